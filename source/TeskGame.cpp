@@ -1,0 +1,400 @@
+#include "TeskGame.h"
+
+#include "core/Settings.h"
+#include "core/WindowManager.h"
+#include "platform/Platform.h"
+
+#include <GLFW/glfw3.h>
+
+namespace {
+TeskGame* g_game = nullptr;
+}
+
+TeskGame* TeskGame::GetInstance()
+{
+    // Not locked: the first call is made by the program entry before any other thread exists.
+    if (!g_game) {
+        g_game = new TeskGame();
+    }
+    return g_game;
+}
+
+bool TeskGame::Exists()
+{
+    return g_game != nullptr;
+}
+
+TeskGame::TeskGame()
+    : m_windowManager(nullptr)
+    , m_settings(nullptr)
+    , m_projection(nullptr)
+    , m_light(nullptr)
+    , m_gameMode(GAME_MODE__DEBUG)
+    , m_frontEndMode(FRONT_END_MODE__MAIN_MENU)
+    , m_cameraMode(CAMERA_MODE__DEBUG)
+    , m_gameState(GAME_STATE__NO_STATE)
+    , m_previousGameState(GAME_STATE__NO_STATE)
+    , m_turnState(TURN_STATE__NO_ACTION)
+    , m_windowWidth(0)
+    , m_windowHeight(0)
+    , m_quitRequested(false)
+    , m_anotherInstanceRunning(false)
+    , m_paused(false)
+    , m_singleStep(false)
+    , m_previousCounter(0)
+    , m_currentCounter(0)
+    , m_counterFrequency(1)
+    , m_dt(0.0f)
+    , m_fps(0.0f)
+    , m_frameStartTime(0.0)
+    , m_timeScaledDt(0.0f)
+    , m_counterSource(platform::ReadPerformanceCounter)
+    , m_advancedRendering(false)
+    , m_waterReflections(false)
+    , m_fxaa(false)
+    , m_depthOfField(false)
+    , m_shadows(false)
+    , m_lighting(false)
+    , m_rimLighting(false)
+    , m_worldParticles(false)
+    , m_mouseControls(false)
+    , m_enemyOutlines(false)
+    , m_turnOrderGui(false)
+    , m_alwaysShowHp(false)
+    , m_mapDetails(false)
+    , m_battleTimer(false)
+    , m_onlineOnlyBuild(false)
+    , m_releaseRules(false)
+    , m_freeCamera(false)
+    , m_shadowTargetScale(0.0f)
+    , m_zoomCurrent(0.0f)
+    , m_zoomTarget(0.0f)
+    , m_gameZone(0)
+    , m_battleWon(false)
+    , m_battleLost(false)
+    , m_endBattleTimer(0.0f)
+    , m_endBattleDelay(0.0f)
+    , m_matchStarted(false)
+    , m_multiplayerMatch(false)
+    , m_matchmaking(false)
+    , m_draftArena(false)
+    , m_extremeArena(false)
+    , m_cancelMatchmakingDelay(0.0f)
+    , m_turnTimeLeft(0.0f)
+    , m_placementTimeLeft(0.0f)
+    , m_rememberAccount(false)
+    , m_tokenRefreshCountdown(0.0f)
+    , m_tokenClaimPercent(0)
+    , m_viewerIndex(0)
+    , m_viewerRecordCount(0)
+    , m_viewerAdvanceTimer(0.0f)
+    , m_viewerAdvanceInterval(0.0f)
+    , m_viewerRecording(false)
+    , m_viewerClock(0.0f)
+    , m_displayClock(0.0f)
+{
+}
+
+TeskGame::~TeskGame() = default;
+
+bool TeskGame::Init(Settings* settings)
+{
+    // 1. Store the settings record.
+    m_settings = settings;
+
+    // 2. The window manager.
+    m_windowManager = new WindowManager(this, settings);
+
+    // 3. GLFW.
+    if (!glfwInit()) {
+        return false;
+    }
+
+    // 4. Window hints: a 3.3 core, forward-compatible context, created hidden.
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 8);
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+
+    // 5. The window.
+    m_windowManager->m_title = "Orvane";
+    m_windowManager->m_window = glfwCreateWindow(m_windowManager->m_windowWidth, m_windowManager->m_windowHeight,
+                                                 m_windowManager->m_title.c_str(), nullptr, nullptr);
+    if (!m_windowManager->m_window) {
+        glfwTerminate();
+        return false;
+    }
+
+    // 6. Callbacks, centring, current context, swap interval, first Resize.
+    m_windowManager->InstallCallbacks(m_windowManager->m_window);
+
+    // 7. Full screen: a second window on the primary monitor at its resolution, sharing the first's
+    // context objects; the configured size stays the windowed size.
+    if (settings->m_fullScreen) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode) {
+            m_windowManager->m_windowedWidth = m_windowManager->m_windowWidth;
+            m_windowManager->m_windowedHeight = m_windowManager->m_windowHeight;
+            m_windowManager->m_windowWidth = mode->width;
+            m_windowManager->m_windowHeight = mode->height;
+            m_windowManager->m_title = "Tesk";
+            GLFWwindow* fullScreen = glfwCreateWindow(mode->width, mode->height, m_windowManager->m_title.c_str(),
+                                                      monitor, m_windowManager->m_window);
+            if (fullScreen) {
+                m_windowManager->InstallCallbacks(fullScreen);
+                glfwDestroyWindow(m_windowManager->m_window);
+                m_windowManager->m_window = fullScreen;
+            }
+        }
+    }
+
+    // 8. Timers and start-up state.
+    m_previousCounter = m_counterSource();
+    m_currentCounter = m_counterSource();
+    m_counterFrequency = platform::PerformanceFrequency();
+    m_dt = 0.0f;
+    m_timeScaledDt = 0.0f;
+    m_worldHold = WorldHold {true, 0.0f, 0.0f};
+    m_mouseControls = true;
+    m_enemyOutlines = false;
+    m_windowWidth = m_windowManager->m_windowWidth;
+    m_windowHeight = m_windowManager->m_windowHeight;
+
+    // 9. Renderer, GLEW and shader programs.
+    // 10. Camera and its presets.
+    m_cameraPresets[0] = glm::vec3(14.0f, 14.0f, 16.0f);
+    m_cameraPresets[1] = glm::vec3(8.0f, 6.5f, 10.0f);
+    m_cameraPresets[2] = glm::vec3(26.0f, 9.0f, 12.0f);
+    m_zoomCurrent = 10.0f;
+    m_zoomTarget = 10.0f;
+
+    // 11. Projection settings.
+    m_projection = new ProjectionSettings();
+    m_projection->viewportX = 0;
+    m_projection->viewportY = 0;
+    m_projection->width = m_windowWidth;
+    m_projection->height = m_windowHeight;
+    m_projection->fieldOfView = 60.0f;
+    m_projection->aspect = m_windowHeight > 0 ? static_cast<float>(m_windowWidth) / m_windowHeight : 1.0f;
+    m_shadowTargetScale = 2.0f;
+
+    // 12. The ten named render targets.
+
+    // 13. The light record and the light offset.
+    m_light = new Light();
+    m_light->position = glm::vec3(0.0f, 8.0f, 4.8f);
+    m_light->ambient = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
+    m_light->diffuse = glm::vec4(1.0f);
+    m_light->specular = glm::vec4(1.0f);
+    m_light->constant = 1.0f;
+    m_light->linear = 0.1f;
+    m_light->quadratic = 0.0f;
+    m_lightOffset = glm::vec3(-48.0f, 33.0f, -24.0f);
+
+    // 14. Audio system.
+    // 15. Instanced renderer.
+    // 16. Particle system.
+    // 17. String list and action timeline.
+    // 18. Projectiles.
+    // 19. World objects.
+    // 20. Tile manager.
+    // 21. Character manager.
+    // 22. Queue of charged actions.
+    // 23. Item store.
+    // 24. Skill database.
+    // 25. Trails.
+    // 26. Floating texts.
+    // 27. Scene sequencer.
+    // 28. Dialog box.
+    // 29. GUI context and fonts.
+
+    // 30. Frame-time graphs.
+    m_frameTimeGraph.Init(PERF_GRAPH_STYLE__FPS, "Frame Time");
+    m_cpuTimeGraph.Init(PERF_GRAPH_STYLE__MS, "CPU Time");
+    m_gpuTimeGraph.Init(PERF_GRAPH_STYLE__MS, "GPU Time");
+
+    // 31. Options and the game object's defaults.
+    m_advancedRendering = settings->m_advancedRendering;
+    m_waterReflections = settings->m_waterReflections;
+    m_fxaa = settings->m_fxaa;
+    m_depthOfField = settings->m_depthOfField;
+    m_shadows = settings->m_shadows;
+    m_lighting = settings->m_lighting;
+    m_rimLighting = settings->m_rimLighting;
+    m_worldParticles = settings->m_worldParticles;
+    m_regionName = "region11";
+    m_mapName = "map2";
+    m_gameZone = 1;
+    m_tokenRefreshCountdown = 3600.0f;
+    m_tokenClaimPercent = 50;
+    m_rankingText = "Unranked";
+    m_rememberAccount = settings->m_rememberAccount;
+    m_username = settings->m_username;
+    m_password = settings->m_password;
+    m_accessToken.clear();
+    m_refreshToken.clear();
+    m_platformUserId.clear();
+    m_cancelMatchmakingDelay = 20.0f;
+    m_turnTimeLeft = 45.0f;
+    m_placementTimeLeft = 60.0f;
+
+    // 32. Modes.
+    m_gameMode = GAME_MODE__FRONT_END;
+    SetGameState(GAME_STATE__BATTLE);
+    SetCameraMode(CAMERA_MODE__FOLLOW_CHARACTER);
+
+    // 33. Audio options.
+    // 34. Collection database and viewer model.
+    m_viewerIndex = 0;
+    m_viewerRecordCount = 10000;
+    m_viewerAdvanceTimer = 0.0f;
+    m_viewerAdvanceInterval = 0.125f;
+
+    // 35. Background textures.
+    // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
+    ApplySavedOptions();
+
+    // 37. The first screen: FrontEnd main menu.
+    m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    m_backgroundColours[0] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
+    m_backgroundColours[1] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
+    m_backgroundColours[2] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
+    m_backgroundColours[3] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
+
+    // 38. Online-only build: debug options off, release rules on, no free camera.
+    m_onlineOnlyBuild = true;
+    settings->m_debugRendering = false;
+    settings->m_debugControls = false;
+    m_releaseRules = true;
+    m_freeCamera = false;
+
+    // 39. Show the window and reset the timer.
+    glfwShowWindow(m_windowManager->m_window);
+    glfwSetTime(0.0);
+    return true;
+}
+
+void TeskGame::Shutdown()
+{
+    TeskGame* game = g_game;
+    if (!game) {
+        return;
+    }
+
+    // 1. Match connection.
+    // 2. GUI pages and images.
+    // 3. Character manager.
+    // 4. Queue of charged actions, item store, skill database, tile manager.
+    // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
+    // 6. Projectiles, trails, particles, world objects, instanced renderer.
+
+    // 7. Camera, projection settings and light record; the renderer.
+    delete game->m_projection;
+    game->m_projection = nullptr;
+    delete game->m_light;
+    game->m_light = nullptr;
+
+    // 8. GLFW and the window manager.
+    glfwTerminate();
+    delete game->m_windowManager;
+    game->m_windowManager = nullptr;
+
+    // 9. Viewer model, collection database, and last the game object. The settings record belongs
+    // to the program entry.
+    delete game;
+    g_game = nullptr;
+}
+
+void TeskGame::PollWindow()
+{
+    if (m_windowManager) {
+        m_windowManager->PollJoysticks();
+    }
+}
+
+void TeskGame::Resize(int width, int height)
+{
+    m_windowWidth = width;
+    m_windowHeight = height;
+    if (m_windowManager) {
+        m_windowManager->m_windowWidth = width;
+        m_windowManager->m_windowHeight = height;
+        m_windowManager->m_minimised = width == 0 || height == 0;
+    }
+    // Projection and render targets follow the size once the renderer exists.
+    if (m_projection) {
+        m_projection->viewportX = 0;
+        m_projection->viewportY = 0;
+        m_projection->width = width;
+        m_projection->height = height;
+        m_projection->fieldOfView = 60.0f;
+        m_projection->aspect = height > 0 ? static_cast<float>(width) / height : m_projection->aspect;
+    }
+    // Open GUI pages are laid out again for the new size.
+}
+
+void TeskGame::SetGameState(int state)
+{
+    m_previousGameState = m_gameState;
+    m_gameState = state;
+}
+
+void TeskGame::SetCameraMode(int mode)
+{
+    m_cameraMode = mode;
+}
+
+void TeskGame::SetTurnState(int state)
+{
+    m_turnState = state;
+}
+
+void TeskGame::SaveOptions()
+{
+    if (!m_settings) {
+        return;
+    }
+    Settings& s = *m_settings;
+    s.m_advancedRendering = m_advancedRendering;
+    s.m_shadows = m_shadows;
+    s.m_lighting = m_lighting;
+    s.m_rimLighting = m_rimLighting;
+    s.m_waterReflections = m_waterReflections;
+    s.m_depthOfField = m_depthOfField;
+    s.m_fxaa = m_fxaa;
+    // The audio values come from the audio system once it exists.
+    s.m_worldParticles = m_worldParticles;
+    s.m_turnOrderGui = m_turnOrderGui;
+    s.m_alwaysShowHp = m_alwaysShowHp;
+    s.m_mapDetails = m_mapDetails;
+    s.m_battleTimer = m_battleTimer;
+    s.m_mouseControls = m_mouseControls;
+    s.m_enemyOutlines = m_enemyOutlines;
+    s.m_rememberAccount = m_rememberAccount;
+    s.m_username = m_username;
+    s.m_password = m_password;
+}
+
+void TeskGame::ApplySavedOptions()
+{
+    // 1. The menu and HUD state is reset here as the menus land.
+    // 2. Gameplay options.
+    if (!m_settings) {
+        return;
+    }
+    m_turnOrderGui = m_settings->m_turnOrderGui;
+    m_mapDetails = m_settings->m_mapDetails;
+    m_battleTimer = m_settings->m_battleTimer;
+    m_alwaysShowHp = m_settings->m_alwaysShowHp;
+    m_enemyOutlines = m_settings->m_enemyOutlines;
+}

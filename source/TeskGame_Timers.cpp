@@ -1,0 +1,16 @@
+#include "TeskGame.h"
+
+void TeskGame::UpdateTimers(float dt)
+{
+    // 1. Start-up hold: the first frame after Init is held back.
+    if (m_worldHold.active) {
+        if (m_worldHold.elapsed > m_worldHold.duration) {
+            m_worldHold.active = false;
+        } else {
+            m_worldHold.elapsed += dt;
+        }
+    }
+
+    // The game time step follows the frame time step until a hit pause slows it down.
+    m_timeScaledDt = dt;
+}

@@ -1,0 +1,70 @@
+#include "TeskGame.h"
+
+#include "core/WindowManager.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+bool TeskGame::WorldRuns() const
+{
+    const bool paused = IsEffectivelyPaused();
+    return (!paused && !m_worldHold.active) || (paused && m_singleStep);
+}
+
+void TeskGame::MeasureFrameTime()
+{
+    m_currentCounter = m_counterSource();
+    m_dt = static_cast<float>(static_cast<double>(m_currentCounter - m_previousCounter) / m_counterFrequency);
+    // A stall (window drag, loading) never makes the world jump more than one 25 ms step.
+    if (m_dt > 0.025f) {
+        m_dt = 0.025f;
+    }
+    m_fps = m_dt > 0.0f ? 1.0f / m_dt : 0.0f;
+    m_previousCounter = m_currentCounter;
+    m_frameStartTime = glfwGetTime();
+}
+
+void TeskGame::Update()
+{
+    // 1. Frame time.
+    MeasureFrameTime();
+
+    // 2. Frame-time graph.
+    m_frameTimeGraph.Push(m_dt);
+
+    // 3. Timers (computes the game time step and releases the start-up hold).
+    UpdateTimers(m_dt);
+
+    // 4. Scene light.
+    // 5. Music fade, listener and audio system update.
+    // 6. GUI hover, slider drags and the claim button (mouse controls only).
+    // 7. Panel fades.
+    // 8. Cursor pick.
+    // 9. End of battle.
+    // 10. Camera position at the start of the update.
+
+    // 11. World updates.
+    if (WorldRuns()) {
+        m_displayClock += m_timeScaledDt;
+    }
+
+    // 12. Instanced renderer.
+    // 13. Lighting options into characters, instances and particles.
+    // 14. Controls.
+    // 15. Zoom easing and camera (world runs only).
+    // 16. Instance buffer refresh.
+
+    // 17. Cursor position.
+    if (m_windowManager && m_windowManager->m_window) {
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(m_windowManager->m_window, &x, &y);
+        m_windowManager->m_cursorX = static_cast<int>(std::floor(x));
+        m_windowManager->m_cursorY = static_cast<int>(std::floor(y));
+    }
+
+    // 18. The single step lasts one update.
+    m_singleStep = false;
+
+    // 19. Audio clock.
+}

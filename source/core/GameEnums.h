@@ -1,0 +1,58 @@
+#pragma once
+// The top-level modes and states of the game object. The numbering is fixed: sound definitions and
+// other data name these values.
+
+enum GameMode : int {
+    GAME_MODE__DEBUG = 0,
+    GAME_MODE__FRONT_END = 1,
+    GAME_MODE__GAME = 2,
+    GAME_MODE__MAP_EDITOR = 3,
+    GAME_MODE__PARTY_ROSTER = 4,
+    GAME_MODE__LUMEX_BUDDY = 5,
+};
+
+enum FrontEndMode : int {
+    FRONT_END_MODE__MAIN_MENU = 0,
+    FRONT_END_MODE__MAP_SELECTOR = 1,
+    FRONT_END_MODE__KOBIT_SELECTOR = 2,
+    FRONT_END_MODE__MULTIPLAYER_LOBBY = 3,
+};
+
+enum GameState : int {
+    GAME_STATE__NO_STATE = 0,
+    GAME_STATE__EXPLORATION = 1,
+    GAME_STATE__EXPLORATION_TRANSITION_BATTLE = 2,
+    GAME_STATE__SETUP_BATTLE = 3,
+    GAME_STATE__BATTLE = 4,
+    GAME_STATE__END_BATTLE = 5,
+    GAME_STATE__DIALOG = 6,
+    GAME_STATE__ACTION_EVENT_TIMELINE = 7,
+    GAME_STATE__PARTY_ROSTER_SELECTION = 8,
+    GAME_STATE__PARTY_ROSTER_FOCUS = 9,
+};
+
+enum CameraMode : int {
+    CAMERA_MODE__DEBUG = 0,
+    CAMERA_MODE__NO_MOVEMENT = 1,
+    CAMERA_MODE__FOLLOW_CHARACTER = 2,
+    CAMERA_MODE__FOLLOW_SELECTED_TILE = 3,
+    CAMERA_MODE__FOLLOW_PROJECTILE = 4,
+    CAMERA_MODE__FOCUS_ACTION = 5,
+    CAMERA_MODE__PARTY_ROSTER = 6,
+};
+constexpr int kCameraModeCount = 7;
+
+enum TurnState : int {
+    TURN_STATE__NO_ACTION = 0,
+    TURN_STATE__MOVE_TO_TURN_CHARACTER = 1,
+    TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER = 2,
+    TURN_STATE__MENU_SELECT = 3,
+    TURN_STATE__MOVEMENT = 4,
+    TURN_STATE__ATTACK = 5,
+    TURN_STATE__CHARGED_ATTACK = 6,
+    TURN_STATE__SET_DIRECTION = 7,
+    TURN_STATE__DO_ACTION = 8,
+    TURN_STATE__POISON = 9,
+    TURN_STATE__BURN = 10,
+    TURN_STATE__REGEN = 11,
+};

@@ -1,0 +1,127 @@
+#include "core/WindowManager.h"
+
+#include "TeskGame.h"
+#include "core/Settings.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+namespace {
+
+class GlfwJoystickSource : public JoystickSource {
+public:
+    bool IsPresent(int index) override { return glfwJoystickPresent(GLFW_JOYSTICK_1 + index) == GLFW_TRUE; }
+    std::string GetName(int index) override
+    {
+        const char* name = glfwGetJoystickName(GLFW_JOYSTICK_1 + index);
+        return name ? name : "";
+    }
+    const float* GetAxes(int index, int* count) override { return glfwGetJoystickAxes(GLFW_JOYSTICK_1 + index, count); }
+    const unsigned char* GetButtons(int index, int* count) override
+    {
+        return glfwGetJoystickButtons(GLFW_JOYSTICK_1 + index, count);
+    }
+};
+
+void OnFramebufferSizeCallback(GLFWwindow*, int, int) {}
+void OnCursorPositionCallback(GLFWwindow*, double, double) {}
+
+} // namespace
+
+void CenterWindowPosition(int modeWidth, int modeHeight, int windowWidth, int windowHeight, int* x, int* y)
+{
+    *x = (modeWidth - windowWidth) / 2;
+    *y = (modeHeight - windowHeight) / 2;
+}
+
+WindowManager::WindowManager(TeskGame* game, Settings* settings)
+    : m_game(game)
+    , m_settings(settings)
+    , m_window(nullptr)
+    , m_windowWidth(settings ? settings->m_windowWidth : 800)
+    , m_windowHeight(settings ? settings->m_windowHeight : 800)
+    , m_windowedWidth(m_windowWidth)
+    , m_windowedHeight(m_windowHeight)
+    , m_minimised(false)
+    , m_cursorX(0)
+    , m_cursorY(0)
+    , m_joystickCount(0)
+    , m_stickDeadZone(0.2f)
+{
+}
+
+void WindowManager::InstallCallbacks(GLFWwindow* window)
+{
+    glfwSetWindowSizeCallback(window, OnWindowSizeCallback);
+    glfwSetWindowCloseCallback(window, OnWindowCloseCallback);
+    TeskGame::InstallInputCallbacks(window);
+    glfwSetCursorPosCallback(window, OnCursorPositionCallback);
+    glfwSetFramebufferSizeCallback(window, OnFramebufferSizeCallback);
+
+    glfwGetWindowSize(window, &m_windowWidth, &m_windowHeight);
+    if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
+        int x = 0, y = 0;
+        CenterWindowPosition(mode->width, mode->height, m_windowWidth, m_windowHeight, &x, &y);
+        glfwSetWindowPos(window, x, y);
+    }
+
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(m_settings && m_settings->m_vsync ? 1 : 0);
+
+    TeskGame::GetInstance()->Resize(m_windowWidth, m_windowHeight);
+}
+
+void WindowManager::PollJoysticks()
+{
+    GlfwJoystickSource source;
+    PollJoysticks(source);
+}
+
+void WindowManager::PollJoysticks(JoystickSource& source)
+{
+    for (int i = 0; i < kJoystickSlots; ++i) {
+        JoystickSlot& slot = m_joysticks[i];
+        if (source.IsPresent(i)) {
+            slot.name = source.GetName(i);
+            int axisCount = 0;
+            if (const float* axes = source.GetAxes(i, &axisCount)) {
+                if (axisCount != slot.axisCount) {
+                    slot.axisCount = axisCount;
+                    slot.axes.resize(static_cast<size_t>(axisCount));
+                }
+                slot.axes.assign(axes, axes + axisCount);
+            }
+            int buttonCount = 0;
+            if (const unsigned char* buttons = source.GetButtons(i, &buttonCount)) {
+                if (buttonCount != slot.buttonCount) {
+                    slot.buttonCount = buttonCount;
+                    slot.buttons.resize(static_cast<size_t>(buttonCount));
+                }
+                slot.buttons.assign(buttons, buttons + buttonCount);
+            }
+            if (!slot.present) {
+                std::printf("\nFound joystick %i named '%s' with %i axes, %i buttons\n", i + 1, slot.name.c_str(),
+                            slot.axisCount, slot.buttonCount);
+                std::fflush(stdout);
+                ++m_joystickCount;
+            }
+            slot.present = true;
+        } else if (slot.present) {
+            std::printf("\nLost joystick %i named '%s'\n", i + 1, slot.name.c_str());
+            std::fflush(stdout);
+            slot = JoystickSlot();
+            --m_joystickCount;
+        }
+    }
+}
+
+void OnWindowSizeCallback(GLFWwindow* window, int width, int height)
+{
+    TeskGame::GetInstance()->Resize(width, height);
+}
+
+void OnWindowCloseCallback(GLFWwindow* window)
+{
+    TeskGame::GetInstance()->m_quitRequested = true;
+}

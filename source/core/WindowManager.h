@@ -1,0 +1,61 @@
+#pragma once
+// The one GLFW window of the program: its handle and sizes, the minimised state, the cursor position
+// the GUI and picking read, and sixteen joystick slots polled once per frame.
+
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+class Settings;
+class TeskGame;
+
+struct JoystickSlot {
+    bool present = false;
+    std::string name;
+    std::vector<float> axes;
+    std::vector<unsigned char> buttons;
+    int axisCount = 0;
+    int buttonCount = 0;
+};
+
+// What the poll asks of the joystick driver; GLFW in the game, a fake in tests.
+class JoystickSource {
+public:
+    virtual ~JoystickSource() = default;
+    virtual bool IsPresent(int index) = 0;
+    virtual std::string GetName(int index) = 0;
+    virtual const float* GetAxes(int index, int* count) = 0;
+    virtual const unsigned char* GetButtons(int index, int* count) = 0;
+};
+
+// Top-left corner that centres a window on a video mode (integer division, as the window system does).
+void CenterWindowPosition(int modeWidth, int modeHeight, int windowWidth, int windowHeight, int* x, int* y);
+
+class WindowManager {
+public:
+    static constexpr int kJoystickSlots = 16;
+
+    WindowManager(TeskGame* game, Settings* settings);
+
+    void InstallCallbacks(GLFWwindow* window);
+    void PollJoysticks();
+    void PollJoysticks(JoystickSource& source);
+
+    TeskGame* m_game;
+    Settings* m_settings;
+    GLFWwindow* m_window;
+    std::string m_title;
+    int m_windowWidth;
+    int m_windowHeight;
+    int m_windowedWidth;
+    int m_windowedHeight;
+    bool m_minimised;
+    int m_cursorX;
+    int m_cursorY;
+    JoystickSlot m_joysticks[kJoystickSlots];
+    int m_joystickCount;
+    float m_stickDeadZone;
+};
+
+void OnWindowSizeCallback(GLFWwindow* window, int width, int height);
+void OnWindowCloseCallback(GLFWwindow* window);

@@ -1,0 +1,38 @@
+#pragma once
+// The few operating-system services the game needs, in POSIX form.
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A machine-wide single-instance guard: an exclusive flock on a lock file named after the mutex, in
+// $XDG_RUNTIME_DIR (or the temp folder). The lock goes when the guard is destroyed or the process ends.
+class SingleInstanceGuard {
+public:
+    explicit SingleInstanceGuard(const std::string& name);
+    ~SingleInstanceGuard();
+    SingleInstanceGuard(const SingleInstanceGuard&) = delete;
+    SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
+
+    // True when another holder had the lock already (the named mutex "already existed").
+    bool AlreadyExisted() const { return m_alreadyExisted; }
+    const std::string& LockPath() const { return m_lockPath; }
+
+private:
+    int m_fd;
+    bool m_alreadyExisted;
+    std::string m_lockPath;
+};
+
+// Monotonic high-resolution counter and its ticks per second.
+int64_t ReadPerformanceCounter();
+int64_t PerformanceFrequency();
+
+// Folder holding the running executable (empty if it can't be found).
+std::string ExecutableDirectory();
+
+// Changes the working folder to the executable's, so media/ and save/ resolve beside it.
+bool ChangeToExecutableDirectory();
+
+} // namespace platform

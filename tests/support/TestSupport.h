@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers shared by the tests: a temporary folder, a scoped change of working folder, and the
+// build tree's path (where media/ lives).
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh empty folder, removed with everything in it when the object goes.
+class ScopedTempDir {
+public:
+    ScopedTempDir();
+    ~ScopedTempDir();
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string File(const std::string& relative) const { return (m_path / relative).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Changes the working folder for the object's lifetime.
+class ScopedChdir {
+public:
+    explicit ScopedChdir(const std::filesystem::path& dir);
+    ~ScopedChdir();
+
+private:
+    std::filesystem::path m_previous;
+};
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+
+// The build tree, holding media/ as the game sees it.
+inline std::string BuildDir() { return ORVANE_BUILD_DIR; }
+inline std::string SourceDir() { return ORVANE_SOURCE_DIR; }
+
+} // namespace testsupport
