@@ -1,10 +1,13 @@
 #include "TeskGame.h"
 
+#include "core/GuiImageLoader.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
 #include "platform/Platform.h"
 
 #include <GLFW/glfw3.h>
+
+#include <cstdio>
 
 namespace {
 TeskGame* g_game = nullptr;
@@ -29,6 +32,7 @@ TeskGame::TeskGame()
     , m_settings(nullptr)
     , m_projection(nullptr)
     , m_light(nullptr)
+    , m_guiImageLoader(nullptr)
     , m_gameMode(GAME_MODE__DEBUG)
     , m_frontEndMode(FRONT_END_MODE__MAIN_MENU)
     , m_cameraMode(CAMERA_MODE__DEBUG)
@@ -397,4 +401,16 @@ void TeskGame::ApplySavedOptions()
     m_battleTimer = m_settings->m_battleTimer;
     m_alwaysShowHp = m_settings->m_alwaysShowHp;
     m_enemyOutlines = m_settings->m_enemyOutlines;
+}
+
+bool TeskGame::LoadGuiImage(const std::string& path, int& imageHandle)
+{
+    imageHandle = 0;
+    if (m_guiImageLoader && m_guiImageLoader->LoadImage(path, imageHandle)) {
+        return true;
+    }
+    imageHandle = 0;
+    std::printf("ERROR: Could not load image - %s.\n", path.c_str());
+    std::fflush(stdout);
+    return false;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct GLFWwindow;
+class GuiImageLoader;
 class Settings;
 class WindowManager;
 
@@ -85,6 +86,10 @@ public:
     void SaveOptions();
     void ApplySavedOptions();
 
+    // Loads an image file as a GUI image into imageHandle; on failure prints
+    // "ERROR: Could not load image - <path>." and leaves the handle 0.
+    bool LoadGuiImage(const std::string& path, int& imageHandle);
+
     // Input hooks called by the window system's callbacks during the event pump.
     void OnKeyPress(int key, int mods);
     void OnKeyRelease(int key, int mods);
@@ -101,6 +106,7 @@ public:
     Settings* m_settings;
     ProjectionSettings* m_projection;
     Light* m_light;
+    GuiImageLoader* m_guiImageLoader;   // the GUI layer's loader (a double in tests); not owned
 
     // ---- modes and states ----
     int m_gameMode;

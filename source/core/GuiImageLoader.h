@@ -1,0 +1,13 @@
+#pragma once
+// Loads image files as GUI images. The GUI drawing layer provides the real loader; tests of the
+// subsystems that load icons (skills, equipment) plug in a double.
+
+#include <string>
+
+class GuiImageLoader {
+public:
+    virtual ~GuiImageLoader() = default;
+    // Loads the file and stores its image handle; false when it can't be loaded.
+    virtual bool LoadImage(const std::string& path, int& imageHandle) = 0;
+    virtual void DeleteImage(int imageHandle) = 0;
+};
