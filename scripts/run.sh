@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds Orvane and starts it. With no display, the game runs under Xvfb for a few seconds and a
-# screenshot of its window is saved as build/release/screenshot.xwd (and .png where ImageMagick's
-# convert is installed).
+# screenshot of its window is saved as build/release/screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -23,8 +22,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
 '
-if command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q ImageMagick; then
-  convert build/release/screenshot.xwd build/release/screenshot.png && echo "run: screenshot saved to build/release/screenshot.png"
+if ./build/release/tools/xwd2png/orvane_xwd2png build/release/screenshot.xwd build/release/screenshot.png; then
+  echo "run: screenshot saved to build/release/screenshot.png"
 else
   echo "run: screenshot saved to build/release/screenshot.xwd (view with: xwud -in build/release/screenshot.xwd)"
 fi
