@@ -3,6 +3,8 @@
 #include "core/GuiImageLoader.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
+#include "items/ItemManager.h"
+#include "skills/SkillDatabase.h"
 #include "platform/Platform.h"
 
 #include <GLFW/glfw3.h>
@@ -96,6 +98,8 @@ TeskGame::TeskGame()
     , m_viewerRecording(false)
     , m_viewerClock(0.0f)
     , m_displayClock(0.0f)
+    , m_itemManager(nullptr)
+    , m_skillDatabase(nullptr)
 {
 }
 
@@ -215,7 +219,12 @@ bool TeskGame::Init(Settings* settings)
     // 21. Character manager.
     // 22. Queue of charged actions.
     // 23. Item store.
-    // 24. Skill database.
+    m_itemManager = new ItemManager();
+
+    // 24. Skill database. Its particle bursts go to the particle system once the game has one; until
+    // then the database keeps them itself.
+    m_skillDatabase = new SkillDatabase(nullptr);
+
     // 25. Trails.
     // 26. Floating texts.
     // 27. Scene sequencer.
@@ -267,6 +276,7 @@ bool TeskGame::Init(Settings* settings)
     // 35. Background textures.
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     ApplySavedOptions();
+    m_itemManager->RegisterItemTypes();
 
     // 37. The first screen: FrontEnd main menu.
     m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
@@ -299,6 +309,13 @@ void TeskGame::Shutdown()
     // 2. GUI pages and images.
     // 3. Character manager.
     // 4. Queue of charged actions, item store, skill database, tile manager.
+    if (game->m_itemManager) {
+        game->m_itemManager->Destroy();
+        delete game->m_itemManager;
+        game->m_itemManager = nullptr;
+    }
+    delete game->m_skillDatabase;
+    game->m_skillDatabase = nullptr;
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
 

@@ -17,6 +17,8 @@
 
 struct GLFWwindow;
 class GuiImageLoader;
+class ItemManager;
+class SkillDatabase;
 class Settings;
 class WindowManager;
 
@@ -207,6 +209,10 @@ public:
     bool m_viewerRecording;
     float m_viewerClock;
     float m_displayClock;
+
+    // ---- items and skills ----
+    ItemManager* m_itemManager;         // the item store (created by Init, freed by Shutdown)
+    SkillDatabase* m_skillDatabase;     // the skill database (created by Init, freed by Shutdown)
 
 private:
     void MeasureFrameTime();

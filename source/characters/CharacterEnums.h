@@ -1,0 +1,82 @@
+#pragma once
+// Enumerations of the battle characters. The numbering is fixed: sound definitions, skill tables,
+// the collection files and the match protocol all name these values.
+
+enum CharacterClass : int {
+    CHARACTER_CLASS__SQUIRE = 0,
+    CHARACTER_CLASS__CHEMIST = 1,
+    CHARACTER_CLASS__WARRIOR = 2,
+    CHARACTER_CLASS__RANGER = 3,
+    CHARACTER_CLASS__BLACK_MAGE = 4,
+    CHARACTER_CLASS__WHITE_MAGE = 5,
+    CHARACTER_CLASS__TIME_MAGE = 6,
+    CHARACTER_CLASS__DRUID = 7,
+    CHARACTER_CLASS__NECROMANCER = 8,
+    CHARACTER_CLASS__PRIEST = 9,
+    CHARACTER_CLASS__THIEF = 10,
+    CHARACTER_CLASS__KNIGHT = 11,
+    CHARACTER_CLASS__HAWKNIGHT = 12,
+    CHARACTER_CLASS__ROBO = 13,
+    CHARACTER_CLASS__MONSTER = 14,
+    CHARACTER_CLASS__BARD = 15,
+    CHARACTER_CLASS__NINJA = 16,
+    CHARACTER_CLASS__MONK = 17,
+    CHARACTER_CLASS__SAMURAI = 18,
+    CHARACTER_CLASS__PIRATE = 19,
+    CHARACTER_CLASS__NO_CLASS = 20,
+};
+constexpr int kCharacterClassCount = 20;   // the job classes 0 to 19
+
+enum CharacterRace : int {
+    CHARACTER_RACE__HUMAN = 0,
+    CHARACTER_RACE__APE = 1,
+    CHARACTER_RACE__ALIEN = 2,
+    CHARACTER_RACE__ALIEN_PURPLE = 3,
+    CHARACTER_RACE__ROBOT = 4,
+    CHARACTER_RACE__ROBOT_RED = 5,
+    CHARACTER_RACE__ROBOT_YELLOW = 6,
+    CHARACTER_RACE__ZOMBIE = 7,
+    CHARACTER_RACE__SKELETON = 8,
+    CHARACTER_RACE__DOGE = 9,
+    CHARACTER_RACE__FOX = 10,
+    CHARACTER_RACE__FOX_BLUE = 11,
+    CHARACTER_RACE__DRAGON = 12,
+    CHARACTER_RACE__DRAGON_BLACK = 13,
+    CHARACTER_RACE__MUMMY = 14,
+};
+constexpr int kCharacterRaceCount = 15;
+
+// A character's own attack kind (not a skill's: see SkillAttackType).
+enum AttackType : int {
+    ATTACK_TYPE__MELEE = 0,
+    ATTACK_TYPE__RANGED = 1,
+    ATTACK_TYPE__MAGIC = 2,
+    ATTACK_TYPE__NO_ATTACK = 3,
+};
+
+// Body type of a character.
+enum EnemyType : int {
+    ENEMY_TYPE__HUMAN = 0,
+    ENEMY_TYPE__SKELETON = 1,
+    ENEMY_TYPE__MUMMY = 2,
+    ENEMY_TYPE__SLIME = 3,
+    ENEMY_TYPE__BAT = 4,
+};
+
+enum ProjectileType : int {
+    PROJECTILE_TYPE__NONE = 0,
+    PROJECTILE_TYPE__ARROW = 1,
+    PROJECTILE_TYPE__BULLET = 2,
+    PROJECTILE_TYPE__NOTE = 3,
+    PROJECTILE_TYPE__SNOWBALL = 4,
+    PROJECTILE_TYPE__FIREBALL = 5,
+    PROJECTILE_TYPE__WATERBALL = 6,
+    PROJECTILE_TYPE__HEALBALL = 7,
+    PROJECTILE_TYPE__BLIZZARD = 8,
+    PROJECTILE_TYPE__LIGHTNING_BOLT = 9,
+    PROJECTILE_TYPE__LIGHTNING_BOLT_DOWN = 10,
+    PROJECTILE_TYPE__APPLE = 11,
+    PROJECTILE_TYPE__POTION = 12,
+    PROJECTILE_TYPE__ETHER = 13,
+};
+constexpr int kProjectileTypeCount = 14;

@@ -1,0 +1,235 @@
+// The item store's files: shop files under media/shops/ and the debug saves under save/.
+#include "items/ItemManager.h"
+
+#include "items/Equipment.h"
+#include "items/ItemFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace {
+const char* const kEquipmentSavePath = "save/equipment.dat";
+const char* const kItemsSavePath = "save/items.dat";
+
+void PrintLine(const std::string& text)
+{
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+std::string ShopPath(const std::string& shopName)
+{
+    return "media/shops/" + shopName + ".ini";
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, bool& opened)
+{
+    std::ifstream in(path, std::ios::binary);
+    opened = in.is_open();
+    if (!opened) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+// Writers create save/ when it is missing.
+void EnsureSaveFolder()
+{
+    std::error_code ec;
+    std::filesystem::create_directories("save", ec);
+}
+
+ItemFileRecord ToRecord(const Equipment& e)
+{
+    ItemFileRecord r;
+    r.equipType = e.equipType;
+    r.weaponClass = e.weaponClass;
+    r.armorClass = e.armorClass;
+    r.rarity = e.rarity;
+    r.elementalType = e.elementalType;
+    r.displayName = e.displayName;
+    r.displayDescription = e.displayDescription;
+    r.fileName = e.fileName;
+    r.equipmentId = e.equipmentId;
+    r.equipmentImagePath = e.equipmentImagePath;
+    r.quantity = e.quantity;
+    r.currencyCost = e.currencyCost;
+    r.nftItem = e.nftItem;
+    r.strength = e.strength;
+    r.dexterity = e.dexterity;
+    r.intelligence = e.intelligence;
+    r.luck = e.luck;
+    r.armor = e.armor;
+    r.movement = e.movement;
+    r.health = e.health;
+    r.magic = e.magic;
+    return r;
+}
+
+// The values a reader assigns after creating (or merging into) the record.
+void ApplyStoredValues(const ItemFileRecord& r, Equipment& e)
+{
+    e.SetStats(r.strength, r.dexterity, r.intelligence, r.luck, r.armor, r.movement, r.health, r.magic);
+    e.displayDescription = r.displayDescription;
+    e.rarity = r.rarity;
+    e.elementalType = r.elementalType;
+    e.nftItem = r.nftItem;
+}
+
+std::vector<ItemFileRecord> ToRecords(const std::vector<Equipment*>& list)
+{
+    std::vector<ItemFileRecord> records;
+    records.reserve(list.size());
+    for (const Equipment* e : list) {
+        records.push_back(ToRecord(*e));
+    }
+    return records;
+}
+
+// Writes the whole file; false when it can't be opened or written completely.
+bool WriteFile(const std::string& path, const std::string& headerLabel, const std::vector<ItemFileRecord>& records,
+               bool& opened)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    opened = out.is_open();
+    if (!opened) {
+        return false;
+    }
+    WriteItemFile(out, headerLabel, records);
+    out.flush();
+    return static_cast<bool>(out);
+}
+}
+
+bool IsValidShopName(const std::string& shopName)
+{
+    if (shopName.empty()) {
+        return false;
+    }
+    for (char c : shopName) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ItemManager::ImportShop(std::string shopName)
+{
+    if (!IsValidShopName(shopName)) {
+        PrintLine("[ERROR] Invalid shop name, no shop file read: " + shopName);
+        return false;
+    }
+    const std::string path = ShopPath(shopName);
+    PrintLine("Importing shop file: " + path);
+
+    std::string text;
+    bool opened = false;
+    if (!ReadWholeFile(path, text, opened)) {
+        PrintLine("[ERROR] Cannot import shop from file: " + path);
+        return false;
+    }
+    std::vector<ItemFileRecord> records;
+    std::string error;
+    if (!ParseItemFile(text, records, error)) {
+        PrintLine("[ERROR] Invalid shop file: " + path + ": " + error);
+        return false;
+    }
+    for (const ItemFileRecord& r : records) {
+        Equipment* e = AddShopEquipment(r.equipType, r.weaponClass, r.armorClass, r.displayName, r.fileName,
+                                        r.equipmentId, r.equipmentImagePath, r.quantity, r.currencyCost);
+        ApplyStoredValues(r, *e);
+    }
+    return true;
+}
+
+bool ItemManager::ExportShop(std::string shopName)
+{
+    if (!IsValidShopName(shopName)) {
+        PrintLine("[ERROR] Invalid shop name, no shop file written: " + shopName);
+        return false;
+    }
+    const std::string path = ShopPath(shopName);
+    PrintLine("Exporting shop file: " + path);
+
+    bool opened = false;
+    const bool written = WriteFile(path, "numShopEquipment:", ToRecords(m_shop), opened);
+    if (!opened) {
+        PrintLine("[ERROR] Cannot export shop to file: " + path);
+        return false;
+    }
+    if (!written) {
+        PrintLine("[ERROR] Failed writing shop file: " + path);
+        return false;
+    }
+    return true;
+}
+
+bool ItemManager::ImportEquipment()
+{
+    const std::string path = kEquipmentSavePath;
+    PrintLine("Importing equipment from file: " + path);
+
+    std::string text;
+    bool opened = false;
+    if (!ReadWholeFile(path, text, opened)) {
+        PrintLine("[ERROR] Cannot import equipment from file: " + path);
+        return false;
+    }
+    std::vector<ItemFileRecord> records;
+    std::string error;
+    if (!ParseItemFile(text, records, error)) {
+        PrintLine("[ERROR] Invalid equipment file: " + path + ": " + error);
+        return false;
+    }
+    for (const ItemFileRecord& r : records) {
+        Equipment* e = AddEquipmentDefinition(r.equipType, r.weaponClass, r.armorClass, r.displayName, r.fileName,
+                                              r.equipmentId, r.equipmentImagePath, r.quantity, r.currencyCost);
+        ApplyStoredValues(r, *e);
+    }
+    return true;
+}
+
+void ItemManager::ExportEquipment()
+{
+    const std::string path = kEquipmentSavePath;
+    PrintLine("Exporting equipment to file: " + path);
+    EnsureSaveFolder();
+
+    bool opened = false;
+    if (!WriteFile(path, "numEquipment:", ToRecords(m_dataStore), opened)) {
+        PrintLine("[ERROR] Cannot export equipment to file: " + path);
+    }
+}
+
+bool ItemManager::ImportItems()
+{
+    const std::string path = kItemsSavePath;
+    PrintLine("Importing items from file: " + path);
+    std::ifstream in(path);
+    if (!in.is_open()) {
+        PrintLine("[ERROR] Cannot import items from file: " + path);
+        return false;
+    }
+    // The items save holds nothing yet.
+    return true;
+}
+
+void ItemManager::ExportItems()
+{
+    const std::string path = kItemsSavePath;
+    PrintLine("Exporting items to file: " + path);
+    EnsureSaveFolder();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        PrintLine("[ERROR] Cannot export items to file: " + path);
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Every skill category and skill of the game, built in code at start-up and searched by id.
+// Lookups scan in insertion order and return the first exact, case-sensitive match.
+
+#include <string>
+#include <vector>
+
+#include "skills/Skill.h"
+#include "skills/SkillCategory.h"
+
+class ParticleBurstRegistry;
+class SkillLearner;
+struct ParticleBurstSettings;
+
+class SkillDatabase {
+public:
+    // particleSystem: where the builders' particle bursts go (not owned; may be null, see AddParticleBurst).
+    explicit SkillDatabase(ParticleBurstRegistry* particleSystem);
+    ~SkillDatabase();
+    SkillDatabase(const SkillDatabase&) = delete;
+    SkillDatabase& operator=(const SkillDatabase&) = delete;
+
+    // Fills the database once at start-up (basic and global skills and every class's skill set).
+    void Build();
+
+    void AddCategory(std::string id, std::string name, std::string description, int skillType,
+                     int classIndex, int jpCost, std::string iconPath);
+    void AddSkill(std::string categoryId, std::string skillId, std::string name, float mpCost, int kind,
+                  int itemType, bool harmful, int range, int outerRange, int rangeShape, int areaRadius,
+                  int powerLow, int powerHigh, bool targetsKnockedOutOnly, bool targetsEmptyTiles,
+                  bool areaHitsAll, bool targetsSelf, bool keepsMovement, bool confirmChargedTarget,
+                  int attackType, int jpCost, int element, SkillEffect* effect, std::string iconPath);
+
+    // Change every skill with the id; silent when there is none.
+    void SetSkillDescription(std::string skillId, std::string description);
+    void SetSkillDisabled(std::string skillId, bool disabled);
+
+    // Null, silently, for an unknown id.
+    SkillCategory* FindCategory(std::string categoryId) const;
+    // Null after "WARNING: Unable to find player skill with id: <id>" for an unknown id.
+    Skill* FindSkill(std::string skillId) const;
+
+    // With a player (not null) only what that player has learned counts.
+    int CountCategorySkills(std::string categoryId, const SkillLearner* player) const;
+    Skill* GetCategorySkillAt(std::string categoryId, int index, const SkillLearner* player) const;
+    int CountCategoriesOfKind(int skillType, std::string excludedCategoryId, const SkillLearner* player) const;
+    SkillCategory* GetCategoryOfKindAt(int skillType, int index, std::string excludedCategoryId,
+                                       const SkillLearner* player) const;
+    SkillCategory* FindClassCategoryAt(int skillType, int classIndex, int index) const;
+    // Skills of the class's skill set plus its Counter, Support and Movement abilities.
+    int CountClassSkills(int classIndex) const;
+    // The id of the class's skill set; empty outside 0 to 19.
+    std::string GetClassCategoryId(int classIndex) const;
+
+    // Hands an effect record to the database, which frees it when it is destroyed.
+    void RegisterEffectList(SkillEffect* effect);
+    // Hands a filled-in particle burst to the particle system's burst list. While the game has no
+    // particle system the database keeps the burst itself and frees it when it is destroyed.
+    void AddParticleBurst(ParticleBurstSettings* burst);
+
+    ParticleBurstRegistry* m_particleSystem;
+    std::vector<SkillCategory*> m_categories;
+    std::vector<SkillEffect*> m_effects;
+    SkillEffect* m_poisonEndTurnEffect;
+    SkillEffect* m_burnEndTurnEffect;
+    SkillEffect* m_regenEndTurnEffect;
+    std::string m_classCategoryIds[20];
+    std::vector<ParticleBurstSettings*> m_heldBursts;   // only without a particle system
+
+private:
+    bool CountsCategory(const SkillCategory* category, int skillType, const std::string& excludedCategoryId,
+                        const SkillLearner* player) const;
+};
