@@ -1,0 +1,1 @@
+orvane_fuzz_target(item_files SOURCES ${CMAKE_SOURCE_DIR}/source/items/ItemFile.cpp)

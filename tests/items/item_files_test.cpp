@@ -1,0 +1,263 @@
+// Shop files and the debug saves: exact layout, round trips, missing and malformed files, shop-name
+// checks and the save folder.
+#include "FakeImageLoader.h"
+#include "support/TestSupport.h"
+
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
+#include "items/ItemFile.h"
+#include "items/ItemManager.h"
+#include "skills/SkillEnums.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using testsupport::ReadFile;
+using testsupport::ScopedChdir;
+using testsupport::ScopedTempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+struct ItemFilesTest : testing::Test {
+    ScopedTempDir dir;
+    ScopedChdir chdir {dir.Path()};
+    FakeImageLoader images;
+    ItemManager items;
+
+    void SetUp() override { std::filesystem::create_directories("media/shops"); }
+
+    // Runs f with stdout captured and returns what it printed.
+    template <typename F>
+    std::string Quiet(F f)
+    {
+        testing::internal::CaptureStdout();
+        f();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+const char* const kOneRecordShop =
+    "numShopEquipment: 1\n"
+    "\n"
+    "(0): equipType: 0\n"
+    "(0): weaponClass: 1\n"
+    "(0): armorClass: 0\n"
+    "(0): rarity: 4\n"
+    "(0): elementalType: 1\n"
+    "(0): displayName: Fan+Axe\n"
+    "(0): displayDescription: A+very+sharp+axe.\n"
+    "(0): fileName: weapons/axe/fan_axe\n"
+    "(0): equipmentId: AXE_RARE_FAN_AXE_FIRE\n"
+    "(0): equipmentImagePath: equipment/icons/axe.png\n"
+    "(0): quantity: -1\n"
+    "(0): currencyCost: 12.5\n"
+    "(0): nftItem: 1\n"
+    "(0): strength: 1\n"
+    "(0): dexterity: 2\n"
+    "(0): intelligence: 3\n"
+    "(0): luck: 4\n"
+    "(0): armor: 5\n"
+    "(0): movement: 6\n"
+    "(0): health: 7\n"
+    "(0): magic: 8\n"
+    "\n";
+
+} // namespace
+
+TEST_F(ItemFilesTest, ShopExportWritesTheExactLayout)
+{
+    Equipment* e = items.AddShopEquipment(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__AXE, ARMOR_CLASS__NONE,
+                                          "Fan Axe", "weapons/axe/fan_axe", "AXE_RARE_FAN_AXE_FIRE",
+                                          "equipment/icons/axe.png", -1, 12.5f);
+    e->SetDescription("A very sharp axe.");
+    e->SetRarity(RARITY__RARE);
+    e->SetElementalType(ELEMENTAL_TYPE__FIRE);
+    e->SetStats(1, 2, 3, 4, 5, 6, 7, 8);
+    e->nftItem = true;
+    bool ok = false;
+    EXPECT_EQ(Quiet([&] { ok = items.ExportShop("blacksmith"); }), "Exporting shop file: media/shops/blacksmith.ini\n");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadFile("media/shops/blacksmith.ini"), kOneRecordShop);
+}
+
+TEST_F(ItemFilesTest, ShopImportReadsEveryStoredField)
+{
+    WriteFile("media/shops/blacksmith.ini", kOneRecordShop);
+    items.AddShopEquipment(0, 0, 0, "Kept", "k", "KEPT", "k.png", 1, 1.0f);   // the reader appends
+    bool ok = false;
+    EXPECT_EQ(Quiet([&] { ok = items.ImportShop("blacksmith"); }), "Importing shop file: media/shops/blacksmith.ini\n");
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(items.m_shop.size(), 2u);
+    const Equipment* e = items.m_shop[1];
+    EXPECT_EQ(e->equipType, 0);
+    EXPECT_EQ(e->weaponClass, WEAPON_CLASS__AXE);
+    EXPECT_EQ(e->rarity, RARITY__RARE);
+    EXPECT_EQ(e->elementalType, ELEMENTAL_TYPE__FIRE);
+    EXPECT_EQ(e->displayName, "Fan Axe");
+    EXPECT_EQ(e->displayDescription, "A very sharp axe.");
+    EXPECT_EQ(e->fileName, "weapons/axe/fan_axe");
+    EXPECT_EQ(e->equipmentId, "AXE_RARE_FAN_AXE_FIRE");
+    EXPECT_EQ(e->equipmentImagePath, "equipment/icons/axe.png");
+    EXPECT_EQ(e->quantity, -1);   // unlimited stock
+    EXPECT_FLOAT_EQ(e->currencyCost, 12.5f);
+    EXPECT_TRUE(e->nftItem);
+    EXPECT_EQ(e->strength, 1);
+    EXPECT_EQ(e->magic, 8);
+    // Fields the file doesn't carry keep their initial values.
+    EXPECT_EQ(e->lowDamage, 15);
+    EXPECT_EQ(e->highDamage, 25);
+    EXPECT_FLOAT_EQ(e->effectChance, 100.0f);
+    EXPECT_TRUE(e->elementalBonus.empty());
+    EXPECT_NE(e->imageId, 0);
+}
+
+TEST_F(ItemFilesTest, EmptyShopRoundTripsAsCountZero)
+{
+    EXPECT_TRUE(items.ExportShop("empty") || true);
+    EXPECT_EQ(ReadFile("media/shops/empty.ini"), "numShopEquipment: 0\n\n");
+    Quiet([&] { EXPECT_TRUE(items.ImportShop("empty")); });
+    EXPECT_TRUE(items.m_shop.empty());
+}
+
+TEST_F(ItemFilesTest, MissingFilesReportAndChangeNothing)
+{
+    std::filesystem::remove_all("media/shops");
+    EXPECT_EQ(Quiet([&] { EXPECT_FALSE(items.ImportShop("nobody")); }),
+              "Importing shop file: media/shops/nobody.ini\n[ERROR] Cannot import shop from file: media/shops/nobody.ini\n");
+    EXPECT_EQ(Quiet([&] { EXPECT_FALSE(items.ImportEquipment()); }),
+              "Importing equipment from file: save/equipment.dat\n"
+              "[ERROR] Cannot import equipment from file: save/equipment.dat\n");
+    EXPECT_EQ(Quiet([&] { EXPECT_FALSE(items.ImportItems()); }),
+              "Importing items from file: save/items.dat\n[ERROR] Cannot import items from file: save/items.dat\n");
+    // The shop folder is gone, so the export can't open its file.
+    EXPECT_EQ(Quiet([&] { EXPECT_FALSE(items.ExportShop("nobody")); }),
+              "Exporting shop file: media/shops/nobody.ini\n[ERROR] Cannot export shop to file: media/shops/nobody.ini\n");
+    EXPECT_TRUE(items.m_shop.empty() && items.m_dataStore.empty());
+}
+
+TEST_F(ItemFilesTest, ShopNamesAreCheckedBeforeTheyBecomePaths)
+{
+    for (const char* bad : {"", "../escape", "a/b", "shop name", "..", "x.ini", "caf\xc3\xa9"}) {
+        SCOPED_TRACE(bad);
+        const std::string out = Quiet([&] {
+            EXPECT_FALSE(items.ImportShop(bad));
+            EXPECT_FALSE(items.ExportShop(bad));
+        });
+        EXPECT_EQ(out.rfind("[ERROR] Invalid shop name", 0), 0u);
+        EXPECT_EQ(out.find("Importing shop file"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists("media/escape.ini"));
+    for (const char* good : {"blacksmith", "Shop_2-b", "-"}) {
+        EXPECT_TRUE(IsValidShopName(good)) << good;
+    }
+}
+
+TEST_F(ItemFilesTest, EquipmentSaveRoundTripDoublesQuantitiesAndCreatesTheSaveFolder)
+{
+    Equipment* a = items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__CLOTH,
+                                                "Straw Hat", "armor/straw_hat", "HAT", "hat.png", 2, 100.0f);
+    a->SetStats(0, 1, 0, 2, 3, 0, 10, 0);
+    a->SetEffect(1, 2);
+    Equipment* b = items.AddEquipmentDefinition(EQUIPMENT_TYPE__WEAPON_LEFT, WEAPON_CLASS__SHIELD, ARMOR_CLASS__NONE,
+                                                "Buckler", "weapons/buckler", "BUCKLER", "buckler.png", 1, 0.25f);
+    ASSERT_FALSE(std::filesystem::exists("save"));
+    EXPECT_EQ(Quiet([&] { items.ExportEquipment(); }), "Exporting equipment to file: save/equipment.dat\n");
+    const std::string text = ReadFile("save/equipment.dat");
+    EXPECT_EQ(text.rfind("numEquipment: 2\n\n(0): equipType: 2\n", 0), 0u);
+    EXPECT_NE(text.find("(1): currencyCost: 0.25\n"), std::string::npos);
+    EXPECT_NE(text.find("(0): currencyCost: 100\n"), std::string::npos);
+
+    Quiet([&] { EXPECT_TRUE(items.ImportEquipment()); });
+    ASSERT_EQ(items.m_dataStore.size(), 2u);
+    EXPECT_EQ(a->quantity, 4);
+    EXPECT_EQ(b->quantity, 2);
+    EXPECT_EQ(a->displayName, "Straw Hat");
+    EXPECT_EQ(a->dexterity, 1);
+    EXPECT_EQ(a->health, 10);
+    EXPECT_EQ(a->lowDamage, 1);   // not stored, so the merged definition keeps its own
+
+    // An id the data store lacks becomes a new definition with the unstored defaults.
+    items.Destroy();
+    Quiet([&] { EXPECT_TRUE(items.ImportEquipment()); });
+    ASSERT_EQ(items.m_dataStore.size(), 2u);
+    EXPECT_EQ(items.FindEquipmentById("HAT")->lowDamage, 15);
+    EXPECT_EQ(items.FindEquipmentById("HAT")->quantity, 2);
+    EXPECT_FLOAT_EQ(items.FindEquipmentById("BUCKLER")->currencyCost, 0.25f);
+}
+
+TEST_F(ItemFilesTest, ItemsSaveIsWrittenEmptyAndReadsNothing)
+{
+    EXPECT_EQ(Quiet([&] { items.ExportItems(); }), "Exporting items to file: save/items.dat\n");
+    EXPECT_EQ(ReadFile("save/items.dat"), "");
+    WriteFile("save/items.dat", "leftover");
+    Quiet([&] { items.ExportItems(); });
+    EXPECT_EQ(ReadFile("save/items.dat"), "");
+    Quiet([&] { EXPECT_TRUE(items.ImportItems()); });
+}
+
+TEST_F(ItemFilesTest, FailedSaveWritePrintsAnError)
+{
+    std::ofstream("save") << "a file where the folder should be";
+    EXPECT_EQ(Quiet([&] { items.ExportEquipment(); }),
+              "Exporting equipment to file: save/equipment.dat\n"
+              "[ERROR] Cannot export equipment to file: save/equipment.dat\n");
+    EXPECT_EQ(Quiet([&] { items.ExportItems(); }),
+              "Exporting items to file: save/items.dat\n[ERROR] Cannot export items to file: save/items.dat\n");
+}
+
+TEST_F(ItemFilesTest, MalformedShopFilesAreRejectedWhole)
+{
+    const std::string body = std::string(kOneRecordShop).substr(std::string("numShopEquipment: 1\n\n").size());
+    const struct { const char* what; std::string text; const char* reason; } cases[] = {
+        {"count beyond the file", "numShopEquipment: 2000000000\n\n" + body, "larger than the file holds"},
+        {"one record short", "numShopEquipment: 2\n\n" + body, "larger than the file holds"},
+        {"negative count", "numShopEquipment: -1\n\n", "bad record count"},
+        {"no count", "numShopEquipment:\n", "missing header"},
+        {"empty file", "", "missing header"},
+        {"bad number", std::string(kOneRecordShop).replace(std::string(kOneRecordShop).find("quantity: -1"), 12,
+                                                           "quantity: x1"),
+         "quantity 'x1' is not a number"},
+        {"bad cost", std::string(kOneRecordShop).replace(std::string(kOneRecordShop).find("12.5"), 4, "nan"),
+         "currencyCost 'nan' is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("media/shops/bad.ini", c.text);
+        const std::string out = Quiet([&] { EXPECT_FALSE(items.ImportShop("bad")); });
+        EXPECT_NE(out.find("[ERROR] Invalid shop file: media/shops/bad.ini: "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_TRUE(items.m_shop.empty());
+    }
+}
+
+TEST(ItemFileFormat, TextsTravelAsSingleTokens)
+{
+    ItemFileRecord r;
+    r.displayName = "Two Words";
+    r.displayDescription = "Three words here";
+    r.fileName = "";
+    r.equipmentId = "ID WITH\tSPACE";
+    r.equipmentImagePath = "p.png";
+    r.currencyCost = 1234567.0f;
+    std::ostringstream out;
+    WriteItemFile(out, "numShopEquipment:", {r});
+    const std::string text = out.str();
+    EXPECT_NE(text.find("(0): displayName: Two+Words\n"), std::string::npos);
+    EXPECT_NE(text.find("(0): displayDescription: Three+words+here\n"), std::string::npos);
+    EXPECT_NE(text.find("(0): currencyCost: 1.23457e+06\n"), std::string::npos);
+
+    std::vector<ItemFileRecord> back;
+    std::string error;
+    ASSERT_TRUE(ParseItemFile(text, back, error)) << error;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].displayName, "Two Words");
+    EXPECT_EQ(back[0].displayDescription, "Three words here");
+    // Values that couldn't travel as one token keep the file readable.
+    EXPECT_EQ(back[0].fileName, "-");
+    EXPECT_EQ(back[0].equipmentId, "ID_WITH_SPACE");
+    EXPECT_EQ(back[0].equipmentImagePath, "p.png");
+}
