@@ -26,6 +26,7 @@ struct ProgramFixture : testing::Test {
         const char* r = std::getenv("XDG_RUNTIME_DIR");
         oldRuntime = r ? r : "";
         setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        testsupport::KeepGraphicsDriverLoaded();
     }
     void TearDown() override
     {

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -52,6 +54,13 @@ std::string ReadFile(const std::string& path)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void KeepGraphicsDriverLoaded()
+{
+    // Under Xvfb Mesa renders with swrast; a second reference marked no-delete pins the library.
+    static void* const driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    (void)driver;
 }
 
 } // namespace testsupport

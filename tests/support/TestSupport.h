@@ -32,6 +32,11 @@ private:
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
+// Keeps the software OpenGL driver loaded until the process exits. GLFW's terminate unloads it, and
+// the leak checker can then no longer name (and so suppress) the driver's own leftover allocations.
+// GL tests call it before they create a window.
+void KeepGraphicsDriverLoaded();
+
 // The build tree, holding media/ as the game sees it.
 inline std::string BuildDir() { return ORVANE_BUILD_DIR; }
 inline std::string SourceDir() { return ORVANE_SOURCE_DIR; }
