@@ -1,0 +1,538 @@
+// The game server on loopback, driven by small gRPC clients: matchmaking of two players, the set-up
+// order, relays, the end of a match, and the checks that a user id belongs to its connection.
+
+#include "GameServer.h"
+#include "Networking/MatchClue.h"
+
+#include "service.grpc.pb.h"
+
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/impl/codegen/client_unary_call.h>
+#include <grpcpp/impl/codegen/rpc_method.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(10);
+
+std::chrono::system_clock::time_point Deadline()
+{
+    return std::chrono::system_clock::now() + kWait;
+}
+
+// One player's connection: its own channel (its own TCP connection), the unary calls and a thread
+// that reads the notification stream into a queue.
+class TestClient {
+public:
+    TestClient(const std::string& address, std::string user) : m_user(std::move(user))
+    {
+        grpc::ChannelArguments args;
+        // Separate connections per client, as two game processes would have.
+        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        m_channel = grpc::CreateCustomChannel(address, grpc::InsecureChannelCredentials(), args);
+        m_stub = Lumex::Playing::NewStub(m_channel);
+    }
+
+    ~TestClient() { CloseStream(); }
+
+    const std::string& User() const { return m_user; }
+    std::shared_ptr<grpc::Channel> Channel() const { return m_channel; }
+
+    Lumex::Request NewRequest(const std::string& userId = "")
+    {
+        Lumex::Request request;
+        request.set_request_id(++m_nextId);
+        request.set_user_id(userId.empty() ? m_user : userId);
+        return request;
+    }
+
+    grpc::Status Send(const Lumex::Request& request, Lumex::Response* response)
+    {
+        grpc::ClientContext context;
+        context.set_deadline(Deadline());
+        grpc::Status status = m_stub->ProcessRequest(&context, request, response);
+        if (status.ok()) {
+            EXPECT_EQ(response->request_id(), request.request_id());
+        }
+        return status;
+    }
+
+    // Sends and expects an OK status; returns the response.
+    Lumex::Response SendOk(const Lumex::Request& request)
+    {
+        Lumex::Response response;
+        const grpc::Status status = Send(request, &response);
+        EXPECT_TRUE(status.ok()) << status.error_message();
+        return response;
+    }
+
+    int Join(const std::string& attribute, const std::string& token = "tok-s3cret")
+    {
+        Lumex::Request request = NewRequest();
+        request.mutable_join_game()->set_client_access_token(token);
+        request.mutable_join_game()->set_custom_attribute(attribute);
+        const Lumex::Response response = SendOk(request);
+        EXPECT_EQ(response.Data_case(), Lumex::Response::kJoinGame);
+        return response.join_game().return_code();
+    }
+
+    int Rejoin(const std::string& attribute)
+    {
+        Lumex::Request request = NewRequest();
+        request.mutable_rejoin_game()->set_custom_attribute(attribute);
+        const Lumex::Response response = SendOk(request);
+        EXPECT_EQ(response.Data_case(), Lumex::Response::kRejoinGame);
+        return response.rejoin_game().return_code();
+    }
+
+    void Subscribe(const std::string& metadataUser = "", const std::string& requestUser = "")
+    {
+        CloseStream();
+        m_context = std::make_unique<grpc::ClientContext>();
+        m_context->set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(120));
+        m_context->AddMetadata("user-id", metadataUser.empty() ? m_user : metadataUser);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_streamEnded = false;
+        }
+        m_reader = std::thread([this, requestUser] {
+            Lumex::NotificationSubscribeRequest subscribe;
+            subscribe.set_user_id(requestUser.empty() ? m_user : requestUser);
+            std::unique_ptr<grpc::ClientReader<Lumex::Notification>> reader =
+                m_stub->ProcessNotification(m_context.get(), subscribe);
+            Lumex::Notification notification;
+            while (reader->Read(&notification)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_received.push_back(notification);
+                m_changed.notify_all();
+            }
+            const grpc::Status status = reader->Finish();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_streamStatus = status;
+            m_streamEnded = true;
+            m_changed.notify_all();
+        });
+    }
+
+    void CloseStream()
+    {
+        if (m_reader.joinable()) {
+            m_context->TryCancel();
+            m_reader.join();
+        }
+    }
+
+    // The next notification, or nothing when none arrives in time.
+    std::optional<Lumex::Notification> Next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, kWait, [this] { return !m_received.empty() || m_streamEnded; }) ||
+            m_received.empty()) {
+            return std::nullopt;
+        }
+        Lumex::Notification front = m_received.front();
+        m_received.pop_front();
+        return front;
+    }
+
+    // The cases of the next n notifications (0 for each one that did not come).
+    std::vector<int> NextCases(int n, std::vector<Lumex::Notification>* kept = nullptr)
+    {
+        std::vector<int> cases;
+        for (int i = 0; i < n; ++i) {
+            std::optional<Lumex::Notification> next = Next();
+            cases.push_back(next ? next->data_case() : 0);
+            if (next && kept) {
+                kept->push_back(*next);
+            }
+        }
+        return cases;
+    }
+
+    // Waits for the end of the stream and returns its status.
+    std::optional<grpc::Status> StreamStatus()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, kWait, [this] { return m_streamEnded; })) {
+            return std::nullopt;
+        }
+        return m_streamStatus;
+    }
+
+private:
+    std::string m_user;
+    uint32_t m_nextId = 0;
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::unique_ptr<Lumex::Playing::Stub> m_stub;
+    std::unique_ptr<grpc::ClientContext> m_context;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Lumex::Notification> m_received;
+    bool m_streamEnded = false;
+    grpc::Status m_streamStatus;
+};
+
+class GameServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameServerOptions options;
+        options.itemRewards = {"Sword_01", "Potion"};
+        options.log = &m_log;
+        m_server = std::make_unique<GameServer>(options);
+        ASSERT_TRUE(m_server->Start());
+        ASSERT_GT(m_server->Port(), 0);
+        m_alice = std::make_unique<TestClient>(m_server->Address(), "alice");
+        m_bob = std::make_unique<TestClient>(m_server->Address(), "bob");
+    }
+
+    void TearDown() override
+    {
+        m_alice.reset();
+        m_bob.reset();
+        m_server->Stop();
+    }
+
+    Lumex::Request Cursor(TestClient& client, int x, int y)
+    {
+        Lumex::Request request = client.NewRequest();
+        request.mutable_move_cursor()->mutable_position()->set_x(x);
+        request.mutable_move_cursor()->mutable_position()->set_y(y);
+        return request;
+    }
+
+    Lumex::Request Ready(TestClient& client)
+    {
+        Lumex::Request request = client.NewRequest();
+        request.mutable_ready_to_play()->set_ready(true);
+        return request;
+    }
+
+    Lumex::Request LoadingComplete(TestClient& client)
+    {
+        Lumex::Request request = client.NewRequest();
+        request.mutable_loadingcomplete();
+        return request;
+    }
+
+    // Both join one match and open their streams; returns each one's InitNotification.
+    void JoinBoth(Lumex::InitNotification& aliceInit, Lumex::InitNotification& bobInit)
+    {
+        ASSERT_EQ(m_alice->Join("match-1"), Lumex::JoinGameResponse::SUCCESS);
+        ASSERT_EQ(m_bob->Join("match-1"), Lumex::JoinGameResponse::SUCCESS);
+        m_alice->Subscribe();
+        m_bob->Subscribe();
+        std::vector<Lumex::Notification> a;
+        std::vector<Lumex::Notification> b;
+        ASSERT_EQ(m_alice->NextCases(3, &a), (std::vector<int>{101, 102, 102}));
+        ASSERT_EQ(m_bob->NextCases(3, &b), (std::vector<int>{101, 102, 102}));
+        aliceInit = a[0].init();
+        bobInit = b[0].init();
+    }
+
+    // Joins both and plays the set-up up to the start of the battle.
+    void PlayToBattle(Lumex::InitNotification& aliceInit, Lumex::InitNotification& bobInit)
+    {
+        JoinBoth(aliceInit, bobInit);
+        m_alice->SendOk(LoadingComplete(*m_alice));
+        m_bob->SendOk(LoadingComplete(*m_bob));
+        m_alice->SendOk(Ready(*m_alice));
+        m_bob->SendOk(Ready(*m_bob));
+        for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+            ASSERT_EQ(client->NextCases(4), (std::vector<int>{100, 122, 122, 123}));
+        }
+    }
+
+    std::ostringstream m_log;
+    std::unique_ptr<GameServer> m_server;
+    std::unique_ptr<TestClient> m_alice;
+    std::unique_ptr<TestClient> m_bob;
+};
+
+} // namespace
+
+TEST_F(GameServerTest, SetUpNotificationsArriveInTheContractOrder)
+{
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(JoinBoth(aliceInit, bobInit));
+    EXPECT_EQ(aliceInit.user_id(), "alice");
+    EXPECT_EQ(aliceInit.opponent_user_id(), "bob");
+    EXPECT_EQ(bobInit.user_id(), "bob");
+    EXPECT_EQ(bobInit.opponent_user_id(), "alice");
+    EXPECT_EQ(aliceInit.team_id() + bobInit.team_id(), 1); // one side is team 1, the other 0
+    EXPECT_EQ(aliceInit.mapname(), "Arena");
+    EXPECT_EQ(aliceInit.randomnumberclue(), bobInit.randomnumberclue());
+
+    Lumex::Request progress = m_alice->NewRequest();
+    progress.mutable_loadingprogress()->set_loading_progress(0.5f);
+    m_alice->SendOk(progress);
+    m_bob->SendOk(LoadingComplete(*m_bob));
+    m_alice->SendOk(LoadingComplete(*m_alice));
+    m_alice->SendOk(Cursor(*m_alice, 4, 3));
+    Lumex::Request place = m_bob->NewRequest();
+    place.mutable_place_characters()->set_characterindex(201);
+    place.mutable_place_characters()->mutable_position()->set_x(2);
+    m_bob->SendOk(place);
+    Lumex::Request remove = m_bob->NewRequest();
+    remove.mutable_remove_character()->set_characterindex(201);
+    m_bob->SendOk(remove);
+    m_alice->SendOk(Ready(*m_alice));
+    m_bob->SendOk(Ready(*m_bob));
+
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        SCOPED_TRACE(client->User());
+        std::vector<Lumex::Notification> got;
+        EXPECT_EQ(client->NextCases(7, &got), (std::vector<int>{103, 100, 110, 120, 121, 122, 122}));
+        ASSERT_EQ(got.size(), 7u);
+        EXPECT_EQ(got[0].loading_progress().user_id(), "alice");
+        EXPECT_EQ(got[0].loading_progress().loading_progress(), 0.5f);
+        EXPECT_EQ(got[2].cursor_position().user_id(), "alice");
+        EXPECT_EQ(got[2].cursor_position().position().x(), 4);
+        EXPECT_EQ(got[3].placed_character().user_id(), "bob");
+        EXPECT_EQ(got[3].placed_character().characterindex(), 201);
+        EXPECT_EQ(got[3].placed_character().position().x(), 2);
+        EXPECT_EQ(got[4].remove_character().user_id(), "bob");
+        EXPECT_EQ(got[6].ready_to_play().user_id(), "bob");
+        EXPECT_TRUE(got[6].ready_to_play().ready());
+        EXPECT_EQ(client->NextCases(1), (std::vector<int>{123}));
+    }
+}
+
+TEST_F(GameServerTest, TeamsAreAnnouncedToBothPlayersByTeamId)
+{
+    ASSERT_EQ(m_alice->Join(""), 0);
+    ASSERT_EQ(m_bob->Join(""), 0);
+    m_alice->Subscribe();
+    m_bob->Subscribe();
+    std::vector<Lumex::Notification> got;
+    ASSERT_EQ(m_bob->NextCases(3, &got), (std::vector<int>{101, 102, 102}));
+    const auto& first = got[1].multiplayer_team();
+    const auto& second = got[2].multiplayer_team();
+    EXPECT_NE(first.team_id(), second.team_id());
+    EXPECT_EQ(first.user_id(), "alice");
+    ASSERT_EQ(first.characters_size(), 3);
+    ASSERT_EQ(second.characters_size(), 3);
+    EXPECT_NE(first.characters(0).kobitindex(), second.characters(0).kobitindex());
+    EXPECT_FALSE(first.characters(0).kobitname().empty());
+}
+
+TEST_F(GameServerTest, MatchRequestsComeBackToBothWithTheSendersName)
+{
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(PlayToBattle(aliceInit, bobInit));
+
+    Lumex::Request move = m_alice->NewRequest();
+    move.mutable_make_turn()->set_characterindex(2);
+    move.mutable_make_turn()->mutable_move()->mutable_target_position()->set_x(3);
+    move.mutable_make_turn()->mutable_move()->mutable_target_position()->set_y(4);
+    EXPECT_EQ(m_alice->SendOk(move).Data_case(), Lumex::Response::kMakeTurn);
+
+    Lumex::Request attack = m_bob->NewRequest();
+    attack.mutable_make_turn()->set_characterindex(101);
+    Lumex::AttackRequest* hit = attack.mutable_make_turn()->mutable_action()->mutable_attack();
+    hit->mutable_target_position()->set_y(6);
+    hit->set_damagedone(17);
+    hit->set_hitchance(87.5f);
+    hit->set_hitoverride(true);
+    hit->set_weaponprocoverride(true);
+    m_bob->SendOk(attack);
+
+    Lumex::Request completed = m_alice->NewRequest();
+    completed.mutable_make_turn()->mutable_action()->mutable_chargeskillcompleted()->set_skill_used("TEST");
+    m_alice->SendOk(completed);
+
+    Lumex::Request endTurn = m_bob->NewRequest();
+    endTurn.mutable_make_turn()->set_characterindex(101);
+    endTurn.mutable_make_turn()->mutable_endturn()->set_reducetimer(true);
+    m_bob->SendOk(endTurn);
+
+    Lumex::Request ping = m_alice->NewRequest();
+    ping.mutable_client_ping();
+    EXPECT_EQ(m_alice->SendOk(ping).Data_case(), Lumex::Response::kClientPing);
+
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        SCOPED_TRACE(client->User());
+        std::vector<Lumex::Notification> got;
+        ASSERT_EQ(client->NextCases(4, &got), (std::vector<int>{130, 133, 138, 132}));
+        EXPECT_EQ(got[0].move_character().user_id(), "alice");
+        EXPECT_EQ(got[0].move_character().characterindex(), 2);
+        EXPECT_EQ(got[0].move_character().targetposition().x(), 3);
+        EXPECT_EQ(got[0].move_character().targetposition().y(), 4);
+        const auto& a = got[1].attack_character();
+        EXPECT_EQ(a.user_id(), "bob");
+        EXPECT_EQ(a.characterindex(), 101);
+        EXPECT_EQ(a.targetposition().y(), 6);
+        EXPECT_EQ(a.damagedone(), 17);
+        EXPECT_EQ(a.hitchance(), 87.5f);
+        EXPECT_TRUE(a.hitoverride());
+        EXPECT_FALSE(a.spellprocoverride());
+        EXPECT_TRUE(a.weaponprocoverride());
+        EXPECT_EQ(got[2].charge_skill_completed_character().user_id(), "alice");
+        EXPECT_EQ(got[2].charge_skill_completed_character().skill_used(), "TEST");
+        EXPECT_EQ(got[3].endturn_character().user_id(), "bob");
+        EXPECT_TRUE(got[3].endturn_character().reducetimer());
+    }
+}
+
+TEST_F(GameServerTest, ValidWinEndsTheMatchForBoth)
+{
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(PlayToBattle(aliceInit, bobInit));
+    const int32_t bobTeam = bobInit.team_id() == 1 ? 2 : 1;
+    const int32_t answer = Networking::RandomNumberAnswer(bobInit.randomnumberclue());
+
+    const struct {
+        int32_t team;
+        int32_t answer;
+    } forged[] = {{bobTeam, answer + 1}, {3 - bobTeam, answer}};
+    for (const auto& f : forged) {
+        Lumex::Request win = m_bob->NewRequest();
+        win.mutable_win()->set_team_id(f.team);
+        win.mutable_win()->set_randomnumberanswer(f.answer);
+        const Lumex::Response response = m_bob->SendOk(win);
+        EXPECT_EQ(response.Data_case(), Lumex::Response::kWin);
+        EXPECT_FALSE(response.result());
+    }
+
+    Lumex::Request win = m_bob->NewRequest();
+    win.mutable_win()->set_team_id(bobTeam);
+    win.mutable_win()->set_randomnumberanswer(answer);
+    EXPECT_TRUE(m_bob->SendOk(win).result());
+
+    // The forged claims ended nothing: End_Match is the very next notification.
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        SCOPED_TRACE(client->User());
+        std::optional<Lumex::Notification> end = client->Next();
+        ASSERT_TRUE(end.has_value());
+        ASSERT_EQ(end->data_case(), Lumex::Notification::kEndMatch);
+        EXPECT_EQ(end->end_match().user_id(), "bob");
+        EXPECT_EQ(end->end_match().lumex_reward(), 10.0f);
+        ASSERT_EQ(end->end_match().item_rewards_size(), 2);
+        EXPECT_EQ(end->end_match().item_rewards(0).item_id(), "Sword_01");
+    }
+
+    // A second claim after the end is refused.
+    Lumex::Request again = m_alice->NewRequest();
+    again.mutable_win()->set_team_id(aliceInit.team_id() == 1 ? 2 : 1);
+    again.mutable_win()->set_randomnumberanswer(answer);
+    EXPECT_FALSE(m_alice->SendOk(again).result());
+}
+
+TEST_F(GameServerTest, OpponentLeavingIsReported)
+{
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(JoinBoth(aliceInit, bobInit));
+    m_alice->CloseStream();
+    EXPECT_EQ(m_bob->NextCases(1), (std::vector<int>{160}));
+
+    // Alice comes back over a new connection with the match attribute and gets After_Rejoin.
+    TestClient returning(m_server->Address(), "alice");
+    EXPECT_EQ(returning.Rejoin("wrong"), Lumex::RejoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE);
+    EXPECT_EQ(returning.Rejoin("match-1"), Lumex::RejoinGameResponse::SUCCESS);
+    returning.Subscribe();
+    EXPECT_EQ(returning.NextCases(1), (std::vector<int>{180}));
+    returning.SendOk(Cursor(returning, 1, 1));
+    EXPECT_EQ(m_bob->NextCases(1), (std::vector<int>{110}));
+}
+
+TEST_F(GameServerTest, JoinAnswersWithItsReturnCodes)
+{
+    TestClient nobody(m_server->Address(), "nobody");
+    EXPECT_EQ(nobody.Join("m", ""), Lumex::JoinGameResponse::ERROR_CLIENT_ACCESS_TOKEN_NOT_PROVIDED);
+    EXPECT_EQ(nobody.Rejoin("m"), Lumex::RejoinGameResponse::ERROR_USER_NOT_FOUND);
+
+    ASSERT_EQ(m_alice->Join("m"), Lumex::JoinGameResponse::SUCCESS);
+    ASSERT_EQ(m_bob->Join("m"), Lumex::JoinGameResponse::SUCCESS);
+    m_alice->Subscribe();
+    m_bob->Subscribe();
+    ASSERT_EQ(m_alice->NextCases(1), (std::vector<int>{101}));
+
+    TestClient third(m_server->Address(), "carol");
+    EXPECT_EQ(third.Join("m"), Lumex::JoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE);
+    TestClient secondAlice(m_server->Address(), "alice");
+    EXPECT_EQ(secondAlice.Join("other"), Lumex::JoinGameResponse::ERROR_THIS_USER_ALREADY_JOINED);
+
+    // The access token is never written to the log.
+    m_server->Stop();
+    EXPECT_NE(m_log.str().find("<redacted>"), std::string::npos);
+    EXPECT_EQ(m_log.str().find("tok-s3cret"), std::string::npos);
+}
+
+TEST_F(GameServerTest, UserIdMustBelongToTheSendingConnection)
+{
+    ASSERT_EQ(m_alice->Join("m"), 0);
+    ASSERT_EQ(m_bob->Join("m"), 0);
+    m_alice->Subscribe();
+    m_bob->Subscribe();
+    ASSERT_EQ(m_alice->NextCases(3), (std::vector<int>{101, 102, 102}));
+
+    // Bob's connection speaks for alice.
+    Lumex::Request forged = m_bob->NewRequest("alice");
+    forged.mutable_move_cursor()->mutable_position()->set_x(7);
+    Lumex::Response response;
+    EXPECT_EQ(m_bob->Send(forged, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    Lumex::Request stranger = m_bob->NewRequest("mallory");
+    stranger.mutable_client_ping();
+    EXPECT_EQ(m_bob->Send(stranger, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+
+    // Another connection may not open alice's stream, nor name two different users.
+    TestClient intruder(m_server->Address(), "alice");
+    intruder.Subscribe();
+    std::optional<grpc::Status> refused = intruder.StreamStatus();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    TestClient twoNames(m_server->Address(), "bob");
+    twoNames.Subscribe("bob", "alice");
+    std::optional<grpc::Status> mismatch = twoNames.StreamStatus();
+    ASSERT_TRUE(mismatch.has_value());
+    EXPECT_EQ(mismatch->error_code(), grpc::StatusCode::INVALID_ARGUMENT);
+
+    // Nothing was relayed: alice's next notification is her own cursor.
+    m_alice->SendOk(Cursor(*m_alice, 1, 2));
+    std::optional<Lumex::Notification> next = m_alice->Next();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->cursor_position().user_id(), "alice");
+    EXPECT_EQ(next->cursor_position().position().x(), 1);
+}
+
+TEST_F(GameServerTest, ServesExactlyTheLumexPlayingMethodPaths)
+{
+    const struct {
+        const char* path;
+        grpc::StatusCode code;
+    } cases[] = {
+        {"/Lumex.Playing/ProcessRequest", grpc::StatusCode::OK},
+        {"/Other.Playing/ProcessRequest", grpc::StatusCode::UNIMPLEMENTED},
+        {"/Lumex.Playing/processRequest", grpc::StatusCode::UNIMPLEMENTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Lumex::Request request = m_alice->NewRequest();
+        request.mutable_join_game()->set_client_access_token("token");
+        Lumex::Response response;
+        grpc::ClientContext context;
+        context.set_deadline(Deadline());
+        const grpc::internal::RpcMethod method(c.path, grpc::internal::RpcMethod::NORMAL_RPC, m_alice->Channel());
+        const grpc::Status status =
+            grpc::internal::BlockingUnaryCall(m_alice->Channel().get(), method, &context, request, &response);
+        EXPECT_EQ(status.error_code(), c.code);
+        if (status.ok()) {
+            EXPECT_EQ(response.request_id(), request.request_id());
+        }
+    }
+}

@@ -1,0 +1,732 @@
+#include "GameServer.h"
+
+#include "Networking/MatchClue.h"
+
+#include "service.grpc.pb.h"
+
+#include <grpcpp/grpcpp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using Lumex::Notification;
+using Lumex::Request;
+using Lumex::Response;
+
+struct Match;
+
+// One joined user. A user belongs to the connection (gRPC peer) it joined or rejoined from; requests
+// and the notification stream that name it must come over that connection.
+struct Player {
+    std::string userId;
+    std::string peer;
+    int team = 0;                       // Team_Id of its InitNotification: 0 or 1
+    Match* match = nullptr;
+    std::deque<Notification> outbox;    // notifications waiting for its stream
+    uint64_t streamGeneration = 0;      // id of its current stream; a new stream replaces the old one
+    bool streamOpen = false;
+    bool subscribedOnce = false;
+    bool rejoined = false;              // the next subscription gets After_Rejoin
+    bool left = false;
+    bool loadingComplete = false;
+    bool ready = false;
+};
+
+enum MatchPhase : int {
+    MATCH_PHASE__WAITING = 0, // fewer than two players subscribed
+    MATCH_PHASE__LOADING = 1, // init and teams sent; waiting for both LoadingComplete
+    MATCH_PHASE__PLACEMENT = 2,
+    MATCH_PHASE__BATTLE = 3,
+    MATCH_PHASE__ENDED = 4,
+};
+
+struct Match {
+    int id = 0;
+    std::string attribute;
+    std::vector<Player*> players; // at most two, in join order
+    int32_t clue = 0;
+    MatchPhase phase = MATCH_PHASE__WAITING;
+};
+
+// The team a test or local player fields: three characters, distinct per side.
+void FillTeam(Lumex::InitMultiplayerKobitTeam& team, const Player& player)
+{
+    team.set_user_id(player.userId);
+    team.set_team_id(player.team);
+    static const char* const kNames[3] = {"Pip", "Moss", "Tansy"};
+    for (int i = 0; i < 3; ++i) {
+        Lumex::Character* character = team.add_characters();
+        character->set_kobitindex(100 * (player.team + 1) + i + 1);
+        character->set_kobitclass(i);
+        character->set_level_stat(1);
+        character->set_kobitname(kNames[i]);
+        character->set_speed_score(60 - 20 * i - 5 * player.team);
+        character->set_is_recruit(false);
+    }
+}
+
+std::string CaseName(Request::DataCase c)
+{
+    switch (c) {
+    case Request::kJoinGame: return "Join_Game";
+    case Request::kMoveCursor: return "Move_Cursor";
+    case Request::kRejoinGame: return "Rejoin_Game";
+    case Request::kPlaceCharacters: return "Place_Characters";
+    case Request::kRemoveCharacter: return "Remove_Character";
+    case Request::kReadyToPlay: return "Ready_To_Play";
+    case Request::kMakeTurn: return "Make_Turn";
+    case Request::kClientPing: return "Client_Ping";
+    case Request::kWin: return "Win";
+    case Request::kLoadingProgress: return "LoadingProgress";
+    case Request::kLoadingComplete: return "LoadingComplete";
+    default: return "none";
+    }
+}
+
+} // namespace
+
+struct GameServer::Impl final : public Lumex::Playing::Service {
+    GameServerOptions options;
+    std::unique_ptr<grpc::Server> server;
+    int port = 0;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::map<std::string, std::unique_ptr<Player>> players;
+    std::vector<std::unique_ptr<Match>> matches;
+    int nextMatchId = 1;
+    uint64_t nextStreamId = 1;
+    std::mt19937 random{std::random_device{}()};
+
+    std::mutex logMutex;
+
+    explicit Impl(GameServerOptions o) : options(std::move(o)) {}
+
+    template <typename... Parts>
+    void Log(const Parts&... parts)
+    {
+        if (options.quiet) {
+            return;
+        }
+        std::ostringstream line;
+        line << "[GameServer] ";
+        (line << ... << parts);
+        std::lock_guard<std::mutex> lock(logMutex);
+        std::ostream& out = options.log ? *options.log : std::cout;
+        out << line.str() << std::endl;
+    }
+
+    // ---- helpers, called with mutex held ----
+
+    void Push(Player& player, const Notification& notification)
+    {
+        player.outbox.push_back(notification);
+        wake.notify_all();
+    }
+
+    void PushToMatch(Match& match, const Notification& notification)
+    {
+        for (Player* p : match.players) {
+            Push(*p, notification);
+        }
+    }
+
+    Player* Opponent(const Player& player)
+    {
+        for (Player* p : player.match->players) {
+            if (p != &player) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    // Both players hold an open stream for the first time: send each its init and both teams.
+    void MaybeStartSetUp(Match& match)
+    {
+        if (match.phase != MATCH_PHASE__WAITING || match.players.size() != 2) {
+            return;
+        }
+        for (Player* p : match.players) {
+            if (!p->streamOpen) {
+                return;
+            }
+        }
+        match.phase = MATCH_PHASE__LOADING;
+        Log("Match ", match.id, ": both players subscribed, sending init and teams (map ", options.mapName, ")");
+        for (Player* p : match.players) {
+            Player* other = Opponent(*p);
+            Notification init;
+            Lumex::InitNotification* data = init.mutable_init();
+            data->set_user_id(p->userId);
+            data->set_opponent_user_id(other->userId);
+            data->set_team_id(p->team);
+            data->set_mapname(options.mapName);
+            data->set_randomnumberclue(match.clue);
+            Push(*p, init);
+            for (Player* teamOwner : match.players) {
+                Notification team;
+                FillTeam(*team.mutable_multiplayer_team(), *teamOwner);
+                Push(*p, team);
+            }
+        }
+    }
+
+    void EndMatch(Match& match, const Player& winner)
+    {
+        match.phase = MATCH_PHASE__ENDED;
+        Notification end;
+        Lumex::EndMatchGameNotification* data = end.mutable_end_match();
+        data->set_user_id(winner.userId);
+        data->set_lumex_reward(options.lumexReward);
+        for (const std::string& item : options.itemRewards) {
+            data->add_item_rewards()->set_item_id(item);
+        }
+        PushToMatch(match, end);
+        Log("Match ", match.id, ": won by ", winner.userId, ", End_Match sent to both players");
+    }
+
+    void RemovePlayer(const std::string& userId)
+    {
+        auto it = players.find(userId);
+        if (it == players.end()) {
+            return;
+        }
+        Player* player = it->second.get();
+        if (Match* match = player->match) {
+            auto& list = match->players;
+            list.erase(std::remove(list.begin(), list.end(), player), list.end());
+        }
+        players.erase(it);
+        wake.notify_all();
+    }
+
+    // ---- join and rejoin ----
+
+    Lumex::JoinGameResponse::ReturnCode Join(const Request& request, const std::string& peer)
+    {
+        const Lumex::JoinGameRequest& join = request.join_game();
+        const std::string& userId = request.user_id();
+        if (join.client_access_token().empty()) {
+            Log("Join of ", userId, " refused: no access token");
+            return Lumex::JoinGameResponse::ERROR_CLIENT_ACCESS_TOKEN_NOT_PROVIDED;
+        }
+        auto existing = players.find(userId);
+        if (existing != players.end()) {
+            const Player& old = *existing->second;
+            // A user still waiting for an opponent without a stream (its client went away) may join
+            // again; one with a live stream or a match under way may not.
+            const bool waitingAlone = old.match && old.match->phase == MATCH_PHASE__WAITING && !old.streamOpen;
+            if (old.match && old.match->phase != MATCH_PHASE__ENDED && !waitingAlone) {
+                Log("Join of ", userId, " refused: already joined");
+                return Lumex::JoinGameResponse::ERROR_THIS_USER_ALREADY_JOINED;
+            }
+            RemovePlayer(userId); // the old registration is over: this is a new game
+        }
+
+        Match* match = nullptr;
+        for (auto& m : matches) {
+            if (m->attribute == join.custom_attribute() && m->phase != MATCH_PHASE__ENDED) {
+                if (m->phase == MATCH_PHASE__WAITING && m->players.size() < 2) {
+                    match = m.get();
+                    break;
+                }
+                // A lobby's attribute names one match of two; without a lobby, a new match opens.
+                if (!join.custom_attribute().empty()) {
+                    Log("Join of ", userId, " refused: match '", join.custom_attribute(), "' is full");
+                    return Lumex::JoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE;
+                }
+            }
+        }
+        if (!match) {
+            auto created = std::make_unique<Match>();
+            created->id = nextMatchId++;
+            created->attribute = join.custom_attribute();
+            created->clue = std::uniform_int_distribution<int32_t>(1, 999999)(random);
+            match = created.get();
+            matches.push_back(std::move(created));
+        }
+
+        auto player = std::make_unique<Player>();
+        player->userId = userId;
+        player->peer = peer;
+        player->team = match->players.empty() ? 0 : 1 - match->players.front()->team;
+        player->match = match;
+        match->players.push_back(player.get());
+        Log("User ", userId, " joined match ", match->id, " as team ", player->team, " (access token <redacted>)");
+        players[userId] = std::move(player);
+        return Lumex::JoinGameResponse::SUCCESS;
+    }
+
+    Lumex::RejoinGameResponse::ReturnCode Rejoin(const Request& request, const std::string& peer)
+    {
+        auto it = players.find(request.user_id());
+        if (it == players.end() || !it->second->match || it->second->match->phase == MATCH_PHASE__ENDED) {
+            Log("Rejoin of ", request.user_id(), " refused: user not found");
+            return Lumex::RejoinGameResponse::ERROR_USER_NOT_FOUND;
+        }
+        Player& player = *it->second;
+        if (player.match->attribute != request.rejoin_game().custom_attribute()) {
+            Log("Rejoin of ", request.user_id(), " refused: wrong custom attribute");
+            return Lumex::RejoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE;
+        }
+        player.peer = peer;
+        player.left = false;
+        player.rejoined = true;
+        Log("User ", player.userId, " rejoined match ", player.match->id);
+        return Lumex::RejoinGameResponse::SUCCESS;
+    }
+
+    // ---- match requests ----
+
+    void RelayTurn(Player& player, const Lumex::MakeTurnRequest& turn, Lumex::MakeTurnResponse& answer)
+    {
+        Notification n;
+        const int32_t index = turn.characterindex();
+        switch (turn.Data_case()) {
+        case Lumex::MakeTurnRequest::kMove: {
+            auto* d = n.mutable_move_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (turn.move().has_target_position()) {
+                d->mutable_targetposition()->CopyFrom(turn.move().target_position());
+            }
+            answer.mutable_move();
+            break;
+        }
+        case Lumex::MakeTurnRequest::kEquip: {
+            auto* d = n.mutable_equip_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            d->set_equip_slot_id(turn.equip().equip_slot_id());
+            d->set_equip_item(turn.equip().equip_item());
+            answer.mutable_equip();
+            break;
+        }
+        case Lumex::MakeTurnRequest::kSetDirection: {
+            auto* d = n.mutable_setdirection_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (turn.setdirection().has_direction()) {
+                d->mutable_targetdirection()->CopyFrom(turn.setdirection().direction());
+            }
+            answer.mutable_setdirection();
+            break;
+        }
+        case Lumex::MakeTurnRequest::kEndTurn: {
+            auto* d = n.mutable_endturn_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            d->set_reducetimer(turn.endturn().reducetimer());
+            answer.mutable_endturn();
+            break;
+        }
+        case Lumex::MakeTurnRequest::kAction:
+            RelayAction(player, index, turn.action(), n, *answer.mutable_action());
+            break;
+        default:
+            Log("Make_Turn of ", player.userId, " carries no action; nothing relayed");
+            return;
+        }
+        if (n.data_case() != Notification::DATA_NOT_SET) {
+            PushToMatch(*player.match, n);
+        }
+    }
+
+    void RelayAction(Player& player, int32_t index, const Lumex::ActionRequest& action, Notification& n,
+                     Lumex::ActionResponse& answer)
+    {
+        switch (action.Data_case()) {
+        case Lumex::ActionRequest::kAttack: {
+            const auto& a = action.attack();
+            auto* d = n.mutable_attack_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (a.has_target_position()) {
+                d->mutable_targetposition()->CopyFrom(a.target_position());
+            }
+            d->set_damagedone(a.damagedone());
+            d->set_hitchance(a.hitchance());
+            d->set_hitoverride(a.hitoverride());
+            d->set_spellprocoverride(a.spellprocoverride());
+            d->set_weaponprocoverride(a.weaponprocoverride());
+            answer.mutable_attack();
+            break;
+        }
+        case Lumex::ActionRequest::kUseClassSkill: {
+            const auto& a = action.use_class_skill();
+            auto* d = n.mutable_skill_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (a.has_target_position()) {
+                d->mutable_targetposition()->CopyFrom(a.target_position());
+            }
+            d->set_skill_used(a.skill_used());
+            d->set_damagedone(a.damagedone());
+            d->set_hitchance(a.hitchance());
+            d->set_hitoverride(a.hitoverride());
+            d->set_spellprocoverride(a.spellprocoverride());
+            d->set_weaponprocoverride(a.weaponprocoverride());
+            answer.mutable_use_class_skill();
+            break;
+        }
+        case Lumex::ActionRequest::kSpecialSkill: {
+            // The client never sends it; relay it as a skill so nothing is silently lost.
+            const auto& a = action.special_skill();
+            auto* d = n.mutable_skill_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (a.has_target_position()) {
+                d->mutable_targetposition()->CopyFrom(a.target_position());
+            }
+            d->set_skill_used(a.skill_used());
+            answer.mutable_special_skill();
+            break;
+        }
+        case Lumex::ActionRequest::kDefend: {
+            auto* d = n.mutable_defend_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (action.defend().has_target_position()) {
+                d->mutable_targetposition()->CopyFrom(action.defend().target_position());
+            }
+            answer.mutable_defend();
+            break;
+        }
+        case Lumex::ActionRequest::kChargeSkill: {
+            const auto& a = action.chargeskill();
+            auto* d = n.mutable_charge_skill_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            if (a.has_target_position()) {
+                d->mutable_targetposition()->CopyFrom(a.target_position());
+            }
+            d->set_skill_used(a.skill_used());
+            d->set_turnscore(a.turnscore());
+            d->set_followcharacter(a.followcharacter());
+            answer.mutable_chargeskill();
+            break;
+        }
+        case Lumex::ActionRequest::kChargeSkillCompleted: {
+            auto* d = n.mutable_charge_skill_completed_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(index);
+            d->set_skill_used(action.chargeskillcompleted().skill_used());
+            answer.mutable_chargeskillcomplete();
+            break;
+        }
+        default:
+            Log("Action of ", player.userId, " carries no case; nothing relayed");
+            break;
+        }
+    }
+
+    bool HandleWin(Player& player, const Lumex::WinRequest& win)
+    {
+        Match& match = *player.match;
+        if (match.phase != MATCH_PHASE__PLACEMENT && match.phase != MATCH_PHASE__BATTLE) {
+            Log("Win of ", player.userId, " rejected: match ", match.id, " is not being played");
+            return false;
+        }
+        // The claimant names the enemy side: 2 when it plays team 1, else 1.
+        const int32_t expectedTeam = player.team == 1 ? 2 : 1;
+        if (win.team_id() != expectedTeam || win.randomnumberanswer() != Networking::RandomNumberAnswer(match.clue)) {
+            Log("Win of ", player.userId, " rejected: team ", win.team_id(), " or answer to the clue is wrong");
+            return false;
+        }
+        EndMatch(match, player);
+        return true;
+    }
+
+    grpc::Status ProcessRequest(grpc::ServerContext* context, const Request* request, Response* response) override
+    {
+        const std::string peer = context->peer();
+        std::lock_guard<std::mutex> lock(mutex);
+        response->set_request_id(request->request_id());
+        response->set_result(true);
+
+        if (request->user_id().empty()) {
+            Log("Request ", request->request_id(), " without user id refused");
+            return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "User_Id is empty");
+        }
+        if (request->Data_case() == Request::kJoinGame) {
+            const auto code = Join(*request, peer);
+            response->mutable_join_game()->set_return_code(code);
+            response->set_result(code == Lumex::JoinGameResponse::SUCCESS);
+            return grpc::Status::OK;
+        }
+        if (request->Data_case() == Request::kRejoinGame) {
+            const auto code = Rejoin(*request, peer);
+            response->mutable_rejoin_game()->set_return_code(code);
+            response->set_result(code == Lumex::RejoinGameResponse::SUCCESS);
+            return grpc::Status::OK;
+        }
+
+        auto it = players.find(request->user_id());
+        if (it == players.end() || it->second->peer != peer) {
+            Log("Request ", request->request_id(), " (", CaseName(request->Data_case()), ") for user ",
+                request->user_id(), " refused: that user did not join over this connection");
+            return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "user id does not belong to this connection");
+        }
+        Player& player = *it->second;
+        Match& match = *player.match;
+        const bool open = match.phase != MATCH_PHASE__ENDED;
+
+        switch (request->Data_case()) {
+        case Request::kClientPing:
+            response->mutable_client_ping();
+            return grpc::Status::OK;
+        case Request::kMoveCursor: {
+            response->mutable_move_cursor();
+            Notification n;
+            auto* d = n.mutable_cursor_position();
+            d->set_user_id(player.userId);
+            if (request->move_cursor().has_position()) {
+                d->mutable_position()->CopyFrom(request->move_cursor().position());
+            }
+            if (open) PushToMatch(match, n);
+            break;
+        }
+        case Request::kPlaceCharacters: {
+            response->mutable_place_characters();
+            Notification n;
+            auto* d = n.mutable_placed_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(request->place_characters().characterindex());
+            if (request->place_characters().has_position()) {
+                d->mutable_position()->CopyFrom(request->place_characters().position());
+            }
+            if (open) PushToMatch(match, n);
+            break;
+        }
+        case Request::kRemoveCharacter: {
+            response->mutable_remove_character();
+            Notification n;
+            auto* d = n.mutable_remove_character();
+            d->set_user_id(player.userId);
+            d->set_characterindex(request->remove_character().characterindex());
+            if (request->remove_character().has_position()) {
+                d->mutable_position()->CopyFrom(request->remove_character().position());
+            }
+            if (open) PushToMatch(match, n);
+            break;
+        }
+        case Request::kReadyToPlay: {
+            response->mutable_ready_to_play();
+            Notification n;
+            auto* d = n.mutable_ready_to_play();
+            d->set_user_id(player.userId);
+            d->set_ready(request->ready_to_play().ready());
+            player.ready = request->ready_to_play().ready();
+            if (!open) break;
+            PushToMatch(match, n);
+            if (match.phase == MATCH_PHASE__PLACEMENT && match.players.size() == 2 &&
+                match.players[0]->ready && match.players[1]->ready) {
+                match.phase = MATCH_PHASE__BATTLE;
+                Notification started;
+                started.mutable_battle_started();
+                PushToMatch(match, started);
+                Log("Match ", match.id, ": both players ready, battle started");
+            }
+            break;
+        }
+        case Request::kLoadingProgress: {
+            response->mutable_loading_progress();
+            Notification n;
+            auto* d = n.mutable_loading_progress();
+            d->set_user_id(player.userId);
+            d->set_loading_progress(request->loadingprogress().loading_progress());
+            if (open) PushToMatch(match, n);
+            break;
+        }
+        case Request::kLoadingComplete: {
+            response->mutable_loading_complete();
+            player.loadingComplete = true;
+            if (match.phase == MATCH_PHASE__LOADING && match.players.size() == 2 &&
+                match.players[0]->loadingComplete && match.players[1]->loadingComplete) {
+                match.phase = MATCH_PHASE__PLACEMENT;
+                Notification start;
+                start.mutable_start_game();
+                PushToMatch(match, start);
+                Log("Match ", match.id, ": both players loaded, game started");
+            }
+            break;
+        }
+        case Request::kMakeTurn:
+            if (open) {
+                RelayTurn(player, request->make_turn(), *response->mutable_make_turn());
+            } else {
+                response->mutable_make_turn();
+            }
+            break;
+        case Request::kWin:
+            response->mutable_win();
+            response->set_result(HandleWin(player, request->win()));
+            break;
+        default:
+            Log("Request ", request->request_id(), " of ", player.userId, " has no case");
+            return grpc::Status::OK;
+        }
+        Log("Request ", request->request_id(), " ", CaseName(request->Data_case()), " from ", player.userId);
+        return grpc::Status::OK;
+    }
+
+    // ---- the notification stream ----
+
+    grpc::Status ProcessNotification(grpc::ServerContext* context, const Lumex::NotificationSubscribeRequest* request,
+                                     grpc::ServerWriter<Notification>* writer) override
+    {
+        const std::string peer = context->peer();
+        std::string metadataUser;
+        const auto& metadata = context->client_metadata();
+        auto found = metadata.find("user-id");
+        if (found != metadata.end()) {
+            metadataUser.assign(found->second.data(), found->second.size());
+        }
+        if (metadataUser != request->user_id()) {
+            Log("Subscription refused: user-id metadata '", metadataUser, "' differs from User_Id '",
+                request->user_id(), "'");
+            return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "user-id metadata and User_Id differ");
+        }
+
+        Player* player = nullptr;
+        uint64_t generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = players.find(request->user_id());
+            if (it == players.end() || it->second->peer != peer) {
+                Log("Subscription of ", request->user_id(), " refused: that user did not join over this connection");
+                return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "user id does not belong to this connection");
+            }
+            player = it->second.get();
+            generation = nextStreamId++;
+            player->streamGeneration = generation;
+            player->streamOpen = true;
+            player->left = false;
+            if (player->rejoined) {
+                player->rejoined = false;
+                Notification after;
+                after.mutable_after_rejoin();
+                Push(*player, after);
+            }
+            player->subscribedOnce = true;
+            Log("User ", player->userId, " opened its notification stream");
+            MaybeStartSetUp(*player->match);
+            wake.notify_all();
+        }
+
+        const std::string userId = request->user_id();
+        bool writeFailed = false;
+        for (;;) {
+            Notification next;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                // Short waits so a cancelled call or a stop is noticed without a wake-up.
+                wake.wait_for(lock, std::chrono::milliseconds(50), [&] {
+                    return stopping || PlayerGone(userId, player, generation) || !player->outbox.empty();
+                });
+                if (stopping || PlayerGone(userId, player, generation) || context->IsCancelled()) {
+                    break;
+                }
+                if (player->outbox.empty()) {
+                    continue;
+                }
+                next = std::move(player->outbox.front());
+                player->outbox.pop_front();
+            }
+            if (!writer->Write(next)) {
+                writeFailed = true;
+                break;
+            }
+        }
+
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!PlayerGone(userId, player, generation)) {
+            player->streamOpen = false;
+            if (!stopping) {
+                Log("User ", userId, "'s notification stream closed", writeFailed ? " (write failed)" : "");
+                Match& match = *player->match;
+                if (match.phase != MATCH_PHASE__ENDED && !player->left) {
+                    player->left = true;
+                    if (Player* other = Opponent(*player)) {
+                        Notification left;
+                        left.mutable_opponent_left_game();
+                        Push(*other, left);
+                        Log("Told ", other->userId, " that its opponent ", userId, " has left");
+                    }
+                }
+            }
+        }
+        return grpc::Status::OK;
+    }
+
+    // The stream's player was removed, or a newer stream of the same user has replaced this one.
+    bool PlayerGone(const std::string& userId, Player* player, uint64_t generation)
+    {
+        auto it = players.find(userId);
+        return it == players.end() || it->second.get() != player || player->streamGeneration != generation;
+    }
+};
+
+GameServer::GameServer(GameServerOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+GameServer::~GameServer()
+{
+    Stop();
+}
+
+bool GameServer::Start()
+{
+    if (m_impl->server) {
+        return true;
+    }
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(m_impl->options.port), grpc::InsecureServerCredentials(),
+                             &m_impl->port);
+    builder.RegisterService(m_impl.get());
+    m_impl->server = builder.BuildAndStart();
+    if (!m_impl->server || m_impl->port == 0) {
+        m_impl->server.reset();
+        m_impl->Log("Cannot listen on 127.0.0.1:", m_impl->options.port);
+        return false;
+    }
+    m_impl->Log("Listening on 127.0.0.1:", m_impl->port);
+    return true;
+}
+
+void GameServer::Stop()
+{
+    if (!m_impl->server) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->stopping = true;
+        m_impl->wake.notify_all();
+    }
+    // Streams notice the flag within one wait; the deadline cancels whatever is still running.
+    m_impl->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(3));
+    m_impl->server->Wait();
+    m_impl->server.reset();
+    m_impl->Log("Stopped");
+}
+
+int GameServer::Port() const
+{
+    return m_impl->port;
+}
+
+std::string GameServer::Address() const
+{
+    return "127.0.0.1:" + std::to_string(m_impl->port);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A game server of the match service Lumex.Playing for tests and local play. It pairs two joined
+// clients into a match (by their match attribute), drives the set-up (init, both teams, loading,
+// start, placement, battle start), relays every match request to both players as its notification
+// with the sender's user name, ends the match on a valid Win and tells a player when the opponent's
+// stream has gone. It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct GameServerOptions {
+    int port = 0;                      // 0: the system picks a free port (see GameServer::Port)
+    std::string mapName = "Arena";     // MapName of every match's InitNotification
+    float lumexReward = 10.0f;         // token reward announced with End_Match
+    std::vector<std::string> itemRewards; // item ids announced with End_Match
+    std::ostream* log = nullptr;       // where the server logs; null means standard output
+    bool quiet = false;                // no log at all
+};
+
+class GameServer {
+public:
+    explicit GameServer(GameServerOptions options = {});
+    ~GameServer();
+
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds 127.0.0.1 and starts serving; false when the port can't be bound.
+    bool Start();
+    // Ends every open notification stream and stops the server; waits at most a few seconds.
+    void Stop();
+
+    int Port() const;
+    std::string Address() const; // "127.0.0.1:<port>"
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};

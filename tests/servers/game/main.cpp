@@ -1,0 +1,71 @@
+// The game server for local play: serves Lumex.Playing on 127.0.0.1 until interrupted.
+//   orvane_game_server [--port N] [--map NAME]
+// The port defaults to 50051; 0 lets the system choose (the chosen port is printed).
+
+#include "GameServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int)
+{
+    g_stop = true;
+}
+
+bool ParsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 65535) {
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GameServerOptions options;
+    options.port = 50051;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            if (!ParsePort(argv[++i], options.port)) {
+                std::cerr << "Invalid port: " << argv[i] << std::endl;
+                return 2;
+            }
+        } else if (arg == "--map" && i + 1 < argc) {
+            options.mapName = argv[++i];
+        } else {
+            std::cerr << "Usage: " << argv[0] << " [--port N] [--map NAME]" << std::endl;
+            return 2;
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    GameServer server(options);
+    if (!server.Start()) {
+        std::cerr << "Cannot listen on 127.0.0.1:" << options.port << std::endl;
+        return 1;
+    }
+    std::cout << "Game server listening on " << server.Address() << " (Ctrl+C stops it)" << std::endl;
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    server.Stop();
+    return 0;
+}
