@@ -656,7 +656,8 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             if (!stopping) {
                 Log("User ", userId, "'s notification stream closed", writeFailed ? " (write failed)" : "");
                 Match& match = *player->match;
-                if (match.phase != MATCH_PHASE__ENDED && !player->left) {
+                // Only a match that has begun has an opponent to tell.
+                if (match.phase != MATCH_PHASE__WAITING && match.phase != MATCH_PHASE__ENDED && !player->left) {
                     player->left = true;
                     if (Player* other = Opponent(*player)) {
                         Notification left;
