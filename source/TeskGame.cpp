@@ -237,6 +237,7 @@ bool TeskGame::Init(Settings* settings)
     m_gpuTimeGraph.Init(PERF_GRAPH_STYLE__MS, "GPU Time");
 
     // 31. Options and the game object's defaults.
+    m_onlineOnlyBuild = true;   // set before the item tables: the open-beta grant reads it
     m_advancedRendering = settings->m_advancedRendering;
     m_waterReflections = settings->m_waterReflections;
     m_fxaa = settings->m_fxaa;
@@ -277,6 +278,7 @@ bool TeskGame::Init(Settings* settings)
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     ApplySavedOptions();
     m_itemManager->RegisterItemTypes();
+    BuildItemTables();
 
     // 37. The first screen: FrontEnd main menu.
     m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
@@ -286,7 +288,6 @@ bool TeskGame::Init(Settings* settings)
     m_backgroundColours[3] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
 
     // 38. Online-only build: debug options off, release rules on, no free camera.
-    m_onlineOnlyBuild = true;
     settings->m_debugRendering = false;
     settings->m_debugControls = false;
     m_releaseRules = true;

@@ -214,6 +214,19 @@ public:
     ItemManager* m_itemManager;         // the item store (created by Init, freed by Shutdown)
     SkillDatabase* m_skillDatabase;     // the skill database (created by Init, freed by Shutdown)
 
+    // ---- item tables (TeskGame_Items.cpp) ----
+    // Run once by Init: clears the party roster, adds the equipment catalogue and the further item
+    // definitions to the item store, then grants the open-beta equipment.
+    void BuildItemTables();
+    void BuildEquipmentCatalogue();
+    void RegisterItemDefinitions();
+    // Adds one of each open-beta item to the inventory; only in the online-only build. Also run by
+    // the online inventory reply after it has emptied the inventory.
+    void GrantOpenBetaEquipment();
+    // Tears down the party roster (the character manager's ClearPartyRoster); empty until a
+    // character manager exists.
+    std::function<void()> m_clearPartyRoster;
+
 private:
     void MeasureFrameTime();
 };
