@@ -35,33 +35,6 @@ Equipment* FindById(const std::vector<Equipment*>& list, const std::string& id)
     return nullptr;
 }
 
-template <typename Match>
-int CountMatching(const std::vector<Equipment*>& list, Match match)
-{
-    int count = 0;
-    for (const Equipment* e : list) {
-        if (match(e)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-template <typename Match>
-Equipment* NthMatching(const std::vector<Equipment*>& list, int index, Match match)
-{
-    int count = 0;
-    for (Equipment* e : list) {
-        if (match(e)) {
-            if (count == index) {
-                return e;
-            }
-            ++count;
-        }
-    }
-    return nullptr;
-}
-
 // What an inventory copy takes from its definition.
 void CopyDefinition(const Equipment& from, Equipment& to)
 {
@@ -116,6 +89,8 @@ void ItemManager::Destroy()
     m_inventory.shrink_to_fit();
     m_shop.shrink_to_fit();
     m_onlineInventory.shrink_to_fit();
+    m_inventoryIndex.Invalidate();
+    m_shopIndex.Invalidate();
 }
 
 // ---- definitions ----
@@ -173,6 +148,7 @@ Equipment* ItemManager::AddToInventory(std::string id, int amount)
         e->lootTier = 1;
         CopyDefinition(*definition, *e);
         m_inventory.push_back(e);
+        m_inventoryIndex.Invalidate();
         return e;
     }
 
@@ -181,6 +157,7 @@ Equipment* ItemManager::AddToInventory(std::string id, int amount)
                             definition->equipmentImagePath, amount, definition->currencyCost);
     CopyDefinition(*definition, *e);
     m_inventory.push_back(e);
+    m_inventoryIndex.Invalidate();
     return e;
 }
 
@@ -201,38 +178,43 @@ void ItemManager::ClearInventory()
         }
     }
     m_inventory.clear();
+    m_inventoryIndex.Invalidate();
 }
 
 int ItemManager::CountInventoryByWeaponClass(int weaponClass) const
 {
-    return CountMatching(m_inventory, [&](const Equipment* e) { return e->weaponClass == weaponClass; });
+    return m_inventoryIndex.Count(m_inventory, {0, weaponClass, 0},
+                                  [&](const Equipment* e) { return e->weaponClass == weaponClass; });
 }
 
 int ItemManager::CountInventoryByArmorClass(int armorClass) const
 {
-    return CountMatching(m_inventory, [&](const Equipment* e) { return e->armorClass == armorClass; });
+    return m_inventoryIndex.Count(m_inventory, {1, armorClass, 0},
+                                  [&](const Equipment* e) { return e->armorClass == armorClass; });
 }
 
 int ItemManager::CountInventoryWeapons(int slot, int weaponClass) const
 {
-    return CountMatching(m_inventory, [&](const Equipment* e) { return MatchesWeaponRule(e, slot, weaponClass); });
+    return m_inventoryIndex.Count(m_inventory, {2, slot, weaponClass},
+                                  [&](const Equipment* e) { return MatchesWeaponRule(e, slot, weaponClass); });
 }
 
 Equipment* ItemManager::GetInventoryWeapon(int slot, int weaponClass, int index) const
 {
-    return NthMatching(m_inventory, index,
-                       [&](const Equipment* e) { return MatchesWeaponRule(e, slot, weaponClass); });
+    return m_inventoryIndex.Nth(m_inventory, {2, slot, weaponClass}, index,
+                                [&](const Equipment* e) { return MatchesWeaponRule(e, slot, weaponClass); });
 }
 
 int ItemManager::CountInventoryArmor(int slot, int armorClass) const
 {
-    return CountMatching(m_inventory, [&](const Equipment* e) { return MatchesArmorRule(e, slot, armorClass); });
+    return m_inventoryIndex.Count(m_inventory, {3, slot, armorClass},
+                                  [&](const Equipment* e) { return MatchesArmorRule(e, slot, armorClass); });
 }
 
 Equipment* ItemManager::GetInventoryArmor(int slot, int armorClass, int index) const
 {
-    return NthMatching(m_inventory, index,
-                       [&](const Equipment* e) { return MatchesArmorRule(e, slot, armorClass); });
+    return m_inventoryIndex.Nth(m_inventory, {3, slot, armorClass}, index,
+                                [&](const Equipment* e) { return MatchesArmorRule(e, slot, armorClass); });
 }
 
 // ---- item types ----
@@ -309,6 +291,7 @@ int ItemManager::SetItemQuantity(int type, int value)
 void ItemManager::ClearShop()
 {
     DestroyList(m_shop);
+    m_shopIndex.Invalidate();
 }
 
 Equipment* ItemManager::AddShopEquipment(int equipType, int weaponClass, int armorClass, std::string displayName,
@@ -318,17 +301,18 @@ Equipment* ItemManager::AddShopEquipment(int equipType, int weaponClass, int arm
     auto* e = new Equipment(equipType, weaponClass, armorClass, std::move(displayName), std::move(fileName),
                             std::move(equipmentId), std::move(equipmentImagePath), quantity, currencyCost);
     m_shop.push_back(e);
+    m_shopIndex.Invalidate();
     return e;
 }
 
 int ItemManager::CountShopEquipment(int slot) const
 {
-    return CountMatching(m_shop, [&](const Equipment* e) { return MatchesShopRule(e, slot); });
+    return m_shopIndex.Count(m_shop, {4, slot, 0}, [&](const Equipment* e) { return MatchesShopRule(e, slot); });
 }
 
 Equipment* ItemManager::GetShopEquipment(int slot, int index) const
 {
-    return NthMatching(m_shop, index, [&](const Equipment* e) { return MatchesShopRule(e, slot); });
+    return m_shopIndex.Nth(m_shop, {4, slot, 0}, index, [&](const Equipment* e) { return MatchesShopRule(e, slot); });
 }
 
 void ItemManager::ClearOnlineInventory()

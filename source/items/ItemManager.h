@@ -4,6 +4,8 @@
 // All lists own their records and keep insertion order; searches return the first exact,
 // case-sensitive match.
 
+#include "items/ItemListIndex.h"
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,10 @@ private:
     // them, so they live on until Destroy, and the next AddToInventory of the same id revives the
     // record instead of making a new one.
     std::vector<Equipment*> m_retiredInventory;
+
+    // The rows of the inventory and shop queries, kept until the list changes (see ItemListIndex).
+    ItemListIndex m_inventoryIndex;
+    ItemListIndex m_shopIndex;
 };
 
 // Shop names come from map data: only [A-Za-z0-9_-] may become part of a path.
