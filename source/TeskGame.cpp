@@ -277,6 +277,7 @@ bool TeskGame::Init(Settings* settings)
     // 35. Background textures.
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     ApplySavedOptions();
+    m_skillDatabase->Build();
     m_itemManager->RegisterItemTypes();
     BuildItemTables();
 

@@ -23,6 +23,28 @@ public:
     // Fills the database once at start-up (basic and global skills and every class's skill set).
     void Build();
 
+    // The class skill sets, one builder per class; Build runs them once, in its own fixed order.
+    void BuildSquireSkills();
+    void BuildWarriorSkills();
+    void BuildRangerSkills();
+    void BuildKnightSkills();
+    void BuildNinjaSkills();
+    void BuildThiefSkills();
+    void BuildChemistSkills();
+    void BuildHawknightSkills();
+    void BuildBardSkills();
+    void BuildMonkSkills();
+    void BuildTimeMageSkills();
+    void BuildBlackMageSkills();
+    void BuildWhiteMageSkills();
+    void BuildPriestSkills();
+    void BuildDruidSkills();
+    void BuildNecromancerSkills();
+    void BuildPirateSkills();
+    void BuildSamuraiSkills();
+    void BuildRoboSkills();
+    void BuildMonsterSkills();
+
     void AddCategory(std::string id, std::string name, std::string description, int skillType,
                      int classIndex, int jpCost, std::string iconPath);
     void AddSkill(std::string categoryId, std::string skillId, std::string name, float mpCost, int kind,

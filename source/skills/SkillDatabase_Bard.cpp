@@ -1,0 +1,118 @@
+// Bard skill set (BARDS_BALLAD).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildBardSkills()
+{
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_statusEffects = {STATUS_EFFECT__REGEN, STATUS_EFFECT__CLEANSE};
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_projectileType = PROJECTILE_TYPE__NOTE;
+    e2->m_projectileArc = false;
+    e2->m_projectileScale = 0.05f;
+    e2->m_shakesCamera = true;
+    e2->m_causesHitReaction = true;
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_statusEffects = {STATUS_EFFECT__PROTECT, STATUS_EFFECT__WARD};
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_projectileType = PROJECTILE_TYPE__NOTE;
+    e4->m_statusEffects = {STATUS_EFFECT__SLEEP};
+    e4->m_projectileArc = false;
+    e4->m_projectileScale = 0.05f;
+    e4->m_shakesCamera = true;
+    e4->m_causesHitReaction = true;
+    RegisterEffectList(e4);
+
+    SkillEffect* e5 = new SkillEffect();
+    e5->m_projectileType = PROJECTILE_TYPE__NOTE;
+    e5->m_statusEffects = {STATUS_EFFECT__CONFUSE};
+    e5->m_projectileArc = false;
+    e5->m_projectileScale = 0.05f;
+    e5->m_shakesCamera = true;
+    e5->m_causesHitReaction = true;
+    RegisterEffectList(e5);
+
+    SkillEffect* e6 = new SkillEffect();
+    e6->m_projectileType = PROJECTILE_TYPE__NOTE;
+    e6->m_statusEffects = {STATUS_EFFECT__SILENCE};
+    e6->m_projectileArc = false;
+    e6->m_projectileScale = 0.05f;
+    e6->m_shakesCamera = true;
+    e6->m_causesHitReaction = true;
+    RegisterEffectList(e6);
+
+    AddCategory("BARDS_BALLAD", "Bard's Ballad", "...",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__BARD, 0, "skills/skill_category/bards_ballard.png");
+
+    AddSkill("BARDS_BALLAD", "MORALE_MELODY", "Morale Melody", 50.0f, 1, 0, false,
+             2, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 0, 0,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e1, "skills/bard/morale_melody.png");
+    AddSkill("BARDS_BALLAD", "HOLY_HYMN", "Holy Hymn", 50.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__LINES, 0, 0, 0,
+             false, false, false, false, true, true,
+             SKILL_ATTACK_TYPE__RANGED_SHOT, 10, ELEMENTAL_TYPE__HOLY, e2, "skills/bard/holy_hymn.png");
+    AddSkill("BARDS_BALLAD", "PROTECTION", "Fan Service", 55.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 0, 0,
+             false, false, false, false, true, true,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e3, "skills/bard/prose_of_protection.png");
+    AddSkill("BARDS_BALLAD", "BARDS_LULLABY", "Lullaby", 61.0f, 1, 0, true,
+             2, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 0, 0,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__RANGED_SHOT, 10, ELEMENTAL_TYPE__NO_ELEMENT, e4, "skills/bard/bards_lullaby.png");
+    AddSkill("BARDS_BALLAD", "DISCORD", "Chords of Discord.", 61.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, false, true, true,
+             SKILL_ATTACK_TYPE__RANGED_SHOT, 10, ELEMENTAL_TYPE__HOLY, e5, "skills/bard/chords_of_discord.png");
+    AddSkill("BARDS_BALLAD", "STIFLING_CHORUS", "Stifling Chorus", 118.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 0, 0,
+             false, false, false, false, true, true,
+             SKILL_ATTACK_TYPE__RANGED_SHOT, 10, ELEMENTAL_TYPE__HOLY, e6, "skills/bard/stifling_chorus.png");
+
+    SetSkillDescription("MORALE_MELODY",
+                        "Sing a rousing power ballad to your party's health, rejuvenating all allies in range.");
+    SetSkillDescription("BARDS_LULLABY",
+                        "Assault an enemy with a devious lullaby, spreading contagious yawns among all foes in "
+                        "range.");
+    SetSkillDescription("HOLY_HYMN", "Sing a hallowed hymn at a distant enemy, inflicting holy damage.");
+    SetSkillDescription("PROTECTION",
+                        "Dedicate a sick bop to an ally, making any adoring fans within earshot more resistant to "
+                        "attacks and spells.");
+    SetSkillDescription("DISCORD", "Chords of Discord.");
+    SetSkillDescription("STIFLING_CHORUS", "Stifling Chorus.");
+
+    if (Skill* skill = FindSkill("MORALE_MELODY")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = true;
+    }
+    if (Skill* skill = FindSkill("HOLY_HYMN")) {
+        skill->m_damageMultiplier = 1.5f;
+    }
+    if (Skill* skill = FindSkill("PROTECTION")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+    }
+    if (Skill* skill = FindSkill("BARDS_LULLABY")) {
+        skill->m_effectChance = 50.0f;
+    }
+    if (Skill* skill = FindSkill("DISCORD")) {
+        skill->m_effectChance = 72.0f;
+    }
+    if (Skill* skill = FindSkill("STIFLING_CHORUS")) {
+        skill->m_effectChance = 78.0f;
+    }
+
+    SetSkillDisabled("STIFLING_CHORUS", true);
+    SetSkillDisabled("DISCORD", true);
+}

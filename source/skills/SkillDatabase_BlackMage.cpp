@@ -1,0 +1,138 @@
+// Black Mage skill set (BLACK_MAGIC).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildBlackMageSkills()
+{
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_projectileType = PROJECTILE_TYPE__FIREBALL;
+    e1->m_statusEffects = {STATUS_EFFECT__BURN};
+    e1->m_projectilePitches = false;
+    e1->m_projectileScale = 0.08f;
+    e1->m_shakesCamera = true;
+    e1->m_causesHitReaction = true;
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT_DOWN;
+    e2->m_projectilePitches = false;
+    e2->m_projectileScale = 0.05f;
+    e2->m_shakesCamera = true;
+    e2->m_causesHitReaction = true;
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_projectileType = PROJECTILE_TYPE__BLIZZARD;
+    e3->m_statusEffects = {STATUS_EFFECT__FREEZE};
+    e3->m_projectilePitches = false;
+    e3->m_projectileScale = 0.075f;
+    e3->m_shakesCamera = true;
+    e3->m_causesHitReaction = true;
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_projectileType = PROJECTILE_TYPE__WATERBALL;
+    e4->m_projectilePitches = false;
+    e4->m_projectileScale = 0.06f;
+    e4->m_shakesCamera = true;
+    e4->m_causesHitReaction = true;
+    RegisterEffectList(e4);
+
+    SkillEffect* e5 = new SkillEffect();
+    e5->m_projectileType = PROJECTILE_TYPE__FIREBALL;
+    e5->m_projectilePitches = false;
+    e5->m_projectileScale = 0.1f;
+    e5->m_shakesCamera = true;
+    e5->m_causesHitReaction = true;
+    RegisterEffectList(e5);
+
+    SkillEffect* e6 = new SkillEffect();
+    e6->m_projectileType = PROJECTILE_TYPE__HEALBALL;
+    e6->m_statusEffects = {STATUS_EFFECT__POISON};
+    RegisterEffectList(e6);
+
+    SkillEffect* e7 = new SkillEffect();
+    e7->m_projectileType = PROJECTILE_TYPE__HEALBALL;
+    e7->m_statusEffects = {STATUS_EFFECT__DOOM};
+    RegisterEffectList(e7);
+
+    AddCategory("BLACK_MAGIC", "Black Magic",
+                "Powerful and destructive magic, harnessing the power of the elements to inflict massive damage.",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__BLACK_MAGE, 0, "skills/skill_category/black_magic.png");
+
+    AddSkill("BLACK_MAGIC", "FIRE", "Flame", 12.0f, 1, 0, true,
+             4, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 8, 27,
+             false, true, true, true, true, true,
+             SKILL_ATTACK_TYPE__MAGIC, 11, ELEMENTAL_TYPE__FIRE, e1, "skills/blackmage/flame.png");
+    AddSkill("BLACK_MAGIC", "THUNDER", "Storm", 23.0f, 1, 0, true,
+             4, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 15, 34,
+             false, true, true, true, true, true,
+             SKILL_ATTACK_TYPE__MAGIC, 22, ELEMENTAL_TYPE__LIGHTNING, e2, "skills/blackmage/lightning_bolt.png");
+    AddSkill("BLACK_MAGIC", "BLIZZARD", "Glacier", 42.0f, 1, 0, true,
+             4, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 22, 48,
+             false, true, true, true, true, true,
+             SKILL_ATTACK_TYPE__MAGIC, 33, ELEMENTAL_TYPE__ICE, e3, "skills/blackmage/glacier.png");
+    AddSkill("BLACK_MAGIC", "WATER", "Tidal Wave", 66.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 29, 66,
+             false, true, true, true, true, true,
+             SKILL_ATTACK_TYPE__MAGIC, 44, ELEMENTAL_TYPE__WATER, e4, "skills/blackmage/tidal_wave.png");
+    AddSkill("BLACK_MAGIC", "METEOR", "Comet", 95.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 41, 85,
+             false, true, true, true, true, true,
+             SKILL_ATTACK_TYPE__MAGIC, 11, ELEMENTAL_TYPE__FIRE, e5, "skills/blackmage/comet.png");
+    AddSkill("BLACK_MAGIC", "POISON", "Plague", 129.0f, 1, 0, true,
+             2, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 55, ELEMENTAL_TYPE__POISON, e6, "skills/blackmage/plague.png");
+    AddSkill("BLACK_MAGIC", "DEATH", "Death", 100.0f, 1, 0, true,
+             2, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 66, ELEMENTAL_TYPE__DARK, e7, "skills/blackmage/death.png");
+
+    SetSkillDescription("FIRE", "Sear your enemy over an open flame, leaving a small amount of pink in the center.");
+    SetSkillDescription("THUNDER",
+                        "Call upon the storms to unleash the power of lightning, shocking all adversaries at the "
+                        "speed of light.");
+    SetSkillDescription("BLIZZARD",
+                        "Harness the glacial extremes of the land's unstable weather to freeze your enemies where "
+                        "they stand.");
+    SetSkillDescription("WATER", "Send a tsunami crashing down on your enemies, and don't forget to wave goodbye.");
+    SetSkillDescription("METEOR",
+                        "Wrench a comet from its orbit to inflict a mass extinction event upon your enemies.");
+    SetSkillDescription("POISON", "Poison your foes and set them up for a slow and agonizing death.");
+    SetSkillDescription("DEATH", "Mark your enemies for doom, and watch as their life force slowly ticks away.");
+
+    if (Skill* skill = FindSkill("FIRE")) {
+        skill->m_effectChance = 50.0f;
+    }
+    if (Skill* skill = FindSkill("THUNDER")) {
+        skill->m_effectChance = 33.0f;
+    }
+    if (Skill* skill = FindSkill("BLIZZARD")) {
+        skill->m_effectChance = 40.0f;
+    }
+    if (Skill* skill = FindSkill("WATER")) {
+        skill->m_hitChance = 75.0f;
+        skill->m_effectChance = 40.0f;
+    }
+    if (Skill* skill = FindSkill("METEOR")) {
+        skill->m_hitChance = 75.0f;
+        skill->m_effectChance = 40.0f;
+    }
+    if (Skill* skill = FindSkill("POISON")) {
+        skill->m_hitChance = 95.0f;
+        skill->m_effectChance = 79.0f;
+    }
+    if (Skill* skill = FindSkill("DEATH")) {
+        skill->m_hitChance = 95.0f;
+        skill->m_effectChance = 49.0f;
+    }
+
+    SetSkillDisabled("POISON", true);
+    SetSkillDisabled("DEATH", true);
+}

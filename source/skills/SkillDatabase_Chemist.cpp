@@ -1,0 +1,116 @@
+// Chemist skill set (CONCOCT).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildChemistSkills()
+{
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_projectileType = PROJECTILE_TYPE__POTION;
+    e1->m_statusEffects = {STATUS_EFFECT__BLINDNESS};
+    e1->m_projectileFromAbove = false;
+    e1->m_projectileScale = 0.05f;
+    e1->m_shakesCamera = true;
+    e1->m_causesHitReaction = true;
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_projectileType = PROJECTILE_TYPE__POTION;
+    e2->m_statusEffects = {STATUS_EFFECT__POISON};
+    e2->m_projectileFromAbove = false;
+    e2->m_projectileScale = 0.05f;
+    e2->m_shakesCamera = true;
+    e2->m_causesHitReaction = true;
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_projectileType = PROJECTILE_TYPE__POTION;
+    e3->m_statusEffects = {STATUS_EFFECT__CLEANSE};
+    e3->m_projectileFromAbove = false;
+    e3->m_projectileScale = 0.05f;
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_projectileType = PROJECTILE_TYPE__POTION;
+    e4->m_statusEffects = {STATUS_EFFECT__BURN};
+    e4->m_projectileFromAbove = false;
+    e4->m_projectileScale = 0.05f;
+    e4->m_shakesCamera = true;
+    e4->m_causesHitReaction = true;
+    RegisterEffectList(e4);
+
+    SkillEffect* e5 = new SkillEffect();
+    e5->m_projectileType = PROJECTILE_TYPE__POTION;
+    e5->m_statusEffects = {STATUS_EFFECT__FREEZE};
+    e5->m_projectileFromAbove = false;
+    e5->m_projectileScale = 0.05f;
+    e5->m_shakesCamera = true;
+    e5->m_causesHitReaction = true;
+    RegisterEffectList(e5);
+
+    SkillEffect* e6 = new SkillEffect();
+    e6->m_projectileType = PROJECTILE_TYPE__POTION;
+    e6->m_statusEffects = {STATUS_EFFECT__POISON};
+    e6->m_projectileFromAbove = false;
+    e6->m_projectileScale = 0.05f;
+    e6->m_shakesCamera = true;
+    e6->m_causesHitReaction = true;
+    RegisterEffectList(e6);
+
+    AddCategory("CONCOCT", "Concoct", "...",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__CHEMIST, 0, "skills/skill_category/concoct.png");
+
+    AddSkill("CONCOCT", "TOSS_GRENADE", "Toss Grenade", 25.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 15, 34,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e1, "skills/chemist/grenade.png");
+    AddSkill("CONCOCT", "DEADLY_NIGHTSHADE", "Poison Brew", 55.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 45, 75,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__POISON, e2, "skills/chemist/poison_brew.png");
+    AddSkill("CONCOCT", "FLING_ELIXIR", "Fling Elixir", 60.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 40, 80,
+             false, false, false, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e3, "skills/chemist/fling_elixir.png");
+    AddSkill("CONCOCT", "INFERNO_BURST", "Inferno Burst", 75.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 75, 105,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__FIRE, e4, "skills/chemist/inferno_burst.png");
+    AddSkill("CONCOCT", "ICE_CAGE", "Ice Cage", 87.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 41, 85,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e5, "skills/chemist/ice_cage.png");
+    AddSkill("CONCOCT", "ACID_MINE", "Acid Mine", 118.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 50, 90,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e6, "skills/chemist/acid_mine.png");
+
+    SetSkillDescription("FLING_ELIXIR", "Lob a healing tonic to a nearby ally. This also removes their ailments.");
+    SetSkillDescription("TOSS_GRENADE", "Throw a hand bomb at a distant enemy for a small amount of damage.");
+    SetSkillDescription("DEADLY_NIGHTSHADE",
+                        "Chuck a toxic berry right at your enemy's open mouth. With a little luck, it might get in.");
+    SetSkillDescription("INFERNO_BURST", "Launch incendiaries at a distant enemy for a massive amount of damage.");
+    SetSkillDescription("ICE_CAGE", "Ice trap.");
+    SetSkillDescription("ACID_MINE", "Poison trap.");
+
+    if (Skill* skill = FindSkill("TOSS_GRENADE")) {
+        skill->m_effectChance = 50.0f;
+    }
+    if (Skill* skill = FindSkill("DEADLY_NIGHTSHADE")) {
+        skill->m_effectChance = 50.0f;
+    }
+    if (Skill* skill = FindSkill("FLING_ELIXIR")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+    }
+    if (Skill* skill = FindSkill("INFERNO_BURST")) {
+        skill->m_effectChance = 50.0f;
+    }
+
+    SetSkillDisabled("ICE_CAGE", true);
+    SetSkillDisabled("ACID_MINE", true);
+}

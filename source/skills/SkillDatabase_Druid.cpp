@@ -1,0 +1,130 @@
+// Druid skill set (NATURES_BOUNTY).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildDruidSkills()
+{
+    ParticleBurstSettings* b1 = new ParticleBurstSettings();
+    b1->m_finished = false;
+    b1->m_count = 50;
+    b1->m_offset = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_spread = glm::vec3(1.0f, 1.0f, 1.0f);
+    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
+    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_velocityMax = glm::vec3(1.0f, 5.0f, 1.0f);
+    b1->m_scale = 0.05f;
+    b1->m_scaleMin = 0.0f;
+    b1->m_scaleMax = 0.0f;
+    b1->m_lifetime = 0.5f;
+    b1->m_lifetimeMin = -0.5f;
+    b1->m_lifetimeMax = 0.5f;
+    b1->m_delay = 0.0f;
+    b1->m_delayMin = 1.0f;
+    b1->m_delayMax = 2.0f;
+    b1->m_colour = glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    b1->m_gravity = false;
+    b1->m_bounces = false;
+    AddParticleBurst(b1);
+
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_statusEffects = {STATUS_EFFECT__REGEN};
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_statusEffects = {STATUS_EFFECT__ROOTED};
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_projectileType = PROJECTILE_TYPE__APPLE;
+    e3->m_statusEffects = {STATUS_EFFECT__BLINDNESS};
+    e3->m_projectileArc = false;
+    e3->m_projectileFromAbove = false;
+    e3->m_projectileScale = 0.05f;
+    e3->m_shakesCamera = true;
+    e3->m_causesHitReaction = true;
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_burst = b1;
+    RegisterEffectList(e4);
+
+    SkillEffect* e5 = new SkillEffect();
+    e5->m_statusEffects = {STATUS_EFFECT__SLOW, STATUS_EFFECT__POISON};
+    RegisterEffectList(e5);
+
+    SkillEffect* e6 = new SkillEffect();
+    e6->m_statusEffects = {STATUS_EFFECT__FROG};
+    RegisterEffectList(e6);
+
+    AddCategory("NATURES_BOUNTY", "Natures Bounty", "...",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__DRUID, 0, "skills/skill_category/natures_bounty.png");
+
+    AddSkill("NATURES_BOUNTY", "REGROWTH", "Regrowth", 40.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 20, ELEMENTAL_TYPE__NO_ELEMENT, e1, "skills/druid/regrowth.png");
+    AddSkill("NATURES_BOUNTY", "ENTANGLE", "Entangle", 45.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 10, 20,
+             false, true, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e2, "skills/druid/entangle.png");
+    AddSkill("NATURES_BOUNTY", "MUD_SLIDE", "Bushy Brows", 65.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 31, 75,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 20, ELEMENTAL_TYPE__EARTH, e3, "skills/druid/mud_slide.png");
+    AddSkill("NATURES_BOUNTY", "RESTORATIVE_MIST", "Morning Dew", 75.0f, 1, 0, false,
+             0, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 48, 85,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__HOLY, e4, "skills/druid/restorative_mist.png");
+    AddSkill("NATURES_BOUNTY", "POISON_IVY", "Poison Ivy", 35.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 22, 48,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 20, ELEMENTAL_TYPE__NO_ELEMENT, e5, "skills/druid/poison_ivy.png");
+    AddSkill("NATURES_BOUNTY", "DRUID_FROG", "Frog", 55.0f, 1, 0, true,
+             2, 4, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 20, ELEMENTAL_TYPE__NO_ELEMENT, e6, "skills/druid/frog.png");
+
+    SetSkillDescription("ENTANGLE",
+                        "Grow a thorny thicket at an enemy's feet, inflicting minor wounds with a chance to root "
+                        "them in place.");
+    SetSkillDescription("REGROWTH", "Call upon the plants and trees to share their healing life force with an ally.");
+    SetSkillDescription("MUD_SLIDE",
+                        "Blow magical seedlings at an enemy's face and watch as their eyebrows grow wildly out of "
+                        "control.");
+    SetSkillDescription("RESTORATIVE_MIST",
+                        "Fill the air with a rejuvenating mist that heals nearby allies and smells like laundry "
+                        "detergent.");
+    SetSkillDescription("DRUID_FROG", "Turns target into a Frog.");
+    SetSkillDescription("POISON_IVY", "Poison Ivy - slows and poisons.");
+
+    if (Skill* skill = FindSkill("REGROWTH")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = true;
+    }
+    if (Skill* skill = FindSkill("ENTANGLE")) {
+        skill->m_effectChance = 50.0f;
+    }
+    if (Skill* skill = FindSkill("MUD_SLIDE")) {
+        skill->m_effectChance = 50.0f;
+    }
+    if (Skill* skill = FindSkill("RESTORATIVE_MIST")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = true;
+    }
+    if (Skill* skill = FindSkill("POISON_IVY")) {
+        skill->m_effectChance = 72.0f;
+    }
+    if (Skill* skill = FindSkill("DRUID_FROG")) {
+        skill->m_effectChance = 50.0f;
+    }
+
+    SetSkillDisabled("DRUID_FROG", true);
+    SetSkillDisabled("POISON_IVY", true);
+}

@@ -1,0 +1,112 @@
+// Knight skill set (KNIGHTS_HONOUR).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildKnightSkills()
+{
+    ParticleBurstSettings* b1 = new ParticleBurstSettings();
+    b1->m_finished = false;
+    b1->m_count = 50;
+    b1->m_offset = glm::vec3(0.0f, 3.0f, 0.0f);
+    b1->m_spread = glm::vec3(0.25f, 0.0f, 0.25f);
+    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
+    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_velocityMax = glm::vec3(2.0f, -5.0f, 2.0f);
+    b1->m_scale = 0.05f;
+    b1->m_scaleMin = 0.0f;
+    b1->m_scaleMax = 0.0f;
+    b1->m_lifetime = 0.5f;
+    b1->m_lifetimeMin = -0.25f;
+    b1->m_lifetimeMax = 0.5f;
+    b1->m_delay = 0.0f;
+    b1->m_delayMin = 0.0f;
+    b1->m_delayMax = 1.0f;
+    b1->m_colour = glm::vec4(1.0f, 0.2f, 0.1f, 1.0f);
+    b1->m_gravity = false;
+    b1->m_bounces = false;
+    AddParticleBurst(b1);
+
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_statusEffects = {STATUS_EFFECT__TAUNT};
+    e1->m_burst = b1;
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_statusEffects = {STATUS_EFFECT__BUFF, STATUS_EFFECT__CLEANSE};
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_burst = b1;
+    e3->m_shakesCamera = true;
+    e3->m_causesHitReaction = true;
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_statusEffects = {STATUS_EFFECT__GUARD};
+    RegisterEffectList(e4);
+
+    AddCategory("KNIGHTS_HONOUR", "Knight's Honour",
+                "Knight's Honour allows Knights to control the battlefield with chivalrous valor, protecting key "
+                "party members.",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__KNIGHT, 0, "skills/skill_category/knights_honour.png");
+
+    AddSkill("KNIGHTS_HONOUR", "JEOPARDIZE", "Jeopardize", 25.0f, 3, 0, true,
+             1, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MELEE, 25, ELEMENTAL_TYPE__NO_ELEMENT, nullptr, "skills/knight/jeopardize.png");
+    AddSkill("KNIGHTS_HONOUR", "BRAVADO", "Bravado", 30.0f, 3, 0, true,
+             1, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, e1, "skills/knight/bravado.png");
+    AddSkill("KNIGHTS_HONOUR", "DISARM", "Disarm", 40.0f, 3, 0, true,
+             1, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MELEE, 25, ELEMENTAL_TYPE__NO_ELEMENT, nullptr, "skills/knight/disarm.png");
+    AddSkill("KNIGHTS_HONOUR", "BOW_DOWN", "Bow Down", 60.0f, 3, 0, false,
+             0, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 40, 60,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, e2, "skills/knight/bow_down.png");
+    AddSkill("KNIGHTS_HONOUR", "SHIELD_SLAM", "Shield Slam", 39.0f, 3, 0, true,
+             1, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 28, 67,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MELEE, 25, ELEMENTAL_TYPE__NO_ELEMENT, e3, "skills/knight/shield_slam.png");
+    AddSkill("KNIGHTS_HONOUR", "NOBLE_INTENTIONS", "Noble Intentions", 55.0f, 3, 0, true,
+             1, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, e4, "skills/knight/noble_intentions.png");
+
+    SetSkillDescription("BRAVADO", "Flex at your enemy in a righteous taunt.");
+    SetSkillDescription("DISARM", "Strike at the enemy's weapon, shattering it for the remainder of the battle.");
+    SetSkillDescription("JEOPARDIZE", "Strike at the enemy's armor, shattering it for the remainder of the battle.");
+    SetSkillDescription("BOW_DOWN",
+                        "Polish your armor, raising the armor of all allies in the range of the shinging gleam.");
+    SetSkillDescription("SHIELD_SLAM", "Smash forcefully into an opponent with a shield, knocking them back 1 tile.");
+    SetSkillDescription("NOBLE_INTENTIONS", "Step in to protect a nearby ally.");
+
+    if (Skill* skill = FindSkill("JEOPARDIZE")) {
+        skill->m_removesArmor = true;
+        skill->m_effectChance = 75.0f;
+    }
+    if (Skill* skill = FindSkill("DISARM")) {
+        skill->m_disarmsWeapon = true;
+        skill->m_effectChance = 75.0f;
+    }
+    if (Skill* skill = FindSkill("BOW_DOWN")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+    }
+    if (Skill* skill = FindSkill("NOBLE_INTENTIONS")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+    }
+
+    SetSkillDisabled("SHIELD_SLAM", true);
+    SetSkillDisabled("NOBLE_INTENTIONS", true);
+}

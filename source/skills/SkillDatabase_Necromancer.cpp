@@ -1,0 +1,109 @@
+// Necromancer skill set (UNHOLY_MAGIC).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildNecromancerSkills()
+{
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_statusEffects = {STATUS_EFFECT__BUFF};
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_statusEffects = {STATUS_EFFECT__POISON};
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_statusEffects = {STATUS_EFFECT__LIFE_STEAL};
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_statusEffects = {STATUS_EFFECT__TORMENT};
+    RegisterEffectList(e4);
+
+    SkillEffect* e5 = new SkillEffect();
+    e5->m_projectileType = PROJECTILE_TYPE__HEALBALL;
+    e5->m_statusEffects = {STATUS_EFFECT__DOOM};
+    RegisterEffectList(e5);
+
+    AddCategory("UNHOLY_MAGIC", "Unholy Magic", "...",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__NECROMANCER, 0, "skills/skill_category/unholy_magic.png");
+
+    AddSkill("UNHOLY_MAGIC", "BONE_ARMOR", "Impart Spirit", 12.0f, 1, 0, false,
+             1, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, e1, "skills/necromancer/bone_armor.png");
+    AddSkill("UNHOLY_MAGIC", "PLAGUE", "Affliction", 42.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 34, 45,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__POISON, e2, "skills/necromancer/conjure_plague.png");
+    AddSkill("UNHOLY_MAGIC", "LEECH_LIFE", "Mooch Life", 95.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 38, 58,
+             false, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__POISON, e3, "skills/necromancer/leech_life.png");
+    AddSkill("UNHOLY_MAGIC", "INCANTATION", "Incantation", 120.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, e4, "skills/necromancer/torment.png");
+    AddSkill("UNHOLY_MAGIC", "NECRO_DEATH", "Death", 125.0f, 1, 0, true,
+             2, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 66, ELEMENTAL_TYPE__DARK, e5, "skills/blackmage/death.png");
+    AddSkill("UNHOLY_MAGIC", "RAISE_SKELETON", "Raise Skeleton", 23.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, nullptr,
+             "skills/necromancer/summon_skeleton.png");
+    AddSkill("UNHOLY_MAGIC", "RAISE_DEAD", "Raise Undead", 66.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             true, false, false, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 30, ELEMENTAL_TYPE__NO_ELEMENT, nullptr, "skills/necromancer/raise_undead.png");
+    AddSkill("UNHOLY_MAGIC", "SUMMON_IMP", "Summon Imp", 129.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, false, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 25, ELEMENTAL_TYPE__NO_ELEMENT, nullptr, "skills/necromancer/summon_imp.png");
+
+    SetSkillDescription("BONE_ARMOR",
+                        "Lend an ally the fighting power of a departed soul. Side effects may include mood swings "
+                        "and nosebleeds.");
+    SetSkillDescription("PLAGUE",
+                        "Curse an enemy with a noxious spell that can poison the soul. Cast on the undead at your "
+                        "own discretion.");
+    SetSkillDescription("LEECH_LIFE",
+                        "Mooch an enemy's life force to heal yourself. Finish those chips and use the pay-per-view "
+                        "while you're at it.");
+    SetSkillDescription("INCANTATION",
+                        "Perform an invocation so sinister, it can spread pure torment among the enemy ranks.");
+    SetSkillDescription("NECRO_DEATH",
+                        "Make your enemy feel the touch of lingering death, which is just good necromancer "
+                        "business.");
+    SetSkillDescription("RAISE_SKELETON", "Raise a skeleton to fight for you temporarily.");
+    SetSkillDescription("RAISE_DEAD", "Ressurect undead character from your team.");
+    SetSkillDescription("SUMMON_IMP", "Summon an imp to fight for you temporarily.");
+
+    if (Skill* skill = FindSkill("BONE_ARMOR")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+    }
+    if (Skill* skill = FindSkill("PLAGUE")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = true;
+        skill->m_effectChance = 75.0f;
+    }
+    if (Skill* skill = FindSkill("INCANTATION")) {
+        skill->m_effectChance = 95.0f;
+    }
+    if (Skill* skill = FindSkill("RAISE_DEAD")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+        skill->m_effectChance = 65.0f;
+    }
+
+    SetSkillDisabled("RAISE_SKELETON", true);
+    SetSkillDisabled("RAISE_DEAD", true);
+    SetSkillDisabled("SUMMON_IMP", true);
+}

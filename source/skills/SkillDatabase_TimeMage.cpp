@@ -1,0 +1,145 @@
+// Time Mage skill set (TIME_MAGIC).
+// Data only: see SkillDatabase_Build.cpp for the order in which Build runs the class builders.
+
+#include "skills/SkillDatabase.h"
+
+#include "characters/CharacterEnums.h"
+#include "render/ParticleBurstSettings.h"
+#include "skills/SkillEnums.h"
+
+void SkillDatabase::BuildTimeMageSkills()
+{
+    ParticleBurstSettings* b1 = new ParticleBurstSettings();
+    b1->m_finished = false;
+    b1->m_count = 50;
+    b1->m_offset = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_spread = glm::vec3(1.0f, 1.0f, 1.0f);
+    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
+    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
+    b1->m_velocityMax = glm::vec3(1.0f, 5.0f, 1.0f);
+    b1->m_scale = 0.05f;
+    b1->m_scaleMin = 0.0f;
+    b1->m_scaleMax = 0.0f;
+    b1->m_lifetime = 0.5f;
+    b1->m_lifetimeMin = -0.5f;
+    b1->m_lifetimeMax = 0.5f;
+    b1->m_delay = 0.0f;
+    b1->m_delayMin = 0.5f;
+    b1->m_delayMax = 1.25f;
+    b1->m_colour = glm::vec4(1.0f, 1.0f, 0.14f, 1.0f);
+    b1->m_gravity = false;
+    b1->m_bounces = false;
+    AddParticleBurst(b1);
+
+    ParticleBurstSettings* b2 = new ParticleBurstSettings();
+    b2->m_finished = false;
+    b2->m_count = 50;
+    b2->m_offset = glm::vec3(0.0f, 3.0f, 0.0f);
+    b2->m_spread = glm::vec3(0.25f, 0.0f, 0.25f);
+    b2->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+    b2->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
+    b2->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
+    b2->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
+    b2->m_velocityMax = glm::vec3(2.0f, -5.0f, 2.0f);
+    b2->m_scale = 0.05f;
+    b2->m_scaleMin = 0.0f;
+    b2->m_scaleMax = 0.0f;
+    b2->m_lifetime = 0.5f;
+    b2->m_lifetimeMin = -0.25f;
+    b2->m_lifetimeMax = 0.5f;
+    b2->m_delay = 0.0f;
+    b2->m_delayMin = 0.0f;
+    b2->m_delayMax = 1.0f;
+    b2->m_colour = glm::vec4(1.0f, 0.2f, 0.1f, 1.0f);
+    b2->m_gravity = false;
+    b2->m_bounces = false;
+    AddParticleBurst(b2);
+
+    SkillEffect* e1 = new SkillEffect();
+    e1->m_statusEffects = {STATUS_EFFECT__HASTE};
+    e1->m_burst = b1;
+    RegisterEffectList(e1);
+
+    SkillEffect* e2 = new SkillEffect();
+    e2->m_statusEffects = {STATUS_EFFECT__SLOW};
+    e2->m_burst = b2;
+    RegisterEffectList(e2);
+
+    SkillEffect* e3 = new SkillEffect();
+    e3->m_statusEffects = {STATUS_EFFECT__STOP};
+    e3->m_burst = b2;
+    RegisterEffectList(e3);
+
+    SkillEffect* e4 = new SkillEffect();
+    e4->m_projectileType = PROJECTILE_TYPE__APPLE;
+    e4->m_projectilePitches = false;
+    e4->m_projectileScale = 0.075f;
+    e4->m_shakesCamera = true;
+    e4->m_causesHitReaction = true;
+    RegisterEffectList(e4);
+
+    AddCategory("TIME_MAGIC", "Time Magic",
+                "Time bending magic to augment and manipulate the battlefield in your favour.",
+                SKILL_TYPE__ACTIVE, CHARACTER_CLASS__TIME_MAGE, 0, "skills/skill_category/time_magic.png");
+    AddCategory("AUTO_MP", "Auto MP", "---", SKILL_TYPE__COUNTER, CHARACTER_CLASS__TIME_MAGE, 100, "");
+    AddCategory("EQUIP_WANDS", "Equip Wands", "---", SKILL_TYPE__SUPPORT, CHARACTER_CLASS__TIME_MAGE, 100, "");
+    AddCategory("FLOAT", "Float", "---", SKILL_TYPE__MOVEMENT, CHARACTER_CLASS__TIME_MAGE, 100, "");
+
+    AddSkill("TIME_MAGIC", "HASTE", "Swift", 45.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 0, 0,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 10, ELEMENTAL_TYPE__NO_ELEMENT, e1, "skills/time_mage/swift.png");
+    AddSkill("TIME_MAGIC", "SLOW", "Lethargy", 60.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 0, 0,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 20, ELEMENTAL_TYPE__NO_ELEMENT, e2, "skills/time_mage/lethargy.png");
+    AddSkill("TIME_MAGIC", "STOP", "Cease and Desist", 72.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, true, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 30, ELEMENTAL_TYPE__NO_ELEMENT, e3, "skills/time_mage/cease.png");
+    AddSkill("TIME_MAGIC", "CHRONO_CRUNCH", "Chrono Crunch", 95.0f, 1, 0, true,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 42, 63,
+             false, false, true, true, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 30, ELEMENTAL_TYPE__NO_ELEMENT, e4, "skills/time_mage/chrono_chrunch.png");
+    AddSkill("TIME_MAGIC", "QUANTUM_WARD", "Quantum Ward", 66.0f, 1, 0, false,
+             3, 0, SKILL_RANGE_SHAPE__DIAMOND, 0, 0, 0,
+             false, false, true, false, true, false,
+             SKILL_ATTACK_TYPE__MAGIC, 30, ELEMENTAL_TYPE__NO_ELEMENT, nullptr, "skills/time_mage/quantum_ward.png");
+
+    SetSkillDescription("HASTE",
+                        "Speed up the flow of time and bestoy haste on the target. Combatants with Haste move "
+                        "twice as fast as normal.");
+    SetSkillDescription("SLOW", "Create a stagnant time pocket to slow the movements of all enemies in the area.");
+    SetSkillDescription("STOP",
+                        "Sternly warn an enemy to discontinue their rude behaviors under threat of impending "
+                        "temporal enforcement.");
+    SetSkillDescription("CHRONO_CRUNCH",
+                        "Crush your enemy within a space-time distortion filled with impossible deadlines and "
+                        "compulsory overtime.");
+    SetSkillDescription("QUANTUM_WARD", "Create a time jump for the target, causing them to have their turn next.");
+
+    if (Skill* skill = FindSkill("HASTE")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+    }
+    if (Skill* skill = FindSkill("SLOW")) {
+        skill->m_hitChance = 70.0f;
+        skill->m_effectChance = 70.0f;
+    }
+    if (Skill* skill = FindSkill("STOP")) {
+        skill->m_hitChance = 70.0f;
+        skill->m_effectChance = 70.0f;
+    }
+    if (Skill* skill = FindSkill("CHRONO_CRUNCH")) {
+        skill->m_hitChance = 70.0f;
+    }
+    if (Skill* skill = FindSkill("QUANTUM_WARD")) {
+        skill->m_targetsTeam0 = true;
+        skill->m_targetsTeam1 = false;
+        skill->m_effectChance = 88.0f;
+    }
+
+    SetSkillDisabled("QUANTUM_WARD", true);
+}
