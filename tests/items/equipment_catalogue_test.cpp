@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -1016,4 +1017,13 @@ TEST_F(ItemTablesTest, WithoutACharacterManagerTheRosterStepIsSkipped)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(items.m_dataStore.size(), kCatalogueIds + kOtherDefinitions);
     EXPECT_EQ(out.find("WARNING"), std::string::npos);   // every open-beta id is found
+}
+
+// The build's media holds every icon the item tables load (the media generator writes them).
+TEST_F(ItemTablesTest, EveryIconFileExists)
+{
+    game->BuildItemTables();
+    for (const Equipment* e : items.m_dataStore) {
+        EXPECT_TRUE(std::filesystem::is_regular_file("media/images/" + e->equipmentImagePath)) << e->equipmentImagePath;
+    }
 }
