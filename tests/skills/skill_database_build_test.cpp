@@ -7,12 +7,14 @@
 #include "render/ParticleBurstSettings.h"
 #include "skills/SkillDatabase.h"
 #include "skills/SkillEnums.h"
+#include "support/TestSupport.h"
 
 #include "SkillDatabaseExpected.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -471,4 +473,16 @@ TEST(SkillDatabaseBuild, MissingIconsAreReportedAndTheRecordsKept)
     EXPECT_EQ(db.FindSkill("MORALE_MELODY")->m_iconImage, 0);
     EXPECT_EQ(db.m_categories.size(), 41u);
     TeskGame::Shutdown();
+}
+
+TEST(SkillDatabaseBuild, EveryIconItLoadsIsInTheBuiltMedia)
+{
+    FakeImageLoader images;
+    FakeBurstList bursts;
+    SkillDatabase db(&bursts);
+    db.Build();
+    ASSERT_EQ(images.loaded.size(), 149u);
+    for (const std::string& path : images.loaded) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(testsupport::BuildDir()) / path)) << path;
+    }
 }
