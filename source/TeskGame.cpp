@@ -1,5 +1,6 @@
 #include "TeskGame.h"
 
+#include "AudioManager/AudioManager.h"
 #include "core/GuiImageLoader.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
@@ -210,6 +211,8 @@ bool TeskGame::Init(Settings* settings)
     m_lightOffset = glm::vec3(-48.0f, 33.0f, -24.0f);
 
     // 14. Audio system.
+    AudioManager::GetInstance()->StartUp(settings->m_reloadAudioDefinitions);
+
     // 15. Instanced renderer.
     // 16. Particle system.
     // 17. String list and action timeline.
@@ -268,6 +271,15 @@ bool TeskGame::Init(Settings* settings)
     SetCameraMode(CAMERA_MODE__FOLLOW_CHARACTER);
 
     // 33. Audio options.
+    AudioManager* audio = AudioManager::GetInstance();
+    audio->SetAllAudioEnabled(settings->m_allAudioEnabled);
+    audio->SetMusicEnabled(settings->m_musicEnabled);
+    audio->SetMusicVolume(settings->m_musicVolume);
+    audio->SetSoundEffectsEnabled(settings->m_soundEffectsEnabled);
+    audio->SetSoundEffectsVolume(settings->m_soundVolume);
+    audio->SetFoleyEnabled(settings->m_ambientEnabled);
+    audio->SetFoleyVolume(settings->m_ambientVolume);
+
     // 34. Collection database and viewer model.
     m_viewerIndex = 0;
     m_viewerRecordCount = 10000;
@@ -395,7 +407,14 @@ void TeskGame::SaveOptions()
     s.m_waterReflections = m_waterReflections;
     s.m_depthOfField = m_depthOfField;
     s.m_fxaa = m_fxaa;
-    // The audio values come from the audio system once it exists.
+    const AudioManager* audio = AudioManager::GetInstance();
+    s.m_allAudioEnabled = audio->m_allAudioEnabled;
+    s.m_musicEnabled = audio->m_musicEnabled;
+    s.m_musicVolume = audio->m_musicVolume;
+    s.m_soundEffectsEnabled = audio->m_soundEffectsEnabled;
+    s.m_soundVolume = audio->m_soundEffectsVolume;
+    s.m_ambientEnabled = audio->m_foleyEnabled;
+    s.m_ambientVolume = audio->m_foleyVolume;
     s.m_worldParticles = m_worldParticles;
     s.m_turnOrderGui = m_turnOrderGui;
     s.m_alwaysShowHp = m_alwaysShowHp;

@@ -1,5 +1,6 @@
 #include "TeskGame.h"
 
+#include "AudioManager/AudioManager.h"
 #include "core/WindowManager.h"
 
 #include <GLFW/glfw3.h>
@@ -66,5 +67,6 @@ void TeskGame::Update()
     // 18. The single step lasts one update.
     m_singleStep = false;
 
-    // 19. Audio clock.
+    // 19. Audio clock: starts the delayed sounds that are due.
+    AudioManager::GetInstance()->Update(m_dt);
 }
