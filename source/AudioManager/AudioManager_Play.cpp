@@ -55,8 +55,9 @@ void AudioManager::EvaluateCategory(SoundEvent event, std::shared_ptr<ChannelDat
     const std::string name = typeName ? *typeName : std::to_string(event.type);
     const rapidjson::Value* member = nullptr;
     if (category->m_definitions && category->m_definitions->IsObject()) {
-        const auto it = category->m_definitions->FindMember(name.c_str());
-        if (it != category->m_definitions->MemberEnd()) {
+        const rapidjson::Value& definitions = *category->m_definitions;
+        const auto it = definitions.FindMember(name.c_str());
+        if (it != definitions.MemberEnd()) {
             member = &it->value;
         }
     }
@@ -112,9 +113,12 @@ AudioManager::PlayEffect(const rapidjson::Value& node, const std::string& effect
                          int compressorIndex, int paramEqIndex, int threeBandEqIndex)
 {
     // 1. The path: one string, or a random pick from a list that avoids the previous event's files.
+    // Matching hands over only objects; anything else has neither a path nor effects.
+    static const rapidjson::Value kNoNode(rapidjson::kObjectType);
+    const rapidjson::Value& source = node.IsObject() ? node : kNoNode;
     std::string path;
-    const auto pathMember = node.IsObject() ? node.FindMember("path") : node.MemberEnd();
-    if (node.IsObject() && pathMember != node.MemberEnd()) {
+    const auto pathMember = source.FindMember("path");
+    if (pathMember != source.MemberEnd()) {
         const rapidjson::Value& value = pathMember->value;
         if (value.IsString()) {
             path.assign(value.GetString(), value.GetStringLength());
@@ -197,8 +201,8 @@ AudioManager::PlayEffect(const rapidjson::Value& node, const std::string& effect
 
     // 9. The effects in document order.
     float volume = normalization;
-    const auto effects = node.FindMember("effects");
-    if (effects != node.MemberEnd() && effects->value.IsObject()) {
+    const auto effects = source.FindMember("effects");
+    if (effects != source.MemberEnd() && effects->value.IsObject()) {
         for (const auto& member : effects->value.GetObject()) {
             const std::string key(member.name.GetString(), member.name.GetStringLength());
             const rapidjson::Value& value = member.value;
