@@ -6,6 +6,7 @@
 #include "core/WindowManager.h"
 #include "items/ItemManager.h"
 #include "skills/SkillDatabase.h"
+#include "gui/GuiCanvas.h"
 #include "platform/Platform.h"
 
 #include <GLFW/glfw3.h>
@@ -233,6 +234,16 @@ bool TeskGame::Init(Settings* settings)
     // 27. Scene sequencer.
     // 28. Dialog box.
     // 29. GUI context and fonts.
+    InitGuiContext();
+    m_shopPopupOpen = false;
+    m_debugMenuOpen = false;
+    m_debugMenuSelection = 0;
+    m_debugMenuCount = 1;
+    m_debugInfo = false;
+    m_debugGraphs = false;
+    m_selectedRosterIndex = 0;
+    m_cursorWidth = 40.0f;
+    m_cursorHeight = 24.0f;
 
     // 30. Frame-time graphs.
     m_frameTimeGraph.Init(PERF_GRAPH_STYLE__FPS, "Frame Time");
@@ -295,6 +306,11 @@ bool TeskGame::Init(Settings* settings)
 
     // 37. The first screen: FrontEnd main menu.
     m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    if (m_gameMode == GAME_MODE__FRONT_END) {
+        // The main menu waits (held by the fade update) until it is entered; the login panel shows.
+        SetMainMenuPanelVisible(true, false);
+        SetLoginPanelVisible(true);
+    }
     m_backgroundColours[0] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
     m_backgroundColours[1] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
     m_backgroundColours[2] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
@@ -321,6 +337,7 @@ void TeskGame::Shutdown()
 
     // 1. Match connection.
     // 2. GUI pages and images.
+    game->RemoveGuiPage(GUI_PAGE__NONE);
     // 3. Character manager.
     // 4. Queue of charged actions, item store, skill database, tile manager.
     if (game->m_itemManager) {
@@ -339,7 +356,10 @@ void TeskGame::Shutdown()
     delete game->m_light;
     game->m_light = nullptr;
 
-    // 8. GLFW and the window manager.
+    // 8. The GUI drawing layer (its textures need the context), GLFW and the window manager.
+    delete game->m_guiCanvas;
+    game->m_guiCanvas = nullptr;
+    game->m_guiImageLoader = nullptr;
     glfwTerminate();
     delete game->m_windowManager;
     game->m_windowManager = nullptr;
@@ -376,6 +396,10 @@ void TeskGame::Resize(int width, int height)
         m_projection->aspect = height > 0 ? static_cast<float>(width) / height : m_projection->aspect;
     }
     // Open GUI pages are laid out again for the new size.
+    const std::vector<int> openPages = m_openGuiPages;
+    for (int page : openPages) {
+        BuildGuiPage(page);
+    }
 }
 
 void TeskGame::SetGameState(int state)
@@ -429,7 +453,8 @@ void TeskGame::SaveOptions()
 
 void TeskGame::ApplySavedOptions()
 {
-    // 1. The menu and HUD state is reset here as the menus land.
+    // 1. The menu and HUD state.
+    ResetGuiState();
     // 2. Gameplay options.
     if (!m_settings) {
         return;

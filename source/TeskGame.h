@@ -6,12 +6,18 @@
 
 #include "core/GameEnums.h"
 #include "core/PerfGraph.h"
+#include "gui/AnimatedGuiImage.h"
+#include "gui/GuiCanvas.h"
+#include "gui/GuiWidgets.h"
+#include "gui/PanelFade.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +25,9 @@ struct GLFWwindow;
 class GuiImageLoader;
 class ItemManager;
 class SkillDatabase;
+class GuiSoundSink;
+class PanelFadeHooks;
+class Player;
 class Settings;
 class WindowManager;
 
@@ -227,6 +236,210 @@ public:
     // character manager exists.
     std::function<void()> m_clearPartyRoster;
 
+    // ---- GUI ----
+    // Drawing primitives. Text positions measure y upward from the window's bottom edge and the text
+    // stands on that line; image rectangles have their top-left corner at (x, y), y downward.
+    void DrawText(const char* font, float size, const GuiColour& colour, float x, float y, const char* text,
+                  bool centre, bool right);
+    // Writes min x, min y, max x, max y (y downward) of the text at (x, H - y); bounds may be null.
+    void MeasureText(const char* font, float size, const GuiColour& colour, float x, float y, const char* text,
+                     float* bounds);
+    void DrawTextBox(const char* font, float size, const GuiColour& colour, float x, float y, float width,
+                     const char* text, bool centre);
+    void DrawOutlinedText(const char* topFont, const char* underFont, float size, const GuiColour& underColour,
+                          const GuiColour& topColour, float x, float y, const char* text, bool centre, bool right);
+    void DrawStrokedText(const char* font, float size, float strokeWidth, const GuiColour& textColour,
+                         const GuiColour& strokeColour, float x, float y, const char* text, bool right);
+    void DrawShadowedText(const char* font, float size, float shadowSize, const GuiColour& textColour,
+                          const GuiColour& shadowColour, float x, float y, const char* text, bool centre,
+                          bool right);
+    void DrawGuiImage(float x, float y, float w, float h, float alpha, int image);
+
+    // The widget registry.
+    void AddGuiButton(const std::string& name, float x, float y, float w, float h, int imageNormal, int imageHover,
+                      int imagePressed, int imageDisabled, const float* alpha, int index, int page, int action);
+    void AddGuiSlider(const std::string& name, float x, float y, float w, float h, int index, int page,
+                      int sliderId);
+    GuiButton* FindGuiButton(const std::string& name);
+    GuiSlider* FindGuiSlider(const std::string& name);
+    void DisableGuiButton(const std::string& name);
+    void EnableGuiButton(const std::string& name);
+    void DisableGuiLabel(const std::string& name);
+    void EnableGuiLabel(const std::string& name);
+    // Deletes the page's buttons and sliders (every page's with 0) and closes the page.
+    void RemoveGuiPage(int page);
+    // Marks the page built (once) and lays out its elements for the current window size.
+    void BuildGuiPage(int page);
+    void UpdateGuiHover();
+    void UpdateGuiSliders();
+    bool IsCursorOverGuiElement();
+    bool IsCursorOverGui();
+    void OnLeftMousePress();
+    void OnGuiMouseRelease();
+
+    // Panel fades.
+    void SetTurnMenuPanelVisible(bool visible);
+    void SetActionMenuPanelVisible(bool visible);
+    void SetSkillMenuPanelVisible(bool visible);
+    void SetItemMenuPanelVisible(bool visible);
+    void SetShopPanelVisible(bool visible);
+    void SetPopupPanelVisible(bool visible, bool spellTargetMode, bool purchaseMode);
+    void SetActionBannerPanelVisible(bool visible);
+    void SetTooltipPanelVisible(bool visible);
+    void SetEquipMenuPanelVisible(bool visible);
+    void SetEquipChangePanelVisible(bool visible);
+    void SetSkillSelectPanelVisible(bool visible);
+    void SetClassChangePanelVisible(bool visible);
+    void SetIdentifyItemPanelVisible(bool visible);
+    void SetRosterAbilitiesPanelVisible(bool visible);
+    void SetAbilityListPanelVisible(bool visible);
+    void SetActiveCharacterPanelVisible(bool visible);
+    void SetTargetCharacterPanelVisible(bool visible);
+    void SetTargetPreviewPanelVisible(bool visible);
+    void SetMainMenuPanelVisible(bool visible, bool delayed);
+    void SetMultiplayerLobbyPanelVisible(bool visible);
+    void SetLoginPanelVisible(bool visible);
+    void SetLoadingPanelVisible(bool visible);
+    void SetRecruitmentPanelVisible(bool visible);
+    void SetDisclaimerPanelVisible(bool visible);
+    void UpdatePanelFades(float dt);
+    void UpdatePauseMenuFade(float dt);
+    // Creates the drawing layer with the four fonts and makes it the GUI image loader (Init).
+    void InitGuiContext();
+    // The GUI part of ApplySavedOptions: menus, popups, tooltip, bounces and every fade back to start.
+    void ResetGuiState();
+
+    GuiCanvas* m_guiCanvas = nullptr;            // created at Init, freed at Shutdown
+    GuiSoundSink* m_guiSounds = nullptr;         // not owned; null plays nothing
+    PanelFadeHooks* m_panelFadeHooks = nullptr;  // not owned
+
+    std::vector<std::unique_ptr<GuiButton>> m_buttons;
+    std::vector<std::unique_ptr<GuiSlider>> m_labels;
+    std::vector<int> m_openGuiPages;
+    glm::vec2 m_guiOrigin {0.0f, 0.0f};
+    bool m_leftMouseHeld = false;
+    bool m_cameraDragActive = false;
+    float m_lumexBalance = 0.0f;
+
+    // Menus and lists.
+    int m_menuCursor = 0;
+    int m_listScrollOffset = 0;
+    int m_menuColumn = 0;
+    int m_listTab = 0;
+    int m_pauseMenuCursor = 0;
+    int m_optionsTab = 0;
+    int m_optionsRow = 0;
+    bool m_optionsMenuOpen = false;
+    bool m_optionsSliderActive = false;
+    int m_skillMenuCategory = 0;
+    int m_selectedEquipSlot = 0;
+    int m_equipListKind = 0;
+    int m_savedMenuCursor = 0;
+    int m_shopTab = 0;
+    int m_inventoryTab = 0;
+    int m_skillSelectKind = 0;
+    int m_abilityClass = 0;
+    int m_abilityKind = 0;
+    Player* m_rosterCharacter = nullptr;
+    int m_selectedRosterIndex = 0;
+    int m_classChangeTarget = 0;
+    bool m_classChangeConfirmOpen = false;
+    float m_menuSlideOffset = 0.0f;
+    MenuSlide m_menuSlide;
+    bool m_turnMenuOpening = false;
+
+    // Popups and tooltip.
+    int m_popupChoice = 0;
+    bool m_popupSpellTarget = false;
+    bool m_popupPurchase = false;
+    bool m_shopPopupOpen = false;
+    bool m_identifyPopupOpen = false;
+    std::string m_tooltipTitle;
+    std::string m_tooltipText;
+    std::string m_tooltipDetail;
+    int m_tooltipIcon = 0;
+    bool m_tooltipLocked = false;
+    int m_tooltipElement = 0;
+    float m_tooltipX = 0.0f;
+    float m_tooltipY = 0.0f;
+    float m_actionTooltipHeight = 0.0f;
+
+    // Selection cursor, caret and login fields.
+    float m_cursorX = 0.0f;
+    float m_cursorY = 0.0f;
+    float m_cursorWidth = 0.0f;
+    float m_cursorHeight = 0.0f;
+    float m_cursorBounce = 0.0f;
+    float m_pauseCursorBounce = 0.0f;
+    CursorBounce m_cursorBounceState;
+    CursorBounce m_pauseCursorBounceState;
+    int m_caretBlink = 0;
+    float m_caretBlinkTimer = 0.0f;
+    bool m_userNameFieldActive = false;
+    bool m_passwordFieldActive = false;
+
+    // Debug switches.
+    bool m_hideGui = false;
+    bool m_debugInfo = false;
+    bool m_debugGraphs = false;
+    bool m_debugMenuOpen = false;
+    int m_debugMenuSelection = 0;
+    int m_debugMenuCount = 0;
+
+    // Layout constants.
+    float m_menuOverlayFactor = 0.0f;
+    float m_hudMargin = 0.0f;
+
+    // Panel fades.
+    PanelFade m_turnMenuFade;
+    PanelFade m_actionMenuFade;
+    PanelFade m_skillMenuFade;
+    PanelFade m_itemMenuFade;
+    PanelFade m_shopFade;
+    PanelFade m_popupFade;
+    PanelFade m_actionBannerFade;
+    TooltipFade m_tooltipFade;
+    PanelFade m_pauseMenuFade;
+    PanelFade m_placementFade;
+    PanelFade m_equipMenuFade;
+    PanelFade m_equipChangeFade;
+    PanelFade m_rosterSkillsFade;
+    PanelFade m_skillSelectFade;
+    PanelFade m_rosterClassFade;
+    PanelFade m_classChangeFade;
+    PanelFade m_identifyItemFade;
+    PanelFade m_rosterAbilitiesFade;
+    PanelFade m_abilityListFade;
+    PanelFade m_petsFade;
+    PanelFade m_activeCharacterFade;
+    PanelFade m_targetCharacterFade;
+    PanelFade m_targetPreviewFade;
+    PanelFade m_battleHudFade;
+    PanelFade m_mainMenuFade;
+    PanelFade m_mapSelectorFade;
+    PanelFade m_kobitSelectorFade;
+    PanelFade m_lobbyFade;
+    PanelFade m_walletBadgeFade;
+    PanelFade m_walletFade;
+    PanelFade m_battleHistoryFade;
+    PanelFade m_inventoryFade;
+    PanelFade m_loginFade;
+    PanelFade m_loadingFade;
+    PanelFade m_recruitmentFade;
+    PanelFade m_disclaimerFade;
+    std::vector<Player*> m_actionTargets;   // the characters the target preview panels show
+    bool m_lootRevealRunning = false;
+    float m_lootRevealDelay = 0.0f;
+    float m_lootRevealTime = 0.0f;
+    bool m_lootRevealed = false;
+    AnimatedGuiImage m_skipButtonAnimation;
+    AnimatedGuiImage m_confirmButtonAnimation;
+
 private:
     void MeasureFrameTime();
+    // Cursor of the window in whole pixels as the GUI hit tests take it.
+    glm::vec2 GuiCursor() const;
+    bool GuiContains(float x, float y, float w, float h, const glm::vec2& cursor) const;
+    void StepFadeWithPage(PanelFade& fade, float dt, int page, int secondPage = 0, int thirdPage = 0);
+    void StepSelectorFade(PanelFade& fade, float dt, int mainMenuRow, int page, int secondPage = 0);
 };

@@ -1,6 +1,7 @@
 #include "TeskGame.h"
 
 #include "core/WindowManager.h"
+#include "gui/GuiCanvas.h"
 
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -39,6 +40,11 @@ void TeskGame::Render()
     // 15. Floating texts.
     // 16. Screen transition and fade overlay.
     // 17. GUI.
+    if (m_guiCanvas) {
+        m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
+        // The screens of the current mode and the registered buttons are drawn here by the render pass.
+        m_guiCanvas->EndFrame();
+    }
     // 18. Frame-time graphs.
 
     // 19. Swap.

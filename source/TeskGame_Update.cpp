@@ -40,7 +40,16 @@ void TeskGame::Update()
     // 4. Scene light.
     // 5. Music fade, listener and audio system update.
     // 6. GUI hover, slider drags and the claim button (mouse controls only).
-    // 7. Panel fades.
+    if (m_mouseControls) {
+        UpdateGuiHover();
+        UpdateGuiSliders();
+    }
+
+    // 7. Panel fades (frozen with the world while paused or held); the pause menu fades always.
+    if (WorldRuns()) {
+        UpdatePanelFades(m_dt);
+    }
+    UpdatePauseMenuFade(m_dt);
     // 8. Cursor pick.
     // 9. End of battle.
     // 10. Camera position at the start of the update.

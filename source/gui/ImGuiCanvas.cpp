@@ -1,0 +1,350 @@
+#include "gui/ImGuiCanvas.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <stb_image.h>
+#include <stb_truetype.h>
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// ASCII, Latin-1, Latin Extended-A and general punctuation (dashes, quotes, ellipsis).
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0};
+
+ImU32 ToColour(const GuiColour& c)
+{
+    auto channel = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return static_cast<ImU32>(v * 255.0f + 0.5f);
+    };
+    return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+ImTextureID ToTextureId(unsigned texture)
+{
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+}
+
+} // namespace
+
+ImGuiCanvas::ImGuiCanvas(bool gpu)
+    : m_gpu(gpu)
+{
+    m_atlas = new ImFontAtlas();
+    m_atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
+    m_sharedData = new ImDrawListSharedData();
+    m_sharedData->CurveTessellationTol = 1.25f;
+    m_sharedData->SetCircleTessellationMaxError(0.3f);
+    m_sharedData->InitialFlags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex |
+                                 ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
+    m_drawList = new ImDrawList(m_sharedData);
+    if (m_gpu) {
+        // The renderer loads its GL entry points from libGL.so.1 and closes it again at exit. Holding
+        // one more reference keeps the library (and the driver state it owns) loaded until the
+        // process ends, as the rest of the game's GL is.
+        static void* const pinnedLibGl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+        (void)pinnedLibGl;
+        // The library's context only carries the renderer; no windows, no settings file, no log.
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        m_context = ImGui::CreateContext(m_atlas);
+        ImGui::SetCurrentContext(m_context);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        ImGui::SetCurrentContext(previous ? previous : m_context);
+    }
+}
+
+ImGuiCanvas::~ImGuiCanvas()
+{
+    if (m_gpu) {
+        for (const auto& image : m_images) {
+            GLuint texture = image.second.texture;
+            glDeleteTextures(1, &texture);
+        }
+        ImGui::SetCurrentContext(m_context);
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext(m_context);
+    }
+    delete m_drawList;
+    delete m_sharedData;
+    delete m_atlas;
+}
+
+bool ImGuiCanvas::AddFont(const std::string& name, const std::string& path)
+{
+    if (m_fontsBuilt || FindFont(name.c_str())) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    auto data = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                             std::istreambuf_iterator<char>());
+    // The atlas builder asserts on data that isn't a font, so check it first.
+    const int offset = data->empty() ? -1 : stbtt_GetFontOffsetForIndex(data->data(), 0);
+    stbtt_fontinfo info;
+    if (offset < 0 || !stbtt_InitFont(&info, data->data(), offset)) {
+        return false;
+    }
+    FontEntry entry;
+    entry.name = name;
+    for (int i = 0; i < kFontBaseCount; ++i) {
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        config.OversampleH = 2;
+        config.OversampleV = 1;
+        std::snprintf(config.Name, sizeof(config.Name), "%s %.0fpx", name.c_str(), kFontBaseSizes[i]);
+        entry.bases[i] = m_atlas->AddFontFromMemoryTTF(data->data(), static_cast<int>(data->size()),
+                                                       kFontBaseSizes[i], &config, kGlyphRanges);
+    }
+    m_fontFiles.push_back(std::move(data));
+    m_fonts.push_back(entry);
+    return true;
+}
+
+bool ImGuiCanvas::BuildFonts()
+{
+    if (m_fontsBuilt) {
+        return true;
+    }
+    if (m_atlas->Fonts.Size == 0) {
+        m_atlas->AddFontDefault(); // keeps the atlas's white pixel and line textures for shapes
+    }
+    if (!m_atlas->Build()) {
+        return false;
+    }
+    m_fontsBuilt = true;
+    if (m_gpu) {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(m_context);
+        ImGui_ImplOpenGL3_NewFrame(); // creates the shader, buffers and the atlas texture
+        ImGui::SetCurrentContext(previous);
+    }
+    m_sharedData->TexUvWhitePixel = m_atlas->TexUvWhitePixel;
+    m_sharedData->TexUvLines = m_atlas->TexUvLines;
+    m_sharedData->Font = m_atlas->Fonts[0];
+    m_sharedData->FontSize = m_atlas->Fonts[0]->FontSize;
+    // Glyph tables stay; the pixels are on the GPU (or not needed without one).
+    m_atlas->ClearTexData();
+    return true;
+}
+
+void* ImGuiCanvas::FontTextureId() const
+{
+    return m_atlas->TexID;
+}
+
+void* ImGuiCanvas::ImageTextureId(int image) const
+{
+    const auto it = m_images.find(image);
+    return it == m_images.end() ? nullptr : ToTextureId(it->second.texture);
+}
+
+const ImGuiCanvas::FontEntry* ImGuiCanvas::FindFont(const char* font) const
+{
+    if (!font) {
+        return nullptr;
+    }
+    for (const FontEntry& entry : m_fonts) {
+        if (entry.name == font) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const ImFont* ImGuiCanvas::PickBase(const FontEntry& entry, float size) const
+{
+    for (int i = 0; i < kFontBaseCount; ++i) {
+        if (kFontBaseSizes[i] >= size) {
+            return entry.bases[i];
+        }
+    }
+    return entry.bases[kFontBaseCount - 1];
+}
+
+void ImGuiCanvas::BeginFrame(float width, float height)
+{
+    if (!m_fontsBuilt) {
+        BuildFonts();
+    }
+    m_width = std::max(width, 0.0f);
+    m_height = std::max(height, 0.0f);
+    m_sharedData->ClipRectFullscreen = ImVec4(0.0f, 0.0f, m_width, m_height);
+    m_drawList->_ResetForNewFrame();
+    m_drawList->PushClipRectFullScreen();
+    m_drawList->PushTextureID(m_atlas->TexID);
+    m_scissorActive = false;
+}
+
+void ImGuiCanvas::EndFrame()
+{
+    if (!m_gpu || m_drawList->CmdBuffer.Size == 0 || m_width <= 0.0f || m_height <= 0.0f) {
+        return;
+    }
+    ImDrawList* lists[1] = {m_drawList};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalVtxCount = m_drawList->VtxBuffer.Size;
+    data.TotalIdxCount = m_drawList->IdxBuffer.Size;
+    data.DisplayPos = ImVec2(0.0f, 0.0f);
+    data.DisplaySize = ImVec2(m_width, m_height);
+    data.FramebufferScale = ImVec2(1.0f, 1.0f);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(m_context);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    ImGui::SetCurrentContext(previous);
+}
+
+bool ImGuiCanvas::HasFont(const char* font) const
+{
+    return FindFont(font) != nullptr;
+}
+
+float ImGuiCanvas::LineHeight(const char* font, float size) const
+{
+    // The baked fonts scale ascender - descender to their pixel size, so a line is size high.
+    return FindFont(font) && size > 0.0f ? size : 0.0f;
+}
+
+float ImGuiCanvas::TextAdvance(const char* font, float size, const char* begin, const char* end) const
+{
+    const FontEntry* entry = FindFont(font);
+    if (!entry || !begin || size <= 0.0f || !m_fontsBuilt) {
+        return 0.0f;
+    }
+    return PickBase(*entry, size)->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
+}
+
+void ImGuiCanvas::Text(const char* font, float size, const GuiColour& colour, float x, float y,
+                       const char* begin, const char* end, GuiTextAlign align)
+{
+    const FontEntry* entry = FindFont(font);
+    if (!entry || !begin || begin == end || size <= 0.0f || !m_fontsBuilt) {
+        return;
+    }
+    const ImFont* base = PickBase(*entry, size);
+    float left = x;
+    if (align != GUI_TEXT_ALIGN__LEFT) {
+        const float width = base->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
+        left = align == GUI_TEXT_ALIGN__CENTRE ? x - width * 0.5f : x - width;
+    }
+    // The library draws a line from its top; ours stands on its bottom edge.
+    m_drawList->AddText(base, size, ImVec2(left, y - size), ToColour(colour), begin, end);
+}
+
+void ImGuiCanvas::Image(int image, float x, float y, float w, float h, float alpha)
+{
+    const auto it = m_images.find(image);
+    if (it == m_images.end() || alpha <= 0.0f) {
+        return;
+    }
+    const ImU32 tint = IM_COL32(255, 255, 255, static_cast<int>(std::min(alpha, 1.0f) * 255.0f + 0.5f));
+    m_drawList->AddImage(ToTextureId(it->second.texture), ImVec2(x, y), ImVec2(x + w, y + h), ImVec2(0, 0),
+                         ImVec2(1, 1), tint);
+}
+
+void ImGuiCanvas::FillRect(float x, float y, float w, float h, const GuiColour& colour)
+{
+    m_drawList->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), ToColour(colour));
+}
+
+void ImGuiCanvas::FillConvexPolygon(const float* xy, int count, const GuiColour& colour)
+{
+    if (!xy || count < 3) {
+        return;
+    }
+    m_drawList->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(xy), count, ToColour(colour));
+}
+
+void ImGuiCanvas::StrokePolyline(const float* xy, int count, float width, const GuiColour& colour)
+{
+    if (!xy || count < 2) {
+        return;
+    }
+    m_drawList->AddPolyline(reinterpret_cast<const ImVec2*>(xy), count, ToColour(colour), ImDrawFlags_None, width);
+}
+
+void ImGuiCanvas::Scissor(float x, float y, float w, float h)
+{
+    if (m_scissorActive) {
+        m_drawList->PopClipRect();
+    }
+    m_drawList->PushClipRect(ImVec2(x, y), ImVec2(x + std::max(w, 0.0f), y + std::max(h, 0.0f)), false);
+    m_scissorActive = true;
+}
+
+void ImGuiCanvas::ResetScissor()
+{
+    if (m_scissorActive) {
+        m_drawList->PopClipRect();
+        m_scissorActive = false;
+    }
+}
+
+bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
+{
+    imageHandle = 0;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        return false;
+    }
+    ImageEntry entry;
+    entry.width = width;
+    entry.height = height;
+    if (m_gpu) {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        // GUI images stay sharp when scaled: no smoothing, no mipmaps.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        entry.texture = texture;
+    } else {
+        entry.texture = static_cast<unsigned>(m_nextImage++);
+    }
+    stbi_image_free(pixels);
+    if (entry.texture == 0) {
+        return false;
+    }
+    imageHandle = static_cast<int>(entry.texture);
+    m_images[imageHandle] = entry;
+    return true;
+}
+
+void ImGuiCanvas::DeleteImage(int imageHandle)
+{
+    const auto it = m_images.find(imageHandle);
+    if (it == m_images.end()) {
+        return;
+    }
+    if (m_gpu) {
+        GLuint texture = it->second.texture;
+        glDeleteTextures(1, &texture);
+    }
+    m_images.erase(it);
+}

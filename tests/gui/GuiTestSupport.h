@@ -1,0 +1,74 @@
+#pragma once
+// Shared pieces of the GUI tests: a game object with a window manager whose cursor the test moves,
+// a sound sink that records what it was asked to play, and a PNG writer.
+
+#include "TeskGame.h"
+#include "core/Settings.h"
+#include "core/WindowManager.h"
+#include "gui/GuiSoundSink.h"
+#include "gui/GuiWidgets.h"
+#include "gui/RecordingGuiCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct RecordingSoundSink : GuiSoundSink {
+    struct Sound {
+        int mouseEvent;
+        std::string name;
+        int page;
+    };
+    std::vector<Sound> sounds;
+    std::vector<std::pair<std::string, float>> volumes;
+
+    void PlayGuiButtonSound(int mouseEvent, const GuiButton& button) override
+    {
+        sounds.push_back({mouseEvent, button.name, button.page});
+    }
+    void PlayGuiSliderSound(int mouseEvent, const GuiSlider& slider) override
+    {
+        sounds.push_back({mouseEvent, slider.name, slider.page});
+    }
+    void SetMusicVolume(float v) override { volumes.push_back({"music", v}); }
+    void SetSoundEffectsVolume(float v) override { volumes.push_back({"sfx", v}); }
+    void SetFoleyVolume(float v) override { volumes.push_back({"foley", v}); }
+};
+
+struct GuiFixture : testing::Test {
+    Settings settings;
+    TeskGame game;
+    WindowManager window {&game, &settings};
+    RecordingGuiCanvas canvas;
+    RecordingSoundSink sounds;
+
+    GuiFixture()
+    {
+        game.m_windowManager = &window;
+        game.m_windowWidth = 1280;
+        game.m_windowHeight = 720;
+        game.m_guiCanvas = &canvas;
+        game.m_guiImageLoader = &canvas;
+        game.m_guiSounds = &sounds;
+        game.m_mouseControls = true;
+        game.ResetGuiState();
+        canvas.BeginFrame(1280.0f, 720.0f);
+    }
+    ~GuiFixture() override
+    {
+        game.m_windowManager = nullptr;
+        game.m_guiCanvas = nullptr;
+        game.m_guiImageLoader = nullptr;
+    }
+
+    void MoveCursor(int x, int y)
+    {
+        window.m_cursorX = x;
+        window.m_cursorY = y;
+    }
+};
+
+// Writes a w x h RGBA PNG filled with one colour.
+void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b,
+                   unsigned char a);
