@@ -8,7 +8,6 @@
 #include <stb_truetype.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -50,11 +49,6 @@ ImGuiCanvas::ImGuiCanvas(bool gpu)
                                  ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
     m_drawList = new ImDrawList(m_sharedData);
     if (m_gpu) {
-        // The renderer loads its GL entry points from libGL.so.1 and closes it again at exit. Holding
-        // one more reference keeps the library (and the driver state it owns) loaded until the
-        // process ends, as the rest of the game's GL is.
-        static void* const pinnedLibGl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
-        (void)pinnedLibGl;
         // The library's context only carries the renderer; no windows, no settings file, no log.
         ImGuiContext* previous = ImGui::GetCurrentContext();
         m_context = ImGui::CreateContext(m_atlas);

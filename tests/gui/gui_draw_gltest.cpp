@@ -21,6 +21,7 @@ struct OffscreenGl : testing::Test {
 
     void SetUp() override
     {
+        testsupport::KeepGraphicsDriverLoaded();
         ASSERT_TRUE(glfwInit());
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
