@@ -1,6 +1,7 @@
 #include "TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
+#include "core/Camera.h"
 #include "core/GuiImageLoader.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
@@ -8,6 +9,9 @@
 #include "skills/SkillDatabase.h"
 #include "gui/GuiCanvas.h"
 #include "platform/Platform.h"
+#include "render/Backdrops.h"
+#include "render/GlLoader.h"
+#include "render/Renderer.h"
 
 #include <GLFW/glfw3.h>
 
@@ -102,6 +106,20 @@ TeskGame::TeskGame()
     , m_displayClock(0.0f)
     , m_itemManager(nullptr)
     , m_skillDatabase(nullptr)
+    , m_renderer(nullptr)
+    , m_camera(nullptr)
+    , m_perspective(false)
+    , m_mainDeferredRenderingTarget(-1)
+    , m_mainDeferredRenderingPositionToTarget(-1)
+    , m_depthOfFieldFocusTarget(-1)
+    , m_depthOfFieldOutOfFocusTarget(-1)
+    , m_shadowTarget(-1)
+    , m_refractionMaskTarget(-1)
+    , m_reflectionTarget(-1)
+    , m_reflectionBlurTarget(-1)
+    , m_refractionTarget(-1)
+    , m_fxaaTarget(-1)
+    , m_backgroundTextures {}
 {
 }
 
@@ -181,12 +199,25 @@ bool TeskGame::Init(Settings* settings)
     m_windowHeight = m_windowManager->m_windowHeight;
 
     // 9. Renderer, GLEW and shader programs.
+    m_renderer = new Renderer(m_windowWidth, m_windowHeight, 0.1f, 10000.0f);
+    m_renderer->m_perspective = &m_perspective;
+    if (InitGlExtensionLoader()) {
+        m_renderer->LoadShaders();
+    }
+
     // 10. Camera and its presets.
+    m_camera = new Camera(m_renderer);
+    m_camera->m_distance = 10.0f;
+    m_camera->m_minDistance = 5.0f;
+    m_camera->m_maxDistance = 40.0f;
+    m_camera->m_moveEasing = LinearTween;
+    m_camera->m_moveActive = false;
     m_cameraPresets[0] = glm::vec3(14.0f, 14.0f, 16.0f);
     m_cameraPresets[1] = glm::vec3(8.0f, 6.5f, 10.0f);
     m_cameraPresets[2] = glm::vec3(26.0f, 9.0f, 12.0f);
     m_zoomCurrent = 10.0f;
     m_zoomTarget = 10.0f;
+    m_camera->LookAt(glm::vec3(14.0f, 14.0f, 16.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
 
     // 11. Projection settings.
     m_projection = new ProjectionSettings();
@@ -199,6 +230,7 @@ bool TeskGame::Init(Settings* settings)
     m_shadowTargetScale = 2.0f;
 
     // 12. The ten named render targets.
+    CreateRenderTargets(false);
 
     // 13. The light record and the light offset.
     m_light = new Light();
@@ -298,6 +330,10 @@ bool TeskGame::Init(Settings* settings)
     m_viewerAdvanceInterval = 0.125f;
 
     // 35. Background textures.
+    for (int i = 0; i < kBackgroundTextureCount; ++i) {
+        m_backgroundTextures[i] =
+            m_renderer->LoadTexture(std::string(kBackgroundTextureFolder) + kBackgroundTextureNames[i]);
+    }
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     ApplySavedOptions();
     m_skillDatabase->Build();
@@ -351,10 +387,17 @@ void TeskGame::Shutdown()
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
 
     // 7. Camera, projection settings and light record; the renderer.
+    delete game->m_camera;
+    game->m_camera = nullptr;
     delete game->m_projection;
     game->m_projection = nullptr;
     delete game->m_light;
     game->m_light = nullptr;
+    if (game->m_renderer) {
+        game->m_renderer->Release();
+        delete game->m_renderer;
+        game->m_renderer = nullptr;
+    }
 
     // 8. The GUI drawing layer (its textures need the context), GLFW and the window manager.
     delete game->m_guiCanvas;
@@ -386,7 +429,12 @@ void TeskGame::Resize(int width, int height)
         m_windowManager->m_windowHeight = height;
         m_windowManager->m_minimised = width == 0 || height == 0;
     }
-    // Projection and render targets follow the size once the renderer exists.
+    // Projection and render targets follow the size once the renderer exists (not yet during the
+    // first call from Init).
+    if (m_renderer) {
+        m_renderer->m_width = width;
+        m_renderer->m_height = height;
+    }
     if (m_projection) {
         m_projection->viewportX = 0;
         m_projection->viewportY = 0;
@@ -394,6 +442,9 @@ void TeskGame::Resize(int width, int height)
         m_projection->height = height;
         m_projection->fieldOfView = 60.0f;
         m_projection->aspect = height > 0 ? static_cast<float>(width) / height : m_projection->aspect;
+    }
+    if (m_renderer) {
+        CreateRenderTargets(true);
     }
     // Open GUI pages are laid out again for the new size.
     const std::vector<int> openPages = m_openGuiPages;

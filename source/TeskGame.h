@@ -22,12 +22,14 @@
 #include <vector>
 
 struct GLFWwindow;
+class Camera;
 class GuiImageLoader;
 class ItemManager;
 class SkillDatabase;
 class GuiSoundSink;
 class PanelFadeHooks;
 class Player;
+class Renderer;
 class Settings;
 class WindowManager;
 
@@ -434,6 +436,36 @@ public:
     bool m_lootRevealed = false;
     AnimatedGuiImage m_skipButtonAnimation;
     AnimatedGuiImage m_confirmButtonAnimation;
+
+    // ---- renderer and camera ----
+    Renderer* m_renderer;
+    Camera* m_camera;
+    // Never set by the game: the scene is drawn orthographic unless this is on.
+    bool m_perspective;
+    // Indexes of the ten named render targets, in creation order.
+    int m_mainDeferredRenderingTarget;
+    int m_mainDeferredRenderingPositionToTarget;
+    int m_depthOfFieldFocusTarget;
+    int m_depthOfFieldOutOfFocusTarget;
+    int m_shadowTarget;
+    int m_refractionMaskTarget;
+    int m_reflectionTarget;
+    int m_reflectionBlurTarget;
+    int m_refractionTarget;
+    int m_fxaaTarget;
+    // GL names of the twelve background images, in the order of kBackgroundTextureNames.
+    int m_backgroundTextures[12];
+    // Whether the front end shows its 3D scene (the GUI's panel fades decide; false until they exist).
+    std::function<bool()> m_frontEndSceneShown;
+
+    // Creates (index -1) or recreates the ten render targets at the window size.
+    void CreateRenderTargets(bool recreate);
+    bool IsFrontEndSceneShown() const { return m_frontEndSceneShown && m_frontEndSceneShown(); }
+    // GL name of one of the twelve background images (0 for an unknown name or a missing file).
+    unsigned int GetBackgroundTexture(const std::string& fileName) const;
+    void RenderBackdrop(int backgroundValue);
+    void RenderViewerBackdrop(int backgroundValue, int recordId, int topCostume);
+    void RenderPostProcessing();
 
 private:
     void MeasureFrameTime();

@@ -1,9 +1,11 @@
 #include "TeskGame.h"
 
+#include "core/Camera.h"
 #include "core/WindowManager.h"
 #include "gui/GuiCanvas.h"
+#include "render/Renderer.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 void TeskGame::Render()
@@ -18,6 +20,7 @@ void TeskGame::Render()
 
     // 4. OpenGL state and clear.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_MULTISAMPLE);
     glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -25,18 +28,57 @@ void TeskGame::Render()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     // 5. Per-frame lists.
+    if (m_renderer) {
+        m_renderer->ClearDebugLines();
+        m_renderer->ClearDebugBoxes();
+        m_renderer->ClearScreenRects();
+    }
+
     // 6. Shadow pass.
-    // 7. Viewport and the scene target.
+    const bool sceneShown = m_gameMode != GAME_MODE__FRONT_END || IsFrontEndSceneShown();
+    if (m_renderer && m_shadows && sceneShown) {
+        if (m_renderer->BindRenderTarget(m_shadowTarget)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+
+    // 7. Viewport and the scene target. The chain runs only when every target is whole; otherwise
+    // the scene goes straight to the window.
     glViewport(0, 0, m_windowWidth, m_windowHeight);
+    bool advanced = false;
+    if (m_renderer && m_advancedRendering && m_renderer->HasShaders() && m_renderer->AllRenderTargetsComplete()) {
+        advanced = m_renderer->BindRenderTarget(m_mainDeferredRenderingTarget);
+    }
+
     // 8. Backdrop.
+    if (m_renderer) {
+        glDisable(GL_DEPTH_TEST);
+        RenderBackdrop(-1); // no collection record is shown yet
+        glEnable(GL_DEPTH_TEST);
+    }
+
     // 9. Scene by game mode.
+
     // 10. Debug geometry.
+    if (m_renderer && m_camera) {
+        m_renderer->RenderDebugLines(*m_camera);
+        m_renderer->RenderDebugBoxes(*m_camera);
+    }
+
     // 11. Post-processing.
+    if (advanced) {
+        RenderPostProcessing();
+    }
+
     // 12. Character overlays.
     // 13. Letterbox bars.
     // 14. Banner and HUD quads.
+    if (m_renderer) {
+        m_renderer->RenderScreenRects();
+    }
     // 15. Floating texts.
     // 16. Screen transition and fade overlay.
     // 17. GUI.
