@@ -3,6 +3,7 @@
 #include "TeskGame.h"
 
 #include "core/WindowManager.h"
+#include "gui/AudioGuiSoundSink.h"
 #include "gui/GuiSoundSink.h"
 #include "gui/GuiTextLayout.h"
 #include "gui/ImGuiCanvas.h"
@@ -45,6 +46,8 @@ void TeskGame::InitGuiContext()
     canvas->BuildFonts();
     m_guiCanvas = canvas;
     m_guiImageLoader = canvas;
+    static AudioGuiSoundSink audioSounds; // stateless: it forwards to the audio manager
+    m_guiSounds = &audioSounds;
 }
 
 // ---- drawing primitives ----

@@ -137,6 +137,11 @@ bool ImGuiCanvas::BuildFonts()
     return true;
 }
 
+int ImGuiCanvas::VertexCount() const
+{
+    return m_drawList->VtxBuffer.Size;
+}
+
 void* ImGuiCanvas::FontTextureId() const
 {
     return m_atlas->TexID;

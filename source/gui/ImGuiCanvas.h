@@ -59,6 +59,7 @@ public:
 
     // The draw list of the frame being built (or of the last frame); for tests and benchmarks.
     const ImDrawList* DrawList() const { return m_drawList; }
+    int VertexCount() const;
     // The atlas texture id the draw list's text commands use.
     void* FontTextureId() const;
     void* ImageTextureId(int image) const;

@@ -1,6 +1,9 @@
 // The widget registry: registration, lookup, removal by page, hit tests, hover with its sounds and
 // menu cursors, presses and releases, slider drags and the claim rule, and the input hooks.
 #include "GuiTestSupport.h"
+#include "AudioManager/SoundEvent.h"
+#include "AudioManager/SoundEventEnums.h"
+#include "gui/AudioGuiSoundSink.h"
 
 namespace {
 
@@ -304,4 +307,27 @@ TEST_F(GuiRegistry, TypedCharactersGoToTheFocusedLoginField)
     game.m_passwordFieldActive = true;
     game.OnCharacter('x');
     EXPECT_EQ(game.m_password, "x");
+}
+
+TEST(GuiSounds, MouseEventsCarryTheElementsActionSliderAndPage)
+{
+    GuiButton button;
+    button.action = GUI_BUTTON_ACTION__BATTLE_SELECT;
+    button.page = GUI_PAGE__MAIN_MENU;
+    GuiSlider slider;
+    slider.sliderId = GUI_SLIDER_ID__SOUND_EFFECTS_VOLUME;
+    slider.page = GUI_PAGE__OPTIONS_MENU_SOUND;
+
+    const SoundEvent press = MakeGuiMouseSoundEvent(GUI_MOUSE_EVENT__RELEASE, &button, nullptr);
+    EXPECT_EQ(press.type, SOUND_EVENT_TYPE__MOUSE);
+    EXPECT_EQ(press.mouse.eventType, 1);
+    EXPECT_EQ(press.mouse.guiButton, 62);
+    EXPECT_EQ(press.mouse.guiPage, 8);
+    EXPECT_EQ(press.mouse.guiSlider, SoundEventMouse {}.guiSlider); // no slider: a value without a name
+
+    const SoundEvent hover = MakeGuiMouseSoundEvent(GUI_MOUSE_EVENT__HOVER, nullptr, &slider);
+    EXPECT_EQ(hover.mouse.eventType, 2);
+    EXPECT_EQ(hover.mouse.guiSlider, 3);
+    EXPECT_EQ(hover.mouse.guiPage, 27);
+    EXPECT_EQ(hover.mouse.guiButton, SoundEventMouse {}.guiButton);
 }

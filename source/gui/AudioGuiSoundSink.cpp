@@ -1,0 +1,46 @@
+#include "gui/AudioGuiSoundSink.h"
+
+#include "AudioManager/AudioManager.h"
+#include "AudioManager/SoundEvent.h"
+#include "AudioManager/SoundEventEnums.h"
+#include "gui/GuiWidgets.h"
+
+SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider)
+{
+    SoundEvent event(SOUND_EVENT_TYPE__MOUSE);
+    event.mouse.eventType = mouseEvent;
+    if (button) {
+        event.mouse.guiButton = button->action;
+        event.mouse.guiPage = button->page;
+    }
+    if (slider) {
+        event.mouse.guiSlider = slider->sliderId;
+        event.mouse.guiPage = slider->page;
+    }
+    return event;
+}
+
+void AudioGuiSoundSink::PlayGuiButtonSound(int mouseEvent, const GuiButton& button)
+{
+    AudioManager::GetInstance()->PlaySound(MakeGuiMouseSoundEvent(mouseEvent, &button, nullptr));
+}
+
+void AudioGuiSoundSink::PlayGuiSliderSound(int mouseEvent, const GuiSlider& slider)
+{
+    AudioManager::GetInstance()->PlaySound(MakeGuiMouseSoundEvent(mouseEvent, nullptr, &slider));
+}
+
+void AudioGuiSoundSink::SetMusicVolume(float volume)
+{
+    AudioManager::GetInstance()->SetMusicVolume(volume);
+}
+
+void AudioGuiSoundSink::SetSoundEffectsVolume(float volume)
+{
+    AudioManager::GetInstance()->SetSoundEffectsVolume(volume);
+}
+
+void AudioGuiSoundSink::SetFoleyVolume(float volume)
+{
+    AudioManager::GetInstance()->SetFoleyVolume(volume);
+}

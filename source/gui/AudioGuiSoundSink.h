@@ -1,0 +1,20 @@
+#pragma once
+// The GUI's sounds and volume sliders through the audio manager: a mouse event on a button or
+// slider becomes a mouse sound event carrying the button's action, the slider's id and the page.
+
+#include "gui/GuiSoundSink.h"
+
+struct SoundEvent;
+
+// The mouse sound event of a GUI element; action or slider is left without a name when the
+// element is of the other kind.
+SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider);
+
+class AudioGuiSoundSink : public GuiSoundSink {
+public:
+    void PlayGuiButtonSound(int mouseEvent, const GuiButton& button) override;
+    void PlayGuiSliderSound(int mouseEvent, const GuiSlider& slider) override;
+    void SetMusicVolume(float volume) override;
+    void SetSoundEffectsVolume(float volume) override;
+    void SetFoleyVolume(float volume) override;
+};
