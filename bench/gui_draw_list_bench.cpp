@@ -86,3 +86,22 @@ void BM_BusyGuiFrameDrawList(benchmark::State& state)
 BENCHMARK(BM_BusyGuiFrameDrawList)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// Baking the four fonts at three sizes into the atlas, as the game does once at start-up.
+void BM_GuiFontAtlasBuild(benchmark::State& state)
+{
+    const fs::path fonts = MediaFolder() / "fonts";
+    for (auto _ : state) {
+        ImGuiCanvas canvas(false);
+        canvas.AddFont("arial", (fonts / "arial.ttf").string());
+        canvas.AddFont("screenloggercoolot", (fonts / "screenloggercoolot.ttf").string());
+        canvas.AddFont("screenloggercoolbackot", (fonts / "screenloggercoolbackot.ttf").string());
+        canvas.AddFont("memo", (fonts / "EquipmentPro.ttf").string());
+        benchmark::DoNotOptimize(canvas.BuildFonts());
+    }
+}
+BENCHMARK(BM_GuiFontAtlasBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
