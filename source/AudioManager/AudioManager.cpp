@@ -79,6 +79,10 @@ void AudioManager::StartUp(bool reloadDefinitionsBeforePlaying)
 {
     m_reloadDefinitionsBeforePlaying = reloadDefinitionsBeforePlaying;
 
+    // What an earlier system made belongs to it: let it go before the system does.
+    m_channelData.clear();
+    m_delayedChannels.clear();
+    m_soundCache.clear();
     m_system.reset();
     Report(m_systemFactory ? m_systemFactory(m_system) : SOUND_RESULT__ERR_INTERNAL);
     if (m_system) {

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -76,10 +77,30 @@ void MatchConditionValue(const std::string& name, Condition& condition)
     condition.evaluated = true;
 }
 
-// Offers the condition to one field; an absent field (no name, empty string) takes no part.
-void MatchField(const std::string& path, const std::string* name, Condition& condition)
+// Whether the condition's path is prefix + "/" + key (key alone without a prefix), compared without
+// building the path.
+bool PathIs(const std::string& path, const std::string& prefix, const char* key)
 {
-    if (!condition.matching || !name || name->empty() || path != condition.path) {
+    const std::size_t keyLength = std::strlen(key);
+    if (prefix.empty()) {
+        return path.size() == keyLength && path.compare(0, keyLength, key) == 0;
+    }
+    return path.size() == prefix.size() + 1 + keyLength && path.compare(0, prefix.size(), prefix) == 0 &&
+           path[prefix.size()] == '/' && path.compare(prefix.size() + 1, keyLength, key) == 0;
+}
+
+// Whether the condition's path lies inside a part; parts elsewhere have no field to offer.
+bool Inside(const Condition& condition, const std::string& prefix)
+{
+    const std::string& path = condition.path;
+    return condition.matching && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+           path[prefix.size()] == '/';
+}
+
+// Offers the condition to the field at its path; an absent field (no name, empty string) takes no part.
+void MatchField(const std::string* name, Condition& condition)
+{
+    if (!name || name->empty()) {
         return;
     }
     if (!condition.word.IsString() || condition.word.GetStringLength() == 0) {
@@ -90,24 +111,24 @@ void MatchField(const std::string& path, const std::string* name, Condition& con
 
 void MatchEnumField(const std::string& prefix, const char* key, int tableId, int value, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!condition.matching || !PathIs(condition.path, prefix, key)) {
         return;
     }
-    MatchField(prefix.empty() ? std::string(key) : prefix + "/" + key, FindEnumName(tableId, value), condition);
+    MatchField(FindEnumName(tableId, value), condition);
 }
 
 void MatchStringField(const std::string& prefix, const char* key, const std::string& value, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!condition.matching || !PathIs(condition.path, prefix, key)) {
         return;
     }
-    MatchField(prefix + "/" + key, &value, condition);
+    MatchField(&value, condition);
 }
 
 void MatchEquipmentPieceConditions(const std::string& prefix, const SoundEventEquipmentPiece& piece,
                                    Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEnumField(prefix, "armorClass", ENUM_NAME_TABLE_ID__ARMOR_CLASS, piece.armorClass, condition);
@@ -119,7 +140,7 @@ void MatchEquipmentPieceConditions(const std::string& prefix, const SoundEventEq
 void MatchEquipmentPiecesConditions(const std::string& prefix, const SoundEventCharacter::Equipment& pieces,
                                     Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEquipmentPieceConditions(prefix + "/accessory", pieces.accessory, condition);
@@ -133,7 +154,7 @@ void MatchEquipmentPiecesConditions(const std::string& prefix, const SoundEventC
 
 void MatchSkillConditions(const std::string& prefix, const SoundEventSkill& skill, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEnumField(prefix, "attackType", ENUM_NAME_TABLE_ID__SKILL_ATTACK_TYPE, skill.attackType, condition);
@@ -145,7 +166,7 @@ void MatchSkillConditions(const std::string& prefix, const SoundEventSkill& skil
 
 void MatchCharacterConditions(const std::string& prefix, const SoundEventCharacter& character, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEnumField(prefix, "attackType", ENUM_NAME_TABLE_ID__ATTACK_TYPE, character.attackType, condition);
@@ -167,7 +188,7 @@ void MatchCharacterConditions(const std::string& prefix, const SoundEventCharact
 
 void MatchItemConditions(const std::string& prefix, const SoundEventEquipment& item, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEnumField(prefix, "equipmentType", ENUM_NAME_TABLE_ID__EQUIPMENT_TYPE, item.equipmentType, condition);
@@ -183,7 +204,7 @@ void MatchItemConditions(const std::string& prefix, const SoundEventEquipment& i
 
 void MatchMouseConditions(const std::string& prefix, const SoundEventMouse& mouse, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEnumField(prefix, "eventType", ENUM_NAME_TABLE_ID__MOUSE_EVENT_TYPE, mouse.eventType, condition);
@@ -194,7 +215,7 @@ void MatchMouseConditions(const std::string& prefix, const SoundEventMouse& mous
 
 void MatchGameStateConditions(const std::string& prefix, const SoundEventGameState& state, Condition& condition)
 {
-    if (!condition.matching) {
+    if (!Inside(condition, prefix)) {
         return;
     }
     MatchEnumField(prefix, "current", ENUM_NAME_TABLE_ID__GAME_STATE, state.current, condition);

@@ -53,6 +53,11 @@ TEST_F(AudioTest, StartUpCreatesTheEffectsAndTheTwoCategoriesInOrder)
     EXPECT_LT(foley, sfx);
     EXPECT_EQ(m_audio.m_channelData.begin()->first, "foley");
     EXPECT_EQ(m_system->m_calls.front(), "GetVersion");
+
+    // A second start-up builds everything again on the new system.
+    StartUp();
+    EXPECT_EQ(m_system->CountCalls("CreateChannelGroup"), 2);
+    EXPECT_EQ(m_audio.m_channelData.at("sfx")->m_channelGroup, m_system->FindGroupHandle("sfx"));
 }
 
 TEST_F(AudioTest, ASystemThatCannotBeCreatedStopsAtTheVersionGate)
