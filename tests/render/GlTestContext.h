@@ -11,10 +11,11 @@
 #include <array>
 
 class GlTest : public testing::Test {
-protected:
+public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 800;
 
+protected:
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();

@@ -1,4 +1,5 @@
 #include "render/TgaImage.h"
+#include "render/TgaWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,33 @@ TEST(Tga, LoadTgaReportsDamageButNotMissingFilesOrUnknownTypes)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "[ERROR] Could not read the TGA image " + dir.File("truncated.tga") +
                        ": image size 4 x 4 is larger than the pixel data\n");
+}
+
+TEST(TgaWriter, WhatWeWriteReadsBackTheSame)
+{
+    // A 5 x 3 picture with runs and single pixels, so both packet kinds appear.
+    Bytes rgba;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool run = x < 3;
+            Append(rgba, {run ? 10 : 40 * x, run ? 200 : y * 50, 30 + y, 100 + x * 10});
+        }
+    }
+    for (bool alpha : {false, true}) {
+        for (bool runLength : {false, true}) {
+            SCOPED_TRACE(std::string(alpha ? "32-bit" : "24-bit") + (runLength ? " run-length" : " raw"));
+            const Decoded d = Decode(EncodeTga(rgba, 5, 3, alpha, runLength));
+            ASSERT_TRUE(d.ok) << d.error;
+            ASSERT_EQ(d.width, 5);
+            ASSERT_EQ(d.height, 3);
+            // The reader puts the file's first (bottom) row last, so rows come back top first.
+            for (size_t i = 0; i < rgba.size(); i += 4) {
+                EXPECT_EQ(d.pixels[i], rgba[i]);
+                EXPECT_EQ(d.pixels[i + 1], rgba[i + 1]);
+                EXPECT_EQ(d.pixels[i + 2], rgba[i + 2]);
+                EXPECT_EQ(d.pixels[i + 3], alpha ? rgba[i + 3] : 255);
+            }
+        }
+    }
+    EXPECT_LT(EncodeTga(Bytes(64 * 64 * 4, 7), 64, 64, false, true).size(), 64u * 64u);
 }

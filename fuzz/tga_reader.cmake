@@ -1,0 +1,1 @@
+orvane_fuzz_target(tga_reader SOURCES ${CMAKE_SOURCE_DIR}/source/render/TgaImage.cpp)

@@ -1,0 +1,226 @@
+// The renderer inside the running game (run under Xvfb): start-up builds the programs, the ten render
+// targets and the background images; the frame draws the backdrop, straight or through the
+// post-processing chain.
+#include "GlTestContext.h"
+
+#include "TeskGame.h"
+#include "core/ProgramEntry.h"
+#include "render/Backdrops.h"
+#include "render/Renderer.h"
+#include "render/TgaImage.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using testsupport::ScopedChdir;
+using testsupport::ScopedTempDir;
+
+namespace {
+
+struct GameRender : testing::Test {
+    ScopedTempDir runtime;
+    ScopedTempDir work;
+    std::string oldRuntime;
+
+    void SetUp() override
+    {
+        const char* r = std::getenv("XDG_RUNTIME_DIR");
+        oldRuntime = r ? r : "";
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        testsupport::KeepGraphicsDriverLoaded();
+        // The shaders and background images of the build, and nothing else.
+        const std::filesystem::path media = testsupport::BuildDir() + "/media";
+        std::filesystem::create_directories(work.Path() / "media/assets/lumexbuddies");
+        std::filesystem::copy(media / "shaders", work.Path() / "media/shaders");
+        std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
+                              work.Path() / "media/assets/lumexbuddies/background_textures");
+    }
+    void TearDown() override
+    {
+        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    }
+
+    void WriteGraphicsOptions(bool advanced, bool water, bool depthOfField, bool fxaa)
+    {
+        auto tf = [](bool b) { return b ? "True" : "False"; };
+        testsupport::WriteFile(work.File("media/config/options.ini"),
+                               std::string("[Graphics]\nAdvancedRendering=") + tf(advanced) + "\nWaterReflections=" +
+                                   tf(water) + "\nDepthOfField=" + tf(depthOfField) + "\nFXAA=" + tf(fxaa) + "\n");
+    }
+};
+
+struct Image {
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// Background images are drawn from corner (1, 1) to (-1, -1): the window's top-right corner shows
+// the image's top-left texel. True when the window pixel matches a texel around the one it maps to.
+bool ShowsBackground(const Image& image, int x, int y, int windowWidth, int windowHeight)
+{
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    const int column = static_cast<int>((1.0f - (x + 0.5f) / windowWidth) * image.width);
+    const int row = static_cast<int>((1.0f - (y + 0.5f) / windowHeight) * image.height);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int cx = std::clamp(column + dx, 0, image.width - 1);
+            const int cy = std::clamp(row + dy, 0, image.height - 1);
+            const unsigned char* t = &image.pixels[(static_cast<size_t>(cy) * image.width + cx) * 4];
+            if (std::abs(t[0] - p[0]) <= 2 && std::abs(t[1] - p[1]) <= 2 && std::abs(t[2] - p[2]) <= 2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Image FrontEndImage()
+{
+    Image image;
+    EXPECT_EQ(LoadTga(std::string(kBackgroundTextureFolder) + "frontend_background.tga", image.pixels, image.width,
+                      image.height),
+              1);
+    return image;
+}
+
+} // namespace
+
+TEST_F(GameRender, StartUpBuildsProgramsTargetsAndBackgrounds)
+{
+    ScopedChdir cd(work.Path());
+    std::vector<std::string> names;
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<int> indexes;
+    std::vector<int> afterResize;
+    int textures = 0;
+    bool shaders = false;
+    bool backdrop = false;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        Renderer& r = *game.m_renderer;
+        if (frame == 0) {
+            shaders = r.HasShaders();
+            for (const RenderTarget* t : r.m_renderTargets) {
+                names.push_back(t->name);
+                sizes.emplace_back(static_cast<int>(t->width * t->scale), static_cast<int>(t->height * t->scale));
+            }
+            indexes = {game.m_mainDeferredRenderingTarget, game.m_mainDeferredRenderingPositionToTarget,
+                       game.m_depthOfFieldFocusTarget, game.m_depthOfFieldOutOfFocusTarget, game.m_shadowTarget,
+                       game.m_refractionMaskTarget, game.m_reflectionTarget, game.m_reflectionBlurTarget,
+                       game.m_refractionTarget, game.m_fxaaTarget};
+            for (int t : game.m_backgroundTextures) textures += t != 0 ? 1 : 0;
+            // The front end's main menu shows its background image over the whole window. (The
+            // multisampled front buffer reads back black under Xvfb; Mesa keeps the back buffer's
+            // picture after the swap, so that is read.)
+            game.Render();
+            glReadBuffer(GL_BACK);
+            const Image image = FrontEndImage();
+            backdrop = ShowsBackground(image, 100, 700, 800, 800) && ShowsBackground(image, 400, 400, 800, 800) &&
+                       ShowsBackground(image, 700, 50, 800, 800);
+            game.Resize(640, 480);
+        } else {
+            Renderer& rr = *game.m_renderer;
+            for (const RenderTarget* t : rr.m_renderTargets) afterResize.push_back(static_cast<int>(t->width * t->scale));
+            EXPECT_EQ(game.m_shadowTarget, 4);
+            EXPECT_TRUE(rr.AllRenderTargetsComplete());
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out.find("ERROR::SHADER"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Render target"), std::string::npos) << out;
+    EXPECT_TRUE(shaders);
+    EXPECT_EQ(names, (std::vector<std::string> {"mainDeferredRendering", "mainDeferredRenderingPositionTo",
+                                                "depthOfFieldFocus", "depthOfFieldOutOfFocus", "Shadow",
+                                                "refractionMask", "reflection", "reflectionBlur", "refraction",
+                                                "FXAA"}));
+    EXPECT_EQ(indexes, (std::vector<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_EQ(sizes.size(), 10u);
+    EXPECT_EQ(sizes[4], std::make_pair(1600, 1600));
+    EXPECT_EQ(sizes[0], std::make_pair(800, 800));
+    EXPECT_EQ(afterResize, (std::vector<int> {640, 640, 640, 640, 1280, 640, 640, 640, 640, 640}));
+    EXPECT_EQ(textures, 12);
+    EXPECT_TRUE(backdrop);
+}
+
+TEST_F(GameRender, MissingTextureVertexShaderIsReportedAndStartUpGoesOn)
+{
+    std::filesystem::remove(work.Path() / "media/shaders/Texture.vertex");
+    ScopedChdir cd(work.Path());
+    int frames = 0;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        frames = frame + 1;
+        if (frame == 1) game.m_quitRequested = true;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frames, 2);
+    const size_t compile = out.find("ERROR::SHADER::VERTEX::COMPILATION_FAILED : media/shaders/Texture.vertex\n");
+    ASSERT_NE(compile, std::string::npos) << out;
+    const size_t link = out.find("ERROR::SHADER::PROGRAM::LINKING_FAILED\n", compile);
+    EXPECT_NE(link, std::string::npos);
+    // Only the Texture program is affected.
+    EXPECT_EQ(out.find("ERROR::SHADER", link + 1), std::string::npos) << out;
+}
+
+struct ChainCase {
+    const char* name;
+    bool water, depthOfField, fxaa;
+    bool exact;   // the backdrop arrives unchanged
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class PostProcessing : public GameRender, public testing::WithParamInterface<ChainCase> {};
+
+// One start-up per case: each runs in its own test process.
+TEST_P(PostProcessing, ChainDrawsTheScene)
+{
+    const ChainCase& c = GetParam();
+    WriteGraphicsOptions(true, c.water, c.depthOfField, c.fxaa);
+    ScopedChdir cd(work.Path());
+    bool backdrop = false;
+    bool notClearColour = false;
+    bool ranChain = false;
+    GLenum error = GL_NO_ERROR;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int) {
+        ranChain = game.m_advancedRendering && game.m_renderer->AllRenderTargetsComplete();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        game.Render();
+        error = glGetError();
+        glReadBuffer(GL_BACK);
+        const Image image = FrontEndImage();
+        backdrop = ShowsBackground(image, 150, 600, 800, 800) && ShowsBackground(image, 620, 230, 800, 800);
+        unsigned char p[4] = {};
+        glReadPixels(400, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        notClearColour = !(p[0] == 51 && p[1] == 77 && p[2] == 102) && (p[0] + p[1] + p[2]) > 30;
+        game.m_quitRequested = true;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(ranChain);
+    EXPECT_EQ(out.find("ERROR::SHADER"), std::string::npos) << out;
+    EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(notClearColour);
+    if (c.exact) {
+        EXPECT_TRUE(backdrop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PostProcessing,
+                         testing::Values(ChainCase {"PlainCopy", false, false, false, true},
+                                         ChainCase {"Fxaa", false, false, true, false},
+                                         ChainCase {"WaterReflections", true, false, false, true},
+                                         ChainCase {"DepthOfField", false, true, false, false},
+                                         ChainCase {"Everything", true, true, true, false}),
+                         [](const testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
