@@ -120,10 +120,14 @@ TeskGame::TeskGame()
     , m_refractionTarget(-1)
     , m_fxaaTarget(-1)
     , m_backgroundTextures {}
+    , m_lumexBuddyDatabase(nullptr)
 {
 }
 
-TeskGame::~TeskGame() = default;
+TeskGame::~TeskGame()
+{
+    ShutdownCollectionDatabase();
+}
 
 bool TeskGame::Init(Settings* settings)
 {
@@ -324,6 +328,7 @@ bool TeskGame::Init(Settings* settings)
     audio->SetFoleyVolume(settings->m_ambientVolume);
 
     // 34. Collection database and viewer model.
+    InitCollectionDatabase();
     m_viewerIndex = 0;
     m_viewerRecordCount = 10000;
     m_viewerAdvanceTimer = 0.0f;
@@ -409,6 +414,7 @@ void TeskGame::Shutdown()
 
     // 9. Viewer model, collection database, and last the game object. The settings record belongs
     // to the program entry.
+    game->ShutdownCollectionDatabase();
     delete game;
     g_game = nullptr;
 }

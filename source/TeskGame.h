@@ -30,6 +30,7 @@ class GuiSoundSink;
 class PanelFadeHooks;
 class Player;
 class Renderer;
+class LumexBuddyDatabase;
 class Settings;
 class WindowManager;
 
@@ -466,6 +467,13 @@ public:
     void RenderBackdrop(int backgroundValue);
     void RenderViewerBackdrop(int backgroundValue, int recordId, int topCostume);
     void RenderPostProcessing();
+
+    // ---- collection database ----
+    LumexBuddyDatabase* m_lumexBuddyDatabase;
+    // Creates the database; in the character viewer mode also imports the full collection file,
+    // generates the collection, prints its statistics and builds the attribute lists.
+    void InitCollectionDatabase();
+    void ShutdownCollectionDatabase();
 
 private:
     void MeasureFrameTime();

@@ -1,0 +1,432 @@
+// The collection generator: draws, trait rules, hand-set ids, scores and rarity classes, and its
+// report's tallies.
+#include "CollectionTestSupport.h"
+#include "characters/LumexBuddyTraitNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace collectiontest;
+
+namespace {
+
+// section title -> (name -> count), read back from the printed report.
+using ParsedTallies = std::map<std::string, std::map<std::string, int>>;
+
+ParsedTallies ParseTallies(const std::string& report)
+{
+    ParsedTallies tallies;
+    std::istringstream in(report);
+    std::string line;
+    std::string section;
+    bool expectTitle = false;
+    while (std::getline(in, line)) {
+        if (line == std::string(62, '-')) {
+            expectTitle = true;
+            continue;
+        }
+        if (expectTitle) {
+            section = line;
+            expectTitle = false;
+            continue;
+        }
+        const size_t at = line.find(" generated ");
+        if (at == std::string::npos) {
+            continue;
+        }
+        std::string name = line.substr(0, at);
+        name.erase(name.find_last_not_of(' ') + 1);
+        tallies[section][name] = std::stoi(line.substr(at + 11));
+    }
+    return tallies;
+}
+
+struct Generated {
+    LumexBuddyDatabase database;
+    std::string report;
+};
+
+// An imported record of the test: id, race, hair style, hat, held item and score.
+struct ImportSpec {
+    int id, race, hairStyle, hat, heldItem;
+    double score;
+};
+
+Generated* Generate(uint32_t seed, const std::vector<ImportSpec>& imports)
+{
+    auto* generated = new Generated;
+    for (const ImportSpec& spec : imports) {
+        auto record = std::make_unique<LumexBuddyRecord>();
+        record->m_id = spec.id;
+        record->m_race = spec.race;
+        record->m_hairStyle = spec.hairStyle;
+        record->m_hat = spec.hat;
+        record->m_heldItem = spec.heldItem;
+        record->m_rarityScore = spec.score;
+        record->m_rarity = 2;
+        generated->database.m_importedRecords.push_back(std::move(record));
+    }
+    generated->database.SetGeneratorSeed(seed);
+    std::srand(seed);
+    testing::internal::CaptureStdout();
+    generated->database.GenerateCollection();
+    generated->report = testing::internal::GetCapturedStdout();
+    return generated;
+}
+
+bool IsHandSet(int id)
+{
+    static const std::set<int> ids = {0,    1,    2,    5,    6,    7,    8,    9,    10,   1191, 7926,
+                                      3711, 4670, 5403, 6941, 7893, 8548, 9323, 3507, 9138};
+    return ids.count(id) || id % 1000 == 420;
+}
+
+double Weight(const double* table, int size, int value)
+{
+    return value >= 0 && value < size ? table[value] : 0.0;
+}
+
+double ExpectedScore(const LumexBuddyDatabase& d, const LumexBuddyRecord& r)
+{
+    return Weight(d.m_raceWeights, 15, r.m_race) + Weight(d.m_skinToneWeights, 4, r.m_skinTone) +
+           Weight(d.m_hairStyleWeights, 13, r.m_hairStyle) + Weight(d.m_hairColourWeights, 9, r.m_hairColour) +
+           Weight(d.m_eyeColourWeights, 5, r.m_eyeColour) + Weight(d.m_topCostumeWeights, 36, r.m_topCostume) +
+           Weight(d.m_bottomCostumeWeights, 36, r.m_bottomCostume) + Weight(d.m_hatWeights, 28, r.m_hat) +
+           Weight(d.m_accessoryWeights, 11, r.m_accessory) + Weight(d.m_heldItemWeights, 20, r.m_heldItem) +
+           Weight(d.m_backgroundWeights, 18, r.m_background) +
+           Weight(d.m_groundTileWeights, 12, r.m_groundTile) + Weight(d.m_emoteWeights, 9, r.m_emote) +
+           Weight(d.m_ghostWeights, 2, r.m_ghost) / 2 + Weight(d.m_outlineWeights, 6, r.m_outline) / 2 +
+           Weight(d.m_shinyWeights, 2, r.m_shiny);
+}
+
+struct GeneratorTest : testing::Test {
+    static Generated* plain;
+    static Generated* withImports;
+
+    static void SetUpTestSuite()
+    {
+        plain = Generate(1234, {});
+        // Id 3 twice (the first counts), id 6 (hand-set), id 9999 with the file's unmatched values,
+        // and two ids outside the collection.
+        withImports = Generate(99, {{3, 5, 4, 0, 0, 480.0}, {3, 0, 0, 0, 0, 1.0}, {6, 0, 1, 0, 0, 700.5},
+                                    {9999, 15, 13, 28, 20, 333.0}, {-1, 15, 13, 0, 0, 0.0},
+                                    {12000, 0, 0, 0, 0, 0.0}});
+    }
+    static void TearDownTestSuite()
+    {
+        delete plain;
+        delete withImports;
+        plain = withImports = nullptr;
+    }
+};
+
+Generated* GeneratorTest::plain = nullptr;
+Generated* GeneratorTest::withImports = nullptr;
+
+} // namespace
+
+TEST_F(GeneratorTest, FillsTenThousandRecordsInIdOrder)
+{
+    const auto& collection = plain->database.m_collection;
+    ASSERT_EQ(collection.size(), 10000u);
+    for (int id = 0; id < 10000; ++id) {
+        ASSERT_EQ(collection[id]->m_id, id);
+        ASSERT_EQ(plain->database.FindRecord(id), collection[id].get());
+    }
+    EXPECT_LE(plain->database.m_minRarityScore, plain->database.m_maxRarityScore);
+    EXPECT_EQ(plain->report.rfind(std::string(62, '-') + "\nMin rarity score: ", 0), 0u);
+}
+
+TEST_F(GeneratorTest, TalliesCountTheDrawnRecordsOnly)
+{
+    for (const Generated* generated : {plain, withImports}) {
+        const int drawn = generated == plain ? 10000 : 10000 - 3;   // ids 3, 6 and 9999 were copied
+        const ParsedTallies tallies = ParseTallies(generated->report);
+        ASSERT_EQ(tallies.size(), 19u);
+        for (const auto& [section, counts] : tallies) {
+            SCOPED_TRACE(section);
+            int sum = 0;
+            for (const auto& [name, count] : counts) {
+                sum += count;
+            }
+            EXPECT_EQ(sum, drawn);
+        }
+    }
+}
+
+TEST_F(GeneratorTest, ValuesOfWeightZeroAreNeverDrawn)
+{
+    const ParsedTallies tallies = ParseTallies(plain->report);
+    const std::map<std::string, std::vector<std::string>> neverDrawn = {
+        {"Race", {"Ape", "Yellow Robot", "Mummy"}},
+        {"Top costume", {"Hawk Armor", "Dress", "BLANK_ERROR", "Red Robot", "Alien"}},
+        {"Hat", {"Halo", "Hawk Helm", "Pirate Hat", "Penguin Hood", "Squirrel Hood"}},
+        {"Accessory", {"Smoking", "Armoured Wings", "Dragon Wings"}},
+        {"Held item", {"Lumex World", "The Vindicator", "Halberd", "Trophy", "Blacksmith Hammer"}},
+        {"Emote", {"None", "Forging"}},
+        {"Companion", {"Unhatched Golden Egg", "Golden Dragon", "Cat"}},
+        {"Outline", {"Alien Green"}},
+        {"Game class", {"Hawknight", "Robo", "Monster"}},
+        {"Background", {"Graffiti", "Unknown attribute Value"}},
+    };
+    for (const auto& [section, names] : neverDrawn) {
+        ASSERT_TRUE(tallies.count(section)) << section;
+        for (const auto& name : names) {
+            EXPECT_EQ(tallies.at(section).count(name), 0u) << section << ": " << name;
+        }
+    }
+    // ... while the hand-set ids and the rules still put such values into records.
+    const auto& c = plain->database.m_collection;
+    EXPECT_EQ(c[9323]->m_race, 3);
+    EXPECT_EQ(c[9323]->m_heldItem, 5);
+    EXPECT_EQ(c[2]->m_hat, 12);
+}
+
+TEST_F(GeneratorTest, HandSetIdsTakeTheirValues)
+{
+    const auto& c = plain->database.m_collection;
+    const LumexBuddyRecord& r2 = *c[2];
+    EXPECT_TRUE(r2.m_isFixed);
+    EXPECT_EQ(r2.m_rarity, 5);
+    EXPECT_EQ(r2.m_topCostume, 34);
+    EXPECT_EQ(r2.m_background, 13);
+    EXPECT_EQ(r2.m_shiny, 1);
+    EXPECT_EQ(r2.m_gameClass, 5);
+
+    const LumexBuddyRecord& r9323 = *c[9323];
+    const int expected9323[] = {5, 3, 1, 0, 0, 0, 1, 35, 35, 0, 0, 5, 13, 3, 0, 4, 0, 5, 0, 19};
+    const int actual9323[] = {r9323.m_rarity,    r9323.m_race,       r9323.m_skinTone,   r9323.m_expression,
+                              r9323.m_hairStyle, r9323.m_hairColour, r9323.m_eyeColour,  r9323.m_topCostume,
+                              r9323.m_bottomCostume, r9323.m_hat,    r9323.m_accessory,  r9323.m_heldItem,
+                              r9323.m_background, r9323.m_groundTile, r9323.m_companion, r9323.m_emote,
+                              r9323.m_ghost,     r9323.m_outline,    r9323.m_shiny,      r9323.m_gameClass};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(actual9323[i], expected9323[i]) << "column " << i;
+    }
+    for (int id : {8, 9}) {
+        EXPECT_EQ(c[id]->m_rarity, 6);
+        EXPECT_EQ(c[id]->m_gameClass, 19);
+    }
+    EXPECT_EQ(c[10]->m_companion, 9);
+    EXPECT_EQ(c[0]->m_rarity, 4);
+    EXPECT_EQ(c[0]->m_outline, 3);
+
+    // 1191 and 7926 share a row and keep their drawn class.
+    for (int id : {1191, 7926}) {
+        EXPECT_TRUE(c[id]->m_isFixed);
+        EXPECT_EQ(c[id]->m_rarity, 1);
+        EXPECT_EQ(c[id]->m_hat, 23);
+        EXPECT_EQ(c[id]->m_companion, 10);
+    }
+    // The smokers: Human, expression 0, smoking, and Common whatever their score.
+    for (int id = 420; id < 10000; id += 1000) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(c[id]->m_isFixed);
+        EXPECT_EQ(c[id]->m_race, 0);
+        EXPECT_EQ(c[id]->m_expression, 0);
+        EXPECT_EQ(c[id]->m_accessory, 5);
+        EXPECT_EQ(c[id]->m_rarity, 0);
+    }
+    // The golden companions are not fixed, but stay Special.
+    EXPECT_EQ(c[3507]->m_companion, 8);
+    EXPECT_EQ(c[9138]->m_companion, 7);
+    EXPECT_FALSE(c[3507]->m_isFixed);
+    EXPECT_EQ(c[3507]->m_rarity, 6);
+    EXPECT_EQ(c[9138]->m_rarity, 6);
+}
+
+TEST_F(GeneratorTest, ScoresAreTheSumOfTheTraitWeightsAndDecideTheClass)
+{
+    const LumexBuddyDatabase& d = plain->database;
+    const double limits[5] = {368, 419, 467, 517, 99999};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(d.m_rarityScoreLimits[i], limits[i]);
+    }
+    double low = 1e9, high = -1;
+    int classified = 0;
+    for (const auto& record : d.m_collection) {
+        const LumexBuddyRecord& r = *record;
+        SCOPED_TRACE(r.m_id);
+        ASSERT_DOUBLE_EQ(r.m_rarityScore, ExpectedScore(d, r));
+        low = std::min(low, r.m_rarityScore);
+        high = std::max(high, r.m_rarityScore);
+        if (r.m_isFixed || r.m_id == 3507 || r.m_id == 9138) {
+            continue;
+        }
+        ++classified;
+        const int expected = r.m_rarityScore <= 368 ? 4 : r.m_rarityScore <= 419 ? 3
+                             : r.m_rarityScore <= 467 ? 2 : r.m_rarityScore <= 517 ? 1 : 0;
+        ASSERT_EQ(r.m_rarity, expected);
+    }
+    EXPECT_DOUBLE_EQ(d.m_minRarityScore, low);
+    EXPECT_DOUBLE_EQ(d.m_maxRarityScore, high);
+    EXPECT_GT(classified, 9900);
+}
+
+TEST(ClassifyRarity, LimitsBelongToTheRarerClass)
+{
+    LumexBuddyDatabase database;
+    const struct {
+        double score;
+        int rarity;
+    } cases[] = {{0, 4}, {368, 4}, {368.5, 3}, {419, 3}, {419.5, 2}, {467, 2}, {467.5, 1}, {517, 1},
+                 {517.5, 0}, {200000, 0}};
+    for (const auto& c : cases) {
+        LumexBuddyRecord r;
+        r.m_rarity = 6;
+        r.m_rarityScore = c.score;
+        database.ClassifyRarity(&r);
+        EXPECT_EQ(r.m_rarity, c.rarity) << c.score;
+    }
+}
+
+TEST_F(GeneratorTest, DrawnRecordsFollowTheTraitRules)
+{
+    for (const auto& record : plain->database.m_collection) {
+        const LumexBuddyRecord& r = *record;
+        if (IsHandSet(r.m_id)) {
+            continue;
+        }
+        SCOPED_TRACE(r.m_id);
+        const bool robot = r.m_race >= 4 && r.m_race <= 6;
+        if (robot) {
+            EXPECT_EQ(r.m_gameClass, r.m_accessory == 6 ? 14 : 18);
+        }
+        if (r.m_race == 5) {
+            EXPECT_EQ(r.m_hat, 0);
+            EXPECT_EQ(r.m_topCostume, 29);
+            EXPECT_EQ(r.m_bottomCostume, 29);
+        }
+        if (r.m_race == 4 || r.m_race == 6 || r.m_race == 12) {
+            if (r.m_bottomCostume == 18) {
+                EXPECT_EQ(r.m_hat, 26);
+            } else if (r.m_bottomCostume == 19) {
+                EXPECT_EQ(r.m_hat, 27);
+            } else {
+                EXPECT_EQ(r.m_hat, 0);
+            }
+        }
+        if (r.m_race != 0 && r.m_race != 7 && r.m_race != 13) {
+            EXPECT_EQ(r.m_hairStyle, 0);
+        }
+        if (r.m_race == 8) {
+            EXPECT_EQ(r.m_topCostume, 26);
+        }
+        for (int matched : {15, 16, 17, 18, 19, 20, 31, 32}) {
+            if (r.m_bottomCostume == matched) {
+                EXPECT_EQ(r.m_topCostume, matched);
+            }
+        }
+        if (r.m_ghost == 1 && r.m_accessory != 6 && r.m_gameClass != 17) {
+            EXPECT_EQ(r.m_emote, 7);
+        }
+        // The zombie walk belongs to zombies and skeletons; Look At My Item to the small items.
+        if (r.m_emote == 5) {
+            EXPECT_TRUE(r.m_race == 7 || r.m_race == 8);
+        }
+        if (r.m_emote == 4) {
+            EXPECT_TRUE((r.m_heldItem >= 1 && r.m_heldItem <= 4) || r.m_heldItem == 16);
+        }
+        if (r.m_accessory == 6) {
+            EXPECT_EQ(r.m_gameClass, 14);
+        }
+        const bool classByRace = robot || r.m_race == 7 || r.m_race == 8 || r.m_race == 12;
+        if (r.m_bottomCostume == 15 && !classByRace && r.m_accessory != 6) {
+            EXPECT_EQ(r.m_gameClass, 4);
+        }
+        EXPECT_TRUE(r.m_emote >= 1 && r.m_emote <= 7);
+    }
+}
+
+TEST_F(GeneratorTest, ImportedRecordsAreCopiedAndKeepTheirScore)
+{
+    const auto& c = withImports->database.m_collection;
+    // Id 3: the first of the two imports, untouched by the race rules (a Red Robot with a Quiff).
+    EXPECT_TRUE(c[3]->m_isFixed);
+    EXPECT_EQ(c[3]->m_race, 5);
+    EXPECT_EQ(c[3]->m_hairStyle, 4);
+    EXPECT_DOUBLE_EQ(c[3]->m_rarityScore, 480.0);
+    EXPECT_EQ(c[3]->m_rarity, 2);   // copied records are not classified again
+    // Id 6: copied, then hand-set: rarity 3, but the imported score stays.
+    EXPECT_EQ(c[6]->m_rarity, 3);
+    EXPECT_EQ(c[6]->m_topCostume, 15);
+    EXPECT_DOUBLE_EQ(c[6]->m_rarityScore, 700.5);
+    // Id 9999: the file's unmatched values are kept and derive to hidden parts.
+    EXPECT_EQ(c[9999]->m_race, 15);
+    EXPECT_EQ(c[9999]->m_hat, 28);
+    EXPECT_FALSE(c[9999]->m_earsShown);
+    EXPECT_FALSE(c[9999]->m_hairShown);
+    EXPECT_FLOAT_EQ(c[9999]->m_heldItemScale, 1.0f);
+    EXPECT_GE(withImports->database.m_maxRarityScore, 700.5);
+}
+
+TEST_F(GeneratorTest, SameSeedSameCollection)
+{
+    std::unique_ptr<Generated> again(Generate(1234, {}));
+    std::unique_ptr<Generated> other(Generate(4321, {}));
+    EXPECT_EQ(again->report, plain->report);
+    int differences = 0;
+    for (int id = 0; id < 10000; ++id) {
+        const LumexBuddyRecord& a = *plain->database.m_collection[id];
+        const LumexBuddyRecord& b = *again->database.m_collection[id];
+        ASSERT_EQ(SingleText(a), SingleText(b)) << id;
+        differences += SingleText(a) != SingleText(*other->database.m_collection[id]) ? 1 : 0;
+    }
+    EXPECT_GT(differences, 9000);
+}
+
+TEST(CollectionRules, CostumeSetsAndRaceLooks)
+{
+    const struct {
+        int bottom, heldItem;
+        int top, hat, heldAfter;
+    } costumeCases[] = {
+        {15, 7, 15, 3, 7}, {31, 7, 31, 3, 7}, {18, 7, 18, 26, 0}, {19, 2, 19, 27, 2},
+        {19, 16, 19, 27, 16}, {0, 7, 1, 3, 7},
+    };
+    for (const auto& c : costumeCases) {
+        SCOPED_TRACE(c.bottom);
+        LumexBuddyRecord r;
+        r.m_topCostume = 1;
+        r.m_bottomCostume = c.bottom;
+        r.m_hat = 3;
+        r.m_heldItem = c.heldItem;
+        ApplyCostumeSetRules(&r);
+        EXPECT_EQ(r.m_topCostume, c.top);
+        EXPECT_EQ(r.m_hat, c.hat);
+        EXPECT_EQ(r.m_heldItem, c.heldAfter);
+    }
+
+    const struct {
+        int race;
+        int hairStyle, top;
+    } raceCases[] = {{0, 5, 1}, {13, 5, 1}, {20, 5, 1}, {1, 0, 1}, {14, 0, 1}, {5, 0, 29}, {8, 0, 26}};
+    for (const auto& c : raceCases) {
+        SCOPED_TRACE(c.race);
+        LumexBuddyRecord r;
+        r.m_race = c.race;
+        r.m_hairStyle = 5;
+        r.m_topCostume = r.m_bottomCostume = 1;
+        ApplyRaceAppearanceRules(&r);
+        EXPECT_EQ(r.m_hairStyle, c.hairStyle);
+        EXPECT_EQ(r.m_topCostume, c.top);
+        EXPECT_EQ(r.m_bottomCostume, c.top);
+    }
+    // Zombies keep their hair and wear the zombie costume about half of the time.
+    std::srand(5);
+    int zombieCostumes = 0;
+    for (int i = 0; i < 200; ++i) {
+        LumexBuddyRecord r;
+        r.m_race = 7;
+        r.m_hairStyle = 5;
+        ApplyRaceAppearanceRules(&r);
+        EXPECT_EQ(r.m_hairStyle, 5);
+        zombieCostumes += r.m_topCostume == 27 ? 1 : 0;
+    }
+    EXPECT_GT(zombieCostumes, 60);
+    EXPECT_LT(zombieCostumes, 140);
+}
