@@ -117,7 +117,8 @@ bool TokenSpellsName(std::string_view token, const char* name)
     size_t i = 0;
     for (; i < token.size(); ++i) {
         const char expected = token[i] == '+' ? ' ' : token[i];
-        if (name[i] != expected) {   // also stops at the name's terminator
+        // The token may hold a NUL byte: stop at the name's end before comparing.
+        if (name[i] == '\0' || name[i] != expected) {
             return false;
         }
     }

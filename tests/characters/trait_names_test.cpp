@@ -72,3 +72,16 @@ TEST(TraitNames, ParsersMatchExactNamesAndGiveTheUnmatchedValueOtherwise)
     EXPECT_EQ(ParseShinyName("Non"), 2);
     EXPECT_EQ(ReplacePlusWithBlank("Black+&+White"), "Black & White");
 }
+
+TEST(TraitNames, FileTokensMatchWholeNamesOnly)
+{
+    using namespace std::string_view_literals;
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__HELD_ITEM, "Knight+Sword"sv, 20), 7);
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__HELD_ITEM, "Knight"sv, 20), 20);
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__HELD_ITEM, "Knight+Swords"sv, 20), 20);
+    // A NUL byte in a token is just another character that no name has.
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__RACE, "Fox\0+Fox"sv, 15), 15);
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__RACE, "Fox\0"sv, 15), 15);
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__BACKGROUND, "Graffiti"sv, 18), 18);
+    EXPECT_EQ(MatchTraitName(LUMEX_BUDDY_TRAIT__BACKGROUND, "Graffiti"sv, 20), 19);
+}
