@@ -1,0 +1,19 @@
+// Server replies through ParseJson: a document or JsonParseException, nothing else; and the log's
+// redaction of the same text.
+#include "Networking/base/Utils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        const rapidjson::Document document = Networking::Utils::ParseJson(text);
+        (void)document;
+    } catch (const Networking::Utils::JsonParseException&) {
+    }
+    (void)Networking::Utils::RedactSecrets(text);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The party and matchmaking state of the lobby worker.
+
+namespace Networking {
+
+enum LobbyState : int {
+    LOBBY_STATE__IDLE = 0,
+    LOBBY_STATE__CONNECTED = 1,
+    LOBBY_STATE__PARTY_INFO_REQUESTED = 2,
+    LOBBY_STATE__IN_PARTY = 3,
+    LOBBY_STATE__NO_PARTY = 4,
+    LOBBY_STATE__PARTY_CREATE_REQUESTED = 5,
+    LOBBY_STATE__PARTY_CREATED = 6,
+    LOBBY_STATE__MATCHMAKING_REQUESTED = 7,
+    LOBBY_STATE__MATCHMAKING_STARTED = 8,
+    LOBBY_STATE__MATCHMAKING_TIMEOUT = 9,
+    LOBBY_STATE__MATCH_FOUND = 10,
+    LOBBY_STATE__CANCEL_REQUESTED = 11,
+    // 12 is not used.
+    LOBBY_STATE__READY_CONSENT_REQUESTED = 13,
+    LOBBY_STATE__READY_CONSENT_ACCEPTED = 14,
+    LOBBY_STATE__SERVER_READY = 15,
+};
+
+} // namespace Networking

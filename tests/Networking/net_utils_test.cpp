@@ -1,0 +1,192 @@
+#include "LogCapture.h"
+#include "Networking/base/Utils.h"
+#include "Networking/base/WebSocket.h"
+
+#include <gtest/gtest.h>
+
+using Networking::Utils::LineMap;
+using namespace Networking;
+
+TEST(ParseHeaderLines, SplitsKeysAndValues)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        LineMap expected;
+    } cases[] = {
+        { "two lines", "a: 1\nb: 2\n", { { "a", "1" }, { "b", "2" } } },
+        { "first value wins", "k: first\nk: second\n", { { "k", "first" } } },
+        { "empty value, parsing goes on", "k:\nnext: v\n", { { "k", "" }, { "next", "v" } } },
+        { "last key without value", "a: 1\nk:", { { "a", "1" } } },
+        { "last key with blanks only", "a: 1\nk:  ", { { "a", "1" } } },
+        { "carriage return stays", "k: v\r\n", { { "k", "v\r" } } },
+        { "address with port stays whole", "ip: 1.2.3.4:5000\n", { { "ip", "1.2.3.4:5000" } } },
+        { "blanks before a key stay", "  k: v\n", { { "  k", "v" } } },
+        { "line without colon joins the next key", "junk\nk: v\n", { { "junk\nk", "v" } } },
+        { "colons and blanks before a value go", "k: :: v:w\n", { { "k", "v:w" } } },
+        { "value to the end of the text", "a: 1\nb: 2", { { "a", "1" }, { "b", "2" } } },
+        { "empty text", "", {} },
+        { "no colon at all", "just text\n", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utils::ParseHeaderLines(c.text), c.expected);
+    }
+}
+
+TEST(ParseJson, ThrowsWithTheWholeText)
+{
+    for (const std::string text : { "", "{", "{} x", "[1, 2" }) {
+        SCOPED_TRACE(text);
+        try {
+            Utils::ParseJson(text);
+            ADD_FAILURE() << "no exception";
+        } catch (const Utils::JsonParseException& error) {
+            EXPECT_EQ(std::string(error.what()), "Parse error in json string : " + text);
+        }
+    }
+    const rapidjson::Document document = Utils::ParseJson(" {\"servers\": [1, 2]} ");
+    ASSERT_TRUE(document.IsObject());
+    EXPECT_EQ(document["servers"].Size(), 2u);
+    EXPECT_TRUE(Utils::ParseJson(" {} ").IsObject());
+}
+
+TEST(ParseJson, ExceptionIsARuntimeError)
+{
+    try {
+        Utils::ParseJson("nope");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Parse error in json string : nope");
+    }
+}
+
+TEST(HttpLogs, CheckHttpResponseAcceptsOnly200And204)
+{
+    const struct {
+        long code;
+        bool ok;
+    } cases[] = { { 200, true }, { 204, true }, { 0, false }, { 201, false }, { 404, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        LogCapture log;
+        Http::Response response;
+        response.status_code = c.code;
+        response.text = "body";
+        EXPECT_EQ(Utils::CheckHttpResponse(response), c.ok);
+        EXPECT_TRUE(log.Contains("INFO: Networking/base/Utils.cpp:"));
+        EXPECT_TRUE(log.Contains("Response status_code = " + std::to_string(c.code)));
+        const std::string warning = "WARNING: Networking/base/Utils.cpp:";
+        EXPECT_EQ(log.Contains(warning), !c.ok);
+        EXPECT_EQ(log.Contains("response status code = " + std::to_string(c.code) + "\n"), !c.ok);
+    }
+}
+
+TEST(HttpLogs, RequestLogEntriesInOrder)
+{
+    {
+        LogCapture log;
+        Utils::LogHttpRequest(false, "http://127.0.0.1/x", {}, "");
+        const std::string text = log.Text();
+        const size_t http = text.find(": Http \n");
+        const size_t get = text.find(": Get Sent\n");
+        const size_t url = text.find(": Url:\n");
+        const size_t headers = text.find(": Headers is empty\n");
+        const size_t body = text.find(": Body is empty\n");
+        ASSERT_NE(body, std::string::npos) << text;
+        EXPECT_TRUE(http < get && get < url && url < headers && headers < body) << text;
+        EXPECT_EQ(log.Count("\n"), 6u) << text; // six entries
+    }
+    {
+        LogCapture log;
+        Http::Header header { { "Accept", "application/json" }, { "Authorization", "Bearer abc.def" } };
+        Utils::LogHttpRequest(true, "http://127.0.0.1/login", header,
+                              "{ \"username\": \"kim\", \"password\": \"hunter2\" }");
+        const std::string text = log.Text();
+        EXPECT_TRUE(log.Contains(": Post Sent\n"));
+        EXPECT_TRUE(log.Contains(": Headers:\n"));
+        EXPECT_TRUE(log.Contains(": Accept: application/json\n"));
+        EXPECT_TRUE(log.Contains(": Authorization: Bearer <redacted>\n"));
+        EXPECT_TRUE(log.Contains(": Body:\n"));
+        EXPECT_TRUE(log.Contains("{ \"username\": \"kim\", \"password\": \"<redacted>\" }\n"));
+        EXPECT_EQ(text.find("abc.def"), std::string::npos);
+        EXPECT_EQ(text.find("hunter2"), std::string::npos);
+    }
+}
+
+TEST(HttpLogs, ResponseLogHidesTokens)
+{
+    LogCapture log;
+    Http::Response response;
+    response.status_code = 200;
+    response.header["Content-Type"] = "application/json";
+    response.header["Set-Cookie"] = "session=s3cr3t";
+    response.text = "{\"access_token\":\"AT-123\",\"refresh_token\":\"RT-456\",\"expires_in\":3600}";
+    Utils::LogHttpResponse(response);
+    const std::string text = log.Text();
+    EXPECT_TRUE(log.Contains(": Response header:\n"));
+    EXPECT_TRUE(log.Contains(": Content-Type: application/json\n"));
+    EXPECT_TRUE(log.Contains(": Response body:\n"));
+    EXPECT_TRUE(log.Contains("{\"access_token\":\"<redacted>\",\"refresh_token\":\"<redacted>\",\"expires_in\":3600}"));
+    for (const char* secret : { "AT-123", "RT-456", "s3cr3t" }) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST(Redaction, SecretFieldsOfEveryTextKind)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        { "{\"client_secret\": \"x\", \"name\": \"y\"}", "{\"client_secret\": \"<redacted>\", \"name\": \"y\"}" },
+        { "{\"pin\": 1, \"refreshToken\": 42}", "{\"pin\": 1, \"refreshToken\": \"<redacted>\"}" },
+        { "{\"a\": \"esc\\\"aped\", \"password\": \"p\\\"w\"}", "{\"a\": \"esc\\\"aped\", \"password\": \"<redacted>\"}" },
+        { "{\"tokenBalance\": 12}", "{\"tokenBalance\": 12}" },
+        { "grant_type=password&username=kim&password=pw&client_secret=cs",
+          "grant_type=password&username=kim&password=<redacted>&client_secret=<redacted>" },
+        { "http://127.0.0.1/x?page=2&token=abc", "http://127.0.0.1/x?page=2&token=<redacted>" },
+        { "type: partyJoinRequest\nid: 7\ninvitationToken: tok\n", "type: partyJoinRequest\nid: 7\ninvitationToken: <redacted>\n" },
+        { "plain text", "plain text" },
+        { "", "" },
+        { "{\"password\": ", "{\"password\": " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Utils::RedactSecrets(c.in), c.out);
+    }
+    EXPECT_EQ(Utils::RedactHeaderValue("authorization", "Bearer t"), "Bearer <redacted>");
+    EXPECT_EQ(Utils::RedactHeaderValue("X-Api-Key", "k"), "<redacted>");
+    EXPECT_EQ(Utils::RedactHeaderValue("Accept", "text/plain"), "text/plain");
+}
+
+TEST(WebSocketUrl, Parts)
+{
+    const struct {
+        std::string url;
+        bool ok;
+        bool secure;
+        std::string host, port, target;
+    } cases[] = {
+        { "ws://127.0.0.1:8181/lobby", true, false, "127.0.0.1", "8181", "/lobby" },
+        { "wss://lobby.local/a?b=c", true, true, "lobby.local", "443", "/a?b=c" },
+        { "ws://localhost", true, false, "localhost", "80", "/" },
+        { "ws://[::1]:9000/x", true, false, "::1", "9000", "/x" },
+        { "ws://host:70000/", false, false, "", "", "" },
+        { "http://host/", false, false, "", "", "" },
+        { "ws://:80/", false, false, "", "", "" },
+        { "ws://user@host/", false, false, "", "", "" },
+        { "nonsense", false, false, "", "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Websocket::WebSocketUrl url;
+        ASSERT_EQ(Websocket::ParseWebSocketUrl(c.url, url), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(url.secure, c.secure);
+            EXPECT_EQ(url.host, c.host);
+            EXPECT_EQ(url.port, c.port);
+            EXPECT_EQ(url.target, c.target);
+        }
+    }
+}

@@ -1,0 +1,289 @@
+#include "HttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr auto kReadTimeout = std::chrono::seconds(10);
+constexpr size_t kMaxRequestBytes = 8 * 1024 * 1024;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) {
+        return "";
+    }
+    const size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+const char* ReasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+struct HttpServer::Impl {
+    mutable std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, HttpReply> routes;
+    std::function<HttpReply(const HttpRequestRecord&)> handler;
+    std::vector<HttpRequestRecord> requests;
+
+    int listenFd = -1;
+    int port = 0;
+    std::atomic<bool> stopping { false };
+    std::thread acceptThread;
+    std::mutex connectionsMutex;
+    std::list<std::thread> connections;
+
+    bool WaitReadable(int fd)
+    {
+        while (!stopping) {
+            pollfd p { fd, POLLIN, 0 };
+            const int ready = ::poll(&p, 1, kPollMs);
+            if (ready > 0) {
+                return true;
+            }
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Reads one request; false when the client went away, sent garbage or took too long.
+    bool ReadRequest(int fd, HttpRequestRecord& request)
+    {
+        std::string data;
+        const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
+        size_t headerEnd = std::string::npos;
+        size_t contentLength = 0;
+        for (;;) {
+            if (headerEnd == std::string::npos) {
+                headerEnd = data.find("\r\n\r\n");
+                if (headerEnd != std::string::npos) {
+                    std::istringstream lines(data.substr(0, headerEnd));
+                    std::string line;
+                    std::getline(lines, line);
+                    std::istringstream start(line);
+                    start >> request.method >> request.target;
+                    request.path = request.target.substr(0, request.target.find('?'));
+                    while (std::getline(lines, line)) {
+                        const size_t colon = line.find(':');
+                        if (colon != std::string::npos) {
+                            request.headers[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+                        }
+                    }
+                    const auto length = request.headers.find("content-length");
+                    if (length != request.headers.end()) {
+                        try {
+                            contentLength = std::stoul(length->second);
+                        } catch (const std::exception&) {
+                            return false;
+                        }
+                        if (contentLength > kMaxRequestBytes) {
+                            return false;
+                        }
+                    }
+                }
+            }
+            if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) {
+                request.body = data.substr(headerEnd + 4, contentLength);
+                return !request.method.empty();
+            }
+            if (std::chrono::steady_clock::now() > deadline || data.size() > kMaxRequestBytes || !WaitReadable(fd)) {
+                return false;
+            }
+            char buffer[4096];
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (got <= 0) {
+                return false;
+            }
+            data.append(buffer, static_cast<size_t>(got));
+        }
+    }
+
+    void SendAll(int fd, const std::string& text)
+    {
+        size_t sent = 0;
+        while (sent < text.size() && !stopping) {
+            const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    void Serve(int fd)
+    {
+        HttpRequestRecord request;
+        if (ReadRequest(fd, request)) {
+            HttpReply reply;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                requests.push_back(request);
+                if (handler) {
+                    reply = handler(request);
+                } else {
+                    const auto route = routes.find({ request.method, request.path });
+                    if (route != routes.end()) {
+                        reply = route->second;
+                    } else {
+                        reply.status = 404;
+                        reply.body = "not found";
+                    }
+                }
+            }
+            if (reply.silent) {
+                while (!stopping) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+                }
+            } else {
+                std::ostringstream out;
+                out << "HTTP/1.1 " << reply.status << " " << ReasonPhrase(reply.status) << "\r\n";
+                bool hasType = false;
+                for (const auto& [key, value] : reply.headers) {
+                    out << key << ": " << value << "\r\n";
+                    hasType = hasType || Lower(key) == "content-type";
+                }
+                if (!hasType && !reply.body.empty()) {
+                    out << "Content-Type: application/json\r\n";
+                }
+                out << "Content-Length: " << reply.body.size() << "\r\nConnection: close\r\n\r\n" << reply.body;
+                SendAll(fd, out.str());
+            }
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+
+    void AcceptLoop()
+    {
+        while (WaitReadable(listenFd)) {
+            const int fd = ::accept(listenFd, nullptr, nullptr);
+            if (fd < 0) {
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(connectionsMutex);
+            connections.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+};
+
+HttpServer::HttpServer()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+HttpServer::~HttpServer()
+{
+    Stop();
+}
+
+bool HttpServer::Start(int port)
+{
+    if (m_impl->listenFd >= 0) {
+        return true;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_impl->listenFd = fd;
+    m_impl->port = ntohs(address.sin_port);
+    m_impl->stopping = false;
+    m_impl->acceptThread = std::thread([impl = m_impl.get()] { impl->AcceptLoop(); });
+    return true;
+}
+
+void HttpServer::Stop()
+{
+    if (m_impl->listenFd < 0) {
+        return;
+    }
+    m_impl->stopping = true;
+    if (m_impl->acceptThread.joinable()) {
+        m_impl->acceptThread.join();
+    }
+    std::list<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->connectionsMutex);
+        connections.swap(m_impl->connections);
+    }
+    for (auto& thread : connections) {
+        thread.join();
+    }
+    ::close(m_impl->listenFd);
+    m_impl->listenFd = -1;
+}
+
+int HttpServer::Port() const
+{
+    return m_impl->port;
+}
+
+std::string HttpServer::BaseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_impl->port);
+}
+
+void HttpServer::SetReply(const std::string& method, const std::string& path, const HttpReply& reply)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->routes[{ method, path }] = reply;
+}
+
+void HttpServer::SetHandler(std::function<HttpReply(const HttpRequestRecord&)> handler)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->handler = std::move(handler);
+}
+
+std::vector<HttpRequestRecord> HttpServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->requests;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A scriptable HTTP/1.1 server for tests and local play. A test sets the reply of a method and path
+// (or one handler for everything), points the client at BaseUrl() and reads back what arrived. A
+// reply can be "silent": the request is read and never answered, for time-out tests. One request per
+// connection. It listens on 127.0.0.1 only; Stop() is bounded and never hangs on an open client.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HttpRequestRecord {
+    std::string method;
+    std::string target;  // path and query as sent
+    std::string path;    // target without the query
+    std::map<std::string, std::string> headers; // names in lower case
+    std::string body;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    bool silent = false; // read the request, never answer, hold the connection until Stop()
+};
+
+class HttpServer {
+public:
+    HttpServer();
+    ~HttpServer();
+
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port) and serves on threads of its own.
+    bool Start(int port = 0);
+    void Stop();
+
+    int Port() const;
+    std::string BaseUrl() const; // "http://127.0.0.1:<port>"
+
+    // The reply to a method ("GET", "POST") and path; unknown routes get 404.
+    void SetReply(const std::string& method, const std::string& path, const HttpReply& reply);
+    // A handler that answers every request instead of the routes.
+    void SetHandler(std::function<HttpReply(const HttpRequestRecord&)> handler);
+
+    std::vector<HttpRequestRecord> Requests() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};

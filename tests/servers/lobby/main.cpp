@@ -1,0 +1,45 @@
+// The lobby server for local play: plays the lobby side of parties and matchmaking on 127.0.0.1,
+// pairs two clients that ask for the same game mode and sends both the game server's address.
+//   orvane_lobby_server [--port 8181] [--game-server-port 50051]
+#include "LobbyServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    LobbyServerOptions options;
+    options.port = 8181;
+    options.matchmaking = true;
+    options.log = &std::cout;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--port") == 0) {
+            options.port = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--game-server-port") == 0) {
+            options.gameServerPort = std::atoi(argv[i + 1]);
+        } else {
+            std::cerr << "usage: orvane_lobby_server [--port N] [--game-server-port N]\n";
+            return 2;
+        }
+    }
+    LobbyServer server(options);
+    if (!server.Start()) {
+        std::cerr << "Cannot listen on 127.0.0.1:" << options.port << "\n";
+        return 1;
+    }
+    std::cout << "Lobby listening on " << server.Url() << std::endl;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) {
+        server.WaitForConnections(1 << 30, std::chrono::milliseconds(200));
+    }
+    server.Stop();
+    return 0;
+}
