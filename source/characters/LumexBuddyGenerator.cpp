@@ -255,6 +255,41 @@ void ApplyFixedIds(LumexBuddyRecord& r)
     }
 }
 
+// What a copy takes over from an imported record: the fixed flag is set, the id, rarity, score,
+// traits and stats are copied; the model-fit values and the attribute list are not.
+void CopyRecordValues(LumexBuddyRecord& record, const LumexBuddyRecord& source)
+{
+    record.m_isFixed = true;
+    record.m_id = source.m_id;
+    record.m_rarity = source.m_rarity;
+    record.m_rarityScore = source.m_rarityScore;
+    record.m_race = source.m_race;
+    record.m_skinTone = source.m_skinTone;
+    record.m_expression = source.m_expression;
+    record.m_hairStyle = source.m_hairStyle;
+    record.m_hairColour = source.m_hairColour;
+    record.m_eyeColour = source.m_eyeColour;
+    record.m_topCostume = source.m_topCostume;
+    record.m_bottomCostume = source.m_bottomCostume;
+    record.m_hat = source.m_hat;
+    record.m_accessory = source.m_accessory;
+    record.m_heldItem = source.m_heldItem;
+    record.m_background = source.m_background;
+    record.m_groundTile = source.m_groundTile;
+    record.m_companion = source.m_companion;
+    record.m_emote = source.m_emote;
+    record.m_ghost = source.m_ghost;
+    record.m_outline = source.m_outline;
+    record.m_shiny = source.m_shiny;
+    record.m_gameClass = source.m_gameClass;
+    record.m_strength = source.m_strength;
+    record.m_dexterity = source.m_dexterity;
+    record.m_intelligence = source.m_intelligence;
+    record.m_luck = source.m_luck;
+    record.m_armor = source.m_armor;
+    record.m_movement = source.m_movement;
+}
+
 } // namespace
 
 void ApplyRaceAppearanceRules(LumexBuddyRecord* record)
@@ -354,38 +389,9 @@ double LumexBuddyDatabase::ScoreTerms(const LumexBuddyRecord& r) const
 void LumexBuddyDatabase::CopyImportedRecord(LumexBuddyRecord* record, int id) const
 {
     const LumexBuddyRecord* source = FindImportedRecord(id);
-    if (!record || !source) {
-        return;
+    if (record && source) {
+        CopyRecordValues(*record, *source);
     }
-    record->m_isFixed = true;
-    record->m_id = source->m_id;
-    record->m_rarity = source->m_rarity;
-    record->m_rarityScore = source->m_rarityScore;
-    record->m_race = source->m_race;
-    record->m_skinTone = source->m_skinTone;
-    record->m_expression = source->m_expression;
-    record->m_hairStyle = source->m_hairStyle;
-    record->m_hairColour = source->m_hairColour;
-    record->m_eyeColour = source->m_eyeColour;
-    record->m_topCostume = source->m_topCostume;
-    record->m_bottomCostume = source->m_bottomCostume;
-    record->m_hat = source->m_hat;
-    record->m_accessory = source->m_accessory;
-    record->m_heldItem = source->m_heldItem;
-    record->m_background = source->m_background;
-    record->m_groundTile = source->m_groundTile;
-    record->m_companion = source->m_companion;
-    record->m_emote = source->m_emote;
-    record->m_ghost = source->m_ghost;
-    record->m_outline = source->m_outline;
-    record->m_shiny = source->m_shiny;
-    record->m_gameClass = source->m_gameClass;
-    record->m_strength = source->m_strength;
-    record->m_dexterity = source->m_dexterity;
-    record->m_intelligence = source->m_intelligence;
-    record->m_luck = source->m_luck;
-    record->m_armor = source->m_armor;
-    record->m_movement = source->m_movement;
 }
 
 void LumexBuddyDatabase::ClassifyRarity(LumexBuddyRecord* record)
@@ -469,7 +475,7 @@ void LumexBuddyDatabase::GenerateCollection()
         LumexBuddyRecord& r = *record;
         const bool copied = importedById[id] != nullptr;
         if (copied) {
-            CopyImportedRecord(&r, id);
+            CopyRecordValues(r, *importedById[id]);   // the first imported record of this id
         } else {
             r.m_isFixed = false;
             r.m_id = id;

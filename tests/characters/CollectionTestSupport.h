@@ -27,6 +27,17 @@ inline std::string FullText(const std::vector<const LumexBuddyRecord*>& records)
     return out.str();
 }
 
+// Runs a call with its console output swallowed and returns its result.
+template <typename Call>
+auto Quietly(Call call)
+{
+    std::ostringstream sink;
+    auto* previous = std::cout.rdbuf(sink.rdbuf());
+    auto result = call();
+    std::cout.rdbuf(previous);
+    return result;
+}
+
 // Generates with fixed seeds (the generator's engines and the C library's rand) and no output.
 inline void GenerateQuietly(LumexBuddyDatabase& database, uint32_t seed)
 {

@@ -89,9 +89,7 @@ TEST_F(SingleImportFixture, ImportsFileUnderTheGivenIdAndDerivesTheFit)
 TEST_F(SingleImportFixture, SecondImportOfAnIdReadsNothing)
 {
     WriteSingle(3, SingleText(SampleRecord()));
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(database.ImportSingle(3, 10003));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Quietly([&] { return database.ImportSingle(3, 10003); }));
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(database.ImportSingle(3, 10003));
@@ -110,9 +108,7 @@ TEST_F(SingleImportFixture, MissingFileAddsNothingAndIsNotReportedAsSuccess)
     EXPECT_EQ(database.FindRecord(42), nullptr);
     // The file can still be imported once it exists.
     WriteSingle(42, SingleText(SampleRecord()));
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(database.ImportSingle(42, 42));
-    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Quietly([&] { return database.ImportSingle(42, 42); }));
     EXPECT_NE(database.FindRecord(42), nullptr);
 }
 
@@ -130,10 +126,7 @@ TEST_F(SingleImportFixture, ShortOrBrokenFileKeepsWhatWasReadAndZeroesTheRest)
     // A value that is not a number stops the reading there.
     WriteSingle(2, "Id = 5 Rarity = 2 RarityScore = 1e2 Race = Human SkinTone = 3 Expression = 1");
 
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(database.ImportSingle(1, 1));
-    ASSERT_TRUE(database.ImportSingle(2, 2));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Quietly([&] { return database.ImportSingle(1, 1) && database.ImportSingle(2, 2); }));
 
     const LumexBuddyRecord* shortRecord = database.FindRecord(1);
     ASSERT_NE(shortRecord, nullptr);
@@ -161,9 +154,7 @@ TEST_F(SingleImportFixture, ValuesAreReadTheWayATextStreamReadsThem)
     // "12abc": the number stops at 'a', which then counts as the next label token; out-of-range
     // values are kept as they are.
     WriteSingle(9, "a b 1 a b -3 a b 2.5e1x b 12abc b 99 a b -7\n");
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(database.ImportSingle(9, 9));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Quietly([&] { return database.ImportSingle(9, 9); }));
     const LumexBuddyRecord* r = database.FindRecord(9);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->m_rarity, -3);

@@ -61,20 +61,18 @@ TEST(CollectionGame, TheViewerImportsGeneratesReportsAndBuildsTheLists)
 
 TEST(CollectionGame, ShippedCollectionFilesAgree)
 {
-    // The build writes both files from one generator run; tests run in the build folder.
+    // The build writes both files from one generator run into its media folder.
+    ScopedChdir chdir(BuildDir());
     LumexBuddyDatabase full;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(full.ImportDatabase());
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(collectiontest::Quietly([&] { return full.ImportDatabase(); }));
     ASSERT_EQ(full.m_importedRecords.size(), 10000u);
 
     LumexBuddyDatabase singles;
-    testing::internal::CaptureStdout();
     for (int id : {0, 2, 3, 420, 3507, 9999}) {
-        ASSERT_TRUE(singles.ImportSingle(id, id)) << id;
+        ASSERT_TRUE(collectiontest::Quietly([&] { return singles.ImportSingle(id, id); })) << id;
     }
-    ASSERT_TRUE(singles.ImportSingle(17, 10017));   // an opponent's copy of Kobit 17
-    testing::internal::GetCapturedStdout();
+    // An opponent's copy of Kobit 17.
+    ASSERT_TRUE(collectiontest::Quietly([&] { return singles.ImportSingle(17, 10017); }));
     for (int id : {0, 2, 3, 420, 3507, 9999, 10017}) {
         SCOPED_TRACE(id);
         const LumexBuddyRecord* single = singles.FindRecord(id);

@@ -430,3 +430,31 @@ TEST(CollectionRules, CostumeSetsAndRaceLooks)
     EXPECT_GT(zombieCostumes, 60);
     EXPECT_LT(zombieCostumes, 140);
 }
+
+TEST(CopyImportedRecord, CopiesTraitsStatsAndScoreOfTheFirstImportOnly)
+{
+    LumexBuddyDatabase database;
+    for (int race : {9, 4}) {
+        auto imported = std::make_unique<LumexBuddyRecord>();
+        imported->m_id = 70;
+        imported->m_race = race;
+        imported->m_luck = 6;
+        imported->m_rarityScore = 401.0;
+        imported->m_heldItemScale = 0.25f;
+        database.m_importedRecords.push_back(std::move(imported));
+    }
+    LumexBuddyRecord record;
+    record.m_id = 71;
+    record.m_race = 2;
+    database.CopyImportedRecord(&record, 71);   // no import of that id: nothing changes
+    EXPECT_FALSE(record.m_isFixed);
+    EXPECT_EQ(record.m_race, 2);
+
+    database.CopyImportedRecord(&record, 70);
+    EXPECT_TRUE(record.m_isFixed);
+    EXPECT_EQ(record.m_id, 70);
+    EXPECT_EQ(record.m_race, 9);
+    EXPECT_EQ(record.m_luck, 6);
+    EXPECT_DOUBLE_EQ(record.m_rarityScore, 401.0);
+    EXPECT_FLOAT_EQ(record.m_heldItemScale, 0.0f);   // derived values are not copied
+}
