@@ -6,17 +6,21 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -31,13 +35,30 @@ namespace {
 constexpr auto kUpgradeTimeout = std::chrono::seconds(5);
 constexpr auto kStopTimeout = std::chrono::seconds(3);
 
-struct Connection : std::enable_shared_from_this<Connection> {
-    explicit Connection(tcp::socket socket)
-        : ws(std::move(socket))
+// One client connection; what the lobby logic needs, whatever the transport.
+struct Connection {
+    virtual ~Connection() = default;
+    virtual void Send(std::string frame) = 0;
+    virtual void Drop() = 0;
+
+    bool open = false;
+    int id = 0;
+    // Matchmaking state of the connection (matchmaking mode).
+    std::string partyId;
+    std::string gameMode;
+    std::string matchId;
+    bool ready = false;
+};
+
+template <class Stream>
+struct TypedConnection : Connection, std::enable_shared_from_this<TypedConnection<Stream>> {
+    template <class... Args>
+    explicit TypedConnection(Args&&... args)
+        : ws(std::forward<Args>(args)...)
     {
     }
 
-    void Send(std::string frame)
+    void Send(std::string frame) override
     {
         if (!open) {
             return;
@@ -45,11 +66,11 @@ struct Connection : std::enable_shared_from_this<Connection> {
         outbox.push_back(std::move(frame));
         if (!writing) {
             writing = true;
-            asio::co_spawn(ws.get_executor(), WriteAll(shared_from_this()), asio::detached);
+            asio::co_spawn(ws.get_executor(), WriteAll(this->shared_from_this()), asio::detached);
         }
     }
 
-    static awaitable<void> WriteAll(std::shared_ptr<Connection> self)
+    static awaitable<void> WriteAll(std::shared_ptr<TypedConnection> self)
     {
         try {
             while (!self->outbox.empty() && self->open) {
@@ -62,7 +83,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
         self->writing = false;
     }
 
-    void Drop()
+    void Drop() override
     {
         open = false;
         beast::error_code ignored;
@@ -70,17 +91,13 @@ struct Connection : std::enable_shared_from_this<Connection> {
         beast::get_lowest_layer(ws).close();
     }
 
-    websocket::stream<beast::tcp_stream> ws;
+    Stream ws;
     std::deque<std::string> outbox;
     bool writing = false;
-    bool open = false;
-    int id = 0;
-    // Matchmaking state of the connection (matchmaking mode).
-    std::string partyId;
-    std::string gameMode;
-    std::string matchId;
-    bool ready = false;
 };
+
+using PlainConnection = TypedConnection<websocket::stream<beast::tcp_stream>>;
+using SecureConnection = TypedConnection<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
 
 } // namespace
 
@@ -101,6 +118,7 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
     // The server's thread.
     std::shared_ptr<asio::io_context> ioc;
     std::unique_ptr<tcp::acceptor> acceptor;
+    std::unique_ptr<asio::ssl::context> tls; // set when the server speaks wss
     std::thread thread;
     int port = 0;
     std::vector<std::shared_ptr<Connection>> connections; // io thread only
@@ -124,26 +142,35 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
     {
         for (;;) {
             tcp::socket socket = co_await acceptor->async_accept(use_awaitable);
-            asio::co_spawn(acceptor->get_executor(), Serve(shared_from_this(), std::move(socket)), asio::detached);
+            if (tls) {
+                auto connection = std::make_shared<SecureConnection>(std::move(socket), *tls);
+                asio::co_spawn(acceptor->get_executor(), Serve(shared_from_this(), connection), asio::detached);
+            } else {
+                auto connection = std::make_shared<PlainConnection>(std::move(socket));
+                asio::co_spawn(acceptor->get_executor(), Serve(shared_from_this(), connection), asio::detached);
+            }
         }
     }
 
-    static awaitable<void> Serve(std::shared_ptr<Impl> self, tcp::socket socket)
+    template <class Typed>
+    static awaitable<void> Serve(std::shared_ptr<Impl> self, std::shared_ptr<Typed> connection)
     {
-        auto connection = std::make_shared<Connection>(std::move(socket));
         connection->id = self->nextId++;
         try {
             beast::flat_buffer buffer;
             http::request<http::string_body> request;
             beast::get_lowest_layer(connection->ws).expires_after(kUpgradeTimeout);
-            co_await http::async_read(beast::get_lowest_layer(connection->ws), buffer, request, use_awaitable);
+            if constexpr (std::is_same_v<Typed, SecureConnection>) {
+                co_await connection->ws.next_layer().async_handshake(asio::ssl::stream_base::server, use_awaitable);
+            }
+            co_await http::async_read(connection->ws.next_layer(), buffer, request, use_awaitable);
             beast::get_lowest_layer(connection->ws).expires_never();
             if (!websocket::is_upgrade(request) || request.target() != self->options.path) {
                 http::response<http::string_body> refusal { http::status::not_found, request.version() };
                 refusal.set(http::field::content_type, "text/plain");
                 refusal.body() = "no lobby here";
                 refusal.prepare_payload();
-                co_await http::async_write(beast::get_lowest_layer(connection->ws), refusal, use_awaitable);
+                co_await http::async_write(connection->ws.next_layer(), refusal, use_awaitable);
                 connection->Drop();
                 co_return;
             }
@@ -155,7 +182,7 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
             connection->ws.text(true);
             co_await connection->ws.async_accept(request, use_awaitable);
             connection->open = true;
-            self->connections.push_back(connection);
+            self->connections.push_back(std::static_pointer_cast<Connection>(connection));
             std::vector<std::string> greeting;
             {
                 std::lock_guard<std::mutex> lock(self->mutex);
@@ -176,7 +203,7 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
             for (;;) {
                 beast::flat_buffer message;
                 co_await connection->ws.async_read(message, use_awaitable);
-                self->Received(connection, beast::buffers_to_string(message.data()));
+                self->Received(std::static_pointer_cast<Connection>(connection), beast::buffers_to_string(message.data()));
             }
         } catch (const beast::system_error& error) {
             if (error.code() == websocket::error::closed) {
@@ -187,7 +214,7 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
             }
         } catch (const std::exception&) {
         }
-        self->Closed(connection);
+        self->Closed(std::static_pointer_cast<Connection>(connection));
     }
 
     void Closed(const std::shared_ptr<Connection>& connection)
@@ -326,6 +353,12 @@ bool LobbyServer::Start()
         acceptor->bind(endpoint);
         acceptor->listen();
         m_impl->port = acceptor->local_endpoint().port();
+        if (!m_impl->options.tlsCertificateFile.empty()) {
+            auto tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+            tls->use_certificate_chain_file(m_impl->options.tlsCertificateFile);
+            tls->use_private_key_file(m_impl->options.tlsKeyFile, asio::ssl::context::pem);
+            m_impl->tls = std::move(tls);
+        }
         m_impl->acceptor = std::move(acceptor);
     } catch (const std::exception&) {
         return false;
@@ -387,7 +420,8 @@ int LobbyServer::Port() const
 
 std::string LobbyServer::Url() const
 {
-    return "ws://127.0.0.1:" + std::to_string(m_impl->port) + m_impl->options.path;
+    const char* scheme = m_impl->options.tlsCertificateFile.empty() ? "ws" : "wss";
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(m_impl->port) + m_impl->options.path;
 }
 
 std::string LobbyServer::Frame(const Fields& fields)

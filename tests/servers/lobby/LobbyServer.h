@@ -24,6 +24,8 @@ struct LobbyServerOptions {
     std::string gameServerIp = "127.0.0.1"; // what "dsNotif" announces when matchmaking is on
     int gameServerPort = 50051;
     std::ostream* log = nullptr;  // where the server logs; null: nowhere
+    std::string tlsCertificateFile; // PEM certificate chain: the server speaks wss:// (empty: ws://)
+    std::string tlsKeyFile;         // PEM private key of that certificate
 };
 
 struct LobbyCloseRecord {
@@ -45,7 +47,7 @@ public:
     void Stop();
 
     int Port() const;
-    std::string Url() const; // "ws://127.0.0.1:<port><path>"
+    std::string Url() const; // "ws://127.0.0.1:<port><path>" (wss:// with TLS)
 
     // A frame of the given fields in order: "key: value\n" each.
     static std::string Frame(const Fields& fields);
