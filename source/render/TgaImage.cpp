@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kHeaderSize = 18;
+constexpr int kMaxEmptyImageSide = 4096;
 
 // What an unknown image type reports: silently refused, unlike a damaged file.
 const char* const kUnknownType = "unsupported image type";
@@ -140,6 +141,11 @@ bool DecodeTga(const unsigned char* data, size_t size, std::vector<unsigned char
     }
 
     if (f.imageType == 0) {
+        // Nothing in the file backs such an image, so a few header bytes mustn't ask for gigabytes.
+        if (width > kMaxEmptyImageSide || height > kMaxEmptyImageSide) {
+            return Fail(error, "image without data is larger than " + std::to_string(kMaxEmptyImageSide) + " x " +
+                                   std::to_string(kMaxEmptyImageSide));
+        }
         pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
         return true; // no image data: the pixels stay transparent black
     }

@@ -179,6 +179,7 @@ TEST(Tga, DamagedFilesFailInsideTheirBuffers)
         {"negative width", negative, "not positive"},
         {"8-bit true colour", badDepth, "pixel depth"},
         {"header only", Bytes(10, 0), "shorter than its header"},
+        {"huge image without data", Header(0, 30000, 30000, 0), "without data is larger"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
