@@ -31,6 +31,7 @@ class PanelFadeHooks;
 class Player;
 class Renderer;
 class LumexBuddyDatabase;
+struct LumexBuddyRecord;
 class Settings;
 class WindowManager;
 
@@ -456,16 +457,17 @@ public:
     int m_fxaaTarget;
     // GL names of the twelve background images, in the order of kBackgroundTextureNames.
     int m_backgroundTextures[12];
-    // Whether the front end shows its 3D scene (the GUI's panel fades decide; false until they exist).
-    std::function<bool()> m_frontEndSceneShown;
 
     // Creates (index -1) or recreates the ten render targets at the window size.
     void CreateRenderTargets(bool recreate);
-    bool IsFrontEndSceneShown() const { return m_frontEndSceneShown && m_frontEndSceneShown(); }
+    // The front end shows its 3D scene: in the Kobit selector once the main menu has faded out, in
+    // the main menu while the Kobit selector is still fading.
+    bool IsFrontEndSceneShown() const;
     // GL name of one of the twelve background images (0 for an unknown name or a missing file).
     unsigned int GetBackgroundTexture(const std::string& fileName) const;
-    void RenderBackdrop(int backgroundValue);
-    void RenderViewerBackdrop(int backgroundValue, int recordId, int topCostume);
+    // The backdrop behind the scene; record is the collection record shown, or null.
+    void RenderBackdrop(const LumexBuddyRecord* record);
+    void RenderViewerBackdrop(const LumexBuddyRecord* record);
     void RenderPostProcessing();
 
     // ---- collection database ----

@@ -1,5 +1,7 @@
 #include "TeskGame.h"
 
+#include "characters/LumexBuddyDatabase.h"
+#include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
 #include "core/WindowManager.h"
 #include "gui/GuiCanvas.h"
@@ -30,12 +32,13 @@ void TeskGame::Render()
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    // 5. Per-frame lists.
+    // 5. Per-frame lists, and the collection record the viewer shows.
     if (m_renderer) {
         m_renderer->ClearDebugLines();
         m_renderer->ClearDebugBoxes();
         m_renderer->ClearScreenRects();
     }
+    const LumexBuddyRecord* record = m_lumexBuddyDatabase ? m_lumexBuddyDatabase->FindRecord(m_viewerIndex) : nullptr;
 
     // 6. Shadow pass.
     const bool sceneShown = m_gameMode != GAME_MODE__FRONT_END || IsFrontEndSceneShown();
@@ -56,7 +59,7 @@ void TeskGame::Render()
     // 8. Backdrop.
     if (m_renderer) {
         glDisable(GL_DEPTH_TEST);
-        RenderBackdrop(-1); // no collection record is shown yet
+        RenderBackdrop(record);
         glEnable(GL_DEPTH_TEST);
     }
 

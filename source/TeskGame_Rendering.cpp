@@ -1,6 +1,7 @@
 // The game object's render targets, backdrops and post-processing chain.
 #include "TeskGame.h"
 
+#include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
 #include "render/Backdrops.h"
 #include "render/Renderer.h"
@@ -42,12 +43,23 @@ unsigned int TeskGame::GetBackgroundTexture(const std::string& fileName) const
     return slot < 0 ? 0u : static_cast<unsigned int>(m_backgroundTextures[slot]);
 }
 
-void TeskGame::RenderBackdrop(int backgroundValue)
+bool TeskGame::IsFrontEndSceneShown() const
+{
+    if (m_frontEndMode == FRONT_END_MODE__KOBIT_SELECTOR) {
+        return !m_mainMenuFade.visible && m_mainMenuFade.timer >= m_mainMenuFade.duration;
+    }
+    if (m_frontEndMode == FRONT_END_MODE__MAIN_MENU) {
+        return m_kobitSelectorFade.timer < m_kobitSelectorFade.duration;
+    }
+    return false;
+}
+
+void TeskGame::RenderBackdrop(const LumexBuddyRecord* record)
 {
     // Background images are drawn corner (1, 1) to (-1, -1), as the images are stored.
     const glm::vec2 b(1.0f, 1.0f);
     const glm::vec2 c(-1.0f, -1.0f);
-    switch (ColouredBackdropFor(backgroundValue)) {
+    switch (ColouredBackdropFor(record ? record->m_background : -1)) {
     case BACKDROP_KIND__STRIPES_VERTICAL:
         m_renderer->RenderStripedBackground(true, true);
         break;
@@ -62,18 +74,18 @@ void TeskGame::RenderBackdrop(int backgroundValue)
                                              glm::vec3(m_backgroundColours[2]), glm::vec3(m_backgroundColours[3]));
         break;
     }
-    RenderViewerBackdrop(backgroundValue, -1, -1);
+    RenderViewerBackdrop(record);
     if (const char* name = GameModeBackdropTextureName(m_gameMode, m_gameZone, IsFrontEndSceneShown())) {
         m_renderer->RenderTexturedQuad(GetBackgroundTexture(name), b, c);
     }
 }
 
-void TeskGame::RenderViewerBackdrop(int backgroundValue, int recordId, int topCostume)
+void TeskGame::RenderViewerBackdrop(const LumexBuddyRecord* record)
 {
-    if (backgroundValue < 0) {
-        return; // no record shown
+    if (!record) {
+        return;
     }
-    if (const char* name = ViewerBackdropTextureName(backgroundValue, recordId, topCostume)) {
+    if (const char* name = ViewerBackdropTextureName(record->m_background, record->m_id, record->m_topCostume)) {
         m_renderer->RenderTexturedQuad(GetBackgroundTexture(name), glm::vec2(1.0f, 1.0f), glm::vec2(-1.0f, -1.0f));
     }
 }

@@ -1,4 +1,5 @@
 // Matrices, debug geometry, the screen transition and the backdrop tables: all without a GL context.
+#include "TeskGame.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "render/Backdrops.h"
@@ -294,4 +295,34 @@ TEST(GlLoader, ErrorTexts)
     EXPECT_STREQ(GlewErrorText(3), "GLX 1.2 and up are not supported");
     EXPECT_STREQ(GlewErrorText(4), "Unknown error");
     EXPECT_STREQ(GlewErrorText(9), "Unknown error");
+}
+
+TEST(Backdrops, FrontEndSceneShowsOnlyAroundTheKobitSelector)
+{
+    TeskGame game;
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    const struct {
+        int subMode;
+        bool mainMenuVisible;
+        float mainMenuTimer, mainMenuDuration, selectorTimer, selectorDuration;
+        bool shown;
+    } cases[] = {
+        {FRONT_END_MODE__KOBIT_SELECTOR, false, 0.5f, 0.5f, 0.0f, 0.0f, true},   // main menu faded out
+        {FRONT_END_MODE__KOBIT_SELECTOR, false, 0.2f, 0.5f, 0.0f, 0.0f, false},  // still fading out
+        {FRONT_END_MODE__KOBIT_SELECTOR, true, 0.5f, 0.5f, 0.0f, 0.0f, false},
+        {FRONT_END_MODE__MAIN_MENU, true, 0.0f, 0.0f, 0.1f, 0.5f, true},         // selector fading away
+        {FRONT_END_MODE__MAIN_MENU, true, 0.0f, 0.0f, 0.5f, 0.5f, false},
+        {FRONT_END_MODE__MAIN_MENU, true, 0.0f, 0.0f, 0.0f, 0.0f, false},        // at start
+        {FRONT_END_MODE__MAP_SELECTOR, false, 1.0f, 0.5f, 0.1f, 0.5f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subMode << " " << c.mainMenuTimer << " " << c.selectorTimer);
+        game.m_frontEndMode = c.subMode;
+        game.m_mainMenuFade.visible = c.mainMenuVisible;
+        game.m_mainMenuFade.timer = c.mainMenuTimer;
+        game.m_mainMenuFade.duration = c.mainMenuDuration;
+        game.m_kobitSelectorFade.timer = c.selectorTimer;
+        game.m_kobitSelectorFade.duration = c.selectorDuration;
+        EXPECT_EQ(game.IsFrontEndSceneShown(), c.shown);
+    }
 }
