@@ -1,0 +1,101 @@
+#pragma once
+// One voxel model read from a .qbt file: its matrices with their meshes, a few rendering switches and
+// the programs of its passes (lit, outline, shadow depth, mask; the normal-drawing program is built
+// but no pass uses it). Programs are shared by every model: they come from the shader library.
+//
+// Without a GPU (see GpuMode.h) a model still reads, meshes, recolours, scales and answers lookups,
+// and its passes compute and store the matrices they would send, but no GL call is made.
+
+#include "render/QbtFile.h"
+#include "render/QbtMatrix.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class InstanceRenderer;
+class Renderer;
+class Shader;
+struct Light;
+
+class QbtModel {
+public:
+    QbtModel(Renderer* renderer, InstanceRenderer* instanceRenderer);
+    ~QbtModel();
+    QbtModel(const QbtModel&) = delete;
+    QbtModel& operator=(const QbtModel&) = delete;
+
+    // Reads the file and meshes it. False when the file can't be opened (nothing printed) or is not a
+    // valid .qbt file (an error line is printed); the model is then left as it was.
+    bool Load(const std::string& path);
+    // Reads a file image already in memory; path is what the model remembers as its file.
+    bool LoadFromMemory(const std::string& path, const std::vector<uint8_t>& bytes);
+    bool Reload();
+    void Unload();
+    void DeleteGlBuffers();
+
+    void CountFaces();
+    void BuildMesh();
+
+    QbtMatrix* GetMatrixByName(const std::string& name) const;
+    void SetScale(float s);
+    void ReplaceColour(uint32_t from, uint32_t to);
+
+    // Local transform of a matrix: Scale(global scale x matrix scale) x Translate(position + offset).
+    glm::mat4 GetMatrixLocalTransform(const QbtMatrix& matrix) const;
+    // parentTransform x animationTransform x local transform.
+    glm::mat4 GetMatrixModelTransform(const QbtMatrix& matrix, const glm::mat4& parentTransform) const;
+
+    void RenderLit(const Camera& camera, const Light& light, const glm::vec3& lightPosition, const glm::vec3& lightTarget,
+                   float shadowExtent, const glm::mat4& parentTransform, uint32_t shadowMap, bool lumaGrayscale,
+                   float grayScaleRatio, bool modifyAlpha, float alphaValue, bool blackoutEnabled, float blackoutValue);
+    void RenderOutline(const Camera& camera, const glm::mat4& parentTransform, const glm::vec4& colour, float outlineRatio);
+    void RenderShadowDepth(const glm::vec3& lightPosition, const glm::vec3& lightTarget, float shadowExtent,
+                           const glm::mat4& parentTransform);
+    void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightPosition, const glm::vec3& lightTarget,
+                    float shadowExtent, const glm::mat4& parentTransform, uint32_t shadowMap, float grayScaleRatio);
+
+    bool HasGpu() const { return m_gpu; }
+    const std::vector<std::unique_ptr<QbtMatrix>>& GetMatrices() const { return m_matrices; }
+    const std::string& GetFilePath() const { return m_filePath; }
+    const std::string& GetFileName() const { return m_fileName; }
+    const glm::vec3& GetGlobalScale() const { return m_globalScale; }
+
+    // The part of a path after its last "/", or after its last "\" when it has no "/".
+    static std::string FileNameOfPath(const std::string& path);
+
+    uint8_t m_magic[4];
+    uint8_t m_versionMajor;
+    uint8_t m_versionMinor;
+    glm::vec3 m_globalScale;
+    std::string m_filePath;
+    std::string m_fileName;
+    uint32_t m_colourCount;
+    std::vector<uint8_t> m_colourMap;
+    std::vector<std::unique_ptr<QbtMatrix>> m_matrices;
+
+    bool wireframe;
+    bool useLighting;
+    bool shadowsEnabled;
+    bool useRimLighting;
+
+    std::shared_ptr<Shader> m_litShader;
+    std::shared_ptr<Shader> m_outlineShader;
+    std::shared_ptr<Shader> m_normalDrawingShader;
+    std::shared_ptr<Shader> m_shadowDepthShader;
+    std::shared_ptr<Shader> m_maskShader;
+    Renderer* m_renderer;
+    InstanceRenderer* m_instanceRenderer;
+
+private:
+    void UploadMesh(QbtMatrix& matrix);
+    void DrawMatrix(const QbtMatrix& matrix);
+
+    bool m_gpu;
+};

@@ -1,0 +1,231 @@
+// The GL side of QbtModel: mesh upload and the four passes.
+#include "render/QbtModel.h"
+
+#include "TeskGame.h"
+#include "core/Camera.h"
+#include "render/GlUniforms.h"
+#include "render/RenderMatrices.h"
+#include "render/Renderer.h"
+#include "render/Shader.h"
+
+namespace {
+
+struct PassMatrices {
+    glm::mat4 view;
+    glm::mat4 projection;
+};
+
+PassMatrices CameraMatrices(const Renderer* renderer, const Camera& camera)
+{
+    if (renderer) {
+        return {renderer->GetCameraView(camera), renderer->GetSceneProjection(camera)};
+    }
+    return {MakeCameraView(camera), MakeSceneProjection(camera, 1, 1, false)};
+}
+
+void SendLight(GLuint program, const Camera& camera, const Light& light)
+{
+    gluniform::Vec3(program, "viewPos", camera.m_position);
+    gluniform::Vec3(program, "light.position", light.position);
+    gluniform::Vec3(program, "light.ambient", light.ambient);
+    gluniform::Vec3(program, "light.diffuse", light.diffuse);
+    gluniform::Vec3(program, "light.specular", light.specular);
+    gluniform::Float(program, "light.constant", light.constant);
+    gluniform::Float(program, "light.linear", light.linear);
+    gluniform::Float(program, "light.quadratic", light.quadratic);
+}
+
+void SendMaterial(GLuint program, const QbtMaterial& material)
+{
+    gluniform::Vec3(program, "material.ambient", material.ambient);
+    gluniform::Vec3(program, "material.diffuse", material.diffuse);
+    gluniform::Vec3(program, "material.specular", material.specular);
+    gluniform::Float(program, "material.shininess", material.shininess);
+}
+
+} // namespace
+
+void QbtModel::UploadMesh(QbtMatrix& matrix)
+{
+    if (matrix.vertexArray || matrix.vertexBuffer || matrix.indexBuffer) {
+        glDeleteBuffers(1, &matrix.vertexBuffer);
+        glDeleteBuffers(1, &matrix.indexBuffer);
+        glDeleteVertexArrays(1, &matrix.vertexArray);
+    }
+    glGenVertexArrays(1, &matrix.vertexArray);
+    glGenBuffers(1, &matrix.vertexBuffer);
+    glGenBuffers(1, &matrix.indexBuffer);
+    glBindVertexArray(matrix.vertexArray);
+
+    glBindBuffer(GL_ARRAY_BUFFER, matrix.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrix.vertices.size() * sizeof(float)),
+                 matrix.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, matrix.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrix.indices.size() * sizeof(uint32_t)),
+                 matrix.indices.data(), GL_STATIC_DRAW);
+
+    const GLsizei stride = kQbtVertexFloats * sizeof(float);
+    const int sizes[4] = {3, 4, 3, 3};
+    const int offsets[4] = {0, 12, 28, 40};
+    for (GLuint attribute = 0; attribute < 4; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offsets[attribute])));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void QbtModel::DeleteGlBuffers()
+{
+    for (auto& matrix : m_matrices) {
+        if (m_gpu) {
+            glDeleteBuffers(1, &matrix->vertexBuffer);
+            glDeleteBuffers(1, &matrix->indexBuffer);
+            glDeleteVertexArrays(1, &matrix->vertexArray);
+        }
+        matrix->vertexBuffer = 0;
+        matrix->indexBuffer = 0;
+        matrix->vertexArray = 0;
+    }
+}
+
+void QbtModel::DrawMatrix(const QbtMatrix& matrix)
+{
+    if (!matrix.vertexArray || matrix.indexCount == 0) {
+        return;
+    }
+    glBindVertexArray(matrix.vertexArray);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(matrix.indexCount), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void QbtModel::RenderLit(const Camera& camera, const Light& light, const glm::vec3& lightPosition,
+                         const glm::vec3& lightTarget, float shadowExtent, const glm::mat4& parentTransform,
+                         uint32_t shadowMap, bool lumaGrayscale, float grayScaleRatio, bool modifyAlpha,
+                         float alphaValue, bool blackoutEnabled, float blackoutValue)
+{
+    if (!m_gpu || !m_litShader) {
+        for (auto& matrix : m_matrices) {
+            matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
+        }
+        return;
+    }
+    const GLuint program = m_litShader->m_id;
+    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+    glUseProgram(program);
+    gluniform::BindSceneOutputs(program);
+    SendLight(program, camera, light);
+    gluniform::Int(program, "useLighting", useLighting);
+    gluniform::Int(program, "useRimLighting", useRimLighting);
+    gluniform::Int(program, "shadowsEnabled", shadowsEnabled);
+    gluniform::Int(program, "lumaGrayscale", lumaGrayscale);
+    gluniform::Float(program, "grayScaleRatio", grayScaleRatio);
+    gluniform::Int(program, "modifyAlpha", modifyAlpha);
+    gluniform::Float(program, "alphaValue", alphaValue);
+    gluniform::Int(program, "blackoutEnabled", blackoutEnabled);
+    gluniform::Float(program, "blackoutValue", blackoutValue);
+    gluniform::Int(program, "useLightDistanceFadeOff", 1);
+    gluniform::Mat4(program, "lightMatrix", MakeLightProjection(shadowExtent) * MakeLightView(lightPosition, lightTarget));
+    gluniform::Int(program, "shadowMap", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+
+    const PassMatrices pass = CameraMatrices(m_renderer, camera);
+    for (auto& matrix : m_matrices) {
+        SendMaterial(program, matrix->material);
+        gluniform::Mat4(program, "view", pass.view);
+        gluniform::Mat4(program, "projection", pass.projection);
+        matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
+        gluniform::Mat4(program, "model", matrix->worldMatrix);
+        DrawMatrix(*matrix);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void QbtModel::RenderOutline(const Camera& camera, const glm::mat4& parentTransform, const glm::vec4& colour,
+                             float outlineRatio)
+{
+    if (!m_gpu || !m_outlineShader) {
+        return;
+    }
+    const GLuint program = m_outlineShader->m_id;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program);
+    gluniform::BindSceneOutputs(program);
+    gluniform::Vec3(program, "viewPos", camera.m_position);
+    const PassMatrices pass = CameraMatrices(m_renderer, camera);
+    for (auto& matrix : m_matrices) {
+        gluniform::Mat4(program, "view", pass.view);
+        gluniform::Mat4(program, "projection", pass.projection);
+        gluniform::Float(program, "colourRed", colour.r);
+        gluniform::Float(program, "colourGreen", colour.g);
+        gluniform::Float(program, "colourBlue", colour.b);
+        gluniform::Float(program, "colourAlpha", colour.a);
+        gluniform::Float(program, "outlineRatio", outlineRatio);
+        gluniform::Mat4(program, "model", GetMatrixModelTransform(*matrix, parentTransform));
+        DrawMatrix(*matrix);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_CULL_FACE);
+}
+
+void QbtModel::RenderShadowDepth(const glm::vec3& lightPosition, const glm::vec3& lightTarget, float shadowExtent,
+                                 const glm::mat4& parentTransform)
+{
+    if (!m_gpu || !m_shadowDepthShader) {
+        return;
+    }
+    const GLuint program = m_shadowDepthShader->m_id;
+    glUseProgram(program);
+    if (m_matrices.empty()) {
+        return;
+    }
+    const glm::mat4 view = MakeLightView(lightPosition, lightTarget);
+    const glm::mat4 projection = MakeLightProjection(shadowExtent);
+    for (auto& matrix : m_matrices) {
+        gluniform::Mat4(program, "view", view);
+        gluniform::Mat4(program, "projection", projection);
+        gluniform::Mat4(program, "model", GetMatrixModelTransform(*matrix, parentTransform));
+        DrawMatrix(*matrix);
+    }
+}
+
+void QbtModel::RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightPosition,
+                          const glm::vec3& lightTarget, float shadowExtent, const glm::mat4& parentTransform,
+                          uint32_t shadowMap, float grayScaleRatio)
+{
+    if (!m_gpu || !m_maskShader) {
+        for (auto& matrix : m_matrices) {
+            matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
+        }
+        return;
+    }
+    const GLuint program = m_maskShader->m_id;
+    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+    glUseProgram(program);
+    gluniform::BindSceneOutputs(program);
+    SendLight(program, camera, light);
+    gluniform::Int(program, "useLighting", useLighting);
+    gluniform::Int(program, "useRimLighting", useRimLighting);
+    gluniform::Int(program, "shadowsEnabled", shadowsEnabled);
+    gluniform::Int(program, "lumaGrayscale", 1);
+    gluniform::Float(program, "grayScaleRatio", grayScaleRatio);
+    gluniform::Int(program, "useLightDistanceFadeOff", 1);
+    gluniform::Mat4(program, "lightMatrix", MakeLightProjection(shadowExtent) * MakeLightView(lightPosition, lightTarget));
+    gluniform::Int(program, "shadowMap", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+
+    const PassMatrices pass = CameraMatrices(m_renderer, camera);
+    for (auto& matrix : m_matrices) {
+        SendMaterial(program, matrix->material);
+        gluniform::Mat4(program, "view", pass.view);
+        gluniform::Mat4(program, "projection", pass.projection);
+        matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
+        gluniform::Mat4(program, "model", matrix->worldMatrix);
+        DrawMatrix(*matrix);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
