@@ -3,6 +3,7 @@
 #include "QbtTestBytes.h"
 #include "render/QbtReader.h"
 #include "render/QbtWriter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -271,4 +272,29 @@ TEST(QbtWriter, ComputedMasksExposeOnlyOuterFaces)
     EXPECT_EQ(at(1, 0, 1), QBT_FACE_MASK__SOLID | QBT_FACE_MASK__NEGATIVE_Y);
     EXPECT_EQ(at(0, 2, 1), QBT_FACE_MASK__SOLID | QBT_FACE_MASK__NEGATIVE_X | QBT_FACE_MASK__POSITIVE_Y
                                | QBT_FACE_MASK__POSITIVE_X);
+}
+
+// The fuzz seeds were made by a separate script with a general-purpose zlib (real deflate blocks).
+TEST(QbtReader, ReadsFilesMadeElsewhere)
+{
+    const std::string text = testsupport::ReadFile(testsupport::SourceDir() + "/fuzz/corpus/qbt_reader/block.qbt");
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    QbtFileContents file;
+    std::string error;
+    ASSERT_TRUE(ReadQbt(bytes.data(), bytes.size(), file, error)) << error;
+    ASSERT_EQ(file.matrices.size(), 1u);
+    const QbtMatrix& m = *file.matrices[0];
+    EXPECT_EQ(m.name, "Body");
+    EXPECT_EQ(m.position, glm::ivec3(1, -2, 3));
+    EXPECT_EQ(m.colours[m.CellIndex(0, 1, 1)], 0xFF0000FFu);   // red half at x = 0
+    EXPECT_EQ(m.colours[m.CellIndex(1, 0, 1)], 0xFFFF0000u);   // blue half at x = 1
+    EXPECT_EQ(m.masks[m.CellIndex(1, 1, 0)], 0x2Bu);           // solid, +x, +y, -z
+    EXPECT_EQ(m.masks[m.CellIndex(0, 0, 1)], 0x55u);           // solid, -x, -y, +z
+
+    const std::string tree = testsupport::ReadFile(testsupport::SourceDir() + "/fuzz/corpus/qbt_reader/tree.qbt");
+    QbtFileContents treeFile;
+    ASSERT_TRUE(ReadQbt(reinterpret_cast<const uint8_t*>(tree.data()), tree.size(), treeFile, error)) << error;
+    ASSERT_EQ(treeFile.matrices.size(), 2u);
+    EXPECT_EQ(treeFile.matrices[0]->name, "Head");
+    EXPECT_EQ(treeFile.matrices[1]->name, "Arm");
 }

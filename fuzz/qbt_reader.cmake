@@ -1,0 +1,3 @@
+orvane_fuzz_target(qbt_reader
+  SOURCES ${CMAKE_SOURCE_DIR}/source/render/QbtReader.cpp ${CMAKE_SOURCE_DIR}/source/render/ModelMesh.cpp
+  LIBS ZLIB::ZLIB glm::glm)
