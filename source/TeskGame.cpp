@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "render/Backdrops.h"
 #include "render/GlLoader.h"
+#include "render/InstanceRenderer.h"
 #include "render/Renderer.h"
 
 #include <GLFW/glfw3.h>
@@ -121,6 +122,7 @@ TeskGame::TeskGame()
     , m_fxaaTarget(-1)
     , m_backgroundTextures {}
     , m_lumexBuddyDatabase(nullptr)
+    , m_instanceRenderer(nullptr)
 {
 }
 
@@ -250,7 +252,9 @@ bool TeskGame::Init(Settings* settings)
     // 14. Audio system.
     AudioManager::GetInstance()->StartUp(settings->m_reloadAudioDefinitions);
 
-    // 15. Instanced renderer.
+    // 15. Instanced renderer: lighting, rim lighting and shadows on; its three programs. Without the GL
+    // extension loader it runs without a GPU.
+    m_instanceRenderer = new InstanceRenderer(m_renderer, m_camera);
     // 16. Particle system.
     // 17. String list and action timeline.
     // 18. Projectiles.
@@ -390,6 +394,11 @@ void TeskGame::Shutdown()
     game->m_skillDatabase = nullptr;
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
+    if (game->m_instanceRenderer) {
+        game->m_instanceRenderer->Release();
+        delete game->m_instanceRenderer;
+        game->m_instanceRenderer = nullptr;
+    }
 
     // 7. Camera, projection settings and light record; the renderer.
     delete game->m_camera;

@@ -24,6 +24,7 @@
 struct GLFWwindow;
 class Camera;
 class GuiImageLoader;
+class InstanceRenderer;
 class ItemManager;
 class SkillDatabase;
 class GuiSoundSink;
@@ -476,6 +477,23 @@ public:
     // generates the collection, prints its statistics and builds the attribute lists.
     void InitCollectionDatabase();
     void ShutdownCollectionDatabase();
+
+    // ---- instanced models (TeskGame_Instances.cpp) ----
+    InstanceRenderer* m_instanceRenderer;
+    // What every shadow-depth and lit pass takes: the light's eye (the light record's position), its
+    // target (the light focus point), the extent (camera distance + 2) and the Shadow target's depth
+    // texture (0 while that target doesn't exist).
+    struct ShadowParameters {
+        glm::vec3 lightPosition;
+        glm::vec3 lightTarget;
+        float extent;
+        uint32_t shadowMap;
+    };
+    ShadowParameters GetShadowParameters() const;
+    // The instanced scene passes; each does nothing without the instanced renderer, camera or light.
+    void RenderInstancesShadowDepth();
+    void RenderInstances(bool translucent);
+    void RenderInstanceMasks();
 
 private:
     void MeasureFrameTime();

@@ -44,6 +44,7 @@ void TeskGame::Render()
     const bool sceneShown = m_gameMode != GAME_MODE__FRONT_END || IsFrontEndSceneShown();
     if (m_renderer && m_shadows && sceneShown) {
         if (m_renderer->BindRenderTarget(m_shadowTarget)) {
+            RenderInstancesShadowDepth();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }
@@ -63,7 +64,11 @@ void TeskGame::Render()
         glEnable(GL_DEPTH_TEST);
     }
 
-    // 9. Scene by game mode.
+    // 9. Scene by game mode: every scene draws the instances first and their translucent copies last.
+    if (sceneShown) {
+        RenderInstances(false);
+        RenderInstances(true);
+    }
 
     // 10. Debug geometry.
     if (m_renderer && m_camera) {

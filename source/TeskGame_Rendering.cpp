@@ -121,7 +121,11 @@ void TeskGame::RenderPostProcessing()
 
     if (m_waterReflections) {
         // 2. The scene again, without transparency, for the refraction's far side.
-        r.BindRenderTarget(m_mainDeferredRenderingPositionToTarget);
+        if (r.BindRenderTarget(m_mainDeferredRenderingPositionToTarget)) {
+            glEnable(GL_DEPTH_TEST);
+            RenderInstances(false);
+            glDisable(GL_DEPTH_TEST);
+        }
         bindDefault();
         // 3. The masks of water and shiny surfaces; where nothing is drawn the mask must be empty,
         // not the frame's clear colour.
@@ -131,6 +135,9 @@ void TeskGame::RenderPostProcessing()
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             glClearColor(clear[0], clear[1], clear[2], clear[3]);
+            glEnable(GL_DEPTH_TEST);
+            RenderInstanceMasks();
+            glDisable(GL_DEPTH_TEST);
         }
         bindDefault();
         // 4. Reflected and refracted colour, then the water composite.

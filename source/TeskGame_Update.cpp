@@ -1,7 +1,9 @@
 #include "TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
+#include "core/Camera.h"
 #include "core/WindowManager.h"
+#include "render/InstanceRenderer.h"
 
 #include <GLFW/glfw3.h>
 
@@ -53,17 +55,33 @@ void TeskGame::Update()
     // 8. Cursor pick.
     // 9. End of battle.
     // 10. Camera position at the start of the update.
+    const glm::vec3 cameraAtStart = m_camera ? m_camera->m_position : glm::vec3(0.0f);
 
     // 11. World updates.
     if (WorldRuns()) {
         m_displayClock += m_timeScaledDt;
     }
 
-    // 12. Instanced renderer.
+    // 12. Instanced renderer: fades, transforms, greyscale and blackout.
+    if (m_instanceRenderer) {
+        m_instanceRenderer->Update(m_dt);
+    }
     // 13. Lighting options into characters, instances and particles.
+    if (m_instanceRenderer) {
+        m_instanceRenderer->shadowsEnabled = m_shadows;
+        m_instanceRenderer->useLighting = m_lighting;
+        m_instanceRenderer->useRimLighting = m_rimLighting;
+    }
     // 14. Controls.
     // 15. Zoom easing and camera (world runs only).
-    // 16. Instance buffer refresh.
+    // 16. Instance buffer refresh: the translucent copies are sorted again once the camera has moved.
+    // (The tile manager's reveal animation joins this test when tiles exist.)
+    if (m_instanceRenderer && m_camera) {
+        const bool moved = glm::length(m_camera->m_position - cameraAtStart) > 0.001f;
+        if (moved || m_gameState == GAME_STATE__SETUP_BATTLE) {
+            m_instanceRenderer->MarkTransparentListsStale();
+        }
+    }
 
     // 17. Cursor position.
     if (m_windowManager && m_windowManager->m_window) {
