@@ -10,7 +10,7 @@ struct ParticleBurstSettings;
 // record may serve several skills.
 struct SkillEffect {
     int m_projectileType = 0;               // ProjectileType; 0 none
-    std::vector<int> m_statusEffects;       // StatusEffect values inflicted when the effect roll succeeds
+    std::vector<int> m_statusEffects {};    // StatusEffect values inflicted when the effect roll succeeds
     ParticleBurstSettings* m_burst = nullptr;   // owned by the particle system
     bool m_projectileArc = true;
     bool m_projectilePitches = true;

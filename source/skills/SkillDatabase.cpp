@@ -311,3 +311,23 @@ void SkillDatabase::AddParticleBurst(ParticleBurstSettings* burst)
         m_heldBursts.push_back(burst);
     }
 }
+
+ParticleBurstSettings* SkillDatabase::AddBurst(const ParticleBurstSettings& burst)
+{
+    auto* record = new ParticleBurstSettings(burst);
+    AddParticleBurst(record);
+    return record;
+}
+
+SkillEffect* SkillDatabase::AddEffect(SkillEffect effect)
+{
+    auto* record = new SkillEffect(std::move(effect));
+    RegisterEffectList(record);
+    return record;
+}
+
+SkillEffect* SkillDatabase::AddEffect(SkillEffect look, std::vector<int> statuses)
+{
+    look.m_statusEffects = std::move(statuses);
+    return AddEffect(std::move(look));
+}

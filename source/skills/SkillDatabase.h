@@ -90,6 +90,13 @@ public:
     std::vector<ParticleBurstSettings*> m_heldBursts;   // only without a particle system
 
 private:
+    // Row helpers of the builders: a copy of the record is handed over as AddParticleBurst and
+    // RegisterEffectList do, and the copy is returned for effects and skills to point at.
+    ParticleBurstSettings* AddBurst(const ParticleBurstSettings& burst);
+    SkillEffect* AddEffect(SkillEffect effect);
+    // The same look (projectile, flags) with the given statuses.
+    SkillEffect* AddEffect(SkillEffect look, std::vector<int> statuses);
+
     bool CountsCategory(const SkillCategory* category, int skillType, const std::string& excludedCategoryId,
                         const SkillLearner* player) const;
 };

@@ -4,53 +4,19 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildBardSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__REGEN, STATUS_EFFECT__CLEANSE};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_projectileType = PROJECTILE_TYPE__NOTE;
-    e2->m_projectileArc = false;
-    e2->m_projectileScale = 0.05f;
-    e2->m_shakesCamera = true;
-    e2->m_causesHitReaction = true;
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__PROTECT, STATUS_EFFECT__WARD};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_projectileType = PROJECTILE_TYPE__NOTE;
-    e4->m_statusEffects = {STATUS_EFFECT__SLEEP};
-    e4->m_projectileArc = false;
-    e4->m_projectileScale = 0.05f;
-    e4->m_shakesCamera = true;
-    e4->m_causesHitReaction = true;
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_projectileType = PROJECTILE_TYPE__NOTE;
-    e5->m_statusEffects = {STATUS_EFFECT__CONFUSE};
-    e5->m_projectileArc = false;
-    e5->m_projectileScale = 0.05f;
-    e5->m_shakesCamera = true;
-    e5->m_causesHitReaction = true;
-    RegisterEffectList(e5);
-
-    SkillEffect* e6 = new SkillEffect();
-    e6->m_projectileType = PROJECTILE_TYPE__NOTE;
-    e6->m_statusEffects = {STATUS_EFFECT__SILENCE};
-    e6->m_projectileArc = false;
-    e6->m_projectileScale = 0.05f;
-    e6->m_shakesCamera = true;
-    e6->m_causesHitReaction = true;
-    RegisterEffectList(e6);
+    // Notes fly straight at their target and jolt it.
+    const SkillEffect note {.m_projectileType = PROJECTILE_TYPE__NOTE, .m_projectileArc = false,
+                            .m_projectileScale = 0.05f, .m_shakesCamera = true, .m_causesHitReaction = true};
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__REGEN, STATUS_EFFECT__CLEANSE}});
+    SkillEffect* e2 = AddEffect(note);
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__PROTECT, STATUS_EFFECT__WARD}});
+    SkillEffect* e4 = AddEffect(note, {STATUS_EFFECT__SLEEP});
+    SkillEffect* e5 = AddEffect(note, {STATUS_EFFECT__CONFUSE});
+    SkillEffect* e6 = AddEffect(note, {STATUS_EFFECT__SILENCE});
 
     AddCategory("BARDS_BALLAD", "Bard's Ballad", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__BARD, 0, "skills/skill_category/bards_ballard.png");

@@ -4,62 +4,26 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildBlackMageSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_projectileType = PROJECTILE_TYPE__FIREBALL;
-    e1->m_statusEffects = {STATUS_EFFECT__BURN};
-    e1->m_projectilePitches = false;
-    e1->m_projectileScale = 0.08f;
-    e1->m_shakesCamera = true;
-    e1->m_causesHitReaction = true;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT_DOWN;
-    e2->m_projectilePitches = false;
-    e2->m_projectileScale = 0.05f;
-    e2->m_shakesCamera = true;
-    e2->m_causesHitReaction = true;
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_projectileType = PROJECTILE_TYPE__BLIZZARD;
-    e3->m_statusEffects = {STATUS_EFFECT__FREEZE};
-    e3->m_projectilePitches = false;
-    e3->m_projectileScale = 0.075f;
-    e3->m_shakesCamera = true;
-    e3->m_causesHitReaction = true;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_projectileType = PROJECTILE_TYPE__WATERBALL;
-    e4->m_projectilePitches = false;
-    e4->m_projectileScale = 0.06f;
-    e4->m_shakesCamera = true;
-    e4->m_causesHitReaction = true;
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_projectileType = PROJECTILE_TYPE__FIREBALL;
-    e5->m_projectilePitches = false;
-    e5->m_projectileScale = 0.1f;
-    e5->m_shakesCamera = true;
-    e5->m_causesHitReaction = true;
-    RegisterEffectList(e5);
-
-    SkillEffect* e6 = new SkillEffect();
-    e6->m_projectileType = PROJECTILE_TYPE__HEALBALL;
-    e6->m_statusEffects = {STATUS_EFFECT__POISON};
-    RegisterEffectList(e6);
-
-    SkillEffect* e7 = new SkillEffect();
-    e7->m_projectileType = PROJECTILE_TYPE__HEALBALL;
-    e7->m_statusEffects = {STATUS_EFFECT__DOOM};
-    RegisterEffectList(e7);
+    SkillEffect* e1 = AddEffect({.m_projectileType = PROJECTILE_TYPE__FIREBALL,
+                                 .m_statusEffects = {STATUS_EFFECT__BURN}, .m_projectilePitches = false,
+                                 .m_projectileScale = 0.08f, .m_shakesCamera = true, .m_causesHitReaction = true});
+    SkillEffect* e2 = AddEffect({.m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT_DOWN, .m_projectilePitches = false,
+                                 .m_projectileScale = 0.05f, .m_shakesCamera = true, .m_causesHitReaction = true});
+    SkillEffect* e3 = AddEffect({.m_projectileType = PROJECTILE_TYPE__BLIZZARD,
+                                 .m_statusEffects = {STATUS_EFFECT__FREEZE}, .m_projectilePitches = false,
+                                 .m_projectileScale = 0.075f, .m_shakesCamera = true, .m_causesHitReaction = true});
+    SkillEffect* e4 = AddEffect({.m_projectileType = PROJECTILE_TYPE__WATERBALL, .m_projectilePitches = false,
+                                 .m_projectileScale = 0.06f, .m_shakesCamera = true, .m_causesHitReaction = true});
+    SkillEffect* e5 = AddEffect({.m_projectileType = PROJECTILE_TYPE__FIREBALL, .m_projectilePitches = false,
+                                 .m_projectileScale = 0.1f, .m_shakesCamera = true, .m_causesHitReaction = true});
+    SkillEffect* e6 = AddEffect({.m_projectileType = PROJECTILE_TYPE__HEALBALL,
+                                 .m_statusEffects = {STATUS_EFFECT__POISON}});
+    SkillEffect* e7 = AddEffect({.m_projectileType = PROJECTILE_TYPE__HEALBALL,
+                                 .m_statusEffects = {STATUS_EFFECT__DOOM}});
 
     AddCategory("BLACK_MAGIC", "Black Magic",
                 "Powerful and destructive magic, harnessing the power of the elements to inflict massive damage.",

@@ -4,88 +4,26 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
+#include "skills/SkillBursts.h"
 #include "skills/SkillEnums.h"
-
-namespace {
-
-// The five bursts of Build share everything but their delay window and colour.
-ParticleBurstSettings* NewTickBurst(float delayMin, float delayMax, const glm::vec4& colour)
-{
-    ParticleBurstSettings* burst = new ParticleBurstSettings();
-    burst->m_finished = false;
-    burst->m_count = 50;
-    burst->m_offset = glm::vec3(0.0f, 0.0f, 0.0f);
-    burst->m_spread = glm::vec3(1.0f, 1.0f, 1.0f);
-    burst->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    burst->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
-    burst->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
-    burst->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
-    burst->m_velocityMax = glm::vec3(1.0f, 5.0f, 1.0f);
-    burst->m_scale = 0.05f;
-    burst->m_scaleMin = 0.0f;
-    burst->m_scaleMax = 0.0f;
-    burst->m_lifetime = 0.5f;
-    burst->m_lifetimeMin = -0.5f;
-    burst->m_lifetimeMax = 0.5f;
-    burst->m_delay = 0.0f;
-    burst->m_delayMin = delayMin;
-    burst->m_delayMax = delayMax;
-    burst->m_colour = colour;
-    burst->m_gravity = false;
-    burst->m_bounces = false;
-    return burst;
-}
-
-}  // namespace
 
 void SkillDatabase::Build()
 {
     // 1. Particle bursts.
-    ParticleBurstSettings* poisonBurst = NewTickBurst(0.0f, 0.5f, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
-    AddParticleBurst(poisonBurst);
-    ParticleBurstSettings* burnBurst = NewTickBurst(0.0f, 0.5f, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    AddParticleBurst(burnBurst);
-    ParticleBurstSettings* regenBurst = NewTickBurst(0.0f, 0.5f, glm::vec4(1.0f, 1.0f, 0.14f, 1.0f));
-    AddParticleBurst(regenBurst);
-    ParticleBurstSettings* potionBurst = NewTickBurst(0.25f, 1.25f, glm::vec4(0.14f, 1.0f, 0.08f, 1.0f));
-    AddParticleBurst(potionBurst);
-    ParticleBurstSettings* etherBurst = NewTickBurst(0.25f, 1.25f, glm::vec4(0.14f, 0.1f, 1.0f, 1.0f));
-    AddParticleBurst(etherBurst);
+    ParticleBurstSettings* poisonBurst = AddBurst(RisingBurst(0.0f, 0.5f, {0.0f, 1.0f, 0.0f, 1.0f}));
+    ParticleBurstSettings* burnBurst = AddBurst(RisingBurst(0.0f, 0.5f, {1.0f, 0.0f, 0.0f, 1.0f}));
+    ParticleBurstSettings* regenBurst = AddBurst(RisingBurst(0.0f, 0.5f, {1.0f, 1.0f, 0.14f, 1.0f}));
+    ParticleBurstSettings* potionBurst = AddBurst(RisingBurst(0.25f, 1.25f, {0.14f, 1.0f, 0.08f, 1.0f}));
+    ParticleBurstSettings* etherBurst = AddBurst(RisingBurst(0.25f, 1.25f, {0.14f, 0.1f, 1.0f, 1.0f}));
 
     // 2. Item-use effects.
-    SkillEffect* potionEffect = new SkillEffect();
-    potionEffect->m_projectileType = PROJECTILE_TYPE__POTION;
-    potionEffect->m_burst = potionBurst;
-    RegisterEffectList(potionEffect);
-
-    SkillEffect* etherEffect = new SkillEffect();
-    etherEffect->m_projectileType = PROJECTILE_TYPE__ETHER;
-    etherEffect->m_burst = etherBurst;
-    RegisterEffectList(etherEffect);
+    SkillEffect* potionEffect = AddEffect({.m_projectileType = PROJECTILE_TYPE__POTION, .m_burst = potionBurst});
+    SkillEffect* etherEffect = AddEffect({.m_projectileType = PROJECTILE_TYPE__ETHER, .m_burst = etherBurst});
 
     // 3. End-of-turn effects: poison and burn make the character bleed and stagger, regen does not.
-    m_poisonEndTurnEffect = new SkillEffect();
-    m_poisonEndTurnEffect->m_burst = poisonBurst;
-    m_poisonEndTurnEffect->m_causesHitReaction = true;
-    m_poisonEndTurnEffect->m_causesBleeding = true;
-    m_poisonEndTurnEffect->m_shakesCamera = false;
-
-    m_burnEndTurnEffect = new SkillEffect();
-    m_burnEndTurnEffect->m_burst = burnBurst;
-    m_burnEndTurnEffect->m_causesHitReaction = true;
-    m_burnEndTurnEffect->m_causesBleeding = true;
-    m_burnEndTurnEffect->m_shakesCamera = false;
-
-    m_regenEndTurnEffect = new SkillEffect();
-    m_regenEndTurnEffect->m_burst = regenBurst;
-    m_regenEndTurnEffect->m_causesHitReaction = false;
-    m_regenEndTurnEffect->m_causesBleeding = false;
-    m_regenEndTurnEffect->m_shakesCamera = false;
-
-    RegisterEffectList(m_poisonEndTurnEffect);
-    RegisterEffectList(m_burnEndTurnEffect);
-    RegisterEffectList(m_regenEndTurnEffect);
+    m_poisonEndTurnEffect = AddEffect({.m_burst = poisonBurst, .m_causesHitReaction = true, .m_causesBleeding = true});
+    m_burnEndTurnEffect = AddEffect({.m_burst = burnBurst, .m_causesHitReaction = true, .m_causesBleeding = true});
+    m_regenEndTurnEffect = AddEffect({.m_burst = regenBurst});
 
     // 4. Categories. The Gain MP ability's id really is "GAIN_MAP": saved parties name it so.
     AddCategory("BASIC_SKILLS", "Basic Skills", "Basic skills that every battle hardened character should poccess.",

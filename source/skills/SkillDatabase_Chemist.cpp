@@ -4,62 +4,21 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildChemistSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_projectileType = PROJECTILE_TYPE__POTION;
-    e1->m_statusEffects = {STATUS_EFFECT__BLINDNESS};
-    e1->m_projectileFromAbove = false;
-    e1->m_projectileScale = 0.05f;
-    e1->m_shakesCamera = true;
-    e1->m_causesHitReaction = true;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_projectileType = PROJECTILE_TYPE__POTION;
-    e2->m_statusEffects = {STATUS_EFFECT__POISON};
-    e2->m_projectileFromAbove = false;
-    e2->m_projectileScale = 0.05f;
-    e2->m_shakesCamera = true;
-    e2->m_causesHitReaction = true;
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_projectileType = PROJECTILE_TYPE__POTION;
-    e3->m_statusEffects = {STATUS_EFFECT__CLEANSE};
-    e3->m_projectileFromAbove = false;
-    e3->m_projectileScale = 0.05f;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_projectileType = PROJECTILE_TYPE__POTION;
-    e4->m_statusEffects = {STATUS_EFFECT__BURN};
-    e4->m_projectileFromAbove = false;
-    e4->m_projectileScale = 0.05f;
-    e4->m_shakesCamera = true;
-    e4->m_causesHitReaction = true;
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_projectileType = PROJECTILE_TYPE__POTION;
-    e5->m_statusEffects = {STATUS_EFFECT__FREEZE};
-    e5->m_projectileFromAbove = false;
-    e5->m_projectileScale = 0.05f;
-    e5->m_shakesCamera = true;
-    e5->m_causesHitReaction = true;
-    RegisterEffectList(e5);
-
-    SkillEffect* e6 = new SkillEffect();
-    e6->m_projectileType = PROJECTILE_TYPE__POTION;
-    e6->m_statusEffects = {STATUS_EFFECT__POISON};
-    e6->m_projectileFromAbove = false;
-    e6->m_projectileScale = 0.05f;
-    e6->m_shakesCamera = true;
-    e6->m_causesHitReaction = true;
-    RegisterEffectList(e6);
+    // Flasks are lobbed from the chemist's hand; all but the elixir jolt whoever they hit.
+    const SkillEffect flask {.m_projectileType = PROJECTILE_TYPE__POTION, .m_projectileFromAbove = false,
+                             .m_projectileScale = 0.05f, .m_shakesCamera = true, .m_causesHitReaction = true};
+    SkillEffect* e1 = AddEffect(flask, {STATUS_EFFECT__BLINDNESS});
+    SkillEffect* e2 = AddEffect(flask, {STATUS_EFFECT__POISON});
+    SkillEffect* e3 = AddEffect({.m_projectileType = PROJECTILE_TYPE__POTION,
+                                 .m_statusEffects = {STATUS_EFFECT__CLEANSE},
+                                 .m_projectileFromAbove = false, .m_projectileScale = 0.05f});
+    SkillEffect* e4 = AddEffect(flask, {STATUS_EFFECT__BURN});
+    SkillEffect* e5 = AddEffect(flask, {STATUS_EFFECT__FREEZE});
+    SkillEffect* e6 = AddEffect(flask, {STATUS_EFFECT__POISON});
 
     AddCategory("CONCOCT", "Concoct", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__CHEMIST, 0, "skills/skill_category/concoct.png");

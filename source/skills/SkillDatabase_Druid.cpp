@@ -4,64 +4,22 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
+#include "skills/SkillBursts.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildDruidSkills()
 {
-    ParticleBurstSettings* b1 = new ParticleBurstSettings();
-    b1->m_finished = false;
-    b1->m_count = 50;
-    b1->m_offset = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_spread = glm::vec3(1.0f, 1.0f, 1.0f);
-    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
-    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMax = glm::vec3(1.0f, 5.0f, 1.0f);
-    b1->m_scale = 0.05f;
-    b1->m_scaleMin = 0.0f;
-    b1->m_scaleMax = 0.0f;
-    b1->m_lifetime = 0.5f;
-    b1->m_lifetimeMin = -0.5f;
-    b1->m_lifetimeMax = 0.5f;
-    b1->m_delay = 0.0f;
-    b1->m_delayMin = 1.0f;
-    b1->m_delayMax = 2.0f;
-    b1->m_colour = glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
-    b1->m_gravity = false;
-    b1->m_bounces = false;
-    AddParticleBurst(b1);
+    ParticleBurstSettings* b1 = AddBurst(RisingBurst(1.0f, 2.0f, {0.0f, 1.0f, 0.0f, 1.0f}));
 
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__REGEN};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__ROOTED};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_projectileType = PROJECTILE_TYPE__APPLE;
-    e3->m_statusEffects = {STATUS_EFFECT__BLINDNESS};
-    e3->m_projectileArc = false;
-    e3->m_projectileFromAbove = false;
-    e3->m_projectileScale = 0.05f;
-    e3->m_shakesCamera = true;
-    e3->m_causesHitReaction = true;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_burst = b1;
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_statusEffects = {STATUS_EFFECT__SLOW, STATUS_EFFECT__POISON};
-    RegisterEffectList(e5);
-
-    SkillEffect* e6 = new SkillEffect();
-    e6->m_statusEffects = {STATUS_EFFECT__FROG};
-    RegisterEffectList(e6);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__REGEN}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__ROOTED}});
+    SkillEffect* e3 = AddEffect({.m_projectileType = PROJECTILE_TYPE__APPLE,
+                                 .m_statusEffects = {STATUS_EFFECT__BLINDNESS}, .m_projectileArc = false,
+                                 .m_projectileFromAbove = false, .m_projectileScale = 0.05f, .m_shakesCamera = true,
+                                 .m_causesHitReaction = true});
+    SkillEffect* e4 = AddEffect({.m_burst = b1});
+    SkillEffect* e5 = AddEffect({.m_statusEffects = {STATUS_EFFECT__SLOW, STATUS_EFFECT__POISON}});
+    SkillEffect* e6 = AddEffect({.m_statusEffects = {STATUS_EFFECT__FROG}});
 
     AddCategory("NATURES_BOUNTY", "Natures Bounty", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__DRUID, 0, "skills/skill_category/natures_bounty.png");

@@ -4,14 +4,11 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildHawknightSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__FEAR};
-    RegisterEffectList(e1);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__FEAR}});
 
     AddCategory("AIRBORNE_HAVOC", "Airborne Havoc", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__HAWKNIGHT, 0, "skills/skill_category/airborne_havoc.png");

@@ -4,53 +4,17 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
+#include "skills/SkillBursts.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildKnightSkills()
 {
-    ParticleBurstSettings* b1 = new ParticleBurstSettings();
-    b1->m_finished = false;
-    b1->m_count = 50;
-    b1->m_offset = glm::vec3(0.0f, 3.0f, 0.0f);
-    b1->m_spread = glm::vec3(0.25f, 0.0f, 0.25f);
-    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
-    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMax = glm::vec3(2.0f, -5.0f, 2.0f);
-    b1->m_scale = 0.05f;
-    b1->m_scaleMin = 0.0f;
-    b1->m_scaleMax = 0.0f;
-    b1->m_lifetime = 0.5f;
-    b1->m_lifetimeMin = -0.25f;
-    b1->m_lifetimeMax = 0.5f;
-    b1->m_delay = 0.0f;
-    b1->m_delayMin = 0.0f;
-    b1->m_delayMax = 1.0f;
-    b1->m_colour = glm::vec4(1.0f, 0.2f, 0.1f, 1.0f);
-    b1->m_gravity = false;
-    b1->m_bounces = false;
-    AddParticleBurst(b1);
+    ParticleBurstSettings* b1 = AddBurst(FallingBurst(0.0f, 1.0f, {1.0f, 0.2f, 0.1f, 1.0f}));
 
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__TAUNT};
-    e1->m_burst = b1;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__BUFF, STATUS_EFFECT__CLEANSE};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_burst = b1;
-    e3->m_shakesCamera = true;
-    e3->m_causesHitReaction = true;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__GUARD};
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__TAUNT}, .m_burst = b1});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__BUFF, STATUS_EFFECT__CLEANSE}});
+    SkillEffect* e3 = AddEffect({.m_burst = b1, .m_shakesCamera = true, .m_causesHitReaction = true});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__GUARD}});
 
     AddCategory("KNIGHTS_HONOUR", "Knight's Honour",
                 "Knight's Honour allows Knights to control the battlefield with chivalrous valor, protecting key "

@@ -4,26 +4,14 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildMonkSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__REGEN};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__EVADE};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__TAUNT};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__CLEANSE};
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__REGEN}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__EVADE}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__TAUNT}});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CLEANSE}});
 
     AddCategory("CHAKRA", "Chakra", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__MONK, 0, "skills/skill_category/chakra.png");

@@ -4,30 +4,15 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildMonsterSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__POISON};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__FEAR};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_movesUserToTarget = true;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__DOOM};
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_statusEffects = {STATUS_EFFECT__STONE};
-    RegisterEffectList(e5);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__POISON}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__FEAR}});
+    SkillEffect* e3 = AddEffect({.m_movesUserToTarget = true});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__DOOM}});
+    SkillEffect* e5 = AddEffect({.m_statusEffects = {STATUS_EFFECT__STONE}});
 
     AddCategory("MALEDICTION", "Malediction",
                 "Monsters are believed to be possessed by a Malediction, the mere sight of them strikes fear into "

@@ -4,26 +4,14 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildNinjaSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__INVISIBLE};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__BLINDNESS};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__EVADE};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__STOP};
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__INVISIBLE}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__BLINDNESS}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__EVADE}});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__STOP}});
 
     AddCategory("SHADOW_STRIKE", "Shadow Strike", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__NINJA, 0, "skills/skill_category/shadow_strike.png");

@@ -4,30 +4,15 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildPirateSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__BUFF};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__POISON};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__CONFUSE};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__SILENCE};
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_statusEffects = {STATUS_EFFECT__STOP};
-    RegisterEffectList(e5);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__BUFF}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__POISON}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CONFUSE}});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__SILENCE}});
+    SkillEffect* e5 = AddEffect({.m_statusEffects = {STATUS_EFFECT__STOP}});
 
     AddCategory("BUCCANEER", "Buccaneer", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__PIRATE, 0, "skills/skill_category/bucaneer.png");

@@ -4,35 +4,17 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildRangerSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_projectileType = PROJECTILE_TYPE__ARROW;
-    e1->m_causesHitReaction = true;
-    e1->m_causesBleeding = true;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__ROOTED};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__FEAR};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_projectileType = PROJECTILE_TYPE__ARROW;
-    e4->m_shakesCamera = true;
-    e4->m_causesHitReaction = true;
-    e4->m_causesBleeding = true;
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_statusEffects = {STATUS_EFFECT__CONCENTRATION};
-    RegisterEffectList(e5);
+    SkillEffect* e1 = AddEffect({.m_projectileType = PROJECTILE_TYPE__ARROW, .m_causesHitReaction = true,
+                                 .m_causesBleeding = true});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__ROOTED}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__FEAR}});
+    SkillEffect* e4 = AddEffect({.m_projectileType = PROJECTILE_TYPE__ARROW, .m_shakesCamera = true,
+                                 .m_causesHitReaction = true, .m_causesBleeding = true});
+    SkillEffect* e5 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CONCENTRATION}});
 
     AddCategory("SNIPE", "Snipe",
                 "Precision-based skills enabling Rangers to perceive exactly where and when to strike opponents.",

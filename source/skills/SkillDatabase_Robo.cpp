@@ -4,32 +4,17 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildRoboSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__EVADE};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT;
-    e2->m_statusEffects = {STATUS_EFFECT__STOP};
-    e2->m_projectileArc = false;
-    e2->m_projectileFromAbove = false;
-    e2->m_projectileScale = 0.05f;
-    e2->m_shakesCamera = true;
-    e2->m_causesHitReaction = true;
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__HASTE};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__REGEN};
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__EVADE}});
+    SkillEffect* e2 = AddEffect({.m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT,
+                                 .m_statusEffects = {STATUS_EFFECT__STOP}, .m_projectileArc = false,
+                                 .m_projectileFromAbove = false, .m_projectileScale = 0.05f, .m_shakesCamera = true,
+                                 .m_causesHitReaction = true});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__HASTE}});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__REGEN}});
 
     AddCategory("MECHANICAL_OVERLOAD", "Overload",
                 "While unstable at times, Robots can learn to harness their electrical energy that resides deep "

@@ -4,23 +4,14 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildSamuraiSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT;
-    e1->m_projectileArc = false;
-    e1->m_projectileFromAbove = false;
-    e1->m_projectileScale = 0.05f;
-    e1->m_shakesCamera = true;
-    e1->m_causesHitReaction = true;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__REGEN};
-    RegisterEffectList(e2);
+    SkillEffect* e1 = AddEffect({.m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT, .m_projectileArc = false,
+                                 .m_projectileFromAbove = false, .m_projectileScale = 0.05f, .m_shakesCamera = true,
+                                 .m_causesHitReaction = true});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__REGEN}});
 
     AddCategory("BUSHIDO", "Bushido",
                 "The morale code that all Samurais live by. Artful use of the katana blade and harmonizing spirit "

@@ -4,56 +4,19 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
+#include "skills/SkillBursts.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildSquireSkills()
 {
-    ParticleBurstSettings* b1 = new ParticleBurstSettings();
-    b1->m_finished = false;
-    b1->m_count = 50;
-    b1->m_offset = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_spread = glm::vec3(1.0f, 1.0f, 1.0f);
-    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
-    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMax = glm::vec3(1.0f, 5.0f, 1.0f);
-    b1->m_scale = 0.05f;
-    b1->m_scaleMin = 0.0f;
-    b1->m_scaleMax = 0.0f;
-    b1->m_lifetime = 0.5f;
-    b1->m_lifetimeMin = -0.5f;
-    b1->m_lifetimeMax = 0.5f;
-    b1->m_delay = 0.0f;
-    b1->m_delayMin = 0.5f;
-    b1->m_delayMax = 1.25f;
-    b1->m_colour = glm::vec4(1.0f, 1.0f, 0.14f, 1.0f);
-    b1->m_gravity = false;
-    b1->m_bounces = false;
-    AddParticleBurst(b1);
+    ParticleBurstSettings* b1 = AddBurst(RisingBurst(0.5f, 1.25f, {1.0f, 1.0f, 0.14f, 1.0f}));
 
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT;
-    e1->m_projectileArc = false;
-    e1->m_projectileFromAbove = false;
-    e1->m_projectileScale = 0.05f;
-    e1->m_shakesCamera = true;
-    e1->m_causesHitReaction = true;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__BUFF};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__CLEANSE};
-    e3->m_burst = b1;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__BLINDNESS};
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_projectileType = PROJECTILE_TYPE__LIGHTNING_BOLT, .m_projectileArc = false,
+                                 .m_projectileFromAbove = false, .m_projectileScale = 0.05f, .m_shakesCamera = true,
+                                 .m_causesHitReaction = true});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__BUFF}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CLEANSE}, .m_burst = b1});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__BLINDNESS}});
 
     AddCategory("PREPARATION", "Preparation", "....",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__SQUIRE, 0, "skills/skill_category/basic_skills.png");

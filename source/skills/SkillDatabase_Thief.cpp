@@ -4,22 +4,13 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildThiefSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__CONFUSE};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__INVISIBLE};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__CHARMED};
-    RegisterEffectList(e3);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CONFUSE}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__INVISIBLE}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CHARMED}});
 
     AddCategory("STREET_SMARTS", "Street Smarts", "...",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__THIEF, 0, "skills/skill_category/steal.png");

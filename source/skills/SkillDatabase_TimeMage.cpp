@@ -4,81 +4,19 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
+#include "skills/SkillBursts.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildTimeMageSkills()
 {
-    ParticleBurstSettings* b1 = new ParticleBurstSettings();
-    b1->m_finished = false;
-    b1->m_count = 50;
-    b1->m_offset = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_spread = glm::vec3(1.0f, 1.0f, 1.0f);
-    b1->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
-    b1->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
-    b1->m_velocityMax = glm::vec3(1.0f, 5.0f, 1.0f);
-    b1->m_scale = 0.05f;
-    b1->m_scaleMin = 0.0f;
-    b1->m_scaleMax = 0.0f;
-    b1->m_lifetime = 0.5f;
-    b1->m_lifetimeMin = -0.5f;
-    b1->m_lifetimeMax = 0.5f;
-    b1->m_delay = 0.0f;
-    b1->m_delayMin = 0.5f;
-    b1->m_delayMax = 1.25f;
-    b1->m_colour = glm::vec4(1.0f, 1.0f, 0.14f, 1.0f);
-    b1->m_gravity = false;
-    b1->m_bounces = false;
-    AddParticleBurst(b1);
+    ParticleBurstSettings* b1 = AddBurst(RisingBurst(0.5f, 1.25f, {1.0f, 1.0f, 0.14f, 1.0f}));
+    ParticleBurstSettings* b2 = AddBurst(FallingBurst(0.0f, 1.0f, {1.0f, 0.2f, 0.1f, 1.0f}));
 
-    ParticleBurstSettings* b2 = new ParticleBurstSettings();
-    b2->m_finished = false;
-    b2->m_count = 50;
-    b2->m_offset = glm::vec3(0.0f, 3.0f, 0.0f);
-    b2->m_spread = glm::vec3(0.25f, 0.0f, 0.25f);
-    b2->m_rotation = glm::vec3(0.0f, 0.0f, 0.0f);
-    b2->m_rotationRandom = glm::vec3(360.0f, 360.0f, 360.0f);
-    b2->m_velocity = glm::vec3(0.0f, 0.0f, 0.0f);
-    b2->m_velocityMin = glm::vec3(0.0f, 0.0f, 0.0f);
-    b2->m_velocityMax = glm::vec3(2.0f, -5.0f, 2.0f);
-    b2->m_scale = 0.05f;
-    b2->m_scaleMin = 0.0f;
-    b2->m_scaleMax = 0.0f;
-    b2->m_lifetime = 0.5f;
-    b2->m_lifetimeMin = -0.25f;
-    b2->m_lifetimeMax = 0.5f;
-    b2->m_delay = 0.0f;
-    b2->m_delayMin = 0.0f;
-    b2->m_delayMax = 1.0f;
-    b2->m_colour = glm::vec4(1.0f, 0.2f, 0.1f, 1.0f);
-    b2->m_gravity = false;
-    b2->m_bounces = false;
-    AddParticleBurst(b2);
-
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__HASTE};
-    e1->m_burst = b1;
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__SLOW};
-    e2->m_burst = b2;
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__STOP};
-    e3->m_burst = b2;
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_projectileType = PROJECTILE_TYPE__APPLE;
-    e4->m_projectilePitches = false;
-    e4->m_projectileScale = 0.075f;
-    e4->m_shakesCamera = true;
-    e4->m_causesHitReaction = true;
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__HASTE}, .m_burst = b1});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__SLOW}, .m_burst = b2});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__STOP}, .m_burst = b2});
+    SkillEffect* e4 = AddEffect({.m_projectileType = PROJECTILE_TYPE__APPLE, .m_projectilePitches = false,
+                                 .m_projectileScale = 0.075f, .m_shakesCamera = true, .m_causesHitReaction = true});
 
     AddCategory("TIME_MAGIC", "Time Magic",
                 "Time bending magic to augment and manipulate the battlefield in your favour.",

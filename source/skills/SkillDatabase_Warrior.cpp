@@ -4,25 +4,14 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildWarriorSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__DEBUFF};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__FEAR};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__BERSERK};
-    RegisterEffectList(e4);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__DEBUFF}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__FEAR}});
+    SkillEffect* e3 = AddEffect({});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__BERSERK}});
 
     AddCategory("WARRIOR_RAGE", "Warrior Rage", "Dig deep and muster a Warrior's inner rage, to aid in combat.",
                 SKILL_TYPE__ACTIVE, CHARACTER_CLASS__WARRIOR, 0, "skills/skill_category/warrior_rage.png");

@@ -4,34 +4,16 @@
 #include "skills/SkillDatabase.h"
 
 #include "characters/CharacterEnums.h"
-#include "render/ParticleBurstSettings.h"
 #include "skills/SkillEnums.h"
 
 void SkillDatabase::BuildWhiteMageSkills()
 {
-    SkillEffect* e1 = new SkillEffect();
-    e1->m_statusEffects = {STATUS_EFFECT__INVISIBLE};
-    RegisterEffectList(e1);
-
-    SkillEffect* e2 = new SkillEffect();
-    e2->m_statusEffects = {STATUS_EFFECT__PROTECT};
-    RegisterEffectList(e2);
-
-    SkillEffect* e3 = new SkillEffect();
-    e3->m_statusEffects = {STATUS_EFFECT__WARD};
-    RegisterEffectList(e3);
-
-    SkillEffect* e4 = new SkillEffect();
-    e4->m_statusEffects = {STATUS_EFFECT__CLEANSE};
-    RegisterEffectList(e4);
-
-    SkillEffect* e5 = new SkillEffect();
-    e5->m_statusEffects = {STATUS_EFFECT__CONCENTRATION};
-    RegisterEffectList(e5);
-
-    SkillEffect* e6 = new SkillEffect();
-    e6->m_statusEffects = {STATUS_EFFECT__REFLECT};
-    RegisterEffectList(e6);
+    SkillEffect* e1 = AddEffect({.m_statusEffects = {STATUS_EFFECT__INVISIBLE}});
+    SkillEffect* e2 = AddEffect({.m_statusEffects = {STATUS_EFFECT__PROTECT}});
+    SkillEffect* e3 = AddEffect({.m_statusEffects = {STATUS_EFFECT__WARD}});
+    SkillEffect* e4 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CLEANSE}});
+    SkillEffect* e5 = AddEffect({.m_statusEffects = {STATUS_EFFECT__CONCENTRATION}});
+    SkillEffect* e6 = AddEffect({.m_statusEffects = {STATUS_EFFECT__REFLECT}});
 
     AddCategory("WHITE_MAGIC", "White Magic",
                 "Soothing and rejuvenating white magic, useful to recover and heal the soul.",
