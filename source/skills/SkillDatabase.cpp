@@ -331,3 +331,19 @@ SkillEffect* SkillDatabase::AddEffect(SkillEffect look, std::vector<int> statuse
     look.m_statusEffects = std::move(statuses);
     return AddEffect(std::move(look));
 }
+
+void SkillDatabase::TuneSkill(std::string skillId, const SkillTuning& tuning)
+{
+    Skill* skill = FindSkill(std::move(skillId));
+    if (!skill) {
+        return;
+    }
+    skill->m_targetsTeam0 = tuning.team0;
+    skill->m_targetsTeam1 = tuning.team1;
+    skill->m_hitChance = tuning.hitChance;
+    skill->m_effectChance = tuning.effectChance;
+    skill->m_damageMultiplier = tuning.damageMultiplier;
+    skill->m_disarmsWeapon = tuning.disarmsWeapon;
+    skill->m_removesArmor = tuning.removesArmor;
+    skill->m_stealsItem = tuning.stealsItem;
+}

@@ -12,6 +12,18 @@ class ParticleBurstRegistry;
 class SkillLearner;
 struct ParticleBurstSettings;
 
+// What a builder sets on a skill after adding it; a value it does not name is AddSkill's default.
+struct SkillTuning {
+    bool team0 = false;
+    bool team1 = true;
+    float hitChance = 100.0f;
+    float effectChance = 100.0f;
+    float damageMultiplier = 1.0f;
+    bool disarmsWeapon = false;
+    bool removesArmor = false;
+    bool stealsItem = false;
+};
+
 class SkillDatabase {
 public:
     // particleSystem: where the builders' particle bursts go (not owned; may be null, see AddParticleBurst).
@@ -96,6 +108,8 @@ private:
     SkillEffect* AddEffect(SkillEffect effect);
     // The same look (projectile, flags) with the given statuses.
     SkillEffect* AddEffect(SkillEffect look, std::vector<int> statuses);
+    // Sets every value of the tuning on the skill (after FindSkill's warning when there is none).
+    void TuneSkill(std::string skillId, const SkillTuning& tuning);
 
     bool CountsCategory(const SkillCategory* category, int skillType, const std::string& excludedCategoryId,
                         const SkillLearner* player) const;

@@ -58,26 +58,12 @@ void SkillDatabase::BuildBardSkills()
     SetSkillDescription("DISCORD", "Chords of Discord.");
     SetSkillDescription("STIFLING_CHORUS", "Stifling Chorus.");
 
-    if (Skill* skill = FindSkill("MORALE_MELODY")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("HOLY_HYMN")) {
-        skill->m_damageMultiplier = 1.5f;
-    }
-    if (Skill* skill = FindSkill("PROTECTION")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("BARDS_LULLABY")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("DISCORD")) {
-        skill->m_effectChance = 72.0f;
-    }
-    if (Skill* skill = FindSkill("STIFLING_CHORUS")) {
-        skill->m_effectChance = 78.0f;
-    }
+    TuneSkill("MORALE_MELODY", {.team0 = true, .team1 = true});
+    TuneSkill("HOLY_HYMN", {.damageMultiplier = 1.5f});
+    TuneSkill("PROTECTION", {.team0 = true, .team1 = false});
+    TuneSkill("BARDS_LULLABY", {.effectChance = 50.0f});
+    TuneSkill("DISCORD", {.effectChance = 72.0f});
+    TuneSkill("STIFLING_CHORUS", {.effectChance = 78.0f});
 
     SetSkillDisabled("STIFLING_CHORUS", true);
     SetSkillDisabled("DISCORD", true);

@@ -71,31 +71,13 @@ void SkillDatabase::BuildBlackMageSkills()
     SetSkillDescription("POISON", "Poison your foes and set them up for a slow and agonizing death.");
     SetSkillDescription("DEATH", "Mark your enemies for doom, and watch as their life force slowly ticks away.");
 
-    if (Skill* skill = FindSkill("FIRE")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("THUNDER")) {
-        skill->m_effectChance = 33.0f;
-    }
-    if (Skill* skill = FindSkill("BLIZZARD")) {
-        skill->m_effectChance = 40.0f;
-    }
-    if (Skill* skill = FindSkill("WATER")) {
-        skill->m_hitChance = 75.0f;
-        skill->m_effectChance = 40.0f;
-    }
-    if (Skill* skill = FindSkill("METEOR")) {
-        skill->m_hitChance = 75.0f;
-        skill->m_effectChance = 40.0f;
-    }
-    if (Skill* skill = FindSkill("POISON")) {
-        skill->m_hitChance = 95.0f;
-        skill->m_effectChance = 79.0f;
-    }
-    if (Skill* skill = FindSkill("DEATH")) {
-        skill->m_hitChance = 95.0f;
-        skill->m_effectChance = 49.0f;
-    }
+    TuneSkill("FIRE", {.effectChance = 50.0f});
+    TuneSkill("THUNDER", {.effectChance = 33.0f});
+    TuneSkill("BLIZZARD", {.effectChance = 40.0f});
+    TuneSkill("WATER", {.hitChance = 75.0f, .effectChance = 40.0f});
+    TuneSkill("METEOR", {.hitChance = 75.0f, .effectChance = 40.0f});
+    TuneSkill("POISON", {.hitChance = 95.0f, .effectChance = 79.0f});
+    TuneSkill("DEATH", {.hitChance = 95.0f, .effectChance = 49.0f});
 
     SetSkillDisabled("POISON", true);
     SetSkillDisabled("DEATH", true);

@@ -112,16 +112,7 @@ void SkillDatabase::Build()
     SetSkillDescription("PHOENIX_DOWN", "Raise from the dead with the essense of a phoenix.");
 
     // 9. Team targeting of the item uses.
-    if (Skill* skill = FindSkill("POTION")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("ETHER")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("PHOENIX_DOWN")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
+    TuneSkill("POTION", {.team0 = true, .team1 = true});
+    TuneSkill("ETHER", {.team0 = true, .team1 = false});
+    TuneSkill("PHOENIX_DOWN", {.team0 = true, .team1 = false});
 }

@@ -56,19 +56,10 @@ void SkillDatabase::BuildChemistSkills()
     SetSkillDescription("ICE_CAGE", "Ice trap.");
     SetSkillDescription("ACID_MINE", "Poison trap.");
 
-    if (Skill* skill = FindSkill("TOSS_GRENADE")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("DEADLY_NIGHTSHADE")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("FLING_ELIXIR")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("INFERNO_BURST")) {
-        skill->m_effectChance = 50.0f;
-    }
+    TuneSkill("TOSS_GRENADE", {.effectChance = 50.0f});
+    TuneSkill("DEADLY_NIGHTSHADE", {.effectChance = 50.0f});
+    TuneSkill("FLING_ELIXIR", {.team0 = true, .team1 = false});
+    TuneSkill("INFERNO_BURST", {.effectChance = 50.0f});
 
     SetSkillDisabled("ICE_CAGE", true);
     SetSkillDisabled("ACID_MINE", true);

@@ -62,26 +62,12 @@ void SkillDatabase::BuildDruidSkills()
     SetSkillDescription("DRUID_FROG", "Turns target into a Frog.");
     SetSkillDescription("POISON_IVY", "Poison Ivy - slows and poisons.");
 
-    if (Skill* skill = FindSkill("REGROWTH")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("ENTANGLE")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("MUD_SLIDE")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("RESTORATIVE_MIST")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("POISON_IVY")) {
-        skill->m_effectChance = 72.0f;
-    }
-    if (Skill* skill = FindSkill("DRUID_FROG")) {
-        skill->m_effectChance = 50.0f;
-    }
+    TuneSkill("REGROWTH", {.team0 = true, .team1 = true});
+    TuneSkill("ENTANGLE", {.effectChance = 50.0f});
+    TuneSkill("MUD_SLIDE", {.effectChance = 50.0f});
+    TuneSkill("RESTORATIVE_MIST", {.team0 = true, .team1 = true});
+    TuneSkill("POISON_IVY", {.effectChance = 72.0f});
+    TuneSkill("DRUID_FROG", {.effectChance = 50.0f});
 
     SetSkillDisabled("DRUID_FROG", true);
     SetSkillDisabled("POISON_IVY", true);

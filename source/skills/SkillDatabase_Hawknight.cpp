@@ -48,15 +48,9 @@ void SkillDatabase::BuildHawknightSkills()
     SetSkillDescription("RETRIBUTION", "Flaming retribution does fire damage, but served cold, like all good revenge.");
     SetSkillDescription("EVISCERATE", "Increased critical chance and amount.");
 
-    if (Skill* skill = FindSkill("CYCLONE")) {
-        skill->m_hitChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("WING_SLASH")) {
-        skill->m_damageMultiplier = 1.5f;
-    }
-    if (Skill* skill = FindSkill("AIR_DROP")) {
-        skill->m_effectChance = 50.0f;
-    }
+    TuneSkill("CYCLONE", {.hitChance = 75.0f});
+    TuneSkill("WING_SLASH", {.damageMultiplier = 1.5f});
+    TuneSkill("AIR_DROP", {.effectChance = 50.0f});
 
     SetSkillDisabled("RETRIBUTION", true);
     SetSkillDisabled("EVISCERATE", true);

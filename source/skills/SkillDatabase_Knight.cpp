@@ -54,22 +54,10 @@ void SkillDatabase::BuildKnightSkills()
     SetSkillDescription("SHIELD_SLAM", "Smash forcefully into an opponent with a shield, knocking them back 1 tile.");
     SetSkillDescription("NOBLE_INTENTIONS", "Step in to protect a nearby ally.");
 
-    if (Skill* skill = FindSkill("JEOPARDIZE")) {
-        skill->m_removesArmor = true;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("DISARM")) {
-        skill->m_disarmsWeapon = true;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("BOW_DOWN")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("NOBLE_INTENTIONS")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
+    TuneSkill("JEOPARDIZE", {.effectChance = 75.0f, .removesArmor = true});
+    TuneSkill("DISARM", {.effectChance = 75.0f, .disarmsWeapon = true});
+    TuneSkill("BOW_DOWN", {.team0 = true, .team1 = false});
+    TuneSkill("NOBLE_INTENTIONS", {.team0 = true, .team1 = false});
 
     SetSkillDisabled("SHIELD_SLAM", true);
     SetSkillDisabled("NOBLE_INTENTIONS", true);

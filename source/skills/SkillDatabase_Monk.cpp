@@ -51,31 +51,12 @@ void SkillDatabase::BuildMonkSkills()
     SetSkillDescription("THROAT_PUNCH", "Backhand to damage and taunt the enemy.");
     SetSkillDescription("PURITY", "AOE clense and remove debuffs");
 
-    if (Skill* skill = FindSkill("MEDITATE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("CYCLONE_KICK")) {
-        skill->m_hitChance = 75.0f;
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("DIAMOND_HANDS")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("SPIRITUAL_FIST")) {
-        skill->m_effectChance = 40.0f;
-    }
-    if (Skill* skill = FindSkill("THROAT_PUNCH")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 62.0f;
-    }
-    if (Skill* skill = FindSkill("PURITY")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 90.0f;
-    }
+    TuneSkill("MEDITATE", {.team0 = true, .team1 = false});
+    TuneSkill("CYCLONE_KICK", {.hitChance = 75.0f, .effectChance = 50.0f});
+    TuneSkill("DIAMOND_HANDS", {.team0 = true, .team1 = false});
+    TuneSkill("SPIRITUAL_FIST", {.effectChance = 40.0f});
+    TuneSkill("THROAT_PUNCH", {.team0 = true, .team1 = false, .effectChance = 62.0f});
+    TuneSkill("PURITY", {.team0 = true, .team1 = false, .effectChance = 90.0f});
 
     SetSkillDisabled("THROAT_PUNCH", true);
     SetSkillDisabled("PURITY", true);

@@ -55,12 +55,8 @@ void SkillDatabase::BuildMonsterSkills()
     SetSkillDescription("REGURGITATE", "Expel toxic sludge over the surrounding area, poisoning all who step in it.");
     SetSkillDescription("PETRIFY", "Striking fear into the enemy, terrorizing them into a state of paralysis.");
 
-    if (Skill* skill = FindSkill("DISEASE")) {
-        skill->m_effectChance = 70.0f;
-    }
-    if (Skill* skill = FindSkill("PETRIFY")) {
-        skill->m_effectChance = 82.0f;
-    }
+    TuneSkill("DISEASE", {.effectChance = 70.0f});
+    TuneSkill("PETRIFY", {.effectChance = 82.0f});
 
     SetSkillDisabled("REGURGITATE", true);
     SetSkillDisabled("PETRIFY", true);

@@ -70,23 +70,10 @@ void SkillDatabase::BuildNecromancerSkills()
     SetSkillDescription("RAISE_DEAD", "Ressurect undead character from your team.");
     SetSkillDescription("SUMMON_IMP", "Summon an imp to fight for you temporarily.");
 
-    if (Skill* skill = FindSkill("BONE_ARMOR")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("PLAGUE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("INCANTATION")) {
-        skill->m_effectChance = 95.0f;
-    }
-    if (Skill* skill = FindSkill("RAISE_DEAD")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 65.0f;
-    }
+    TuneSkill("BONE_ARMOR", {.team0 = true, .team1 = false});
+    TuneSkill("PLAGUE", {.team0 = true, .team1 = true, .effectChance = 75.0f});
+    TuneSkill("INCANTATION", {.effectChance = 95.0f});
+    TuneSkill("RAISE_DEAD", {.team0 = true, .team1 = false, .effectChance = 65.0f});
 
     SetSkillDisabled("RAISE_SKELETON", true);
     SetSkillDisabled("RAISE_DEAD", true);

@@ -52,27 +52,11 @@ void SkillDatabase::BuildNinjaSkills()
     SetSkillDescription("SMOKE_BOMB", "AOE evade in a smoke cloud");
     SetSkillDescription("PRESSURE_POINT", "High damage and Stop chance");
 
-    if (Skill* skill = FindSkill("STEALTH")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("POCKET_SAND")) {
-        skill->m_effectChance = 70.0f;
-        skill->m_damageMultiplier = 0.5f;
-    }
-    if (Skill* skill = FindSkill("BACKSTAB")) {
-        skill->m_damageMultiplier = 1.5f;
-    }
-    if (Skill* skill = FindSkill("SMOKE_BOMB")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 80.0f;
-    }
-    if (Skill* skill = FindSkill("PRESSURE_POINT")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 62.0f;
-    }
+    TuneSkill("STEALTH", {.team0 = true, .team1 = false});
+    TuneSkill("POCKET_SAND", {.effectChance = 70.0f, .damageMultiplier = 0.5f});
+    TuneSkill("BACKSTAB", {.damageMultiplier = 1.5f});
+    TuneSkill("SMOKE_BOMB", {.team0 = true, .team1 = false, .effectChance = 80.0f});
+    TuneSkill("PRESSURE_POINT", {.team0 = true, .team1 = false, .effectChance = 62.0f});
 
     SetSkillDisabled("SMOKE_BOMB", true);
     SetSkillDisabled("PRESSURE_POINT", true);

@@ -62,22 +62,11 @@ void SkillDatabase::BuildPirateSkills()
     SetSkillDescription("PISTOL_WHIP", "Double strike from pistol, causes knockback.");
     SetSkillDescription("PEG_LEG", "Shot enemy leg causing stop.");
 
-    if (Skill* skill = FindSkill("SEA_SHANTY")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("SCURVY")) {
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("WALK_THE_PLANK")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("NO_LIES")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("PEG_LEG")) {
-        skill->m_effectChance = 79.0f;
-    }
+    TuneSkill("SEA_SHANTY", {.team0 = true, .team1 = false});
+    TuneSkill("SCURVY", {.effectChance = 75.0f});
+    TuneSkill("WALK_THE_PLANK", {.effectChance = 50.0f});
+    TuneSkill("NO_LIES", {.effectChance = 50.0f});
+    TuneSkill("PEG_LEG", {.effectChance = 79.0f});
 
     SetSkillDisabled("PISTOL_WHIP", true);
     SetSkillDisabled("PEG_LEG", true);

@@ -60,32 +60,12 @@ void SkillDatabase::BuildPriestSkills()
     SetSkillDescription("ESUNA", "Cast away evil spells, curing an ally from negative status effects.");
     SetSkillDescription("MASS_HEAL", "Mass heal to all your closest friends and allies.");
 
-    if (Skill* skill = FindSkill("REGEN")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("RESTORE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("RAISE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("RERAISE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("ESUNA")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 92.0f;
-    }
-    if (Skill* skill = FindSkill("MASS_HEAL")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 80.0f;
-    }
+    TuneSkill("REGEN", {.team0 = true, .team1 = true});
+    TuneSkill("RESTORE", {.team0 = true, .team1 = true});
+    TuneSkill("RAISE", {.team0 = true, .team1 = false});
+    TuneSkill("RERAISE", {.team0 = true, .team1 = false});
+    TuneSkill("ESUNA", {.team0 = true, .team1 = false, .effectChance = 92.0f});
+    TuneSkill("MASS_HEAL", {.team0 = true, .team1 = false, .effectChance = 80.0f});
 
     SetSkillDisabled("ESUNA", true);
     SetSkillDisabled("MASS_HEAL", true);

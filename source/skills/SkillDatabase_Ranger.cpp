@@ -57,28 +57,12 @@ void SkillDatabase::BuildRangerSkills()
                         "hit.");
     SetSkillDescription("MARKSMANS_IMPACT", "Charge up and attack for more damage.");
 
-    if (Skill* skill = FindSkill("ARROW_VOLLEY")) {
-        skill->m_hitChance = 75.0f;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("ANKLE_SHOT")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("STALKER_SHOT")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("HUNTERS_IMPACT")) {
-        skill->m_effectChance = 75.0f;
-        skill->m_damageMultiplier = 1.5f;
-    }
-    if (Skill* skill = FindSkill("TAKE_AIM")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 69.0f;
-    }
-    if (Skill* skill = FindSkill("MARKSMANS_IMPACT")) {
-        skill->m_effectChance = 62.0f;
-    }
+    TuneSkill("ARROW_VOLLEY", {.hitChance = 75.0f, .effectChance = 75.0f});
+    TuneSkill("ANKLE_SHOT", {.effectChance = 50.0f});
+    TuneSkill("STALKER_SHOT", {.effectChance = 50.0f});
+    TuneSkill("HUNTERS_IMPACT", {.effectChance = 75.0f, .damageMultiplier = 1.5f});
+    TuneSkill("TAKE_AIM", {.team0 = true, .team1 = false, .effectChance = 69.0f});
+    TuneSkill("MARKSMANS_IMPACT", {.effectChance = 62.0f});
 
     SetSkillDisabled("TAKE_AIM", true);
     SetSkillDisabled("MARKSMANS_IMPACT", true);

@@ -56,21 +56,10 @@ void SkillDatabase::BuildRoboSkills()
     SetSkillDescription("ROBOTIC_ARMS", "Launch a mechanical arm toward the enemy, pulling them closer.");
     SetSkillDescription("HACK", "Hack - Charm, only other robots?");
 
-    if (Skill* skill = FindSkill("CALCULATE_ODDS")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("SPARK_BLAST")) {
-        skill->m_effectChance = 30.0f;
-    }
-    if (Skill* skill = FindSkill("OVERCLOCK")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("RECHARGE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
+    TuneSkill("CALCULATE_ODDS", {.team0 = true, .team1 = false});
+    TuneSkill("SPARK_BLAST", {.effectChance = 30.0f});
+    TuneSkill("OVERCLOCK", {.team0 = true, .team1 = false});
+    TuneSkill("RECHARGE", {.team0 = true, .team1 = false});
 
     SetSkillDisabled("ROBOTIC_ARMS", true);
     SetSkillDisabled("HACK", true);

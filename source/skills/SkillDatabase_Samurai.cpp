@@ -55,18 +55,9 @@ void SkillDatabase::BuildSamuraiSkills()
     SetSkillDescription("DETERMINATION", "Deep focus of the mind, inducing a rejuvenation of health and spirit.");
     SetSkillDescription("LAST_RESORT", "4x damage but also damage the Samurai.");
 
-    if (Skill* skill = FindSkill("KENJUTSU")) {
-        skill->m_hitChance = 75.0f;
-        skill->m_damageMultiplier = 1.5f;
-    }
-    if (Skill* skill = FindSkill("DRAGON_RUSH")) {
-        skill->m_damageMultiplier = 1.5f;
-    }
-    if (Skill* skill = FindSkill("DETERMINATION")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 88.0f;
-    }
+    TuneSkill("KENJUTSU", {.hitChance = 75.0f, .damageMultiplier = 1.5f});
+    TuneSkill("DRAGON_RUSH", {.damageMultiplier = 1.5f});
+    TuneSkill("DETERMINATION", {.team0 = true, .team1 = false, .effectChance = 88.0f});
 
     SetSkillDisabled("DETERMINATION", true);
     SetSkillDisabled("LAST_RESORT", true);

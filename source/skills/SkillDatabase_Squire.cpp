@@ -55,30 +55,12 @@ void SkillDatabase::BuildSquireSkills()
     SetSkillDescription("COURAGE", "Double chance to crit on sword hit.");
     SetSkillDescription("CHORUS", "AOE esuna, but takes 1 turn.");
 
-    if (Skill* skill = FindSkill("SLINGSHOT")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("BRAVERY")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("ASSIST")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("SIDESTEP")) {
-        skill->m_effectChance = 30.0f;
-        skill->m_damageMultiplier = 2.5f;
-    }
-    if (Skill* skill = FindSkill("COURAGE")) {
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("CHORUS")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 80.0f;
-    }
+    TuneSkill("SLINGSHOT", {.team0 = true, .team1 = true});
+    TuneSkill("BRAVERY", {.team0 = true, .team1 = false});
+    TuneSkill("ASSIST", {.team0 = true, .team1 = false});
+    TuneSkill("SIDESTEP", {.effectChance = 30.0f, .damageMultiplier = 2.5f});
+    TuneSkill("COURAGE", {.effectChance = 75.0f});
+    TuneSkill("CHORUS", {.team0 = true, .team1 = false, .effectChance = 80.0f});
 
     SetSkillDisabled("COURAGE", true);
     SetSkillDisabled("CHORUS", true);

@@ -53,24 +53,11 @@ void SkillDatabase::BuildThiefSkills()
     SetSkillDescription("MESMERIZING_GLANCE", "Ranged and ability to charm");
     SetSkillDescription("CUT_AND_RUN", "Double movement ability for 1 turn");
 
-    if (Skill* skill = FindSkill("PICKPOCKET")) {
-        skill->m_stealsItem = true;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("SUCKER_PUNCH")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("SHADOW_STEP")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("STICK_UP")) {
-        skill->m_stealsItem = true;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("MESMERIZING_GLANCE")) {
-        skill->m_effectChance = 35.0f;
-    }
+    TuneSkill("PICKPOCKET", {.effectChance = 75.0f, .stealsItem = true});
+    TuneSkill("SUCKER_PUNCH", {.effectChance = 50.0f});
+    TuneSkill("SHADOW_STEP", {.team0 = true, .team1 = false});
+    TuneSkill("STICK_UP", {.effectChance = 75.0f, .stealsItem = true});
+    TuneSkill("MESMERIZING_GLANCE", {.effectChance = 35.0f});
 
     SetSkillDisabled("MESMERIZING_GLANCE", true);
     SetSkillDisabled("CUT_AND_RUN", true);

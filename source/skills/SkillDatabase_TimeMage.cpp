@@ -58,26 +58,11 @@ void SkillDatabase::BuildTimeMageSkills()
                         "compulsory overtime.");
     SetSkillDescription("QUANTUM_WARD", "Create a time jump for the target, causing them to have their turn next.");
 
-    if (Skill* skill = FindSkill("HASTE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("SLOW")) {
-        skill->m_hitChance = 70.0f;
-        skill->m_effectChance = 70.0f;
-    }
-    if (Skill* skill = FindSkill("STOP")) {
-        skill->m_hitChance = 70.0f;
-        skill->m_effectChance = 70.0f;
-    }
-    if (Skill* skill = FindSkill("CHRONO_CRUNCH")) {
-        skill->m_hitChance = 70.0f;
-    }
-    if (Skill* skill = FindSkill("QUANTUM_WARD")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 88.0f;
-    }
+    TuneSkill("HASTE", {.team0 = true, .team1 = false});
+    TuneSkill("SLOW", {.hitChance = 70.0f, .effectChance = 70.0f});
+    TuneSkill("STOP", {.hitChance = 70.0f, .effectChance = 70.0f});
+    TuneSkill("CHRONO_CRUNCH", {.hitChance = 70.0f});
+    TuneSkill("QUANTUM_WARD", {.team0 = true, .team1 = false, .effectChance = 88.0f});
 
     SetSkillDisabled("QUANTUM_WARD", true);
 }

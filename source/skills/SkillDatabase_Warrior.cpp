@@ -50,21 +50,10 @@ void SkillDatabase::BuildWarriorSkills()
                         "Enrage your soul and cause your blood to boil as your barbaric tendencies take over, "
                         "causes berserk.");
 
-    if (Skill* skill = FindSkill("WARRIOR_SHOUT")) {
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("ANGER")) {
-        skill->m_effectChance = 50.0f;
-    }
-    if (Skill* skill = FindSkill("WHIRLWIND")) {
-        skill->m_hitChance = 75.0f;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("BLOODLUST")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 98.0f;
-    }
+    TuneSkill("WARRIOR_SHOUT", {.effectChance = 75.0f});
+    TuneSkill("ANGER", {.effectChance = 50.0f});
+    TuneSkill("WHIRLWIND", {.hitChance = 75.0f, .effectChance = 75.0f});
+    TuneSkill("BLOODLUST", {.team0 = true, .team1 = false, .effectChance = 98.0f});
 
     SetSkillDisabled("FRENZY", true);
     SetSkillDisabled("BLOODLUST", true);

@@ -58,34 +58,12 @@ void SkillDatabase::BuildWhiteMageSkills()
     SetSkillDescription("REFLECT", "Reflect a magic spell back to caster.");
     SetSkillDescription("CONCENTRATION", "Concentration - gives 100% hit chance.");
 
-    if (Skill* skill = FindSkill("INVISIBILITY")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-    }
-    if (Skill* skill = FindSkill("PROTECT")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("WARD")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 75.0f;
-    }
-    if (Skill* skill = FindSkill("SOOTHE")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = true;
-    }
-    if (Skill* skill = FindSkill("CONCENTRATION")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 70.0f;
-    }
-    if (Skill* skill = FindSkill("REFLECT")) {
-        skill->m_targetsTeam0 = true;
-        skill->m_targetsTeam1 = false;
-        skill->m_effectChance = 75.0f;
-    }
+    TuneSkill("INVISIBILITY", {.team0 = true, .team1 = false});
+    TuneSkill("PROTECT", {.team0 = true, .team1 = false, .effectChance = 75.0f});
+    TuneSkill("WARD", {.team0 = true, .team1 = false, .effectChance = 75.0f});
+    TuneSkill("SOOTHE", {.team0 = true, .team1 = true});
+    TuneSkill("CONCENTRATION", {.team0 = true, .team1 = false, .effectChance = 70.0f});
+    TuneSkill("REFLECT", {.team0 = true, .team1 = false, .effectChance = 75.0f});
 
     SetSkillDisabled("REFLECT", true);
     SetSkillDisabled("CONCENTRATION", true);
