@@ -1,0 +1,215 @@
+#pragma once
+// The battle and exploration grid of the current map: the tilezones and their tiles, the grid of
+// cells that the movement graph and the cursor work on, the lists of tiles the battle marks
+// (reachable, attackable, start tiles of each team, tiles of charged actions), the cursor cells, the
+// selector models and the tileset model lists. Created by Init and freed by Shutdown; main thread.
+//
+// Ownership: zones own their tiles; the grid, the range lists, the lookup memo and the cached cursor
+// tiles only point at tiles. A removed tile stays in its zone until the next purge, which also
+// drops every pointer to it.
+
+#include "world/MovementGraph.h"
+#include "world/Tile.h"
+#include "world/Tileset.h"
+#include "world/WorldEnums.h"
+
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class GridCharacterList;
+class InstanceRenderer;
+class ObjectManager;
+class ParticleSystem;
+class QbtModel;
+class Renderer;
+struct Skill;
+
+class TileManager {
+public:
+    TileManager(Renderer* renderer, InstanceRenderer* instanceRenderer, Camera* camera);
+    ~TileManager();
+    TileManager(const TileManager&) = delete;
+    TileManager& operator=(const TileManager&) = delete;
+
+    // ---- tiles and zones ----
+    // Destroys and frees every zone with its tiles, empties the range lists (not the marked tiles),
+    // the grid cells, the cached tiles, the lookup memo and the jump connections.
+    void ClearTiles();
+    void AllocateTileCache(int32_t x, int32_t y);
+    // A new tile showing the named model as an instance; null (with an error line) when the model has
+    // no template or its template is full. The caller puts it in a zone and, if it takes a cell, in
+    // the grid.
+    Tile* CreateTile(const std::string& modelName, const glm::vec3& position, const glm::vec3& rotation, float scale,
+                     int32_t gridX, int32_t gridY, int32_t blobValue, bool buildUnderside, int32_t tileset);
+    // An empty zone appended to the zones.
+    Tilezone* CreateTilezone(const glm::vec3& position, int32_t regionX, int32_t regionY, const std::string& mapName);
+
+    // ---- cell queries (null rather than failing) ----
+    Tile* GetTileAt(int32_t x, int32_t y);
+    Tile* GetCursorTile();
+    Tile* GetHoveredTile();
+    Tile* GetOpponentCursorTile();
+    glm::vec3 GridToWorld(int32_t x, int32_t y) const;
+    // The tile first hit by a ray, or null.
+    Tile* PickTile(const glm::vec3& origin, const glm::vec3& direction);
+
+    // ---- cursor cells (clamped into the grid) ----
+    void SetCursorGridPosition(int32_t x, int32_t y);
+    void SetHoverGridPosition(int32_t x, int32_t y);
+    // The match handler's opponent cursor: clamped, and its cached tile dropped.
+    void SetOpponentCursorGridPosition(int32_t x, int32_t y);
+
+    // ---- range and placement lists (a null tile does nothing or answers false) ----
+    void AddMovementTile(Tile* tile);
+    bool IsInMovementRange(const Tile* tile) const;
+    bool IsInAttackRange(const Tile* tile) const;
+    void AddAttackTile(Tile* tile, const Skill* skill);
+    int GetAttackTileCount() const { return static_cast<int>(m_attackTiles.size()); }
+    Tile* FindNearestMovementTile(const glm::vec3& point, float minDistance, float maxDistance) const;
+    Tile* FindNearestAttackTile(const glm::vec3& point, float minDistance, float maxDistance) const;
+    Tile* FindFarthestMovementTile(const glm::vec3& point, float minDistance, float maxDistance) const;
+    bool IsTeamInAttackRange(int team) const;
+    void AddPlacementTile(Tile* tile, int team);
+    void RemovePlacementTile(Tile* tile, int team);
+    bool IsPlacementTile(const Tile* tile, int team) const;
+    // Drops removed tiles from every list, cell and cache, then frees them.
+    void PurgeRemovedTiles();
+
+    void Update(float dt);
+
+    // ---- grid and movement graph ----
+    // A new grid of x by y empty cells; the graph has no moves until it is built.
+    void CreateGrid(int32_t x, int32_t y);
+    // Enters a tile in a cell (replacing what was there); a cell outside the grid is refused with an
+    // error line.
+    void SetGridTile(int32_t x, int32_t y, Tile* tile);
+    Tile* GetGridTile(int32_t x, int32_t y) const;
+    void BuildMovementGraph();
+    // A one-way jump, in effect from the next build. Refused with an error line when a cell lies
+    // outside the grid.
+    void AddExtraConnection(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+    // Empties the cell and deletes the jump connections that start or end there.
+    void RemoveTileFromGrid(int32_t x, int32_t y);
+    // Shortest path; the result is left in m_path and m_pathLength.
+    void FindPath(int32_t fromNode, int32_t toNode);
+    void NodeToGrid(int32_t node, int32_t& x, int32_t& y) const;
+    // 0 no move, 1 a step, 2 a jump.
+    int32_t GetAdjacency(int32_t fromNode, int32_t toNode) const { return m_graph.GetWeight(fromNode, toNode); }
+    // Debug: the moves of the graph as lines of the renderer's debug line list.
+    void DrawMovementGraph();
+
+    // ---- tilesets ----
+    // Loads every tileset model once and sets the underside step heights.
+    void LoadTilesetModelNames();
+    void AddTilesetModel(int32_t tileset, int32_t list, const std::string& path);
+    // The path of a random entry of the list; empty for an empty list.
+    std::string GetRandomTilesetModelName(int32_t tileset, int32_t list) const;
+    // One loaded entry of a tileset list: the name tiles refer to it by (its file path) and its model.
+    struct TilesetEntry {
+        std::string name;
+        std::unique_ptr<QbtModel> model;
+    };
+    const std::vector<TilesetEntry>& GetTilesetModels(int32_t tileset, int32_t list) const;
+
+    // ---- owners and services ----
+    Renderer* m_renderer;
+    InstanceRenderer* m_instanceRenderer;
+    Camera* m_camera;
+    GridCharacterList* m_characterManager;   // set by Init once the character manager exists
+    ParticleSystem* m_particleSystem;
+    ObjectManager* m_objectManager;
+    // What the tile manager asks of the game; Init fills them, tests may leave them empty.
+    std::function<void(int32_t x, int32_t y)> m_sendCursorPosition;   // to the match server
+    std::function<bool()> m_mouseControlsOn;                          // the mouse-controls option
+    std::function<bool()> m_inExploration;                            // GameState Exploration
+
+    // ---- tilezones ----
+    std::vector<std::unique_ptr<Tilezone>> m_tilezones;
+    float m_tilezoneCooldown;
+
+    // ---- range lists (not owned) ----
+    std::vector<Tile*> m_movementTiles;
+    std::vector<Tile*> m_attackTiles;
+    std::vector<Tile*> m_team1PlacementTiles;
+    std::vector<Tile*> m_team2PlacementTiles;
+    std::vector<Tile*> m_markedTiles;   // filled by the queue of charged actions
+
+    // ---- graph extras ----
+    std::vector<GridConnection> m_extraConnections;
+
+    // ---- cursor cells ----
+    int32_t m_cursorGridX;
+    int32_t m_cursorGridY;
+    int32_t m_opponentCursorGridX;
+    int32_t m_opponentCursorGridY;
+    int32_t m_hoverGridX;
+    int32_t m_hoverGridY;
+    float m_cursorSendPeriod;
+    float m_cursorSendCooldown;
+    Tile* m_cachedCursorTile;
+    Tile* m_cachedOpponentCursorTile;
+    Tile* m_cachedHoverTile;
+
+    // ---- lookup ----
+    float m_baseTileHeight;
+
+    // ---- map data ----
+    std::string m_regionName;
+    int32_t m_mapTier;
+
+    // ---- grid ----
+    int32_t m_gridTilesX;
+    int32_t m_gridTilesY;
+    int32_t m_nodeCount;
+    // The last path: [destination, predecessors..., -1]; m_pathLength = stored nodes - 1, or -1.
+    std::vector<int32_t> m_path;
+    int32_t m_pathLength;
+
+    // ---- selectors ----
+    std::unique_ptr<QbtModel> m_tileSelectorModel;
+    std::unique_ptr<QbtModel> m_attackSelectorModel;
+    std::unique_ptr<QbtModel> m_movementSelectorModel;
+    std::unique_ptr<QbtModel> m_team2SelectorModel;
+
+    // ---- pulses ----
+    float m_cursorPulseScale;
+    float m_cursorPulsePhase;
+    float m_cursorPulseTimer;
+    float m_cursorPulsePeriod;
+    float m_opponentPulseScale;
+    float m_opponentPulsePhase;
+    float m_opponentPulseTimer;
+    float m_opponentPulsePeriod;
+
+    // ---- timing ----
+    float m_revealFinishTime;
+    float m_revealClock;
+    float m_highlightFadeClock;
+    float m_highlightFadeUnit;
+    bool m_highlightsShown;
+
+    // ---- tilesets ----
+    std::array<std::array<std::vector<TilesetEntry>, kTilesetListCount>, kTilesetCount> m_tilesetModels;
+    std::array<float, kTilesetCount> m_undersideStepHeight;
+
+private:
+    bool IsInGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_gridTilesX && y < m_gridTilesY; }
+    Tile* FindTileInZones(int32_t x, int32_t y, bool skipRemoved) const;
+    bool IsCharacterStandingOn(const Tile* tile) const;
+    void DropTileReferences(const Tile* tile);
+
+    // The grid cells, x + y * m_gridTilesX; kept in step with the graph's occupied cells.
+    std::vector<Tile*> m_grid;
+    // Memo of GetTileAt per cell; empty until allocated.
+    std::vector<Tile*> m_tileLookup;
+    int32_t m_tileLookupX;
+    int32_t m_tileLookupY;
+    MovementGraph m_graph;
+};
