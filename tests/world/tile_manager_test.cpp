@@ -2,6 +2,8 @@
 // with the battle's rules, the ray pick, purging and clearing, and the graph through the grid.
 #include "WorldFixture.h"
 
+#include "render/QbtModel.h"
+#include "render/Renderer.h"
 #include "skills/Skill.h"
 
 #include <glm/geometric.hpp>
@@ -21,6 +23,9 @@ TEST_F(TileGrid, NewManagerStartsEmpty)
     EXPECT_LT(tiles->m_cursorPulseTimer, 0.25f);
     EXPECT_EQ(tiles->GetTileAt(0, 0), nullptr);
     EXPECT_EQ(tiles->PickTile(glm::vec3(1.2f, 10.0f, 1.2f), glm::vec3(0.0f, -1.0f, 0.0f)), nullptr);
+    // The selectors come from the build's media tree.
+    EXPECT_EQ(tiles->m_tileSelectorModel->GetMatrices().size(), 1u);
+    EXPECT_EQ(tiles->m_team2SelectorModel->GetFilePath(), "media/assets/qbt/tile_selector_team2.qbt");
 }
 
 TEST_F(TileGrid, CellQueriesStayInsideTheGrid)
@@ -429,4 +434,36 @@ TEST_F(TileGrid, PulsesToggleAndClocksRun)
         tiles->Update(0.1f);
     }
     EXPECT_NEAR(tiles->m_highlightFadeClock, 0.8f, 1e-5f);   // stops once past 3 units
+}
+
+TEST_F(TileGrid, MovementGraphLinesShowStepsIntoEachTileAndJumps)
+{
+    Renderer renderer(640, 480, 0.1f, 1000.0f);
+    tiles->m_renderer = &renderer;
+    tiles->CreateGrid(3, 1);
+    tiles->AllocateTileCache(3, 1);
+    Tile* low = AddTile(0, 0, 0.0f);
+    Tile* high = AddTile(1, 0, 1.8f);
+    Tile* far = AddTile(2, 0, 1.8f);
+    tiles->AddExtraConnection(0, 0, 2, 0);
+    tiles->BuildMovementGraph();
+    tiles->DrawMovementGraph();
+    tiles->m_renderer = nullptr;
+
+    // Per tile its white post, then the steps into it: high -> low only (1.8 is too high to climb),
+    // high <-> far; then the jump low -> far, drawn at far.
+    ASSERT_EQ(renderer.m_debugLines.size(), 3u + 3u + 1u);
+    const DebugLine* post = renderer.m_debugLines[0];
+    EXPECT_EQ(post->start, low->position);
+    EXPECT_EQ(post->end, low->position + glm::vec3(0.0f, 2.0f, 0.0f));
+    const DebugLine* intoLow = renderer.m_debugLines[1];
+    EXPECT_EQ(intoLow->start, low->position + glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(intoLow->end, high->position + glm::vec3(0.0f, 1.15f, 0.0f));
+    EXPECT_EQ(intoLow->startColour, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(intoLow->endColour, glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    const DebugLine* jump = renderer.m_debugLines.back();
+    EXPECT_EQ(jump->start, far->position + glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(jump->end, low->position + glm::vec3(0.0f, 1.15f, 0.0f));
+    EXPECT_EQ(jump->startColour, glm::vec4(0.3f, 0.2f, 1.0f, 1.0f));
+    EXPECT_EQ(jump->endColour, glm::vec4(1.0f, 0.3f, 0.2f, 1.0f));
 }
