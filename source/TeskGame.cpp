@@ -259,7 +259,9 @@ bool TeskGame::Init(Settings* settings)
     // 17. String list and action timeline.
     // 18. Projectiles.
     // 19. World objects.
+    CreateWorldObjects();
     // 20. Tile manager.
+    CreateTileManager();
     // 21. Character manager.
     // 22. Queue of charged actions.
     // 23. Item store.
@@ -392,8 +394,10 @@ void TeskGame::Shutdown()
     }
     delete game->m_skillDatabase;
     game->m_skillDatabase = nullptr;
+    game->DestroyTileManager();
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
+    game->DestroyWorldObjects();
     if (game->m_instanceRenderer) {
         game->m_instanceRenderer->Release();
         delete game->m_instanceRenderer;

@@ -25,6 +25,8 @@ struct GLFWwindow;
 class Camera;
 class GuiImageLoader;
 class InstanceRenderer;
+class ObjectManager;
+class TileManager;
 class ItemManager;
 class SkillDatabase;
 class GuiSoundSink;
@@ -494,6 +496,17 @@ public:
     void RenderInstancesShadowDepth();
     void RenderInstances(bool translucent);
     void RenderInstanceMasks();
+
+    // ---- tile grid and world objects (TeskGame_World.cpp) ----
+    ObjectManager* m_objectManager = nullptr;   // the world objects of the loaded map
+    TileManager* m_tileManager = nullptr;       // the grid, its tiles, movement graph and tileset models
+    // Init steps 19 and 20: the world objects, then the tile manager linked to them, with its
+    // tileset models.
+    void CreateWorldObjects();
+    void CreateTileManager();
+    // Shutdown: the tile manager at step 4, the world objects at step 6.
+    void DestroyTileManager();
+    void DestroyWorldObjects();
 
 private:
     void MeasureFrameTime();

@@ -4,6 +4,8 @@
 #include "core/Camera.h"
 #include "core/WindowManager.h"
 #include "render/InstanceRenderer.h"
+#include "world/ObjectManager.h"
+#include "world/TileManager.h"
 
 #include <GLFW/glfw3.h>
 
@@ -59,6 +61,12 @@ void TeskGame::Update()
 
     // 11. World updates.
     if (WorldRuns()) {
+        if (m_tileManager) {
+            m_tileManager->Update(m_timeScaledDt);
+        }
+        if (m_objectManager) {
+            m_objectManager->Update(m_timeScaledDt);
+        }
         m_displayClock += m_timeScaledDt;
     }
 
@@ -75,11 +83,14 @@ void TeskGame::Update()
     // 14. Controls.
     // 15. Zoom easing and camera (world runs only).
     // 16. Instance buffer refresh: the translucent copies are sorted again once the camera has moved.
-    // (The tile manager's reveal animation joins this test when tiles exist.)
+    // The tile manager's reveal animation moves tiles too while its clock runs.
     if (m_instanceRenderer && m_camera) {
         const bool moved = glm::length(m_camera->m_position - cameraAtStart) > 0.001f;
-        if (moved || m_gameState == GAME_STATE__SETUP_BATTLE) {
+        const bool revealing = m_tileManager && m_tileManager->m_revealClock < m_tileManager->m_revealFinishTime;
+        if (moved || m_gameState == GAME_STATE__SETUP_BATTLE || revealing) {
             m_instanceRenderer->MarkTransparentListsStale();
+        } else if (m_tileManager) {
+            m_tileManager->m_revealFinishTime = 0.0f;
         }
     }
 

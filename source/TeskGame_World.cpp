@@ -1,0 +1,36 @@
+#include "TeskGame.h"
+
+#include "world/ObjectManager.h"
+#include "world/TileManager.h"
+
+void TeskGame::CreateWorldObjects()
+{
+    m_objectManager = new ObjectManager(m_renderer, m_instanceRenderer, m_camera);
+}
+
+void TeskGame::CreateTileManager()
+{
+    m_tileManager = new TileManager(m_renderer, m_instanceRenderer, m_camera);
+    m_tileManager->m_objectManager = m_objectManager;
+    if (m_objectManager) {
+        m_objectManager->m_tileManager = m_tileManager;
+    }
+    m_tileManager->m_mouseControlsOn = [this] { return m_mouseControls; };
+    m_tileManager->m_inExploration = [this] { return m_gameState == GAME_STATE__EXPLORATION; };
+    m_tileManager->LoadTilesetModelNames();
+}
+
+void TeskGame::DestroyTileManager()
+{
+    if (m_objectManager) {
+        m_objectManager->m_tileManager = nullptr;
+    }
+    delete m_tileManager;
+    m_tileManager = nullptr;
+}
+
+void TeskGame::DestroyWorldObjects()
+{
+    delete m_objectManager;
+    m_objectManager = nullptr;
+}
