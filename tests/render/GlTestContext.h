@@ -1,5 +1,7 @@
 #pragma once
 // A hidden 3.3 core window with the extension loader started, for tests that read pixels back.
+// The tests draw into a framebuffer of their own the size of the window: a hidden window's pixels
+// belong to the window system, which need not keep them, so they are never read back.
 
 #include "render/GlLoader.h"
 #include "support/TestSupport.h"
@@ -29,6 +31,18 @@ protected:
         ASSERT_NE(m_window, nullptr);
         glfwMakeContextCurrent(m_window);
         ASSERT_TRUE(InitGlExtensionLoader());
+        glGetError(); // the loader's probe may leave an error behind
+        glGenRenderbuffers(2, m_screenBuffers.data());
+        glBindRenderbuffer(GL_RENDERBUFFER, m_screenBuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_screenBuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &s_screen);
+        glBindFramebuffer(GL_FRAMEBUFFER, s_screen);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_screenBuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_screenBuffers[1]);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, kWidth, kHeight);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -39,22 +53,30 @@ protected:
     void TearDown() override
     {
         if (m_window) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &s_screen);
+            glDeleteRenderbuffers(2, m_screenBuffers.data());
+            s_screen = 0;
             glfwDestroyWindow(m_window);
         }
         glfwTerminate();
     }
 
+    // Makes the test's framebuffer the one drawn into and read from again.
+    static void BindScreen() { glBindFramebuffer(GL_FRAMEBUFFER, s_screen); }
+
     static void ClearTo(float r, float g, float b)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        BindScreen();
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    // The RGB of one window pixel (x right, y up from the bottom edge) of the bound read framebuffer.
+    // The RGB of one pixel (x right, y up from the bottom edge) of the bound read framebuffer.
     static std::array<int, 3> PixelAt(int x, int y)
     {
         unsigned char p[4] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
     }
@@ -68,4 +90,6 @@ protected:
     }
 
     GLFWwindow* m_window = nullptr;
+    std::array<GLuint, 2> m_screenBuffers {}; // colour, depth and stencil
+    static inline GLuint s_screen = 0;
 };

@@ -58,9 +58,17 @@ std::string ReadFile(const std::string& path)
 
 void KeepGraphicsDriverLoaded()
 {
-    // Under Xvfb Mesa renders with swrast; a second reference marked no-delete pins the library.
-    static void* const driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-    (void)driver;
+    // Under Xvfb Mesa renders with swrast. The window system's GL vendor library loads it and may be
+    // unloaded with it; a second reference to each, marked no-delete, pins them until exit.
+    static const bool pinned = [] {
+        const char* const libraries[] = {"libGLX_mesa.so.0", "libglapi.so.0",
+                                         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
+        for (const char* library : libraries) {
+            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+        }
+        return true;
+    }();
+    (void)pinned;
 }
 
 } // namespace testsupport
