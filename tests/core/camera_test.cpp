@@ -159,3 +159,26 @@ TEST(Camera, EasedMoveRunsForItsDurationThenEnds)
     camera.AdvanceMove(1.0f);
     ExpectVec(camera.m_position, glm::vec3(4.0f, 2.0f, 10.0f) * 0.75f);
 }
+
+TEST(Camera, CombinedTurnAppliesRollThenYawThenPitch)
+{
+    // Pitch 90 and yaw 90 together: the yaw about up acts first, then the pitch about right. The
+    // other order would leave the eye at (0, -10, 0).
+    Camera camera(nullptr);
+    camera.LookAt(glm::vec3(0.0f, 0.0f, 10.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.RotateAroundLookAt(90.0f, 90.0f, 0.0f);
+    ExpectVec(camera.m_position, glm::vec3(10.0f, 0.0f, 0.0f));
+    ExpectVec(camera.m_forward, glm::vec3(-1.0f, 0.0f, 0.0f));
+    ExpectVec(camera.m_up, glm::vec3(0.0f, 0.0f, 1.0f));
+    ExpectVec(camera.m_right, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(camera.m_distance, 10.0f, kEps);
+
+    // Yaw 90 with roll 90: the roll about forward acts first and leaves the eye on its axis, so only
+    // the frame turns before the yaw swings the eye aside.
+    camera.LookAt(glm::vec3(0.0f, 0.0f, 10.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.RotateAroundLookAt(0.0f, 90.0f, 90.0f);
+    ExpectVec(camera.m_position, glm::vec3(10.0f, 0.0f, 0.0f));
+    ExpectVec(camera.m_forward, glm::vec3(-1.0f, 0.0f, 0.0f));
+    ExpectVec(camera.m_up, glm::vec3(0.0f, 0.0f, -1.0f));
+    ExpectVec(camera.GetPointAlongForward(), glm::vec3(0.0f));
+}

@@ -291,6 +291,10 @@ TEST_F(TileGrid, RemovedTilesLeaveNothingPointingAtThem)
     tiles->m_team1PlacementTiles = {doomed};
     tiles->SetCursorGridPosition(1, 1);
     ASSERT_EQ(tiles->GetCursorTile(), doomed);
+    tiles->SetHoverGridPosition(1, 1);
+    ASSERT_EQ(tiles->GetHoveredTile(), doomed);
+    tiles->SetOpponentCursorGridPosition(1, 1);
+    ASSERT_EQ(tiles->GetOpponentCursorTile(), doomed);
 
     doomed->Destroy();
     EXPECT_EQ(standing.tile, nullptr);
@@ -304,6 +308,8 @@ TEST_F(TileGrid, RemovedTilesLeaveNothingPointingAtThem)
     EXPECT_EQ(tiles->GetGridTile(1, 1), nullptr);
     EXPECT_EQ(tiles->GetTileAt(1, 1), nullptr);
     EXPECT_EQ(tiles->GetCursorTile(), nullptr);
+    EXPECT_EQ(tiles->GetHoveredTile(), nullptr);
+    EXPECT_EQ(tiles->GetOpponentCursorTile(), nullptr);
     // The emptied cell is no longer entered by a search.
     tiles->FindPath(0, 1 + 1 * 4);
     EXPECT_EQ(tiles->m_pathLength, -1);
