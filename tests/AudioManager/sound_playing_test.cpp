@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 
 #include <cstdlib>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -217,9 +218,10 @@ TEST_F(AudioTest, AnExceptionWhilePlayingIsLoggedAndTheEventDropped)
     Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT));
     Logger::Instance().SetOutputStream(nullptr);
     const std::string text = log.str();
-    EXPECT_NE(text.find("ERROR"), std::string::npos) << text;
-    EXPECT_NE(text.find("AudioManager/AudioManager.cpp:"), std::string::npos) << text;
-    EXPECT_NE(text.find(": Parse error: stream refused: media/bad.wav"), std::string::npos) << text;
+    // One ERROR entry whose text is "<file>:<line>: Parse error: <message>".
+    const std::regex entry(": ERROR: AudioManager/AudioManager\\.cpp:[0-9]+: "
+                           "Parse error: stream refused: media/bad\\.wav\n");
+    EXPECT_TRUE(std::regex_search(text, entry)) << text;
     EXPECT_EQ(m_system->CountCalls("CreateStream media/bad.wav"), 1);   // sfx was never reached
 
     Play(SoundEvent(SOUND_EVENT_TYPE__DEFENSE));

@@ -966,6 +966,17 @@ TEST_F(ItemTablesTest, OpenBetaGrantFillsTheInventoryInGrantOrder)
     EXPECT_EQ(items.m_inventory.front()->equipmentId, "OB_CASTER_HANDS");
     EXPECT_EQ(items.m_inventory.back()->equipmentId, "OB_AXE");
     auto grant = OpenBetaGrantIds();
+    const std::vector<std::string> grantOrder = {
+        "OB_CASTER_HANDS",   "OB_CASTER_LEGS",    "OB_CASTER_HAT",      "OB_CASTER_ARMOR",   "OB_FIGHTER_GLOVES",
+        "OB_FIGHTER_BOOTS",  "OB_FIGHTER_HELM",   "OB_FIGHTER_ARMOR",   "OB_SKILL_GLOVES",   "OB_SKILL_BOOTS",
+        "OB_SKILL_HOOD",     "OB_SKILL_ARMOR",    "OB_BRAWLER_ARMOR",   "OB_BRAWLER_BOOTS",  "OB_BRAWLER_GLOVES",
+        "OB_BRAWLER_HOOD",   "OB_CHAMPION_ARMOR", "OB_CHAMPION_BOOTS",  "OB_CHAMPION_GLOVES", "OB_CHAMPION_HELM",
+        "OB_TWOSWORD",       "OB_STAFF",          "OB_ARTIFACT",        "OB_KATANA",         "OB_PISTOL",
+        "OB_SWORD",          "OB_SHIELD",         "OB_BOW",             "OB_FISTS",          "OB_BARD",
+        "OB_CROSSBOW",       "OB_STRBOW",         "OB_DAGGER",          "OB_SPEAR",          "OB_WAND",
+        "OB_AXE",
+    };
+    EXPECT_EQ(std::vector<std::string>(grant.begin(), grant.end()), grantOrder);
     for (size_t i = 0; i < grant.size(); ++i) {
         const Equipment* owned = items.m_inventory[i];
         SCOPED_TRACE(owned->equipmentId);

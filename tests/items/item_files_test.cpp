@@ -117,7 +117,9 @@ TEST_F(ItemFilesTest, ShopImportReadsEveryStoredField)
 
 TEST_F(ItemFilesTest, EmptyShopRoundTripsAsCountZero)
 {
-    EXPECT_TRUE(items.ExportShop("empty") || true);
+    bool ok = false;
+    EXPECT_EQ(Quiet([&] { ok = items.ExportShop("empty"); }), "Exporting shop file: media/shops/empty.ini\n");
+    EXPECT_TRUE(ok);
     EXPECT_EQ(ReadFile("media/shops/empty.ini"), "numShopEquipment: 0\n\n");
     Quiet([&] { EXPECT_TRUE(items.ImportShop("empty")); });
     EXPECT_TRUE(items.m_shop.empty());
@@ -231,6 +233,23 @@ TEST_F(ItemFilesTest, MalformedShopFilesAreRejectedWhole)
         EXPECT_NE(out.find("[ERROR] Invalid shop file: media/shops/bad.ini: "), std::string::npos) << out;
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
         EXPECT_TRUE(items.m_shop.empty());
+    }
+}
+
+TEST_F(ItemFilesTest, MalformedEquipmentSaveIsRejectedAndTheStoreKept)
+{
+    Equipment* hat = items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__CLOTH,
+                                                  "Straw Hat", "armor/straw_hat", "HAT", "hat.png", 2, 100.0f);
+    const std::string body = std::string(kOneRecordShop).substr(std::string("numShopEquipment: 1\n\n").size());
+    for (const std::string& text : {"numEquipment: 2000000000\n\n" + body, "numEquipment: 2\n\n" + body,
+                                    std::string("numEquipment: -3\n\n"), std::string()}) {
+        SCOPED_TRACE(text.substr(0, 24));
+        std::filesystem::create_directories("save");
+        WriteFile("save/equipment.dat", text);
+        const std::string out = Quiet([&] { EXPECT_FALSE(items.ImportEquipment()); });
+        EXPECT_NE(out.find("[ERROR] Invalid equipment file: save/equipment.dat: "), std::string::npos) << out;
+        ASSERT_EQ(items.m_dataStore.size(), 1u);
+        EXPECT_EQ(hat->quantity, 2);
     }
 }
 
