@@ -1,5 +1,6 @@
 // The multiplayer settings read from media/config/multiplayer.ini.
 
+#include "LogCapture.h"
 #include "Networking/MultiplayerConfig.h"
 #include "support/TestSupport.h"
 
@@ -141,6 +142,25 @@ TEST(MultiplayerConfig, ModeChoosesTheSectionAndTheServerListJoinsTwoTexts)
 
     config.Load(7); // anything but 2 is player 1
     EXPECT_EQ(config.m_userName, "a-UserName");
+}
+
+TEST(MultiplayerConfig, PasswordIsNeverWrittenOut)
+{
+    // Loads that succeed and loads that fail on a later key: the password appears on no output.
+    ConfigFolder folder(Section("Multiplayer1", "p1-") + Section("Multiplayer2", "p2-", {"GameMode"}));
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    MultiplayerConfig config;
+    config.Load(1);
+    EXPECT_THROW(config.Load(2), std::runtime_error);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(config.m_userPassword, "p2-UserPassword");
+    EXPECT_EQ(err, "Param GameMode value is empty\n\n");
+    for (const std::string& text : {out, err, log.Text()}) {
+        EXPECT_EQ(text.find("UserPassword"), std::string::npos) << text;
+    }
 }
 
 TEST(MultiplayerConfig, ShippedFileLoadsForBothPlayersOnLoopback)

@@ -239,6 +239,52 @@ TEST_F(GeneratorTest, HandSetIdsTakeTheirValues)
     EXPECT_EQ(c[9138]->m_rarity, 6);
 }
 
+TEST_F(GeneratorTest, EveryFixedIdTakesItsWholeRow)
+{
+    // Columns: rarity, race, skin, expression, hair, hair colour, eyes, top, bottom, hat, accessory,
+    // held item, background, ground, companion, emote, ghost, outline, shiny, class (-1: drawn class kept).
+    const struct {
+        int id;
+        int values[20];
+    } rows[] = {
+        {0, {4, 0, 0, 1, 4, 4, 0, 0, 0, 0, 0, 0, 7, 0, 0, 1, 0, 3, 1, 0}},
+        {1, {5, 0, 1, 2, 11, 0, 1, 23, 23, 24, 9, 0, 17, 5, 0, 7, 0, 2, 0, 17}},
+        {2, {5, 0, 0, 0, 0, 5, 0, 34, 34, 12, 0, 0, 13, 0, 0, 7, 0, 0, 1, 5}},
+        {5, {4, 5, 0, 1, 0, 4, 0, 29, 29, 0, 0, 0, 7, 1, 0, 3, 0, 1, 1, 18}},
+        {6, {3, 0, 0, 1, 11, 4, 4, 15, 15, 15, 1, 13, 16, 1, 0, 7, 0, 2, 0, 4}},
+        {7, {5, 14, 0, 1, 0, 0, 4, 32, 32, 0, 0, 0, 13, 3, 0, 5, 0, 3, 1, 19}},
+        {8, {6, 8, 0, 0, 0, 0, 4, 26, 26, 0, 0, 7, 2, 7, 0, 6, 0, 0, 0, 19}},
+        {9, {6, 7, 0, 0, 0, 0, 4, 27, 27, 0, 0, 0, 16, 4, 0, 5, 0, 0, 0, 19}},
+        {10, {6, 0, 0, 0, 2, 5, 0, 3, 3, 0, 0, 0, 16, 8, 9, 1, 0, 0, 0, 15}},
+        {1191, {1, 0, 2, 3, 11, 2, 4, 14, 0, 23, 3, 0, 3, 11, 10, 7, 0, 0, 0, -1}},
+        {7926, {1, 0, 2, 3, 11, 2, 4, 14, 0, 23, 3, 0, 3, 11, 10, 7, 0, 0, 0, -1}},
+        {3711, {5, 0, 1, 0, 0, 8, 3, 8, 8, 20, 0, 9, 10, 1, 0, 7, 0, 4, 1, 2}},
+        {4670, {5, 6, 0, 1, 0, 0, 0, 30, 30, 0, 0, 18, 5, 9, 0, 7, 0, 0, 0, 18}},
+        {5403, {5, 0, 0, 1, 0, 2, 0, 22, 22, 0, 0, 19, 17, 2, 0, 8, 0, 0, 0, 1}},
+        {6941, {5, 13, 0, 0, 0, 0, 0, 21, 21, 0, 8, 0, 2, 3, 0, 7, 0, 0, 0, 19}},
+        {7893, {5, 11, 0, 1, 0, 4, 0, 33, 33, 0, 0, 14, 11, 8, 0, 7, 0, 3, 0, 12}},
+        {8548, {5, 0, 2, 0, 0, 6, 3, 9, 9, 21, 7, 11, 0, 2, 0, 7, 0, 0, 0, 14}},
+        {9323, {5, 3, 1, 0, 0, 0, 1, 35, 35, 0, 0, 5, 13, 3, 0, 4, 0, 5, 0, 19}},
+    };
+    for (const Generated* generated : {plain, withImports}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << (generated == plain ? "drawn" : "with imports") << ", id " << row.id);
+            const LumexBuddyRecord& r = *generated->database.m_collection[row.id];
+            EXPECT_TRUE(r.m_isFixed);
+            const int actual[20] = {r.m_rarity,     r.m_race,          r.m_skinTone,   r.m_expression,
+                                    r.m_hairStyle,  r.m_hairColour,    r.m_eyeColour,  r.m_topCostume,
+                                    r.m_bottomCostume, r.m_hat,        r.m_accessory,  r.m_heldItem,
+                                    r.m_background, r.m_groundTile,    r.m_companion,  r.m_emote,
+                                    r.m_ghost,      r.m_outline,       r.m_shiny,      r.m_gameClass};
+            for (int i = 0; i < 20; ++i) {
+                if (row.values[i] >= 0) {
+                    EXPECT_EQ(actual[i], row.values[i]) << "column " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(GeneratorTest, ScoresAreTheSumOfTheTraitWeightsAndDecideTheClass)
 {
     const LumexBuddyDatabase& d = plain->database;
