@@ -92,7 +92,9 @@ TEST(PanelFadeSteps, CursorBounceGoesOutToTwentyAndBackInHalfASecond)
     for (int i = 1; i <= 20; ++i) {
         StepCursorBounce(bounce, offset, 0.025f);
         peak = std::max(peak, offset);
-        if (i == 5) EXPECT_NEAR(offset, 20.0f * (2 * 0.5f - 0.25f), 1e-4f);
+        if (i == 5) {
+            EXPECT_NEAR(offset, 20.0f * (2 * 0.5f - 0.25f), 1e-4f);
+        }
     }
     EXPECT_NEAR(peak, 20.0f, 1e-3f);
     EXPECT_NEAR(offset, 0.0f, 0.5f);
