@@ -1,6 +1,6 @@
 // The item tables built at start-up: catalogue order, the counts and distributions the catalogue
 // promises, the value rules every entry follows, the further definitions and the open-beta grant.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 
 #include "TeskGame.h"
 #include "items/Equipment.h"

@@ -1,5 +1,5 @@
 // Equipment records: initial values, setters, and the picture each record owns.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"

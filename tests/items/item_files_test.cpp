@@ -1,6 +1,6 @@
 // Shop files and the debug saves: exact layout, round trips, missing and malformed files, shop-name
 // checks and the save folder.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 #include "support/TestSupport.h"
 
 #include "items/Equipment.h"

@@ -1,6 +1,6 @@
 // The inventory and shop list queries keep their rows between calls: they must answer exactly as a
 // scan of the list would, also after the list changed.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 
 #include "TeskGame.h"
 #include "items/Equipment.h"

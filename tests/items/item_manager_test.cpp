@@ -1,6 +1,6 @@
 // The item store: definitions, inventory, queries by slot and class, item types, shop, online
 // inventory, currency and pet counters.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"

@@ -1,7 +1,7 @@
 // The skill database after SkillDatabase::Build: every category, skill, effect record and particle
 // burst against the full expected tables, the totals, the shared records, the icons and the lookups
 // the rest of the game relies on.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 #include "TeskGame.h"
 #include "characters/CharacterEnums.h"
 #include "render/ParticleBurstSettings.h"

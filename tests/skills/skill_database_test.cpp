@@ -1,6 +1,6 @@
 // The skill database's records, building operations and queries, with a fake image loader and
 // fake characters.
-#include "FakeImageLoader.h"
+#include "support/FakeImageLoader.h"
 
 #include "render/ParticleBurstSettings.h"
 #include "skills/SkillDatabase.h"
