@@ -96,6 +96,9 @@ public:
 private:
     void UploadMesh(QbtMatrix& matrix);
     void DrawMatrix(const QbtMatrix& matrix);
+    void DrawShadowedMatrices(unsigned int program, const Camera& camera, const glm::vec3& lightPosition,
+                              const glm::vec3& lightTarget, float shadowExtent, const glm::mat4& parentTransform,
+                              uint32_t shadowMap);
 
     bool m_gpu;
 };

@@ -100,6 +100,30 @@ void QbtModel::DrawMatrix(const QbtMatrix& matrix)
     glBindVertexArray(0);
 }
 
+// The shared end of the lit and mask passes: the light's shadow map, then every matrix with its
+// material and world transform.
+void QbtModel::DrawShadowedMatrices(unsigned int program, const Camera& camera, const glm::vec3& lightPosition,
+                                    const glm::vec3& lightTarget, float shadowExtent,
+                                    const glm::mat4& parentTransform, uint32_t shadowMap)
+{
+    gluniform::Int(program, "useLightDistanceFadeOff", 1);
+    gluniform::Mat4(program, "lightMatrix", MakeLightProjection(shadowExtent) * MakeLightView(lightPosition, lightTarget));
+    gluniform::Int(program, "shadowMap", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+
+    const PassMatrices pass = CameraMatrices(m_renderer, camera);
+    for (auto& matrix : m_matrices) {
+        SendMaterial(program, matrix->material);
+        gluniform::Mat4(program, "view", pass.view);
+        gluniform::Mat4(program, "projection", pass.projection);
+        matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
+        gluniform::Mat4(program, "model", matrix->worldMatrix);
+        DrawMatrix(*matrix);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
 void QbtModel::RenderLit(const Camera& camera, const Light& light, const glm::vec3& lightPosition,
                          const glm::vec3& lightTarget, float shadowExtent, const glm::mat4& parentTransform,
                          uint32_t shadowMap, bool lumaGrayscale, float grayScaleRatio, bool modifyAlpha,
@@ -125,22 +149,7 @@ void QbtModel::RenderLit(const Camera& camera, const Light& light, const glm::ve
     gluniform::Float(program, "alphaValue", alphaValue);
     gluniform::Int(program, "blackoutEnabled", blackoutEnabled);
     gluniform::Float(program, "blackoutValue", blackoutValue);
-    gluniform::Int(program, "useLightDistanceFadeOff", 1);
-    gluniform::Mat4(program, "lightMatrix", MakeLightProjection(shadowExtent) * MakeLightView(lightPosition, lightTarget));
-    gluniform::Int(program, "shadowMap", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
-
-    const PassMatrices pass = CameraMatrices(m_renderer, camera);
-    for (auto& matrix : m_matrices) {
-        SendMaterial(program, matrix->material);
-        gluniform::Mat4(program, "view", pass.view);
-        gluniform::Mat4(program, "projection", pass.projection);
-        matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
-        gluniform::Mat4(program, "model", matrix->worldMatrix);
-        DrawMatrix(*matrix);
-    }
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    DrawShadowedMatrices(program, camera, lightPosition, lightTarget, shadowExtent, parentTransform, shadowMap);
 }
 
 void QbtModel::RenderOutline(const Camera& camera, const glm::mat4& parentTransform, const glm::vec4& colour,
@@ -212,20 +221,5 @@ void QbtModel::RenderMask(const Camera& camera, const Light& light, const glm::v
     gluniform::Int(program, "shadowsEnabled", shadowsEnabled);
     gluniform::Int(program, "lumaGrayscale", 1);
     gluniform::Float(program, "grayScaleRatio", grayScaleRatio);
-    gluniform::Int(program, "useLightDistanceFadeOff", 1);
-    gluniform::Mat4(program, "lightMatrix", MakeLightProjection(shadowExtent) * MakeLightView(lightPosition, lightTarget));
-    gluniform::Int(program, "shadowMap", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
-
-    const PassMatrices pass = CameraMatrices(m_renderer, camera);
-    for (auto& matrix : m_matrices) {
-        SendMaterial(program, matrix->material);
-        gluniform::Mat4(program, "view", pass.view);
-        gluniform::Mat4(program, "projection", pass.projection);
-        matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
-        gluniform::Mat4(program, "model", matrix->worldMatrix);
-        DrawMatrix(*matrix);
-    }
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    DrawShadowedMatrices(program, camera, lightPosition, lightTarget, shadowExtent, parentTransform, shadowMap);
 }
