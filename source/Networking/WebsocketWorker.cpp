@@ -16,9 +16,10 @@ constexpr auto kWakeUpFallback = std::chrono::milliseconds(250);
 
 } // namespace
 
-WebsocketWorker::WebsocketWorker(const std::string& latencies)
+WebsocketWorker::WebsocketWorker(const std::string& latencies, const std::string& gameMode)
     : m_requestId(kLobbyRequestId)
     , m_latencies(latencies)
+    , m_gameMode(gameMode)
 {
     RegisterLobbyHandlers();
     m_processing_thread = std::make_unique<std::thread>(&WebsocketWorker::LobbyProcessingLoop, this);

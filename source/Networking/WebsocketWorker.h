@@ -50,7 +50,8 @@ public:
 
 class WebsocketWorker : public Websocket::WebsocketClient {
 public:
-    explicit WebsocketWorker(const std::string& latencies);
+    // gameMode: the game-mode text of the run, chosen on the main thread from the draft-arena flag.
+    WebsocketWorker(const std::string& latencies, const std::string& gameMode);
     ~WebsocketWorker() override;
 
     // Runs on the websocket's thread with m_mutex held.
@@ -74,6 +75,24 @@ public:
     void RegisterLobbyHandlers();
     virtual void MatchmakingStep();
 
+    // Requests: build the fields, send, then set m_state where the request moves it.
+    void SendPartyInfoRequest();
+    void SendPartyCreateRequest();
+    void SendPartyJoinRequest(const std::string& partyId, const std::string& invitationToken);
+    void SendPartyRejectRequest(const std::string& partyId);
+    void SendStartMatchmakingRequest();
+    void SendCancelMatchmakingRequest();
+    void SendSetReadyConsentRequest(const std::string& matchId);
+
+    // Handlers of the lobby's answers and notifications.
+    void OnConnectNotif(const LobbyMessage& message);
+    void OnPartyInfoResponse(const LobbyMessage& message);
+    void OnPartyCreateResponse(const LobbyMessage& message);
+    void OnPartyGetInvitedNotif(const LobbyMessage& message);
+    void OnMatchmakingNotif(const LobbyMessage& message);
+    void OnSetReadyConsentResponse(const LobbyMessage& message);
+    void OnDsNotif(const LobbyMessage& message);
+
     std::string m_message;
     std::map<std::string, LobbyHandler> m_handlers;
     std::string m_requestId;
@@ -87,6 +106,8 @@ public:
     bool m_cancelSent = false;
     LobbyState m_state = LOBBY_STATE__IDLE;
     std::string m_latencies;
+    // The "gameMode" of the start and cancel requests; a later run of the connector replaces it.
+    std::string m_gameMode;
 
     // Signalled (with or without m_mutex held) whenever the processing thread may have work.
     std::condition_variable m_wakeUp;

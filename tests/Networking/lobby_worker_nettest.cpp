@@ -16,7 +16,7 @@ constexpr auto kWait = 10s;
 
 class StepWorker : public WebsocketWorker {
 public:
-    StepWorker() : WebsocketWorker("{\"local\":1}") {}
+    StepWorker() : WebsocketWorker("{\"local\":1}", "extreme_arena") {}
     void MatchmakingStep() override
     {
         std::lock_guard<std::mutex> lock(m_countMutex);
@@ -72,7 +72,7 @@ TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
     ASSERT_TRUE(worker->WaitForSteps(1));
 
     // A frame pushed by the server later reaches the worker and gets its step too.
-    ASSERT_TRUE(server.Send(LobbyServer::Frame({ { "type", "dsNotif" }, { "ip", "1.2.3.4:5000" } })));
+    ASSERT_TRUE(server.Send(LobbyServer::Frame({ { "type", "lobbyNewsNotif" }, { "ip", "1.2.3.4:5000" } })));
     ASSERT_TRUE(worker->WaitForSteps(2));
 
     worker->StopWorker();
@@ -85,7 +85,7 @@ TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
 
     EXPECT_TRUE(log.Contains(": Connection established\n"));
     EXPECT_TRUE(log.Contains(": Type = connectNotif\n"));
-    EXPECT_TRUE(log.Contains(": Type dsNotif is not registered\n"));
+    EXPECT_TRUE(log.Contains(": Type lobbyNewsNotif is not registered\n"));
     EXPECT_TRUE(log.Contains(": Sending: type: startMatchmakingRequest\n"));
     EXPECT_TRUE(log.Contains(": Breaking websocket loop\n"));
     EXPECT_EQ(log.Text().find("secret-access"), std::string::npos);

@@ -22,7 +22,7 @@ constexpr auto kWait = std::chrono::seconds(10);
 // Counts matchmaking steps and lets the test wait for them.
 class CountingWorker : public WebsocketWorker {
 public:
-    CountingWorker() : WebsocketWorker("{}") {}
+    CountingWorker() : WebsocketWorker("{}", "extreme_arena") {}
 
     void MatchmakingStep() override
     {
@@ -176,7 +176,7 @@ TEST(WebsocketWorker, StartsIdleAndEndsEvenIfNeverStarted)
 {
     LogCapture log;
     {
-        WebsocketWorker worker("{\"eu\":12}");
+        WebsocketWorker worker("{\"eu\":12}", "extreme_arena");
         std::lock_guard<std::mutex> lock(worker.m_mutex);
         EXPECT_EQ(worker.m_requestId, "iv_ronkdo_aqltngu_cp");
         EXPECT_EQ(worker.m_latencies, "{\"eu\":12}");
@@ -192,7 +192,7 @@ TEST(WebsocketWorker, StartsIdleAndEndsEvenIfNeverStarted)
 
 TEST(WebsocketWorker, OutgoingFieldsAreKeyValueLinesInOrder)
 {
-    WebsocketWorker worker("{}");
+    WebsocketWorker worker("{}", "extreme_arena");
     worker.JoinLobbyFields({ { 1, { "type", "startMatchmakingRequest" } },
                              { 2, { "id", worker.m_requestId } },
                              { 3, { "gameMode", "extreme_arena" } },

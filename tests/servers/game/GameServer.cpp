@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include "Networking/MatchClue.h"
+#include "UdpEchoServer.h"
 
 #include "service.grpc.pb.h"
 
@@ -98,6 +99,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     GameServerOptions options;
     std::unique_ptr<grpc::Server> server;
     int port = 0;
+    UdpEchoServer probeResponder; // answers the clients' latency probe on the same port number
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -702,6 +704,11 @@ bool GameServer::Start()
         return false;
     }
     m_impl->Log("Listening on 127.0.0.1:", m_impl->port);
+    if (m_impl->probeResponder.Start(m_impl->port)) {
+        m_impl->Log("Answering latency probes on UDP 127.0.0.1:", m_impl->port);
+    } else {
+        m_impl->Log("Cannot answer latency probes on UDP 127.0.0.1:", m_impl->port);
+    }
     return true;
 }
 
@@ -719,6 +726,7 @@ void GameServer::Stop()
     m_impl->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(3));
     m_impl->server->Wait();
     m_impl->server.reset();
+    m_impl->probeResponder.Stop();
     m_impl->Log("Stopped");
 }
 
