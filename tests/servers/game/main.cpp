@@ -3,6 +3,7 @@
 // The port defaults to 50051; 0 lets the system choose (the chosen port is printed).
 
 #include "GameServer.h"
+#include "../PortArgument.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,17 +21,6 @@ std::atomic<bool> g_stop{false};
 void OnSignal(int)
 {
     g_stop = true;
-}
-
-bool ParsePort(const char* text, int& port)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 65535) {
-        return false;
-    }
-    port = static_cast<int>(value);
-    return true;
 }
 
 } // namespace

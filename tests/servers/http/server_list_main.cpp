@@ -2,6 +2,7 @@
 // game server, whose port also answers the latency probe.
 //   orvane_server_list [--port 8180] [--game-server-port 50051] [--region local]
 #include "HttpServer.h"
+#include "../PortArgument.h"
 #include "ServerList.h"
 
 #include <chrono>
@@ -15,17 +16,6 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
-
-bool ParsePort(const char* text, int& port)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 65535) {
-        return false;
-    }
-    port = static_cast<int>(value);
-    return true;
-}
 
 } // namespace
 
