@@ -12,6 +12,7 @@
 #include "render/Backdrops.h"
 #include "render/GlLoader.h"
 #include "render/InstanceRenderer.h"
+#include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 
 #include <GLFW/glfw3.h>
@@ -256,6 +257,7 @@ bool TeskGame::Init(Settings* settings)
     // extension loader it runs without a GPU.
     m_instanceRenderer = new InstanceRenderer(m_renderer, m_camera);
     // 16. Particle system.
+    CreateParticleSystem();
     // 17. String list and action timeline.
     // 18. Projectiles.
     // 19. World objects.
@@ -267,12 +269,13 @@ bool TeskGame::Init(Settings* settings)
     // 23. Item store.
     m_itemManager = new ItemManager();
 
-    // 24. Skill database. Its particle bursts go to the particle system once the game has one; until
-    // then the database keeps them itself.
-    m_skillDatabase = new SkillDatabase(nullptr);
+    // 24. Skill database; the bursts it builds go to the particle system.
+    m_skillDatabase = new SkillDatabase(m_particleSystem);
 
     // 25. Trails.
+    CreateTrailManager();
     // 26. Floating texts.
+    CreateFloatingTextManager();
     // 27. Scene sequencer.
     // 28. Dialog box.
     // 29. GUI context and fonts.
@@ -291,6 +294,7 @@ bool TeskGame::Init(Settings* settings)
     m_frameTimeGraph.Init(PERF_GRAPH_STYLE__FPS, "Frame Time");
     m_cpuTimeGraph.Init(PERF_GRAPH_STYLE__MS, "CPU Time");
     m_gpuTimeGraph.Init(PERF_GRAPH_STYLE__MS, "GPU Time");
+    m_gpuTimer.Init();
 
     // 31. Options and the game object's defaults.
     m_onlineOnlyBuild = true;   // set before the item tables: the open-beta grant reads it
@@ -396,7 +400,10 @@ void TeskGame::Shutdown()
     game->m_skillDatabase = nullptr;
     game->DestroyTileManager();
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
+    game->DestroyFloatingTextManager();
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
+    game->DestroyTrailManager();
+    game->DestroyParticleSystem();
     game->DestroyWorldObjects();
     if (game->m_instanceRenderer) {
         game->m_instanceRenderer->Release();
@@ -404,7 +411,8 @@ void TeskGame::Shutdown()
         game->m_instanceRenderer = nullptr;
     }
 
-    // 7. Camera, projection settings and light record; the renderer.
+    // 7. Camera, projection settings and light record; the renderer (and the GPU timer's queries).
+    game->m_gpuTimer.Release();
     delete game->m_camera;
     game->m_camera = nullptr;
     delete game->m_projection;

@@ -6,10 +6,12 @@
 
 #include "core/GameEnums.h"
 #include "core/PerfGraph.h"
+#include "core/ScreenEffects.h"
 #include "gui/AnimatedGuiImage.h"
 #include "gui/GuiCanvas.h"
 #include "gui/GuiWidgets.h"
 #include "gui/PanelFade.h"
+#include "render/GpuTimer.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -23,9 +25,11 @@
 
 struct GLFWwindow;
 class Camera;
+class FloatingTextManager;
 class GuiImageLoader;
 class InstanceRenderer;
 class ObjectManager;
+class ParticleSystem;
 class TileManager;
 class ItemManager;
 class SkillDatabase;
@@ -36,6 +40,7 @@ class Renderer;
 class LumexBuddyDatabase;
 struct LumexBuddyRecord;
 class Settings;
+class TrailManager;
 class WindowManager;
 
 // Viewport and perspective parameters; rewritten by Resize.
@@ -507,6 +512,39 @@ public:
     // Shutdown: the tile manager at step 4, the world objects at step 6.
     void DestroyTileManager();
     void DestroyWorldObjects();
+
+    // ---- particles, trails, floating texts and screen effects (TeskGame_Effects.cpp) ----
+    ParticleSystem* m_particleSystem = nullptr;
+    TrailManager* m_trailManager = nullptr;
+    FloatingTextManager* m_floatingTextManager = nullptr;
+    ScreenFade m_screenFade;               // the black fade overlay
+    ScreenTransition m_screenTransition;   // the square-grid transition
+    Letterbox m_letterbox;                 // the black bars at the top and bottom
+    GpuTimer m_gpuTimer;                   // the "GPU Time" graph's measurements
+    // Init steps 16, 25 and 26; Shutdown steps 5 and 6.
+    void CreateParticleSystem();
+    void CreateTrailManager();
+    void CreateFloatingTextManager();
+    void DestroyFloatingTextManager();
+    void DestroyTrailManager();
+    void DestroyParticleSystem();
+    // No tile reveal is running (the tile manager's reveal clock has reached its duration); a pass
+    // that asks also ends the reveal by setting the duration to 0.
+    bool NoRevealRunning();
+    // Render step 10's debug overlay: axes, the light's box and the movement graph, as debug lines.
+    void QueueDebugGeometry();
+    // Render step 13: the two letterbox bars as screen rectangles.
+    void QueueLetterboxBars();
+    // The scene of the current game mode (render step 9); the water pass draws it again without the
+    // world's translucent instances.
+    void RenderScene(bool waterPass);
+    void RenderWorldScene(bool transparency);
+    void RenderViewerScene(bool transparency);
+    void RenderPartyRosterScene();
+    // The collection record the viewer shows, or null.
+    const LumexBuddyRecord* GetViewerRecord() const;
+    // A shiny record, or one holding the Blacksmith Hammer, shows particles in the viewer.
+    static bool RecordShowsParticles(const LumexBuddyRecord* record);
 
 private:
     void MeasureFrameTime();

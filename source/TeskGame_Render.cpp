@@ -1,11 +1,14 @@
 #include "TeskGame.h"
 
-#include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
+#include "core/Settings.h"
 #include "core/WindowManager.h"
 #include "gui/GuiCanvas.h"
+#include "render/FloatingTextManager.h"
+#include "render/ParticleSystem.h"
 #include "render/Renderer.h"
+#include "world/TileManager.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -18,7 +21,14 @@ void TeskGame::Render()
     }
 
     // 2. GPU timer.
+    const bool frameGraphs = (m_settings && m_settings->m_debugRendering) || m_debugGraphs;
+    if (frameGraphs && m_gpuTimer.m_supported) {
+        m_gpuTimer.Begin();
+    }
     // 3. Party Roster light focus.
+    if (m_gameMode == GAME_MODE__PARTY_ROSTER) {
+        m_lightFocus = glm::vec3(8.4f, m_tileManager ? m_tileManager->m_baseTileHeight : 0.0f, 8.4f);
+    }
 
     // 4. OpenGL state and clear.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -38,13 +48,17 @@ void TeskGame::Render()
         m_renderer->ClearDebugBoxes();
         m_renderer->ClearScreenRects();
     }
-    const LumexBuddyRecord* record = m_lumexBuddyDatabase ? m_lumexBuddyDatabase->FindRecord(m_viewerIndex) : nullptr;
+    const LumexBuddyRecord* record = GetViewerRecord();
 
     // 6. Shadow pass.
     const bool sceneShown = m_gameMode != GAME_MODE__FRONT_END || IsFrontEndSceneShown();
     if (m_renderer && m_shadows && sceneShown) {
         if (m_renderer->BindRenderTarget(m_shadowTarget)) {
             RenderInstancesShadowDepth();
+            if (m_particleSystem && (m_gameMode != GAME_MODE__LUMEX_BUDDY || RecordShowsParticles(record))) {
+                const ShadowParameters s = GetShadowParameters();
+                m_particleSystem->RenderShadowDepth(s.lightPosition, s.lightTarget, s.extent);
+            }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }
@@ -64,13 +78,13 @@ void TeskGame::Render()
         glEnable(GL_DEPTH_TEST);
     }
 
-    // 9. Scene by game mode: every scene draws the instances first and their translucent copies last.
-    if (sceneShown) {
-        RenderInstances(false);
-        RenderInstances(true);
-    }
+    // 9. Scene by game mode.
+    RenderScene(false);
 
     // 10. Debug geometry.
+    if (m_debugInfo && !m_hideGui) {
+        QueueDebugGeometry();
+    }
     if (m_renderer && m_camera) {
         m_renderer->RenderDebugLines(*m_camera);
         m_renderer->RenderDebugBoxes(*m_camera);
@@ -83,12 +97,26 @@ void TeskGame::Render()
 
     // 12. Character overlays.
     // 13. Letterbox bars.
+    QueueLetterboxBars();
     // 14. Banner and HUD quads.
-    if (m_renderer) {
+    if (m_renderer && !m_hideGui) {
         m_renderer->RenderScreenRects();
     }
-    // 15. Floating texts.
+    // 15. Floating texts, in a canvas frame of their own so that the transition and fade cover them.
+    if (m_floatingTextManager && m_guiCanvas) {
+        m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
+        m_floatingTextManager->Render();
+        m_guiCanvas->EndFrame();
+    }
     // 16. Screen transition and fade overlay.
+    if (m_renderer) {
+        if (m_screenTransition.active || m_screenTransition.covering) {
+            m_renderer->RenderScreenTransition(m_screenTransition.value);
+        }
+        if (m_screenFade.active || m_screenFade.value >= 1.0f) {
+            m_renderer->RenderFadeOverlay(m_screenFade.value);
+        }
+    }
     // 17. GUI.
     if (m_guiCanvas) {
         m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
@@ -96,6 +124,14 @@ void TeskGame::Render()
         m_guiCanvas->EndFrame();
     }
     // 18. Frame-time graphs.
+    if (frameGraphs) {
+        m_cpuTimeGraph.Push(static_cast<float>(glfwGetTime() - m_frameStartTime));
+        float gpuSeconds[GpuTimer::kMaxResultsPerFrame];
+        const int results = m_gpuTimer.End(gpuSeconds);
+        for (int i = 0; i < results; ++i) {
+            m_gpuTimeGraph.Push(gpuSeconds[i]);
+        }
+    }
 
     // 19. Swap.
     glfwSwapBuffers(m_windowManager->m_window);

@@ -4,6 +4,7 @@
 #include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
 #include "render/Backdrops.h"
+#include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 
 #include <GL/glew.h>
@@ -123,7 +124,7 @@ void TeskGame::RenderPostProcessing()
         // 2. The scene again, without transparency, for the refraction's far side.
         if (r.BindRenderTarget(m_mainDeferredRenderingPositionToTarget)) {
             glEnable(GL_DEPTH_TEST);
-            RenderInstances(false);
+            RenderScene(true);
             glDisable(GL_DEPTH_TEST);
         }
         bindDefault();
@@ -137,6 +138,11 @@ void TeskGame::RenderPostProcessing()
             glClearColor(clear[0], clear[1], clear[2], clear[3]);
             glEnable(GL_DEPTH_TEST);
             RenderInstanceMasks();
+            if (m_particleSystem && m_light) {
+                const ShadowParameters s = GetShadowParameters();
+                m_particleSystem->RenderSpecMask(camera, *m_light, s.lightPosition, s.lightTarget, s.extent,
+                                                 s.shadowMap);
+            }
             glDisable(GL_DEPTH_TEST);
         }
         bindDefault();

@@ -11,6 +11,13 @@ void TeskGame::UpdateTimers(float dt)
         }
     }
 
+    // 10. Screen fade.
+    StepScreenFade(m_screenFade, dt);
+    // 11. Screen transition.
+    StepScreenTransition(m_screenTransition, dt);
+    // 12. Letterbox.
+    StepLetterbox(m_letterbox, dt);
+
     // The game time step follows the frame time step until a hit pause slows it down.
     m_timeScaledDt = dt;
 }

@@ -3,7 +3,10 @@
 #include "AudioManager/AudioManager.h"
 #include "core/Camera.h"
 #include "core/WindowManager.h"
+#include "render/FloatingTextManager.h"
 #include "render/InstanceRenderer.h"
+#include "render/ParticleSystem.h"
+#include "render/TrailManager.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
@@ -61,11 +64,21 @@ void TeskGame::Update()
 
     // 11. World updates.
     if (WorldRuns()) {
+        if (m_trailManager) {
+            m_trailManager->Update(m_timeScaledDt);
+        }
+        // Particles take the mean of the game and frame steps: a hit pause slows them, never stops them.
+        if (m_particleSystem) {
+            m_particleSystem->Update((m_timeScaledDt + m_dt) / 2.0f);
+        }
         if (m_tileManager) {
             m_tileManager->Update(m_timeScaledDt);
         }
         if (m_objectManager) {
             m_objectManager->Update(m_timeScaledDt);
+        }
+        if (m_floatingTextManager) {
+            m_floatingTextManager->Update(m_dt);
         }
         m_displayClock += m_timeScaledDt;
     }
@@ -79,6 +92,11 @@ void TeskGame::Update()
         m_instanceRenderer->shadowsEnabled = m_shadows;
         m_instanceRenderer->useLighting = m_lighting;
         m_instanceRenderer->useRimLighting = m_rimLighting;
+    }
+    if (m_particleSystem) {
+        m_particleSystem->shadowsEnabled = m_shadows;
+        m_particleSystem->useLighting = m_lighting;
+        m_particleSystem->useRimLighting = m_rimLighting;
     }
     // 14. Controls.
     // 15. Zoom easing and camera (world runs only).

@@ -1,5 +1,6 @@
 #include "TeskGame.h"
 
+#include "render/ParticleSystem.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
@@ -12,6 +13,10 @@ void TeskGame::CreateTileManager()
 {
     m_tileManager = new TileManager(m_renderer, m_instanceRenderer, m_camera);
     m_tileManager->m_objectManager = m_objectManager;
+    m_tileManager->m_particleSystem = m_particleSystem;
+    if (m_particleSystem) {
+        m_particleSystem->m_tileManager = m_tileManager;
+    }
     if (m_objectManager) {
         m_objectManager->m_tileManager = m_tileManager;
     }
@@ -24,6 +29,9 @@ void TeskGame::DestroyTileManager()
 {
     if (m_objectManager) {
         m_objectManager->m_tileManager = nullptr;
+    }
+    if (m_particleSystem) {
+        m_particleSystem->m_tileManager = nullptr;
     }
     delete m_tileManager;
     m_tileManager = nullptr;

@@ -167,6 +167,7 @@ void TileManager::ClearTiles()
     // The queue of charged actions keeps its list, but not pointers to tiles freed here.
     std::erase_if(m_markedTiles, [&](Tile* t) { return freed.count(t) != 0; });
     m_tilezones.clear();
+    m_nearestTileIndex.Invalidate();
 
     m_cachedCursorTile = nullptr;
     m_cachedOpponentCursorTile = nullptr;
@@ -263,6 +264,7 @@ Tilezone* TileManager::CreateTilezone(const glm::vec3& position, int32_t regionX
     zone->regionY = regionY;
     zone->mapName = mapName;
     m_tilezones.push_back(std::move(zone));
+    m_nearestTileIndex.Invalidate();
     return m_tilezones.back().get();
 }
 
@@ -596,13 +598,31 @@ void TileManager::PurgeRemovedTiles()
             DropTileReferences(*it);
             delete *it;
         }
+        if (keep != zone->tiles.end()) {
+            m_nearestTileIndex.Invalidate();
+        }
         zone->tiles.erase(keep, zone->tiles.end());
     }
+}
+
+Tile* TileManager::FindNearestTile(const glm::vec3& point, float maxDistance, bool horizontal) const
+{
+    if (!m_nearestTileIndex.Matches(m_tilezones)) {
+        m_nearestTileIndex.Build(m_tilezones);
+    }
+    return m_nearestTileIndex.Find(point, maxDistance, horizontal);
+}
+
+void TileManager::MarkTileLayoutChanged()
+{
+    m_nearestTileIndex.Invalidate();
 }
 
 void TileManager::Update(float dt)
 {
     PurgeRemovedTiles();
+    // Whatever moved tiles during the last frame is seen by this frame's nearest-tile queries.
+    m_nearestTileIndex.Invalidate();
     StepPulse(m_cursorPulseTimer, m_cursorPulsePhase, m_cursorPulsePeriod, dt);
     StepPulse(m_opponentPulseTimer, m_opponentPulsePhase, m_opponentPulsePeriod, dt);
     m_revealClock += dt;

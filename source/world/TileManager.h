@@ -9,6 +9,7 @@
 // drops every pointer to it.
 
 #include "world/MovementGraph.h"
+#include "world/NearestTileIndex.h"
 #include "world/Tile.h"
 #include "world/Tileset.h"
 #include "world/WorldEnums.h"
@@ -81,6 +82,17 @@ public:
     bool IsPlacementTile(const Tile* tile, int team) const;
     // Drops removed tiles from every list, cell and cache, then frees them.
     void PurgeRemovedTiles();
+
+    // ---- nearest tile (the rule of NearestTileIndex.h) ----
+    // The tile of any zone, not removed, whose centre lies strictly closer than maxDistance to the
+    // point, measured in x and z when horizontal is set, else in three dimensions; of equal distances
+    // the first in zone order, then tile order. Null when none is that close. Answers from an index
+    // that is rebuilt on the first query after the layout changed (and once per frame), so it costs
+    // a few tiles per query instead of every tile of every zone.
+    Tile* FindNearestTile(const glm::vec3& point, float maxDistance, bool horizontal) const;
+    // Code that moves a tile across the ground plane, or edits a zone's tile list in place, calls this
+    // so that the next query sees it. Height changes and removed flags need no call.
+    void MarkTileLayoutChanged();
 
     void Update(float dt);
 
@@ -212,4 +224,5 @@ private:
     int32_t m_tileLookupX;
     int32_t m_tileLookupY;
     MovementGraph m_graph;
+    mutable NearestTileIndex m_nearestTileIndex;
 };
