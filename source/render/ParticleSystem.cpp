@@ -140,10 +140,17 @@ void ParticleSystem::EmitBurst(const glm::vec3& centre, const ParticleBurstSetti
 
 void ParticleSystem::UpdateParticleMatrix(Particle* p)
 {
-    glm::mat4 rotation;
-    MakeEulerRotationMatrix(rotation, p->rotation.x, p->rotation.y, p->rotation.z);
-    p->modelMatrix = glm::translate(glm::mat4(1.0f), p->position) * rotation *
-                     glm::scale(glm::mat4(1.0f), glm::vec3(p->scale));
+    // translation x rotation x scale: the first three columns are the turned axes times the scale,
+    // the last is the position. Particles fly without turning, so the turn is rebuilt only on change.
+    if (!p->matrixBuilt || p->rotation != p->matrixRotation || p->scale != p->matrixScale) {
+        glm::mat4 rotation;
+        MakeEulerRotationMatrix(rotation, p->rotation.x, p->rotation.y, p->rotation.z);
+        p->modelMatrix = rotation * glm::scale(glm::mat4(1.0f), glm::vec3(p->scale));
+        p->matrixRotation = p->rotation;
+        p->matrixScale = p->scale;
+        p->matrixBuilt = true;
+    }
+    p->modelMatrix[3] = glm::vec4(p->position, 1.0f);
     if (!p->queued) {
         p->queued = true;
         m_matrixUploads.push_back(p);

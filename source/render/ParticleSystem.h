@@ -41,6 +41,10 @@ struct Particle {
     bool gravity = false;
     bool collides = false;
     glm::mat4 modelMatrix {1.0f};
+    // The turn and scale modelMatrix was built with: while they stay, only the translation changes.
+    glm::vec3 matrixRotation {0.0f};
+    float matrixScale = 0.0f;
+    bool matrixBuilt = false;
     int32_t instanceSlot = 0;   // offset of its matrix in the matrix array, in floats
     bool queued = false;        // waiting in the matrix-upload list
     ParticleSystem* owner = nullptr;

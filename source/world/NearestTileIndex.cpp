@@ -86,7 +86,7 @@ void NearestTileIndex::Build(const TilezoneList& zones)
             if (!std::isfinite(tile->position.x) || !std::isfinite(tile->position.z)) {
                 continue;
             }
-            placed.push_back({tile, place});
+            placed.push_back({tile->position.x, tile->position.z, tile, place});
             minX = std::min(minX, static_cast<double>(tile->position.x));
             maxX = std::max(maxX, static_cast<double>(tile->position.x));
             minZ = std::min(minZ, static_cast<double>(tile->position.z));
@@ -166,10 +166,15 @@ Tile* NearestTileIndex::Find(const glm::vec3& point, float maxDistance, bool hor
         const size_t row = static_cast<size_t>(j) * static_cast<size_t>(m_bucketsX);
         for (size_t e = m_bucketStart[row + x0]; e < m_bucketStart[row + x1 + 1]; ++e) {
             const Entry& entry = m_entries[e];
-            if (entry.tile->removed) {
+            // The ground-plane distance never exceeds the full one (in floats too): farther than the
+            // bound there means farther in three dimensions.
+            const float dx = entry.x - point.x;
+            const float dz = entry.z - point.z;
+            const float ground = std::sqrt(dx * dx + dz * dz);
+            if (ground > bound || entry.tile->removed) {
                 continue;
             }
-            const float d = TileDistance(entry.tile->position, point, horizontal);
+            const float d = horizontal ? ground : TileDistance(entry.tile->position, point, false);
             if (d < bound || (best && d == bound && entry.order < bestOrder)) {
                 best = entry.tile;
                 bound = d;

@@ -9,8 +9,8 @@
 // ground plane (x and z) when horizontal is set, else in three dimensions.
 //
 // NearestTileIndex answers the same question from buckets of the ground plane, visiting only the
-// tiles near the point. It keeps tile pointers, not copies: heights and removed flags are read at
-// query time, so raising a tile or removing it needs no rebuild. Moving a tile across the ground
+// tiles near the point. Heights and removed flags are read from the tiles at query time, so raising a
+// tile or removing it needs no rebuild. Moving a tile across the ground
 // plane, or changing a zone's tile list, does (TileManager rebuilds it when its layout changed).
 
 #include <glm/vec3.hpp>
@@ -45,6 +45,8 @@ public:
 
 private:
     struct Entry {
+        float x;          // the tile's ground-plane place when built, so far tiles cost no visit
+        float z;
         Tile* tile;
         uint32_t order;   // place in zone-and-tile order: the tie-break
     };
