@@ -2,11 +2,7 @@
 // three passes.
 #include "render/ParticleSystem.h"
 
-#include "TeskGame.h"
-#include "core/Camera.h"
-#include "render/GlUniforms.h"
-#include "render/RenderMatrices.h"
-#include "render/Renderer.h"
+#include "render/LitPassUniforms.h"
 #include "render/Shader.h"
 
 namespace {
@@ -124,14 +120,7 @@ void ParticleSystem::RenderLitPass(const Camera& camera, const Light& light, con
     glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     glUseProgram(program);
     gluniform::BindSceneOutputs(program);
-    gluniform::Vec3(program, "viewPos", camera.m_position);
-    gluniform::Vec3(program, "light.position", light.position);
-    gluniform::Vec3(program, "light.ambient", light.ambient);
-    gluniform::Vec3(program, "light.diffuse", light.diffuse);
-    gluniform::Vec3(program, "light.specular", light.specular);
-    gluniform::Float(program, "light.constant", light.constant);
-    gluniform::Float(program, "light.linear", light.linear);
-    gluniform::Float(program, "light.quadratic", light.quadratic);
+    gluniform::SendLight(program, camera, light);
     gluniform::Int(program, "useLighting", useLighting);
     gluniform::Int(program, "useRimLighting", useRimLighting);
     gluniform::Int(program, "shadowsEnabled", shadowsEnabled);
@@ -146,13 +135,9 @@ void ParticleSystem::RenderLitPass(const Camera& camera, const Light& light, con
     gluniform::Vec3(program, "material.diffuse", m_materialDiffuse);
     gluniform::Vec3(program, "material.specular", m_materialSpecular);
     gluniform::Float(program, "material.shininess", m_materialShininess);
-    if (m_renderer) {
-        gluniform::Mat4(program, "viewMatrix", m_renderer->GetCameraView(camera));
-        gluniform::Mat4(program, "projMatrix", m_renderer->GetSceneProjection(camera));
-    } else {
-        gluniform::Mat4(program, "viewMatrix", MakeCameraView(camera));
-        gluniform::Mat4(program, "projMatrix", MakeSceneProjection(camera, 1, 1, false));
-    }
+    const gluniform::PassMatrices pass = gluniform::CameraMatrices(m_renderer, camera);
+    gluniform::Mat4(program, "viewMatrix", pass.view);
+    gluniform::Mat4(program, "projMatrix", pass.projection);
     gluniform::Mat4(program, "lightMatrix", MakeLightProjection(shadowExtent) * MakeLightView(lightPosition, lightTarget));
     gluniform::Int(program, "shadowMap", 0);
     glActiveTexture(GL_TEXTURE0);

@@ -1,39 +1,14 @@
 // The GL side of QbtModel: mesh upload and the four passes.
 #include "render/QbtModel.h"
 
-#include "TeskGame.h"
-#include "core/Camera.h"
-#include "render/GlUniforms.h"
-#include "render/RenderMatrices.h"
-#include "render/Renderer.h"
+#include "render/LitPassUniforms.h"
 #include "render/Shader.h"
 
 namespace {
 
-struct PassMatrices {
-    glm::mat4 view;
-    glm::mat4 projection;
-};
-
-PassMatrices CameraMatrices(const Renderer* renderer, const Camera& camera)
-{
-    if (renderer) {
-        return {renderer->GetCameraView(camera), renderer->GetSceneProjection(camera)};
-    }
-    return {MakeCameraView(camera), MakeSceneProjection(camera, 1, 1, false)};
-}
-
-void SendLight(GLuint program, const Camera& camera, const Light& light)
-{
-    gluniform::Vec3(program, "viewPos", camera.m_position);
-    gluniform::Vec3(program, "light.position", light.position);
-    gluniform::Vec3(program, "light.ambient", light.ambient);
-    gluniform::Vec3(program, "light.diffuse", light.diffuse);
-    gluniform::Vec3(program, "light.specular", light.specular);
-    gluniform::Float(program, "light.constant", light.constant);
-    gluniform::Float(program, "light.linear", light.linear);
-    gluniform::Float(program, "light.quadratic", light.quadratic);
-}
+using gluniform::CameraMatrices;
+using gluniform::PassMatrices;
+using gluniform::SendLight;
 
 void SendMaterial(GLuint program, const QbtMaterial& material)
 {

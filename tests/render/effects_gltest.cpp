@@ -1,6 +1,8 @@
 // Particles, floating texts, the letterbox, the screen transition and fade, the debug overlay and the
 // GPU timer in the running game (run under Xvfb): the program runs its frame loop with a counter that
 // advances 25 ms a frame, and the frame hook sets the scene up and reads the picture back.
+#include "GameProgramFixture.h"
+
 #include "TeskGame.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
@@ -20,7 +22,6 @@
 #include <vector>
 
 using testsupport::ScopedChdir;
-using testsupport::ScopedTempDir;
 
 namespace {
 
@@ -53,30 +54,8 @@ bool IsBlack(const std::array<int, 3>& p)
     return p[0] <= 2 && p[1] <= 2 && p[2] <= 2;
 }
 
-struct EffectsInGame : testing::Test {
-    ScopedTempDir runtime;
-    ScopedTempDir work;
-    std::string oldRuntime;
+struct EffectsInGame : GameProgramFixture {
     int64_t now = 0;
-
-    void SetUp() override
-    {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-        testsupport::KeepGraphicsDriverLoaded();
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        std::filesystem::create_directories(work.Path() / "media/assets/lumexbuddies");
-        std::filesystem::copy(media / "shaders", work.Path() / "media/shaders");
-        std::filesystem::copy(media / "fonts", work.Path() / "media/fonts");
-        std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
-                              work.Path() / "media/assets/lumexbuddies/background_textures");
-    }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    }
 
     // From the first frame on, every frame is 25 ms long; the game shows its world.
     void TakeOverTheClock(TeskGame& game)
@@ -89,6 +68,7 @@ struct EffectsInGame : testing::Test {
 
     int Run(const std::function<bool(TeskGame&, int)>& frame)
     {
+        ScopedChdir cd(work.Path());
         testing::internal::CaptureStdout();
         const int code = RunProgram([&](TeskGame& game, int n) {
             if (n == 0) {

@@ -1,6 +1,7 @@
 // The renderer inside the running game (run under Xvfb): start-up builds the programs, the ten render
 // targets and the background images; the frame draws the backdrop, straight or through the
 // post-processing chain.
+#include "GameProgramFixture.h"
 #include "GlTestContext.h"
 
 #include "TeskGame.h"
@@ -20,30 +21,7 @@ using testsupport::ScopedTempDir;
 
 namespace {
 
-struct GameRender : testing::Test {
-    ScopedTempDir runtime;
-    ScopedTempDir work;
-    std::string oldRuntime;
-
-    void SetUp() override
-    {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-        testsupport::KeepGraphicsDriverLoaded();
-        // The shaders and background images of the build, and nothing else.
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        std::filesystem::create_directories(work.Path() / "media/assets/lumexbuddies");
-        std::filesystem::copy(media / "shaders", work.Path() / "media/shaders");
-        std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
-                              work.Path() / "media/assets/lumexbuddies/background_textures");
-    }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    }
-
+struct GameRender : GameProgramFixture {
     void WriteGraphicsOptions(bool advanced, bool water, bool depthOfField, bool fxaa)
     {
         auto tf = [](bool b) { return b ? "True" : "False"; };
