@@ -1,5 +1,5 @@
-// Server replies through ParseJson: a document or JsonParseException, nothing else; and the log's
-// redaction of the same text.
+// Server replies through ParseJson: a document or JsonParseException, nothing else; the reply
+// handlers' member reads; and the log's redaction of the same text.
 #include "Networking/base/Utils.h"
 
 #include <cstddef>
@@ -11,7 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         const rapidjson::Document document = Networking::Utils::ParseJson(text);
-        (void)document;
+        for (const char* name : {"gameVersion", "access_token", "address", "walletId"}) {
+            try {
+                (void)Networking::Utils::GetStringMember(document, name);
+            } catch (const std::runtime_error&) {
+            }
+        }
     } catch (const Networking::Utils::JsonParseException&) {
     }
     (void)Networking::Utils::RedactSecrets(text);

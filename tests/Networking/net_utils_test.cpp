@@ -61,6 +61,54 @@ TEST(ParseJson, ExceptionIsARuntimeError)
     }
 }
 
+TEST(ParseJson, StringMembersMustExistAndBeStrings)
+{
+    const rapidjson::Document document = Utils::ParseJson(R"({"a": "x\u0000y", "n": 5, "z": null})");
+    EXPECT_EQ(Utils::GetStringMember(document, "a"), std::string("x\0y", 3)); // embedded NUL kept
+    const struct {
+        const char* json;
+        const char* name;
+        const char* message;
+    } failures[] = {
+        {R"({"a": "x"})", "b", "member \"b\" is missing"},
+        {R"({"n": 5})", "n", "member \"n\" is not a string"},
+        {R"({"z": null})", "z", "member \"z\" is not a string"},
+        {R"(["a"])", "a", "reply is not an object where \"a\" was expected"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.json);
+        const rapidjson::Document d = Utils::ParseJson(f.json);
+        try {
+            Utils::GetStringMember(d, f.name);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), f.message);
+        }
+    }
+}
+
+TEST(Encoding, UrlAndFormValues)
+{
+    const struct {
+        std::string value;
+        const char* url;
+        const char* form;
+    } cases[] = {
+        {"plain-Name_1.~", "plain-Name_1.~", "plain-Name_1.~"},
+        {"a&b=c", "a%26b%3Dc", "a%26b%3Dc"},
+        {"two words", "two%20words", "two+words"},
+        {"a+b/c?d#e%", "a%2Bb%2Fc%3Fd%23e%25", "a%2Bb%2Fc%3Fd%23e%25"},
+        {"caf\xC3\xA9", "caf%C3%A9", "caf%C3%A9"},
+        {std::string("n\0l", 3), "n%00l", "n%00l"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Utils::UrlEncode(c.value), c.url);
+        EXPECT_EQ(Utils::FormEncode(c.value), c.form);
+    }
+}
+
 TEST(HttpLogs, CheckHttpResponseAcceptsOnly200And204)
 {
     const struct {

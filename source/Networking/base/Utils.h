@@ -29,6 +29,16 @@ Http::Response HttpGet(const std::string& url, const Http::Header& header);
 // Parses the whole text with RapidJSON's default flags; throws JsonParseException on any error.
 rapidjson::Document ParseJson(const std::string& json);
 
+// The string member of a JSON object. Throws std::runtime_error naming the member when the value is
+// not an object, or the member is missing or holds another type.
+std::string GetStringMember(const rapidjson::Value& object, const char* name);
+
+// Percent-encodes every byte but the unreserved ones (letters, digits, '-', '.', '_', '~'): for
+// values placed in a URL path or query.
+std::string UrlEncode(const std::string& value);
+// The same for a form body value, with a blank written as '+'.
+std::string FormEncode(const std::string& value);
+
 // Splits "key: value\n" lines. The first occurrence of a key wins; a last key without a value is
 // dropped; a line without a colon becomes the front of the next key.
 LineMap ParseHeaderLines(const std::string& text);

@@ -22,6 +22,21 @@ rapidjson::Document ParseJson(const std::string& json)
     return document;
 }
 
+std::string GetStringMember(const rapidjson::Value& object, const char* name)
+{
+    if (!object.IsObject()) {
+        throw std::runtime_error(std::string("reply is not an object where \"") + name + "\" was expected");
+    }
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd()) {
+        throw std::runtime_error(std::string("member \"") + name + "\" is missing");
+    }
+    if (!member->value.IsString()) {
+        throw std::runtime_error(std::string("member \"") + name + "\" is not a string");
+    }
+    return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
 LineMap ParseHeaderLines(const std::string& text)
 {
     LineMap lines;
