@@ -8,6 +8,11 @@
 const char* const Settings::kDefaultUsername = "Enter Username";
 // The text the login field shows until the player types a password.
 const char* const Settings::kDefaultPassword = "Qavim Egtyqnnn";
+// The local servers of tests/servers/ (the backend and the platform share one).
+const char* const Settings::kDefaultBackendUrl = "http://127.0.0.1:8180";
+// The client credential the local platform accepts; a deployment sets its own in settings.ini.
+const char* const Settings::kDefaultClientCredential =
+    "Basic b3J2YW5lLWxvY2FsLWNsaWVudDpsb2NhbC1wbGF5LXNlY3JldC1vZi10aGUtbG9vcGJhY2stcGxhdGZvcm0tc3Y=";
 
 namespace {
 
@@ -59,6 +64,8 @@ Settings::Settings()
     , m_fullScreen(false)
     , m_debugRendering(false)
     , m_debugControls(false)
+    , m_backendUrl(kDefaultBackendUrl)
+    , m_clientCredential(kDefaultClientCredential)
 {
 }
 
@@ -74,6 +81,8 @@ void Settings::ReadSettings(const std::string& path)
     m_debugRendering = reader.GetBoolean("Debug", "DebugRendering", false);
     m_debugControls = reader.GetBoolean("Debug", "DebugControls", false);
     m_version = reader.GetString("Debug", "Version", "1.0");
+    m_backendUrl = reader.GetString("Online", "BackendUrl", kDefaultBackendUrl);
+    m_clientCredential = reader.GetString("Online", "ClientCredential", kDefaultClientCredential);
 }
 
 void Settings::ReadOptions(const std::string& path)

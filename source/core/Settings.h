@@ -50,7 +50,12 @@ public:
     bool m_debugRendering;
     bool m_debugControls;
     std::string m_version;
+    // Online (settings.ini)
+    std::string m_backendUrl;        // REST backend base address
+    std::string m_clientCredential;  // "Authorization" value of the platform's token request
 
     static const char* const kDefaultUsername;
     static const char* const kDefaultPassword;
+    static const char* const kDefaultBackendUrl;
+    static const char* const kDefaultClientCredential;
 };

@@ -64,6 +64,26 @@ TEST(Settings, MissingFilesPrintAndKeepDefaults)
     EXPECT_EQ(settings.m_version, "1.0");
     EXPECT_EQ(settings.m_username, "Enter Username");
     EXPECT_EQ(settings.m_password, "Qavim Egtyqnnn");
+    EXPECT_EQ(settings.m_backendUrl, "http://127.0.0.1:8180");
+    EXPECT_EQ(settings.m_clientCredential.rfind("Basic ", 0), 0u);
+    EXPECT_EQ(settings.m_clientCredential.size(), 94u);
+}
+
+TEST(Settings, OnlineSectionOfSettingsIni)
+{
+    // The shipped file holds the defaults.
+    Settings shipped;
+    shipped.ReadSettings(testsupport::SourceDir() + "/media/config/settings.ini");
+    EXPECT_EQ(shipped.m_backendUrl, Settings::kDefaultBackendUrl);
+    EXPECT_EQ(shipped.m_clientCredential, Settings::kDefaultClientCredential);
+
+    ScopedTempDir dir;
+    WriteFile(dir.File("settings.ini"), "[Online]\nBackendUrl=https://backend.example:8443\n"
+                                        "ClientCredential=Basic QUJD/+==\n");
+    Settings settings;
+    settings.ReadSettings(dir.File("settings.ini"));
+    EXPECT_EQ(settings.m_backendUrl, "https://backend.example:8443");
+    EXPECT_EQ(settings.m_clientCredential, "Basic QUJD/+==");
 }
 
 TEST(Settings, WritingDefaultsGivesTheExactLayout)
