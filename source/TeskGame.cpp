@@ -97,7 +97,7 @@ TeskGame::TeskGame()
     , m_turnTimeLeft(0.0f)
     , m_placementTimeLeft(0.0f)
     , m_rememberAccount(false)
-    , m_tokenRefreshCountdown(0.0f)
+    , m_tokenRefreshCountdown(3600.0f)
     , m_tokenClaimPercent(0)
     , m_viewerIndex(0)
     , m_viewerRecordCount(0)
@@ -318,6 +318,15 @@ bool TeskGame::Init(Settings* settings)
     m_accessToken.clear();
     m_refreshToken.clear();
     m_platformUserId.clear();
+    m_walletAddress.clear();
+    m_loginStatus = LOGIN_STATUS__NONE;
+    m_loginInProgress = false;
+    m_versionAccepted = false;
+    m_backendUrl = settings->m_backendUrl;
+    while (!m_backendUrl.empty() && m_backendUrl.back() == '/') {
+        m_backendUrl.pop_back(); // paths are appended with their own '/'
+    }
+    m_clientCredential = settings->m_clientCredential;
     m_cancelMatchmakingDelay = 20.0f;
     m_turnTimeLeft = 45.0f;
     m_placementTimeLeft = 60.0f;
@@ -358,9 +367,10 @@ bool TeskGame::Init(Settings* settings)
     // 37. The first screen: FrontEnd main menu.
     m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
     if (m_gameMode == GAME_MODE__FRONT_END) {
-        // The main menu waits (held by the fade update) until it is entered; the login panel shows.
+        // The main menu waits (held by the fade update) until it is entered; the login panel shows,
+        // with the version check behind it.
         SetMainMenuPanelVisible(true, false);
-        SetLoginPanelVisible(true);
+        StartLoginScreen();
     }
     m_backgroundColours[0] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
     m_backgroundColours[1] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);

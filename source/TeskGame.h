@@ -12,6 +12,8 @@
 #include "gui/GuiWidgets.h"
 #include "gui/PanelFade.h"
 #include "render/GpuTimer.h"
+#include "Networking/LoginStatus.h"
+#include "Networking/PendingRestResponse.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -545,6 +547,34 @@ public:
     const LumexBuddyRecord* GetViewerRecord() const;
     // A shiny record, or one holding the Blacksmith Hammer, shows particles in the viewer.
     static bool RecordShowsParticles(const LumexBuddyRecord* record);
+
+    // ---- REST client (TeskGame_OnlineAPI.cpp) ----
+    std::string m_backendUrl;        // backend base address, no trailing '/' (settings.ini [Online])
+    std::string m_clientCredential;  // the token request's client credential (settings.ini [Online])
+    std::string m_walletAddress;     // "address" of the last wallet reply; empty after a 404
+    int m_loginStatus = LOGIN_STATUS__NONE;
+    bool m_loginInProgress = false;
+    bool m_versionAccepted = false;
+    bool m_tokenRequestIsRefresh = false; // what the token request in flight asked for
+    // One slot per endpoint, in the order of the per-frame pass.
+    PendingRestResponse m_versionResponse;
+    PendingRestResponse m_loginResponse;
+    PendingRestResponse m_walletResponse;
+    PendingRestResponse m_accountResponse;
+    PendingRestResponse m_registerAccountResponse;
+    // Init's first screen: the version check, or the login page once the version is accepted.
+    void StartLoginScreen();
+    void CheckGameVersion();
+    // Sends the token request: the form's name and password, or with refresh the refresh token.
+    void RequestLogin(bool refresh);
+    void RequestWallet();
+    void RequestAccount();
+    void RequestRegisterAccount();
+    // Once per frame: collects every arrived reply, logs it and applies it; runs the token refresh.
+    void ProcessOnlineResponses();
+    // The console logs of a request and a response; secrets show as "<redacted>".
+    static void LogRestRequest(std::string url, Networking::Http::Header header, std::string body);
+    static void LogRestResponse(Networking::Http::Response response);
 
 private:
     void MeasureFrameTime();

@@ -20,4 +20,10 @@ void TeskGame::UpdateTimers(float dt)
 
     // The game time step follows the frame time step until a hit pause slows it down.
     m_timeScaledDt = dt;
+
+    // 15. Token refresh: runs down only once a login has brought a refresh token, and stops just
+    // below 0 until the online pass refreshes and restarts it.
+    if (m_tokenRefreshCountdown >= 0.0f && !m_refreshToken.empty()) {
+        m_tokenRefreshCountdown -= dt;
+    }
 }

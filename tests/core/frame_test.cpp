@@ -157,3 +157,22 @@ TEST(WindowManager, JoystickConnectAndDisconnectPrintOnce)
     EXPECT_FALSE(wm.m_joysticks[2].present);
     EXPECT_EQ(wm.m_joysticks[2].axisCount, 0);
 }
+
+TEST_F(FrameFixture, TokenRefreshCountdownRunsOnlyWithARefreshToken)
+{
+    game.m_tokenRefreshCountdown = 3600.0f;
+    for (int i = 0; i < 40; ++i) {
+        game.UpdateTimers(0.025f);
+    }
+    EXPECT_FLOAT_EQ(game.m_tokenRefreshCountdown, 3600.0f); // no login yet
+
+    game.m_refreshToken = "refresh";
+    game.m_tokenRefreshCountdown = 0.03f;
+    game.UpdateTimers(0.025f);
+    EXPECT_NEAR(game.m_tokenRefreshCountdown, 0.005f, 1e-6f);
+    game.UpdateTimers(0.025f);
+    EXPECT_NEAR(game.m_tokenRefreshCountdown, -0.02f, 1e-6f);
+    // Below 0 it waits for the online pass to refresh and restart it.
+    game.UpdateTimers(0.025f);
+    EXPECT_NEAR(game.m_tokenRefreshCountdown, -0.02f, 1e-6f);
+}

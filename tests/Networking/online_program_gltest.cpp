@@ -1,0 +1,181 @@
+// The running game's REST client (under Xvfb): the start-up version check against the loopback HTTP
+// server opens the login page, a login runs the token, wallet and account requests in order, and with
+// nothing listening the version stays refused.
+#include "HttpServer.h"
+#include "LogCapture.h"
+#include "Networking/MultiplayerConfig.h"
+#include "TeskGame.h"
+#include "core/ProgramEntry.h"
+#include "gui/GuiEnums.h"
+#include "support/TestSupport.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+using testsupport::ScopedChdir;
+using testsupport::ScopedTempDir;
+
+namespace {
+
+const char* const kWalletPath = "/nft/public/namespaces/Hollowmere/users/uid-7/nft/account";
+
+// Waits (bounded) until a running exchange has ended, so the next frame's pass collects it.
+void WaitForReply(const PendingRestResponse& slot)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!slot.IsEmpty() && !slot.IsReady() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool IsOpen(const TeskGame& game, int page)
+{
+    return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+}
+
+struct OnlineProgram : testing::Test {
+    ScopedTempDir runtime;
+    ScopedTempDir work;
+    std::string oldRuntime;
+    HttpServer server;
+
+    void SetUp() override
+    {
+        const char* r = std::getenv("XDG_RUNTIME_DIR");
+        oldRuntime = r ? r : "";
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        testsupport::KeepGraphicsDriverLoaded();
+        ASSERT_TRUE(server.Start());
+        // The platform address comes from the multiplayer settings, loaded here from the build's media.
+        MultiplayerConfig::GetInstance().m_urlClientBase = server.BaseUrl();
+        // The shaders and background images, so the frame shows the front end's backdrop.
+        const std::filesystem::path media = testsupport::BuildDir() + "/media";
+        std::filesystem::create_directories(work.Path() / "media/assets/lumexbuddies");
+        std::filesystem::copy(media / "shaders", work.Path() / "media/shaders");
+        std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
+                              work.Path() / "media/assets/lumexbuddies/background_textures");
+    }
+    void TearDown() override
+    {
+        server.Stop();
+        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    }
+
+    void WriteBackend(const std::string& url)
+    {
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=" + url + "\n");
+    }
+};
+
+} // namespace
+
+TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
+{
+    server.SetReply("GET", "/orvane_version", HttpReply {200, {}, R"({"gameVersion": "0.15.6"})", false});
+    server.SetReply("POST", "/iam/oauth/token",
+                    HttpReply {200, {}, R"({"access_token": "a1", "refresh_token": "r1", "user_id": "uid-7"})", false});
+    server.SetReply("GET", kWalletPath, HttpReply {200, {}, R"({"address": "0xW"})", false});
+    server.SetReply("GET", "/accounts/get_account", HttpReply {200, {}, R"({"walletId": "0xW"})", false});
+    WriteBackend(server.BaseUrl() + "/"); // a trailing '/' of the setting is dropped
+    ScopedChdir cd(work.Path());
+
+    int pageFrame = -1;
+    int accountFrame = -1;
+    bool backdrop = false;
+    bool loginPanel = false;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (pageFrame < 0) {
+            if (IsOpen(game, GUI_PAGE__LOGIN)) {
+                pageFrame = frame;
+                loginPanel = game.m_loginFade.visible;
+                game.m_username = "kobitfan";
+                game.m_password = "pw";
+                game.RequestLogin(false);
+            } else {
+                WaitForReply(game.m_versionResponse);
+            }
+        } else if (server.Requests().size() >= 4 && game.m_accountResponse.IsEmpty()) {
+            accountFrame = frame;
+            // What the player sees meanwhile: the front end's backdrop, drawn every frame.
+            game.Render();
+            glReadBuffer(GL_BACK);
+            unsigned char p[4] = {};
+            glReadPixels(400, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+            backdrop = !(p[0] == 51 && p[1] == 77 && p[2] == 102) && p[0] + p[1] + p[2] > 30;
+            game.m_quitRequested = true;
+        } else {
+            WaitForReply(game.m_loginResponse);
+            WaitForReply(game.m_walletResponse);
+            WaitForReply(game.m_accountResponse);
+        }
+        if (frame >= 50) {
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(pageFrame, 0);
+    EXPECT_LE(pageFrame, 2); // the frame after the reply arrived
+    EXPECT_TRUE(loginPanel);
+    EXPECT_GT(accountFrame, pageFrame);
+    EXPECT_TRUE(backdrop);
+    std::vector<std::string> sent;
+    for (const auto& r : server.Requests()) {
+        sent.push_back(r.method + " " + r.target);
+    }
+    const std::vector<std::string> expected = {"GET /orvane_version", "POST /iam/oauth/token",
+                                               std::string("GET ") + kWalletPath,
+                                               "GET /accounts/get_account?userId=kobitfan"};
+    EXPECT_EQ(sent, expected);
+    EXPECT_NE(out.find("Checking Orvane version\nRequest url : " + server.BaseUrl() + "/orvane_version\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("WalletId: 0xW\n"), std::string::npos);
+    EXPECT_NE(out.find("walletOnAccount: 0xW\n"), std::string::npos);
+}
+
+TEST_F(OnlineProgram, WithNothingListeningTheVersionStaysRefused)
+{
+    const std::string url = server.BaseUrl();
+    server.Stop(); // nothing listens there now
+    WriteBackend(url);
+    ScopedChdir cd(work.Path());
+
+    bool collected = false;
+    bool accepted = true;
+    bool loginPanel = false;
+    bool loginPage = true;
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (!collected && game.m_versionResponse.IsEmpty() && frame > 0) {
+            collected = true;
+            accepted = game.m_versionAccepted;
+            loginPanel = game.m_loginFade.visible;
+            loginPage = IsOpen(game, GUI_PAGE__LOGIN);
+            game.m_quitRequested = true;
+        }
+        WaitForReply(game.m_versionResponse);
+        if (frame >= 50) {
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(collected);
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(loginPanel); // with its version notice
+    EXPECT_FALSE(loginPage);
+    EXPECT_NE(out.find("Response code : 0\n"), std::string::npos) << out;
+    EXPECT_TRUE(log.Contains(": ERROR: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("Version check failed: ")) << log.Text();
+}
