@@ -7,6 +7,7 @@
 #include "TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "gui/GuiEnums.h"
+#include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
 #include <GLFW/glfw3.h>
@@ -14,12 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 using testsupport::ScopedChdir;
-using testsupport::ScopedTempDir;
 
 namespace {
 
@@ -39,33 +37,20 @@ bool IsOpen(const TeskGame& game, int page)
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
 }
 
-struct OnlineProgram : testing::Test {
-    ScopedTempDir runtime;
-    ScopedTempDir work;
-    std::string oldRuntime;
+struct OnlineProgram : GameProgramFixture {
     HttpServer server;
 
     void SetUp() override
     {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-        testsupport::KeepGraphicsDriverLoaded();
+        GameProgramFixture::SetUp();
         ASSERT_TRUE(server.Start());
         // The platform address comes from the multiplayer settings, loaded here from the build's media.
         MultiplayerConfig::GetInstance().m_urlClientBase = server.BaseUrl();
-        // The shaders and background images, so the frame shows the front end's backdrop.
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        std::filesystem::create_directories(work.Path() / "media/assets/lumexbuddies");
-        std::filesystem::copy(media / "shaders", work.Path() / "media/shaders");
-        std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
-                              work.Path() / "media/assets/lumexbuddies/background_textures");
     }
     void TearDown() override
     {
         server.Stop();
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+        GameProgramFixture::TearDown();
     }
 
     void WriteBackend(const std::string& url)
