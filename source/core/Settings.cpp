@@ -2,8 +2,19 @@
 
 #include <INIReader.h>
 
+#include "platform/Platform.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 
 const char* const Settings::kDefaultUsername = "Enter Username";
 // The text the login field shows until the player types a password.
@@ -14,6 +25,9 @@ const char* const Settings::kDefaultBackendUrl = "http://127.0.0.1:8180";
 const char* const Settings::kDefaultClientCredential =
     "Basic b3J2YW5lLWxvY2FsLWNsaWVudDpsb2NhbC1wbGF5LXNlY3JldC1vZi10aGUtbG9vcGJhY2stcGxhdGZvcm0tc3Y=";
 
+const char* const Settings::kSettingsPath = "media/config/settings.ini";
+const char* const Settings::kOptionsPath = "media/config/options.ini";
+
 namespace {
 
 const char* TrueFalse(bool value)
@@ -21,16 +35,161 @@ const char* TrueFalse(bool value)
     return value ? "True" : "False";
 }
 
-// Parses the file; prints the "Can't load" line and returns null when it can't be opened, in which
-// case every field of the file takes its default. A file with syntax errors is still used.
-bool OpenIni(const std::string& path, INIReader& reader)
+// Control bytes other than tab, line and page breaks never occur in a text file.
+bool IsText(const std::string& bytes)
 {
-    if (reader.ParseError() == -1) {
-        std::cout << "Can't load '" << path << "'" << std::endl;
-        return false;
+    for (unsigned char c : bytes) {
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') || c == 0x7F) {
+            return false;
+        }
     }
     return true;
 }
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// A value as it may be shown in one console line: control bytes as '?', long values cut.
+std::string Printable(const std::string& value)
+{
+    constexpr size_t kShown = 60;
+    std::string shown;
+    for (size_t i = 0; i < value.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        shown += c < 0x20 || c == 0x7F ? '?' : value[i];
+    }
+    if (value.size() > kShown) {
+        shown += "...";
+    }
+    return shown;
+}
+
+// One configuration file, read with the INI reader. Each getter gives the key's value when the game
+// can use it; a key that is absent takes its default quietly, one the game can't use takes it with a
+// warning line. A file that can't be opened or isn't text answers every key with its default.
+class ConfigFile {
+public:
+    explicit ConfigFile(const std::string& path)
+        : m_path(path)
+    {
+        std::error_code ec;
+        std::ifstream in(path, std::ios::binary);
+        if (!in.is_open() || std::filesystem::is_directory(path, ec)) {
+            std::cout << "Can't load '" << path << "'" << std::endl;
+            return;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!IsText(bytes)) {
+            std::cout << "WARNING: '" << path << "' is not a text file; every value of it takes its default."
+                      << std::endl;
+            return;
+        }
+        // A file with syntax errors is still used: every key that parsed counts.
+        m_reader = std::make_unique<INIReader>(bytes.data(), bytes.size());
+    }
+
+    bool GetBoolean(const char* section, const char* key, bool fallback) const
+    {
+        std::string value;
+        if (!Find(section, key, value)) {
+            return fallback;
+        }
+        const std::string lower = Lower(value);
+        if (lower == "true" || lower == "yes" || lower == "on" || lower == "1") {
+            return true;
+        }
+        if (lower == "false" || lower == "no" || lower == "off" || lower == "0") {
+            return false;
+        }
+        Reject(section, key, value, "True or False", TrueFalse(fallback));
+        return fallback;
+    }
+
+    int GetInteger(const char* section, const char* key, int fallback, int min, int max) const
+    {
+        std::string value;
+        if (!Find(section, key, value)) {
+            return fallback;
+        }
+        // Decimal or 0x hexadecimal, as the INI reader's own integer getter takes them.
+        errno = 0;
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 0);
+        if (end == value.c_str() || *end != '\0' || errno == ERANGE || number < min || number > max) {
+            Reject(section, key, value,
+                   "a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+                   std::to_string(fallback));
+            return fallback;
+        }
+        return static_cast<int>(number);
+    }
+
+    float GetReal(const char* section, const char* key, float fallback, float min, float max) const
+    {
+        std::string value;
+        if (!Find(section, key, value)) {
+            return fallback;
+        }
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0' || !std::isfinite(number) || number < min || number > max) {
+            std::ostringstream range;
+            range << "a number from " << min << " to " << max;
+            std::ostringstream shown;
+            shown << fallback;
+            Reject(section, key, value, range.str(), shown.str());
+            return fallback;
+        }
+        return static_cast<float>(number);
+    }
+
+    // Any text; empty takes the default. Never printed, so secrets may be read this way.
+    std::string GetString(const char* section, const char* key, const std::string& fallback) const
+    {
+        return m_reader ? m_reader->GetString(section, key, fallback) : fallback;
+    }
+
+    // An http:// or https:// address with a host part.
+    std::string GetAddress(const char* section, const char* key, const std::string& fallback) const
+    {
+        const std::string value = GetString(section, key, fallback);
+        const std::string lower = Lower(value);
+        for (const char* scheme : {"http://", "https://"}) {
+            const size_t length = std::strlen(scheme);
+            if (lower.compare(0, length, scheme) == 0 && value.size() > length && value[length] != '/') {
+                return value;
+            }
+        }
+        Reject(section, key, value, "an http:// or https:// address", fallback);
+        return fallback;
+    }
+
+private:
+    // True when the key is in the file; an empty value counts, as the game can't use it either.
+    bool Find(const char* section, const char* key, std::string& value) const
+    {
+        if (!m_reader || !m_reader->HasValue(section, key)) {
+            return false;
+        }
+        value = m_reader->Get(section, key, "");
+        return true;
+    }
+
+    void Reject(const char* section, const char* key, const std::string& value, const std::string& accepted,
+                const std::string& fallback) const
+    {
+        std::cout << "WARNING: " << m_path << " [" << section << "] " << key << "=" << Printable(value)
+                  << " is not " << accepted << "; using the default " << fallback << "." << std::endl;
+    }
+
+    std::string m_path;
+    std::unique_ptr<INIReader> m_reader;
+};
 
 } // namespace
 
@@ -71,61 +230,56 @@ Settings::Settings()
 
 void Settings::ReadSettings(const std::string& path)
 {
-    INIReader reader(path);
-    OpenIni(path, reader);
-    // A reader that failed to open answers every key with its default.
-    m_windowWidth = static_cast<int>(reader.GetInteger("Graphics", "WindowWidth", 800));
-    m_windowHeight = static_cast<int>(reader.GetInteger("Graphics", "WindowHeight", 800));
-    m_vsync = reader.GetBoolean("Graphics", "VSync", false);
-    m_fullScreen = reader.GetBoolean("Graphics", "FullScreen", false);
-    m_debugRendering = reader.GetBoolean("Debug", "DebugRendering", false);
-    m_debugControls = reader.GetBoolean("Debug", "DebugControls", false);
-    m_version = reader.GetString("Debug", "Version", "1.0");
-    m_backendUrl = reader.GetString("Online", "BackendUrl", kDefaultBackendUrl);
-    m_clientCredential = reader.GetString("Online", "ClientCredential", kDefaultClientCredential);
+    const ConfigFile file(path);
+    m_windowWidth = file.GetInteger("Graphics", "WindowWidth", kDefaultWindowSize, 1, kMaxWindowSize);
+    m_windowHeight = file.GetInteger("Graphics", "WindowHeight", kDefaultWindowSize, 1, kMaxWindowSize);
+    m_vsync = file.GetBoolean("Graphics", "VSync", false);
+    m_fullScreen = file.GetBoolean("Graphics", "FullScreen", false);
+    m_debugRendering = file.GetBoolean("Debug", "DebugRendering", false);
+    m_debugControls = file.GetBoolean("Debug", "DebugControls", false);
+    m_version = file.GetString("Debug", "Version", "1.0");
+    m_backendUrl = file.GetAddress("Online", "BackendUrl", kDefaultBackendUrl);
+    m_clientCredential = file.GetString("Online", "ClientCredential", kDefaultClientCredential);
 }
 
 void Settings::ReadOptions(const std::string& path)
 {
-    INIReader reader(path);
-    OpenIni(path, reader);
-    m_advancedRendering = reader.GetBoolean("Graphics", "AdvancedRendering", false);
-    m_shadows = reader.GetBoolean("Graphics", "Shadows", true);
-    m_lighting = reader.GetBoolean("Graphics", "Lighting", true);
-    m_rimLighting = reader.GetBoolean("Graphics", "RimLighting", true);
-    m_waterReflections = reader.GetBoolean("Graphics", "WaterReflections", true);
-    m_depthOfField = reader.GetBoolean("Graphics", "DepthOfField", true);
-    m_fxaa = reader.GetBoolean("Graphics", "FXAA", true);
+    const ConfigFile file(path);
+    m_advancedRendering = file.GetBoolean("Graphics", "AdvancedRendering", false);
+    m_shadows = file.GetBoolean("Graphics", "Shadows", true);
+    m_lighting = file.GetBoolean("Graphics", "Lighting", true);
+    m_rimLighting = file.GetBoolean("Graphics", "RimLighting", true);
+    m_waterReflections = file.GetBoolean("Graphics", "WaterReflections", true);
+    m_depthOfField = file.GetBoolean("Graphics", "DepthOfField", true);
+    m_fxaa = file.GetBoolean("Graphics", "FXAA", true);
 
-    m_allAudioEnabled = reader.GetBoolean("Audio", "AllAudioEnabled", false);
-    m_musicEnabled = reader.GetBoolean("Audio", "MusicEnabled", true);
-    m_musicVolume = static_cast<float>(reader.GetReal("Audio", "MusicVolume", 50.0));
-    m_soundEffectsEnabled = reader.GetBoolean("Audio", "SoundEffectsEnabled", true);
-    m_soundVolume = static_cast<float>(reader.GetReal("Audio", "SoundVolume", 50.0));
-    m_ambientEnabled = reader.GetBoolean("Audio", "AmbientEnabled", true);
-    m_ambientVolume = static_cast<float>(reader.GetReal("Audio", "AmbientVolume", 50.0));
-    m_reloadAudioDefinitions = reader.GetBoolean("Audio", "ReloadAudioDefinitionsBeforePlayingSound", false);
+    // Volumes are percentages, as the audio manager takes them.
+    m_allAudioEnabled = file.GetBoolean("Audio", "AllAudioEnabled", false);
+    m_musicEnabled = file.GetBoolean("Audio", "MusicEnabled", true);
+    m_musicVolume = file.GetReal("Audio", "MusicVolume", 50.0f, 0.0f, 100.0f);
+    m_soundEffectsEnabled = file.GetBoolean("Audio", "SoundEffectsEnabled", true);
+    m_soundVolume = file.GetReal("Audio", "SoundVolume", 50.0f, 0.0f, 100.0f);
+    m_ambientEnabled = file.GetBoolean("Audio", "AmbientEnabled", true);
+    m_ambientVolume = file.GetReal("Audio", "AmbientVolume", 50.0f, 0.0f, 100.0f);
+    m_reloadAudioDefinitions = file.GetBoolean("Audio", "ReloadAudioDefinitionsBeforePlayingSound", false);
 
-    m_worldParticles = reader.GetBoolean("Gameplay", "WorldParticles", false);
-    m_turnOrderGui = reader.GetBoolean("Gameplay", "TurnOrderGUI", false);
-    m_alwaysShowHp = reader.GetBoolean("Gameplay", "AlwaysShowHP", false);
-    m_mapDetails = reader.GetBoolean("Gameplay", "MapDetails", true);
-    m_battleTimer = reader.GetBoolean("Gameplay", "BattleTimer", true);
-    m_mouseControls = reader.GetBoolean("Gameplay", "MouseControls", false);
-    m_enemyOutlines = reader.GetBoolean("Gameplay", "EnemyOutlines", false);
+    m_worldParticles = file.GetBoolean("Gameplay", "WorldParticles", false);
+    m_turnOrderGui = file.GetBoolean("Gameplay", "TurnOrderGUI", false);
+    m_alwaysShowHp = file.GetBoolean("Gameplay", "AlwaysShowHP", false);
+    m_mapDetails = file.GetBoolean("Gameplay", "MapDetails", true);
+    m_battleTimer = file.GetBoolean("Gameplay", "BattleTimer", true);
+    m_mouseControls = file.GetBoolean("Gameplay", "MouseControls", false);
+    m_enemyOutlines = file.GetBoolean("Gameplay", "EnemyOutlines", false);
 
-    m_rememberAccount = reader.GetBoolean("Online", "RememberAccount", false);
-    m_username = reader.GetString("Online", "Username", kDefaultUsername);
+    m_rememberAccount = file.GetBoolean("Online", "RememberAccount", false);
+    m_username = file.GetString("Online", "Username", kDefaultUsername);
     // Older files may still hold a password here; it is taken into memory and the next save drops it.
-    m_password = reader.GetString("Online", "Password", kDefaultPassword);
+    m_password = file.GetString("Online", "Password", kDefaultPassword);
 }
 
-void Settings::WriteOptions(const std::string& path) const
+bool Settings::WriteOptions(const std::string& path) const
 {
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) {
-        return;
-    }
+    std::ostringstream file;
     file << "[Graphics]\n"
          << "AdvancedRendering=" << TrueFalse(m_advancedRendering) << "\n"
          << "Shadows=" << TrueFalse(m_shadows) << "\n"
@@ -159,4 +313,11 @@ void Settings::WriteOptions(const std::string& path) const
          << "Username=" << m_username << "\n"
          // The key stays so the layout is unchanged, but the password never goes to disk in the clear.
          << "Password=" << "\n";
+    std::string error;
+    if (!platform::WriteFileReplacing(path, file.str(), error)) {
+        std::cout << "[ERROR] Could not save the options to '" << path << "' (" << error
+                  << "); the previous file is kept." << std::endl;
+        return false;
+    }
+    return true;
 }

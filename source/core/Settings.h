@@ -8,10 +8,21 @@ class Settings {
 public:
     Settings();
 
-    // Paths are relative to the working folder (the executable's folder at run time).
-    void ReadSettings(const std::string& path = "media/config/settings.ini");
-    void ReadOptions(const std::string& path = "media/config/options.ini");
-    void WriteOptions(const std::string& path = "media/config/options.ini") const;
+    static const char* const kSettingsPath;
+    static const char* const kOptionsPath;
+    // Largest window width or height: 16384, the texture size of common GL 3.3 drivers, over the
+    // shadow target's scale of 2. Init narrows it to what the driver at hand allows.
+    static constexpr int kMaxWindowSize = 8192;
+    static constexpr int kDefaultWindowSize = 800;
+
+    // Paths are relative to the working folder (the executable's folder at run time). A value the
+    // game can't use takes its default with one "WARNING: " line naming file, key, value and default;
+    // a file that isn't text gives every value of it its default, with one line.
+    void ReadSettings(const std::string& path = kSettingsPath);
+    void ReadOptions(const std::string& path = kOptionsPath);
+    // Writes through a temporary file renamed over the old one; false, with an error line and the
+    // old file kept, when that fails.
+    bool WriteOptions(const std::string& path = kOptionsPath) const;
 
     // Graphics (options.ini)
     bool m_advancedRendering;

@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace platform {
@@ -80,6 +82,48 @@ bool ChangeToExecutableDirectory()
     std::error_code ec;
     std::filesystem::current_path(dir, ec);
     return !ec;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error)
+{
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::string("can't create ") + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* data = content.data();
+    size_t left = content.size();
+    int failure = 0;
+    while (left > 0 && failure == 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno != EINTR) {
+                failure = errno;
+            }
+            continue;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    // A full disk may only show at the flush or the close.
+    if (failure == 0 && ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        error = std::string("can't write ") + temp + ": " + std::strerror(failure);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::string("can't replace ") + path + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -35,4 +35,9 @@ std::string ExecutableDirectory();
 // Changes the working folder to the executable's, so media/ and save/ resolve beside it.
 bool ChangeToExecutableDirectory();
 
+// Writes content to a temporary file beside path (path + ".tmp"), flushes it to disk and renames it
+// over path, so a crash or a full disk never leaves half a file. On failure the temporary file is
+// removed, the previous file at path is untouched, error says why and the result is false.
+bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error);
+
 } // namespace platform

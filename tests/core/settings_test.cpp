@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+
 using testsupport::ReadFile;
 using testsupport::ScopedTempDir;
 using testsupport::WriteFile;
@@ -150,8 +153,166 @@ TEST(Settings, UnparsableValuesTakeTheirDefaults)
     ScopedTempDir dir;
     WriteFile(dir.File("settings.ini"), "[Graphics]\nWindowWidth=wide\nWindowHeight=600\nVSync=yes\n[Debug\nbroken line\n");
     Settings settings;
+    testing::internal::CaptureStdout();
     settings.ReadSettings(dir.File("settings.ini"));
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(settings.m_windowWidth, 800);
     EXPECT_EQ(settings.m_windowHeight, 600);
     EXPECT_TRUE(settings.m_vsync);
+    EXPECT_EQ(out, "WARNING: " + dir.File("settings.ini") +
+                       " [Graphics] WindowWidth=wide is not a whole number from 1 to 8192; using the default 800.\n");
+}
+
+TEST(Settings, ValuesOutsideTheirRangeTakeTheDefaultWithOneLine)
+{
+    using Field = std::string (*)(const Settings&);
+    const Field width = [](const Settings& s) { return std::to_string(s.m_windowWidth); };
+    const Field height = [](const Settings& s) { return std::to_string(s.m_windowHeight); };
+    const Field vsync = [](const Settings& s) { return std::string(s.m_vsync ? "on" : "off"); };
+    const Field fullScreen = [](const Settings& s) { return std::string(s.m_fullScreen ? "on" : "off"); };
+    const Field backend = [](const Settings& s) { return s.m_backendUrl; };
+    const Field music = [](const Settings& s) { return std::to_string(s.m_musicVolume); };
+    const Field sound = [](const Settings& s) { return std::to_string(s.m_soundVolume); };
+    const Field ambient = [](const Settings& s) { return std::to_string(s.m_ambientVolume); };
+    const Field shadows = [](const Settings& s) { return std::string(s.m_shadows ? "on" : "off"); };
+    const std::string size = " is not a whole number from 1 to 8192; using the default 800.";
+    const std::string volume = " is not a number from 0 to 100; using the default 50.";
+    const struct {
+        bool options;       // options.ini, else settings.ini
+        const char* lines;  // the file's content
+        Field field;
+        std::string value;
+        std::string warning; // after "[Section] "; empty when the value is used
+    } cases[] = {
+        {false, "[Graphics]\nWindowWidth=-5\n", width, "800", "[Graphics] WindowWidth=-5" + size},
+        {false, "[Graphics]\nWindowWidth=0\n", width, "800", "[Graphics] WindowWidth=0" + size},
+        {false, "[Graphics]\nWindowHeight=999999\n", height, "800", "[Graphics] WindowHeight=999999" + size},
+        {false, "[Graphics]\nWindowHeight=8193\n", height, "800", "[Graphics] WindowHeight=8193" + size},
+        {false, "[Graphics]\nWindowWidth=99999999999999999999999\n", width, "800",
+         "[Graphics] WindowWidth=99999999999999999999999" + size},
+        {false, "[Graphics]\nWindowHeight=12.5\n", height, "800", "[Graphics] WindowHeight=12.5" + size},
+        {false, "[Graphics]\nWindowHeight=\n", height, "800", "[Graphics] WindowHeight=" + size},
+        // A key given twice reaches the reader as two lines; it is shown on one.
+        {false, "[Graphics]\nWindowWidth=640\nWindowWidth=700\n", width, "800", "[Graphics] WindowWidth=640?700" + size},
+        {false, "[Graphics]\nWindowWidth=1\n", width, "1", ""},
+        {false, "[Graphics]\nWindowHeight=8192\n", height, "8192", ""},
+        {false, "[Graphics]\nWindowWidth=0x400\n", width, "1024", ""},
+        {false, "[Graphics]\nVSync=maybe\n", vsync, "off",
+         "[Graphics] VSync=maybe is not True or False; using the default False."},
+        {false, "[Graphics]\nFullScreen=2\n", fullScreen, "off",
+         "[Graphics] FullScreen=2 is not True or False; using the default False."},
+        {false, "[Graphics]\nFullScreen=ON\n", fullScreen, "on", ""},
+        {false, "[Online]\nBackendUrl=ftp://files.example\n", backend, "http://127.0.0.1:8180",
+         "[Online] BackendUrl=ftp://files.example is not an http:// or https:// address; using the default "
+         "http://127.0.0.1:8180."},
+        {false, "[Online]\nBackendUrl=https://\n", backend, "http://127.0.0.1:8180",
+         "[Online] BackendUrl=https:// is not an http:// or https:// address; using the default "
+         "http://127.0.0.1:8180."},
+        {false, "[Online]\nBackendUrl=HTTPS://Backend.example\n", backend, "HTTPS://Backend.example", ""},
+        {true, "[Audio]\nMusicVolume=-1\n", music, "50.000000", "[Audio] MusicVolume=-1" + volume},
+        {true, "[Audio]\nSoundVolume=150\n", sound, "50.000000", "[Audio] SoundVolume=150" + volume},
+        {true, "[Audio]\nAmbientVolume=nan\n", ambient, "50.000000", "[Audio] AmbientVolume=nan" + volume},
+        {true, "[Audio]\nMusicVolume=loud\n", music, "50.000000", "[Audio] MusicVolume=loud" + volume},
+        {true, "[Audio]\nSoundVolume=100\n", sound, "100.000000", ""},
+        {true, "[Audio]\nAmbientVolume=0\n", ambient, "0.000000", ""},
+        {true, "[Audio]\nMusicVolume=12.5\n", music, "12.500000", ""},
+        {true, "[Graphics]\nShadows=sometimes\n", shadows, "on",
+         "[Graphics] Shadows=sometimes is not True or False; using the default True."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ScopedTempDir dir;
+        const std::string path = dir.File(c.options ? "options.ini" : "settings.ini");
+        WriteFile(path, c.lines);
+        Settings settings;
+        testing::internal::CaptureStdout();
+        if (c.options) {
+            settings.ReadOptions(path);
+        } else {
+            settings.ReadSettings(path);
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.field(settings), c.value);
+        EXPECT_EQ(out, c.warning.empty() ? "" : "WARNING: " + path + " " + c.warning + "\n");
+    }
+}
+
+TEST(Settings, AFileThatIsNotTextGivesOneLineAndTheDefaults)
+{
+    std::string noise;
+    uint32_t state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise += static_cast<char>(state >> 24);
+    }
+    noise += "\n[Graphics]\nShadows=False\nWindowWidth=-5\n";
+    ScopedTempDir dir;
+    WriteFile(dir.File("options.ini"), noise);
+    WriteFile(dir.File("settings.ini"), noise);
+
+    Settings settings;
+    testing::internal::CaptureStdout();
+    settings.ReadOptions(dir.File("options.ini"));
+    settings.ReadSettings(dir.File("settings.ini"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "WARNING: '" + dir.File("options.ini") + "' is not a text file; every value of it takes its default.\n"
+                   "WARNING: '" + dir.File("settings.ini") + "' is not a text file; every value of it takes its default.\n");
+    EXPECT_TRUE(settings.m_shadows);
+    EXPECT_EQ(settings.m_windowWidth, 800);
+    settings.WriteOptions(dir.File("written.ini"));
+    EXPECT_EQ(ReadFile(dir.File("written.ini")), kDefaultOptionsFile);
+    // The file itself is left as it was.
+    EXPECT_EQ(ReadFile(dir.File("options.ini")), noise);
+
+    // Text in an older 8-bit encoding is still text.
+    WriteFile(dir.File("latin1.ini"), "[Online]\r\nUsername=J\xFCrgen\r\n\t\n[Graphics]\nShadows=False\n");
+    testing::internal::CaptureStdout();
+    settings.ReadOptions(dir.File("latin1.ini"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(settings.m_username, "J\xFCrgen");
+    EXPECT_FALSE(settings.m_shadows);
+}
+
+TEST(Settings, WritingReplacesTheFileWholeAndKeepsTheOldOneOnFailure)
+{
+    ScopedTempDir dir;
+    const std::string path = dir.File("options.ini");
+    WriteFile(path, "[Graphics]\nShadows=False\n");
+    Settings settings;
+    settings.ReadOptions(path);
+    settings.m_shadows = true;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(settings.WriteOptions(path));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(ReadFile(path), kDefaultOptionsFile);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // The temporary file can't be made: the old file stays as it was.
+    std::filesystem::create_directory(path + ".tmp");
+    settings.m_shadows = false;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(settings.WriteOptions(path));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("[ERROR] Could not save the options to '" + path + "' (can't create " + path + ".tmp: ", 0), 0u)
+        << out;
+    EXPECT_NE(out.find("); the previous file is kept.\n"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(path), kDefaultOptionsFile);
+    std::filesystem::remove(path + ".tmp");
+
+    // The target can't be replaced (a folder stands there): nothing is left behind.
+    const std::string folder = dir.File("folder.ini");
+    std::filesystem::create_directory(folder);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(settings.WriteOptions(folder));
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("[ERROR] Could not save the options to '" + folder + "' (can't replace " + folder + ": ", 0), 0u)
+        << out;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+
+    // A missing folder.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(settings.WriteOptions(dir.File("no/such/options.ini")));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[ERROR] Could not save the options to '"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
 }
