@@ -142,6 +142,8 @@ bool TeskGame::Init(Settings* settings)
 
     // 3. GLFW.
     if (!glfwInit()) {
+        std::printf("[ERROR] The window system could not be started: %s\n", WindowSystemErrorText().c_str());
+        std::fflush(stdout);
         return false;
     }
 
@@ -165,12 +167,19 @@ bool TeskGame::Init(Settings* settings)
     m_windowManager->m_window = glfwCreateWindow(m_windowManager->m_windowWidth, m_windowManager->m_windowHeight,
                                                  m_windowManager->m_title.c_str(), nullptr, nullptr);
     if (!m_windowManager->m_window) {
+        std::printf("[ERROR] The game window (%d x %d, OpenGL 3.3 core) could not be created: %s\n",
+                    m_windowManager->m_windowWidth, m_windowManager->m_windowHeight, WindowSystemErrorText().c_str());
+        std::fflush(stdout);
         glfwTerminate();
         return false;
     }
 
-    // 6. Callbacks, centring, current context, swap interval, first Resize.
+    // 6. Callbacks, centring, current context, swap interval, first Resize; a size the render targets
+    // can't hold goes back to the default.
     m_windowManager->InstallCallbacks(m_windowManager->m_window);
+    int largestWidth = 0, largestHeight = 0;
+    LargestWindowSize(kShadowTargetScale, &largestWidth, &largestHeight);
+    m_windowManager->FitToRenderTargets(largestWidth, largestHeight);
 
     // 7. Full screen: a second window on the primary monitor at its resolution, sharing the first's
     // context objects; the configured size stays the windowed size.
@@ -178,17 +187,22 @@ bool TeskGame::Init(Settings* settings)
         GLFWmonitor* monitor = glfwGetPrimaryMonitor();
         const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
         if (mode) {
-            m_windowManager->m_windowedWidth = m_windowManager->m_windowWidth;
-            m_windowManager->m_windowedHeight = m_windowManager->m_windowHeight;
-            m_windowManager->m_windowWidth = mode->width;
-            m_windowManager->m_windowHeight = mode->height;
-            m_windowManager->m_title = "Tesk";
-            GLFWwindow* fullScreen = glfwCreateWindow(mode->width, mode->height, m_windowManager->m_title.c_str(),
-                                                      monitor, m_windowManager->m_window);
+            GLFWwindow* fullScreen =
+                glfwCreateWindow(mode->width, mode->height, "Tesk", monitor, m_windowManager->m_window);
             if (fullScreen) {
+                m_windowManager->m_windowedWidth = m_windowManager->m_windowWidth;
+                m_windowManager->m_windowedHeight = m_windowManager->m_windowHeight;
+                m_windowManager->m_windowWidth = mode->width;
+                m_windowManager->m_windowHeight = mode->height;
+                m_windowManager->m_title = "Tesk";
                 m_windowManager->InstallCallbacks(fullScreen);
                 glfwDestroyWindow(m_windowManager->m_window);
                 m_windowManager->m_window = fullScreen;
+            } else {
+                // The first window, its size and title stay as they are.
+                std::printf("WARNING: The full-screen window could not be created (%s); the game stays in a "
+                            "window.\n", WindowSystemErrorText().c_str());
+                std::fflush(stdout);
             }
         }
     }
@@ -234,7 +248,7 @@ bool TeskGame::Init(Settings* settings)
     m_projection->height = m_windowHeight;
     m_projection->fieldOfView = 60.0f;
     m_projection->aspect = m_windowHeight > 0 ? static_cast<float>(m_windowWidth) / m_windowHeight : 1.0f;
-    m_shadowTargetScale = 2.0f;
+    m_shadowTargetScale = kShadowTargetScale;
 
     // 12. The ten named render targets.
     CreateRenderTargets(false);

@@ -184,6 +184,7 @@ public:
     glm::vec3 m_lightFocus;
     glm::vec3 m_lightOffset;
     float m_shadowTargetScale;
+    static constexpr float kShadowTargetScale = 2.0f;   // the largest render target's scale
     glm::vec4 m_backgroundColours[4];
     PerfGraph m_frameTimeGraph;
     PerfGraph m_cpuTimeGraph;

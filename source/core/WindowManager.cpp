@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,6 +34,40 @@ void CenterWindowPosition(int modeWidth, int modeHeight, int windowWidth, int wi
 {
     *x = (modeWidth - windowWidth) / 2;
     *y = (modeHeight - windowHeight) / 2;
+}
+
+int LargestWindowSide(int maxTextureSize, int maxViewportSide, float largestTargetScale)
+{
+    const int limit = std::min(maxTextureSize, maxViewportSide);
+    if (limit <= 0 || largestTargetScale <= 0.0f) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<float>(limit) / largestTargetScale);
+}
+
+std::string WindowSystemErrorText()
+{
+    const char* description = nullptr;
+    const int code = glfwGetError(&description);
+    if (description && *description) {
+        return description;
+    }
+    if (code != GLFW_NO_ERROR) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "error 0x%X", static_cast<unsigned>(code));
+        return text;
+    }
+    return "no reason given";
+}
+
+void LargestWindowSize(float largestTargetScale, int* width, int* height)
+{
+    GLint maxTexture = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    *width = LargestWindowSide(maxTexture, maxViewport[0], largestTargetScale);
+    *height = LargestWindowSide(maxTexture, maxViewport[1], largestTargetScale);
 }
 
 WindowManager::WindowManager(TeskGame* game, Settings* settings)
@@ -70,6 +105,47 @@ void WindowManager::InstallCallbacks(GLFWwindow* window)
     glfwSwapInterval(m_settings && m_settings->m_vsync ? 1 : 0);
 
     TeskGame::GetInstance()->Resize(m_windowWidth, m_windowHeight);
+}
+
+void WindowManager::FitToRenderTargets(int largestWidth, int largestHeight)
+{
+    struct Side {
+        const char* key;
+        int& size;
+        int& windowed;
+        int largest;
+    };
+    Side sides[2] = {
+        {"WindowWidth", m_windowWidth, m_windowedWidth, largestWidth},
+        {"WindowHeight", m_windowHeight, m_windowedHeight, largestHeight},
+    };
+    bool changed = false;
+    for (Side& side : sides) {
+        if (side.largest <= 0 || side.size <= side.largest) {
+            continue;
+        }
+        const int fallback = std::min(Settings::kDefaultWindowSize, side.largest);
+        std::printf("WARNING: %s [Graphics] %s=%d is not a whole number from 1 to %d (the largest this graphics "
+                    "driver's render targets hold); using the default %d.\n",
+                    Settings::kSettingsPath, side.key, side.size, side.largest, fallback);
+        std::fflush(stdout);
+        side.size = fallback;
+        side.windowed = fallback;
+        changed = true;
+    }
+    if (!changed) {
+        return;
+    }
+    if (m_settings) {
+        m_settings->m_windowWidth = m_windowWidth;
+        m_settings->m_windowHeight = m_windowHeight;
+    }
+    if (m_window) {
+        glfwSetWindowSize(m_window, m_windowWidth, m_windowHeight);
+    }
+    if (m_game) {
+        m_game->Resize(m_windowWidth, m_windowHeight);
+    }
 }
 
 void WindowManager::PollJoysticks()

@@ -31,6 +31,15 @@ public:
 // Top-left corner that centres a window on a video mode (integer division, as the window system does).
 void CenterWindowPosition(int modeWidth, int modeHeight, int windowWidth, int windowHeight, int* x, int* y);
 
+// Largest window side whose render targets, made at the largest target scale, the GL driver can hold
+// (texture size and viewport limits); 0 when the driver reports no limit.
+int LargestWindowSide(int maxTextureSize, int maxViewportSide, float largestTargetScale);
+// The same for both sides, asked of the current context's driver.
+void LargestWindowSize(float largestTargetScale, int* width, int* height);
+
+// The window system's text for its latest error ("no reason given" when it gave none).
+std::string WindowSystemErrorText();
+
 class WindowManager {
 public:
     static constexpr int kJoystickSlots = 16;
@@ -38,6 +47,9 @@ public:
     WindowManager(TeskGame* game, Settings* settings);
 
     void InstallCallbacks(GLFWwindow* window);
+    // A window side larger than the render targets can hold (0: no limit) goes back to the default
+    // size, with a warning line naming the setting.
+    void FitToRenderTargets(int largestWidth, int largestHeight);
     void PollJoysticks();
     void PollJoysticks(JoystickSource& source);
 

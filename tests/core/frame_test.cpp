@@ -1,6 +1,7 @@
 // The frame update's timing, start-up hold, pause and single step, and the window manager's
 // bookkeeping, without a window.
 #include "TeskGame.h"
+#include "core/Settings.h"
 #include "core/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,53 @@ TEST(WindowManager, ResizeToZeroMarksMinimised)
     EXPECT_FALSE(wm.m_minimised);
     EXPECT_EQ(wm.m_windowWidth, 1024);
     EXPECT_EQ(wm.m_windowHeight, 600);
+    game.m_windowManager = nullptr;
+}
+
+TEST(WindowManager, LargestSideTheRenderTargetsHold)
+{
+    const struct {
+        int texture, viewport;
+        float scale;
+        int side;
+    } cases[] = {
+        {16384, 16384, 2.0f, 8192}, {8192, 16384, 2.0f, 4096}, {16384, 4095, 2.0f, 2047},
+        {16384, 16384, 1.0f, 16384}, {0, 16384, 2.0f, 0}, {16384, 16384, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        EXPECT_EQ(LargestWindowSide(c.texture, c.viewport, c.scale), c.side);
+    }
+}
+
+TEST(WindowManager, ASideTheRenderTargetsCantHoldGoesBackToTheDefault)
+{
+    TeskGame game;
+    Settings settings;
+    settings.m_windowWidth = 6000;
+    settings.m_windowHeight = 700;
+    WindowManager wm(&game, &settings);
+    game.m_windowManager = &wm;
+
+    testing::internal::CaptureStdout();
+    wm.FitToRenderTargets(4096, 4096);
+    wm.FitToRenderTargets(0, 0); // a driver that reports no limit
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "WARNING: media/config/settings.ini [Graphics] WindowWidth=6000 is not a whole number from 1 to "
+                   "4096 (the largest this graphics driver's render targets hold); using the default 800.\n");
+    EXPECT_EQ(wm.m_windowWidth, 800);
+    EXPECT_EQ(wm.m_windowedWidth, 800);
+    EXPECT_EQ(wm.m_windowHeight, 700);
+    EXPECT_EQ(settings.m_windowWidth, 800);
+    EXPECT_EQ(game.m_windowWidth, 800);
+    EXPECT_EQ(game.m_windowHeight, 700);
+
+    // A driver too small even for the default gets its own largest size.
+    testing::internal::CaptureStdout();
+    wm.FitToRenderTargets(4096, 512);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("WindowHeight=700 is not a whole number from 1 to 512"),
+              std::string::npos);
+    EXPECT_EQ(wm.m_windowHeight, 512);
     game.m_windowManager = nullptr;
 }
 

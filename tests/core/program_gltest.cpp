@@ -97,9 +97,12 @@ TEST_F(ProgramFixture, WindowSystemFailureExitsWithOne)
     setenv("DISPLAY", ":987654", 1); // no such X server
     testing::internal::CaptureStdout();
     const int code = RunProgram([](TeskGame& game, int) { game.m_quitRequested = true; });
-    testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStdout();
     setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("[ERROR] The window system could not be started: X11: Failed to open display :987654\n"),
+              std::string::npos)
+        << out;
     EXPECT_FALSE(TeskGame::Exists());
 }
 
