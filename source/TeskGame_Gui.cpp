@@ -41,7 +41,7 @@ void TeskGame::InitGuiContext()
 {
     auto* canvas = new ImGuiCanvas(true);
     for (const GuiFontFile& font : kGuiFonts) {
-        canvas->AddFont(font.name, font.path); // a font that fails to load just draws nothing
+        canvas->AddFont(font.name, font.path); // a font that fails to load is reported and draws nothing
     }
     canvas->BuildFonts();
     m_guiCanvas = canvas;

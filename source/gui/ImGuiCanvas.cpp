@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,9 @@ bool ImGuiCanvas::AddFont(const std::string& name, const std::string& path)
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        std::printf("[ERROR] Could not load font '%s': %s can't be read; its texts will not show.\n", name.c_str(),
+                    path.c_str());
+        std::fflush(stdout);
         return false;
     }
     auto data = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
@@ -92,6 +96,9 @@ bool ImGuiCanvas::AddFont(const std::string& name, const std::string& path)
     const int offset = data->empty() ? -1 : stbtt_GetFontOffsetForIndex(data->data(), 0);
     stbtt_fontinfo info;
     if (offset < 0 || !stbtt_InitFont(&info, data->data(), offset)) {
+        std::printf("[ERROR] Could not load font '%s': %s is not a TrueType font; its texts will not show.\n",
+                    name.c_str(), path.c_str());
+        std::fflush(stdout);
         return false;
     }
     FontEntry entry;

@@ -67,8 +67,14 @@ TEST(ImGuiCanvasFonts, MissingOrBrokenFilesAddNoFont)
     ScopedTempDir dir;
     testsupport::WriteFile(dir.File("broken.ttf"), "definitely not a font");
     ImGuiCanvas canvas(false);
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(canvas.AddFont("arial", dir.File("none.ttf")));
     EXPECT_FALSE(canvas.AddFont("arial", dir.File("broken.ttf")));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[ERROR] Could not load font 'arial': " + dir.File("none.ttf") +
+                  " can't be read; its texts will not show.\n"
+                  "[ERROR] Could not load font 'arial': " + dir.File("broken.ttf") +
+                  " is not a TrueType font; its texts will not show.\n");
     EXPECT_TRUE(canvas.AddFont("arial", "media/fonts/arial.ttf"));
     EXPECT_FALSE(canvas.AddFont("arial", "media/fonts/arial.ttf")); // one font per name
     EXPECT_TRUE(canvas.BuildFonts());
