@@ -280,8 +280,9 @@ bool TeskGame::Init(Settings* settings)
     CreateTileManager();
     // 21. Character manager.
     // 22. Queue of charged actions.
-    // 23. Item store.
+    // 23. Item store, linked to the world objects.
     m_itemManager = new ItemManager();
+    LinkItemStoreToWorldObjects();
 
     // 24. Skill database; the bursts it builds go to the particle system.
     m_skillDatabase = new SkillDatabase(m_particleSystem);
@@ -419,6 +420,7 @@ void TeskGame::Shutdown()
         game->m_itemManager->Destroy();
         delete game->m_itemManager;
         game->m_itemManager = nullptr;
+        game->LinkItemStoreToWorldObjects();
     }
     delete game->m_skillDatabase;
     game->m_skillDatabase = nullptr;

@@ -511,6 +511,8 @@ public:
     // Init steps 19 and 20: the world objects, then the tile manager linked to them, with its
     // tileset models.
     void CreateWorldObjects();
+    // The world objects hand picked-up items to the item store (or to nothing once it is gone).
+    void LinkItemStoreToWorldObjects();
     void CreateTileManager();
     // Shutdown: the tile manager at step 4, the world objects at step 6.
     void DestroyTileManager();

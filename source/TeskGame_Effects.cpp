@@ -6,6 +6,7 @@
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "render/TrailManager.h"
+#include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
 void TeskGame::CreateParticleSystem()
@@ -21,10 +22,16 @@ void TeskGame::CreateTrailManager()
 void TeskGame::CreateFloatingTextManager()
 {
     m_floatingTextManager = new FloatingTextManager(this);
+    if (m_objectManager) {
+        m_objectManager->m_floatingTextManager = m_floatingTextManager;
+    }
 }
 
 void TeskGame::DestroyFloatingTextManager()
 {
+    if (m_objectManager) {
+        m_objectManager->m_floatingTextManager = nullptr;
+    }
     delete m_floatingTextManager;
     m_floatingTextManager = nullptr;
 }
@@ -73,6 +80,9 @@ void TeskGame::QueueDebugGeometry()
     }
     if (m_tileManager) {
         m_tileManager->DrawMovementGraph();
+    }
+    if (m_objectManager) {
+        m_objectManager->DrawInteractionMarkers();
     }
 }
 

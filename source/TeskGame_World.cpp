@@ -1,5 +1,6 @@
 #include "TeskGame.h"
 
+#include "AudioManager/AudioManager.h"
 #include "render/ParticleSystem.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
@@ -7,6 +8,16 @@
 void TeskGame::CreateWorldObjects()
 {
     m_objectManager = new ObjectManager(m_renderer, m_instanceRenderer, m_camera);
+    m_objectManager->m_audioManager = AudioManager::GetInstance();
+    m_objectManager->m_inExploration = [this] { return m_gameState == GAME_STATE__EXPLORATION; };
+    m_objectManager->LoadObjectCatalogue();
+}
+
+void TeskGame::LinkItemStoreToWorldObjects()
+{
+    if (m_objectManager) {
+        m_objectManager->m_itemManager = m_itemManager;
+    }
 }
 
 void TeskGame::CreateTileManager()

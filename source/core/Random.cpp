@@ -12,6 +12,11 @@ uint32_t RandomUInt32()
     return value;
 }
 
+float RandomFraction()
+{
+    return static_cast<float>(static_cast<double>(RandomUInt32()) * (1.0 / 4294967296.0));
+}
+
 uint32_t RandomIntInRange(uint32_t a, uint32_t b)
 {
     return a + RandomUInt32() % (b - a + 1u);

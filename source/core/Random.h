@@ -7,6 +7,9 @@
 // Four rand() results, each modulo 255, as the bytes from lowest to highest (no byte is ever 255).
 uint32_t RandomUInt32();
 
+// A fraction in [0, 1) from RandomUInt32.
+float RandomFraction();
+
 // a + RandomUInt32() % (b - a + 1) in unsigned arithmetic; callers pass a <= b.
 uint32_t RandomIntInRange(uint32_t a, uint32_t b);
 

@@ -121,6 +121,8 @@ InstanceRenderer::InstanceRenderer(Renderer* renderer, Camera* camera)
     , m_blackoutAmount(0.0f)
     , m_gpu(IsGpuAvailable())
     , m_released(false)
+    , m_purgeBatchDepth(0)
+    , m_purgeRequested(false)
 {
     if (m_gpu) {
         m_instanceShader = AcquireSharedShader("Instance");
@@ -210,8 +212,25 @@ ModelInstance* InstanceRenderer::CreateInstance(const std::string& name, QbtMatr
     return created;
 }
 
+void InstanceRenderer::BeginPurgeBatch()
+{
+    ++m_purgeBatchDepth;
+}
+
+void InstanceRenderer::EndPurgeBatch()
+{
+    if (m_purgeBatchDepth > 0 && --m_purgeBatchDepth == 0 && m_purgeRequested) {
+        PurgeInstances();
+    }
+}
+
 void InstanceRenderer::PurgeInstances()
 {
+    if (m_purgeBatchDepth > 0) {
+        m_purgeRequested = true;
+        return;
+    }
+    m_purgeRequested = false;
     for (auto& t : m_templates) {
         bool purged = false;
         for (const auto& instance : t->instances) {

@@ -118,7 +118,11 @@ public:
     // Null when the template is full (an error line is printed) or can't be made.
     ModelInstance* CreateInstance(const std::string& name, QbtMatrix* matrix, const glm::vec3& position,
                                   const glm::vec3& rotation, float scale);
+    // Frees the instances marked for deletion. Inside a purge batch it only notes the request, and the
+    // batch's end purges once: the same result, without a full pass over every template per removal.
     void PurgeInstances();
+    void BeginPurgeBatch();
+    void EndPurgeBatch();
 
     void Update(float dt);
     void StartGreyscaleFade(bool toGrey, float duration, float holdDuration);
@@ -194,4 +198,29 @@ private:
 
     bool m_gpu;
     bool m_released;
+    int m_purgeBatchDepth;
+    bool m_purgeRequested;
+};
+
+// A purge batch for the lifetime of the object (nothing for a null renderer).
+class InstancePurgeBatch {
+public:
+    explicit InstancePurgeBatch(InstanceRenderer* renderer)
+        : m_renderer(renderer)
+    {
+        if (m_renderer) {
+            m_renderer->BeginPurgeBatch();
+        }
+    }
+    ~InstancePurgeBatch()
+    {
+        if (m_renderer) {
+            m_renderer->EndPurgeBatch();
+        }
+    }
+    InstancePurgeBatch(const InstancePurgeBatch&) = delete;
+    InstancePurgeBatch& operator=(const InstancePurgeBatch&) = delete;
+
+private:
+    InstanceRenderer* m_renderer;
 };

@@ -14,12 +14,6 @@
 
 namespace {
 
-// A fraction in [0, 1) from the program's random numbers.
-float RandomFraction()
-{
-    return static_cast<float>(static_cast<double>(RandomUInt32()) * (1.0 / 4294967296.0));
-}
-
 // Particles bounce off the top of the tile under them: within its cell, from 1.2 below its centre
 // to just above its top face.
 constexpr float kCollisionReach = 2.0f;

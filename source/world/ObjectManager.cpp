@@ -1,11 +1,16 @@
 #include "world/ObjectManager.h"
 
 #include "core/Camera.h"
+#include "core/Random.h"
 #include "items/Equipment.h"
 #include "render/InstanceRenderer.h"
 #include "render/QbtModel.h"
+#include "world/DynamicObject.h"
+#include "world/ObjectCatalogue.h"
 #include "world/Tile.h"
 #include "world/WorldObject.h"
+
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,12 +59,44 @@ ObjectManager::ObjectManager(Renderer* renderer, InstanceRenderer* instanceRende
     , m_instanceRenderer(instanceRenderer)
     , m_camera(camera)
     , m_tileManager(nullptr)
+    , m_itemManager(nullptr)
+    , m_floatingTextManager(nullptr)
+    , m_audioManager(nullptr)
+    , m_displayInstance(nullptr)
+    , m_displayItemScale(0.0f)
+    , m_displayActive(false)
+    , m_displayTimer(0.0f)
+    , m_displayDuration(0.0f)
+    , m_displayDelayTimer(0.0f)
+    , m_displayDelayDuration(0.0f)
+    , m_displayPosition(0.0f)
+    , m_displayItemModelScale(0.1f)
+    , m_displayItemType(0)
+    , m_displayItemQuantity(0)
+    , m_obtainedTextShown(false)
+    , m_nameTextShown(false)
 {
 }
 
 ObjectManager::~ObjectManager()
 {
     Clear();
+    if (m_displayInstance) {
+        m_displayInstance->markedForDeletion = true;
+        if (m_instanceRenderer) {
+            m_instanceRenderer->PurgeInstances();
+        }
+        m_displayInstance = nullptr;
+    }
+}
+
+void ObjectManager::LoadObjectCatalogue()
+{
+    for (int kind = 0; kind < kObjectKindCount; ++kind) {
+        for (const std::string& path : GetObjectCatalogueModelPaths(kind)) {
+            AddCatalogueModel(kind, path);
+        }
+    }
 }
 
 void ObjectManager::AddCatalogueModel(int kind, const std::string& path)
@@ -93,6 +130,19 @@ int ObjectManager::GetCatalogueModelCount(int kind) const
         return 0;
     }
     return static_cast<int>(m_catalogue[kind].size());
+}
+
+std::string ObjectManager::GetRandomCatalogueTemplateName(int kind) const
+{
+    const int count = GetCatalogueModelCount(kind);
+    if (count == 0) {
+        return std::string();
+    }
+    const QbtModel* model = m_catalogue[kind][RandomUInt32() % static_cast<uint32_t>(count)].get();
+    if (model->GetMatrices().empty()) {
+        return std::string();
+    }
+    return model->GetFilePath() + "_" + model->GetMatrices()[0]->name;
 }
 
 WorldObject* ObjectManager::CreateObject(const std::string& templateName, const glm::vec3& position,
@@ -175,6 +225,14 @@ void ObjectManager::FreeObject(WorldObject* object)
     delete object;
 }
 
+void ObjectManager::FreeDynamicObject(DynamicObject* object)
+{
+    if (object->hasParentTile && object->parentTile) {
+        object->parentTile->ForgetDynamicObject(object);
+    }
+    delete object;
+}
+
 void ObjectManager::PurgeRemovedObjects()
 {
     for (std::vector<WorldObject*>* list : {&m_objects, &m_interactableObjects}) {
@@ -183,6 +241,43 @@ void ObjectManager::PurgeRemovedObjects()
             FreeObject(*it);
         }
         list->erase(keep, list->end());
+    }
+    auto keep = std::stable_partition(m_dynamicObjects.begin(), m_dynamicObjects.end(),
+                                      [](DynamicObject* o) { return !o->removed; });
+    for (auto it = keep; it != m_dynamicObjects.end(); ++it) {
+        FreeDynamicObject(*it);
+    }
+    m_dynamicObjects.erase(keep, m_dynamicObjects.end());
+}
+
+WorldObject* ObjectManager::FindInteractableObjectOnTile(const Tile* tile) const
+{
+    for (WorldObject* object : m_interactableObjects) {
+        if (object->interactable && !object->explorationInteractable && !object->opened && object->hasParentTile &&
+            object->parentTile == tile) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void ObjectManager::UpdateChestLid(WorldObject* object, float dt)
+{
+    if (!object->opened || object->kind != OBJECT_KIND__CHEST || object->openTimer >= object->openDuration) {
+        return;
+    }
+    object->openTimer += dt;
+    const float t = object->openTimer;
+    const float d = object->openDuration;
+    float degrees = -90.0f;
+    if (t < d) {
+        // A back ease-out: the lid swings a little past open, then settles.
+        const float c = t / d - 1.0f;
+        degrees = -90.0f * (c * c * (2.70158f * c + 1.70158f) + 1.0f);
+    }
+    if (object->interactionPart) {
+        MakeEulerRotationMatrix(object->interactionPart->localMatrix, glm::radians(degrees), 0.0f, 0.0f);
+        object->interactionPart->UpdateTransform();
     }
 }
 
@@ -195,8 +290,14 @@ void ObjectManager::Update(float dt)
     }
     for (WorldObject* object : m_interactableObjects) {
         object->UpdateTweens(dt);
+        UpdateChestLid(object, dt);
         UpdateSideFade(object);
     }
+    for (DynamicObject* object : m_dynamicObjects) {
+        object->UpdateTweens(dt);
+        object->UpdateParts(dt);
+    }
+    UpdateObtainedItem(dt);
 }
 
 void ObjectManager::UpdateSideFade(WorldObject* object)
@@ -228,6 +329,10 @@ void ObjectManager::UpdateSideFade(WorldObject* object)
 
 void ObjectManager::Clear()
 {
+    // The display's contents belonged to an object freed here: it ends without a hand-over.
+    EndObtainedItem();
+    // One purge at the end does what a purge after every part would.
+    InstancePurgeBatch batch(m_instanceRenderer);
     for (std::vector<WorldObject*>* list : {&m_objects, &m_interactableObjects}) {
         for (WorldObject* object : *list) {
             if (object->equipment) {
@@ -239,4 +344,9 @@ void ObjectManager::Clear()
         }
         list->clear();
     }
+    for (DynamicObject* object : m_dynamicObjects) {
+        FreeDynamicObject(object);
+    }
+    m_dynamicObjects.clear();
+    m_nodeDefinitions.clear();
 }

@@ -1,6 +1,7 @@
 #include "world/Tile.h"
 
 #include "render/InstanceRenderer.h"
+#include "world/DynamicObject.h"
 #include "world/GridCharacters.h"
 #include "world/TileManager.h"
 #include "world/WorldObject.h"
@@ -23,6 +24,12 @@ void Tile::Destroy()
         child->parentTile = nullptr;
     }
     children.clear();
+    for (DynamicObject* object : dynamicObjects) {
+        object->Remove();
+        object->hasParentTile = false;
+        object->parentTile = nullptr;
+    }
+    dynamicObjects.clear();
     sideFrontTile = sideBackTile = sideRightTile = sideLeftTile = nullptr;
     wallFront = wallBack = wallRight = wallLeft = nullptr;
     groundUnderBridge = waterTile = nullptr;
@@ -44,6 +51,9 @@ void Tile::SetVisible(bool visible)
     for (WorldObject* child : children) {
         child->SetVisible(visible);
     }
+    for (DynamicObject* object : dynamicObjects) {
+        object->SetVisible(visible);
+    }
 }
 
 // Takes an object that is being freed out of the tile's lists.
@@ -56,6 +66,11 @@ void Tile::ForgetChild(WorldObject* child)
             *member = nullptr;
         }
     }
+}
+
+void Tile::ForgetDynamicObject(DynamicObject* object)
+{
+    std::erase(dynamicObjects, object);
 }
 
 Tilezone::~Tilezone()

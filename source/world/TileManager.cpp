@@ -30,12 +30,6 @@ const char* const kSelectorModelPaths[4] = {
     "media/assets/qbt/tile_selector_team2.qbt",
 };
 
-// A fraction in [0, 1) from the program's random numbers.
-float RandomFraction()
-{
-    return static_cast<float>(static_cast<double>(RandomUInt32()) * (1.0 / 4294967296.0));
-}
-
 int32_t Clamp(int32_t v, int32_t count)
 {
     if (v < 0) {
@@ -158,6 +152,8 @@ void TileManager::ClearTiles()
     m_team2PlacementTiles.clear();
 
     std::unordered_set<const Tile*> freed;
+    // Every tile and child removes its instances; one purge at the end does them all.
+    InstancePurgeBatch batch(m_instanceRenderer);
     for (const auto& zone : m_tilezones) {
         for (Tile* tile : zone->tiles) {
             tile->Destroy();
@@ -199,7 +195,6 @@ Tile* TileManager::CreateTile(const std::string& modelName, const glm::vec3& pos
                               float scale, int32_t gridX, int32_t gridY, int32_t blobValue, bool buildUnderside,
                               int32_t tileset)
 {
-    (void)buildUnderside;   // the underside stack is built by the tile's model-stack rules
     QbtMatrix* matrix = m_instanceRenderer ? m_instanceRenderer->GetTemplateMatrix(modelName) : nullptr;
     if (!matrix) {
         std::printf("ERROR: Trying to create a new tile, but the qbt matrix returned from the filename is NULL: \"%s\n",
@@ -217,6 +212,7 @@ Tile* TileManager::CreateTile(const std::string& modelName, const glm::vec3& pos
     tile->instanceRenderer = m_instanceRenderer;
     tile->tileManager = this;
     tile->objectManager = m_objectManager;
+    tile->particleSystem = m_particleSystem;
     tile->position = position;
     tile->rotation = rotation;
     tile->scale = scale;
@@ -243,6 +239,14 @@ Tile* TileManager::CreateTile(const std::string& modelName, const glm::vec3& pos
     instance->transformDirty = true;
     if (instance->modelTemplate) {
         instance->modelTemplate->SetAllStale();
+    }
+    // Every track at rest on the current value.
+    tile->positionTrack.start = tile->positionTrack.end = position;
+    tile->rotationTrack.start = tile->rotationTrack.end = glm::vec3(0.0f);
+    tile->scaleTrack.start = tile->scaleTrack.end = scale;
+
+    if (buildUnderside && !(gridX == -1 && gridY == -1)) {
+        tile->BuildUndersideStack();
     }
 
     if (m_inExploration && m_inExploration()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class DynamicObject;
 class Equipment;
 class InstanceRenderer;
 class ModelInstance;
@@ -114,14 +115,27 @@ struct WorldNode {
     std::vector<std::unique_ptr<WorldNode>> children;
 };
 
+// One eased turn of a dynamic object's part, in degrees.
+struct RotationStep {
+    glm::vec3 from {0.0f};
+    glm::vec3 to {0.0f};
+    EasingFunction easing = LinearTween;
+    float duration = 0.0f;   // seconds
+};
+
 // The root above a set of nodes of a dynamic object.
 struct DynamicObjectPart {
     // Places every node below the part; the part's offset is turned but not scaled.
     void ComposeTransform(const glm::vec3& position, const glm::vec3& rotation, const glm::vec3& outerRotation,
                           float partScale);
 
+    std::string name;   // the node definition hung below the part
     glm::vec3 offset {0.0f};
     glm::vec3 rotation {0.0f};
     float scale = 1.0f;
+    int stepIndex = 0;      // the step running
+    float stepTimer = 0.0f;
+    std::vector<RotationStep> steps;
+    DynamicObject* owner = nullptr;
     std::vector<std::unique_ptr<WorldNode>> nodes;
 };

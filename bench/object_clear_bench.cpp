@@ -1,0 +1,166 @@
+// Leaving a map: the tile manager's ClearTiles, then the object manager's Clear, for 1, 4 and 9
+// tilezones of 10 x 10 stacked tiles (underside blocks, side faces, water) with 20 decorations each.
+// "Plain" removes every part with a purge of its own, as a removal outside a clear does, for
+// comparison.
+#include "core/Camera.h"
+#include "render/GpuMode.h"
+#include "render/InstanceRenderer.h"
+#include "render/ModelMesh.h"
+#include "render/QbtMatrix.h"
+#include "world/ObjectManager.h"
+#include "world/TileManager.h"
+#include "world/Tileset.h"
+#include "world/WorldObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kTop = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
+const char* const kDecoration = "media/assets/qbt/world_objects/grass1.qbt_Tuft";
+
+struct BenchWorld {
+    Camera camera {nullptr};
+    std::unique_ptr<InstanceRenderer> instances;
+    std::unique_ptr<TileManager> tiles;
+    std::unique_ptr<ObjectManager> objects;
+    std::deque<QbtMatrix> matrices;
+
+    BenchWorld()
+    {
+        SetGpuMode(GPU_MODE__OFF);
+        instances = std::make_unique<InstanceRenderer>(nullptr, &camera);
+        tiles = std::make_unique<TileManager>(nullptr, instances.get(), &camera);
+        objects = std::make_unique<ObjectManager>(nullptr, instances.get(), &camera);
+        tiles->m_objectManager = objects.get();
+        objects->m_tileManager = tiles.get();
+        for (int tileset = 0; tileset < kTilesetCount; ++tileset) {
+            tiles->m_undersideStepHeight[tileset] = GetUndersideStepHeight(tileset);
+        }
+        Register(TILESET__GRASS, 0, kTop);
+        Register(TILESET__GRASS, kTilesetUndersideList, "media/assets/qbt/tileset/underside/ground_tile_under_middle.qbt");
+        Register(TILESET__GRASS, kTilesetSideList, "media/assets/qbt/tileset/side/side_tile01.qbt");
+        Register(TILESET__WATER, 14, "media/assets/qbt/tileset/water/water_tile_middle.qbt");
+        Template(kDecoration);
+    }
+
+    ~BenchWorld()
+    {
+        objects.reset();
+        tiles.reset();
+        instances.reset();
+        SetGpuMode(GPU_MODE__AUTO);
+    }
+
+    void Template(const std::string& name)
+    {
+        matrices.emplace_back();
+        QbtMatrix& m = matrices.back();
+        m.size = glm::uvec3(1, 1, 1);
+        m.colours = {0xFF00FF00u};
+        m.masks = {0x7Eu};
+        CountMatrixFaces(m);
+        BuildMatrixMesh(m);
+        instances->GetOrCreateTemplate(name, &m, 20000, 1);
+    }
+
+    void Register(int tileset, int list, const std::string& name)
+    {
+        Template(name);
+        TileManager::TilesetEntry entry;
+        entry.name = name;
+        tiles->m_tilesetModels[tileset][list].push_back(std::move(entry));
+    }
+
+    // zonesAcross x zonesAcross tilezones of 10 x 10 tiles, heights 0 to 3.6, and their decorations.
+    void Build(int zonesAcross)
+    {
+        const int side = 10 * zonesAcross;
+        tiles->CreateGrid(side, side);
+        tiles->AllocateTileCache(side, side);
+        for (int zx = 0; zx < zonesAcross; ++zx) {
+            for (int zy = 0; zy < zonesAcross; ++zy) {
+                Tilezone* zone = tiles->CreateTilezone(glm::vec3(zx * 24.0f + 12.0f, 0.0f, zy * 24.0f + 12.0f), zx, zy,
+                                                       "bench");
+                for (int x = zx * 10; x < zx * 10 + 10; ++x) {
+                    for (int y = zy * 10; y < zy * 10 + 10; ++y) {
+                        const float h = static_cast<float>((x * 7 + y * 3) % 4) * 1.2f;
+                        Tile* t = tiles->CreateTile(kTop, tiles->GridToWorld(x, y) + glm::vec3(0.0f, h, 0.0f),
+                                                    glm::vec3(0.0f), 0.075f, x, y, 0, true, TILESET__GRASS);
+                        zone->tiles.push_back(t);
+                        tiles->SetGridTile(x, y, t);
+                    }
+                }
+                for (int d = 0; d < 20; ++d) {
+                    objects->CreateObject(kDecoration, zone->position + glm::vec3(float(d % 5), 0.0f, float(d / 5)),
+                                          glm::vec3(0.0f), 0.075f, 0);
+                }
+            }
+        }
+        for (const auto& zone : tiles->m_tilezones) {
+            for (Tile* t : zone->tiles) {
+                t->UpdateSideModels();
+                t->UpdateWater();
+            }
+        }
+    }
+
+    size_t LiveInstances() const
+    {
+        size_t n = 0;
+        for (const auto& t : instances->m_templates) {
+            n += t->instances.size();
+        }
+        return n;
+    }
+};
+
+void ClearMap(benchmark::State& state, bool plain)
+{
+    const int zones = static_cast<int>(state.range(0));
+    const int zonesAcross = zones == 9 ? 3 : (zones == 4 ? 2 : 1);
+    BenchWorld world;
+    size_t instancesBefore = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Build(zonesAcross);
+        instancesBefore = world.LiveInstances();
+        state.ResumeTiming();
+        if (plain) {
+            // Every part on its own, each removal followed by its purge.
+            for (const auto& zone : world.tiles->m_tilezones) {
+                for (Tile* t : zone->tiles) {
+                    t->Destroy();
+                }
+            }
+            for (WorldObject* o : world.objects->m_objects) {
+                o->Remove();
+            }
+        }
+        world.tiles->ClearTiles();
+        world.objects->Clear();
+        if (world.LiveInstances() != 0) {
+            state.SkipWithError("instances were left behind");
+        }
+    }
+    state.counters["instances"] = static_cast<double>(instancesBefore);
+}
+
+void BM_ClearMap(benchmark::State& state)
+{
+    ClearMap(state, false);
+}
+
+void BM_ClearMapPlain(benchmark::State& state)
+{
+    ClearMap(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_ClearMap)->ArgName("zones")->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearMapPlain)->ArgName("zones")->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond);
