@@ -7,6 +7,7 @@
 #include "render/InstanceRenderer.h"
 #include "render/ModelMesh.h"
 #include "render/QbtMatrix.h"
+#include "render/QbtWriter.h"
 #include "skills/SkillEnums.h"
 #include "world/GridCharacters.h"
 #include "world/ObjectManager.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace worldtest {
@@ -58,6 +60,18 @@ inline void MakeOneCellMatrix(QbtMatrix& m, const glm::uvec3& size = glm::uvec3(
     m.masks.assign(m.CellCount(), 0x7Eu);
     CountMatrixFaces(m);
     BuildMatrixMesh(m);
+}
+
+// Writes a model file of solid matrices of the given names and size.
+inline void WriteTestModel(const std::string& path, const std::vector<std::string>& matrices,
+                           const glm::uvec3& size = glm::uvec3(2, 3, 2))
+{
+    QbtFileDescription description;
+    description.root.type = QBT_NODE_TYPE__MODEL;
+    for (const std::string& name : matrices) {
+        description.root.children.push_back(MakeSolidQbtMatrix(name, size, 0xFF2040A0u));
+    }
+    EXPECT_TRUE(WriteQbtFile(path, description));
 }
 
 struct WorldFixture : testing::Test {

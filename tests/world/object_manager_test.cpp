@@ -54,13 +54,8 @@ struct Manager : StackFixture {
     std::string AddModel(testsupport::ScopedTempDir& dir, int kind, const std::string& file,
                          const std::vector<std::string>& names)
     {
-        QbtFileDescription description;
-        description.root.type = QBT_NODE_TYPE__MODEL;
-        for (const std::string& name : names) {
-            description.root.children.push_back(MakeSolidQbtMatrix(name, glm::uvec3(2, 3, 2), 0xFF2040A0u));
-        }
         const std::string path = dir.File(file);
-        EXPECT_TRUE(WriteQbtFile(path, description));
+        worldtest::WriteTestModel(path, names);
         objects->AddCatalogueModel(kind, path);
         return path;
     }

@@ -1,6 +1,7 @@
 // The obtained-item display of an opened chest: the delay, the rise and spin, the two texts, the
 // pickup sound, the hand-over to the item store, and what happens when the map is cleared meanwhile.
 #include "AudioManager/AudioTestFixture.h"
+#include "WorldFixture.h"
 
 #include "core/Camera.h"
 #include "items/Equipment.h"
@@ -50,8 +51,8 @@ struct ObtainedItem : AudioTest {
         objects->m_itemManager = &items;
         objects->m_floatingTextManager = &texts;
         objects->m_audioManager = &m_audio;
-        WriteModel("media/assets/qbt/items/chest.qbt", {"Body", "Interaction"});
-        WriteModel("media/assets/qbt/items/potion.qbt", {"Potion"});
+        worldtest::WriteTestModel("media/assets/qbt/items/chest.qbt", {"Body", "Interaction"});
+        worldtest::WriteTestModel("media/assets/qbt/items/potion.qbt", {"Potion"});
         objects->AddCatalogueModel(OBJECT_KIND__CHEST, "media/assets/qbt/items/chest.qbt");
         items.RegisterItemType("POTION", 1, "Potion");
         items.RegisterItemType("ETHER", 2, "Ether");
@@ -64,16 +65,6 @@ struct ObtainedItem : AudioTest {
         instances.reset();
         items.Destroy();
         SetGpuMode(GPU_MODE__AUTO);
-    }
-
-    static void WriteModel(const std::string& path, const std::vector<std::string>& names)
-    {
-        QbtFileDescription description;
-        description.root.type = QBT_NODE_TYPE__MODEL;
-        for (const std::string& name : names) {
-            description.root.children.push_back(MakeSolidQbtMatrix(name, glm::uvec3(2, 2, 2), 0xFF3060C0u));
-        }
-        ASSERT_TRUE(WriteQbtFile(path, description));
     }
 
     WorldObject* Chest()
@@ -178,24 +169,27 @@ TEST_F(ObtainedItem, EquipmentRisesSpinsShowsItsTextsAndLandsInTheInventory)
     EXPECT_EQ(seen[6].texts, 2u);
     EXPECT_EQ(texts.GetTexts().size(), 2u);
 
-    const FloatingText& obtained = *texts.GetTexts()[0];
-    const glm::vec3 at = renderer.WorldToScreen(seen[3].position, camera);
-    EXPECT_EQ(obtained.text, "Obtained");
-    EXPECT_EQ(obtained.start, glm::vec2(at.x, at.y + 65.0f));
-    EXPECT_EQ(obtained.end, glm::vec2(at.x, at.y + 80.0f));
-    EXPECT_FLOAT_EQ(obtained.size, 28.0f);
-    EXPECT_FLOAT_EQ(obtained.shadowSize, 2.0f);
-    EXPECT_EQ(obtained.colour, glm::vec4(1.0f));
-    EXPECT_FALSE(obtained.fadeIn);
-    EXPECT_TRUE(obtained.fadeOut);
-    EXPECT_TRUE(obtained.pop);
-    EXPECT_FLOAT_EQ(obtained.lifetime, 1.8f);
-    const FloatingText& name = *texts.GetTexts()[1];
-    const glm::vec3 nameAt = renderer.WorldToScreen(seen[6].position, camera);
-    EXPECT_EQ(name.text, "Iron Helm");
-    EXPECT_EQ(name.start, glm::vec2(nameAt.x, nameAt.y + 35.0f));
-    EXPECT_EQ(name.end, glm::vec2(nameAt.x, nameAt.y + 50.0f));
-    EXPECT_FLOAT_EQ(name.lifetime, 2.55f);
+    // Both rise from above the item where it stood when they appeared: white, popping and fading out.
+    const struct {
+        const char* text;
+        size_t frame;
+        float low, high, lifetime;
+    } shown[] = {{"Obtained", 3, 65.0f, 80.0f, 1.8f}, {"Iron Helm", 6, 35.0f, 50.0f, 2.55f}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(shown[i].text);
+        const FloatingText& text = *texts.GetTexts()[i];
+        const glm::vec3 at = renderer.WorldToScreen(seen[shown[i].frame].position, camera);
+        EXPECT_EQ(text.text, shown[i].text);
+        EXPECT_EQ(text.start, glm::vec2(at.x, at.y + shown[i].low));
+        EXPECT_EQ(text.end, glm::vec2(at.x, at.y + shown[i].high));
+        EXPECT_FLOAT_EQ(text.size, 28.0f);
+        EXPECT_FLOAT_EQ(text.shadowSize, 2.0f);
+        EXPECT_EQ(text.colour, glm::vec4(1.0f));
+        EXPECT_FALSE(text.fadeIn);
+        EXPECT_TRUE(text.fadeOut);
+        EXPECT_TRUE(text.pop);
+        EXPECT_FLOAT_EQ(text.lifetime, shown[i].lifetime);
+    }
 
     // One pickup sound, chosen by the helm's type, class and element.
     ASSERT_EQ(m_system->m_channels.size(), 1u);

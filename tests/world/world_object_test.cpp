@@ -37,13 +37,8 @@ struct Objects : worldtest::WorldFixture {
     // A catalogue model with the named matrices, added to the kind's list.
     std::string AddModel(int kind, const std::string& file, const std::vector<std::string>& matrices)
     {
-        QbtFileDescription description;
-        description.root.type = QBT_NODE_TYPE__MODEL;
-        for (const std::string& name : matrices) {
-            description.root.children.push_back(MakeSolidQbtMatrix(name, glm::uvec3(2, 3, 2), 0xFF2040A0u));
-        }
         const std::string path = dir.File(file);
-        EXPECT_TRUE(WriteQbtFile(path, description));
+        worldtest::WriteTestModel(path, matrices);
         objects->AddCatalogueModel(kind, path);
         return path;
     }
