@@ -2,6 +2,7 @@
 
 #include <INIReader.h>
 
+#include "platform/InternetCheck.h"
 #include "platform/Platform.h"
 
 #include <cctype>
@@ -169,6 +170,19 @@ public:
         return fallback;
     }
 
+    // A host (name or address) and a port from 1 to 65535, joined by a colon.
+    std::string GetHostPort(const char* section, const char* key, const std::string& fallback) const
+    {
+        const std::string value = GetString(section, key, fallback);
+        std::string host;
+        int port = 0;
+        if (platform::SplitHostPort(value, host, port)) {
+            return value;
+        }
+        Reject(section, key, value, "a host:port", fallback);
+        return fallback;
+    }
+
 private:
     // True when the key is in the file; an empty value counts, as the game can't use it either.
     bool Find(const char* section, const char* key, std::string& value) const
@@ -225,6 +239,7 @@ Settings::Settings()
     , m_debugControls(false)
     , m_backendUrl(kDefaultBackendUrl)
     , m_clientCredential(kDefaultClientCredential)
+    , m_internetCheckAddress(platform::kDefaultInternetCheckAddress)
 {
 }
 
@@ -240,6 +255,7 @@ void Settings::ReadSettings(const std::string& path)
     m_version = file.GetString("Debug", "Version", "1.0");
     m_backendUrl = file.GetAddress("Online", "BackendUrl", kDefaultBackendUrl);
     m_clientCredential = file.GetString("Online", "ClientCredential", kDefaultClientCredential);
+    m_internetCheckAddress = file.GetHostPort("Network", "InternetCheckAddress", platform::kDefaultInternetCheckAddress);
 }
 
 void Settings::ReadOptions(const std::string& path)

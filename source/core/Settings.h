@@ -64,6 +64,8 @@ public:
     // Online (settings.ini)
     std::string m_backendUrl;        // REST backend base address
     std::string m_clientCredential;  // "Authorization" value of the platform's token request
+    // Network (settings.ini): host:port of the match connection's internet check
+    std::string m_internetCheckAddress;
 
     static const char* const kDefaultUsername;
     static const char* const kDefaultPassword;

@@ -65,6 +65,7 @@ TEST(Settings, MissingFilesPrintAndKeepDefaults)
     EXPECT_FALSE(settings.m_debugRendering);
     EXPECT_FALSE(settings.m_debugControls);
     EXPECT_EQ(settings.m_version, "1.0");
+    EXPECT_EQ(settings.m_internetCheckAddress, "1.1.1.1:443");
     EXPECT_EQ(settings.m_username, "Enter Username");
     EXPECT_EQ(settings.m_password, "Qavim Egtyqnnn");
     EXPECT_EQ(settings.m_backendUrl, "http://127.0.0.1:8180");
@@ -171,6 +172,7 @@ TEST(Settings, ValuesOutsideTheirRangeTakeTheDefaultWithOneLine)
     const Field vsync = [](const Settings& s) { return std::string(s.m_vsync ? "on" : "off"); };
     const Field fullScreen = [](const Settings& s) { return std::string(s.m_fullScreen ? "on" : "off"); };
     const Field backend = [](const Settings& s) { return s.m_backendUrl; };
+    const Field internetCheck = [](const Settings& s) { return s.m_internetCheckAddress; };
     const Field music = [](const Settings& s) { return std::to_string(s.m_musicVolume); };
     const Field sound = [](const Settings& s) { return std::to_string(s.m_soundVolume); };
     const Field ambient = [](const Settings& s) { return std::to_string(s.m_ambientVolume); };
@@ -209,6 +211,9 @@ TEST(Settings, ValuesOutsideTheirRangeTakeTheDefaultWithOneLine)
          "[Online] BackendUrl=https:// is not an http:// or https:// address; using the default "
          "http://127.0.0.1:8180."},
         {false, "[Online]\nBackendUrl=HTTPS://Backend.example\n", backend, "HTTPS://Backend.example", ""},
+        {false, "[Network]\nInternetCheckAddress=203.0.113.7:8443\n", internetCheck, "203.0.113.7:8443", ""},
+        {false, "[Network]\nInternetCheckAddress=example.org\n", internetCheck, "1.1.1.1:443",
+         "[Network] InternetCheckAddress=example.org is not a host:port; using the default 1.1.1.1:443."},
         {true, "[Audio]\nMusicVolume=-1\n", music, "50.000000", "[Audio] MusicVolume=-1" + volume},
         {true, "[Audio]\nSoundVolume=150\n", sound, "50.000000", "[Audio] SoundVolume=150" + volume},
         {true, "[Audio]\nAmbientVolume=nan\n", ambient, "50.000000", "[Audio] AmbientVolume=nan" + volume},
@@ -315,4 +320,11 @@ TEST(Settings, WritingReplacesTheFileWholeAndKeepsTheOldOneOnFailure)
     EXPECT_FALSE(settings.WriteOptions(dir.File("no/such/options.ini")));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[ERROR] Could not save the options to '"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+}
+
+TEST(Settings, TheShippedFileNamesTheInternetCheckDefault)
+{
+    Settings shipped;
+    shipped.ReadSettings(testsupport::SourceDir() + "/media/config/settings.ini");
+    EXPECT_EQ(shipped.m_internetCheckAddress, "1.1.1.1:443");
 }
