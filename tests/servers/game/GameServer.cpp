@@ -35,6 +35,7 @@ struct Player {
     std::deque<Notification> outbox;    // notifications waiting for its stream
     uint64_t streamGeneration = 0;      // id of its current stream; a new stream replaces the old one
     bool streamOpen = false;
+    bool endStream = false;             // a test asked to end the open stream
     bool subscribedOnce = false;
     bool rejoined = false;              // the next subscription gets After_Rejoin
     bool left = false;
@@ -111,6 +112,13 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     std::mt19937 random{std::random_device{}()};
 
     std::mutex logMutex;
+
+    // Test controls and records, under mutex.
+    bool holdAnswers = false;
+    int wrongIdAnswers = 0;
+    int refuseJoinCode = -1;
+    std::vector<GameServer::RequestRecord> requestLog;
+    std::vector<GameServer::SubscriptionRecord> subscriptions;
 
     explicit Impl(GameServerOptions o) : options(std::move(o)) {}
 
@@ -453,7 +461,20 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     grpc::Status ProcessRequest(grpc::ServerContext* context, const Request* request, Response* response) override
     {
         const std::string peer = context->peer();
-        std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
+        requestLog.push_back({request->user_id(), request->request_id(), static_cast<int>(request->Data_case())});
+        grpc::Status status = Answer(context, request, response, peer, lock);
+        if (status.ok() && wrongIdAnswers > 0) {
+            --wrongIdAnswers;
+            response->set_request_id(request->request_id() + 1000);
+        }
+        return status;
+    }
+
+    // The answer to one request, with the server's mutex held (a held answer waits on it).
+    grpc::Status Answer(grpc::ServerContext* context, const Request* request, Response* response, const std::string& peer,
+                        std::unique_lock<std::mutex>& lock)
+    {
         response->set_request_id(request->request_id());
         response->set_result(true);
 
@@ -462,6 +483,14 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "User_Id is empty");
         }
         if (request->Data_case() == Request::kJoinGame) {
+            if (refuseJoinCode >= 0) {
+                response->mutable_join_game()->set_return_code(
+                    static_cast<Lumex::JoinGameResponse::ReturnCode>(refuseJoinCode));
+                response->set_result(false);
+                Log("Join of ", request->user_id(), " refused with code ", refuseJoinCode, " as scripted");
+                refuseJoinCode = -1;
+                return grpc::Status::OK;
+            }
             const auto code = Join(*request, peer);
             response->mutable_join_game()->set_return_code(code);
             response->set_result(code == Lumex::JoinGameResponse::SUCCESS);
@@ -474,6 +503,12 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             return grpc::Status::OK;
         }
 
+        while (holdAnswers && !stopping && !context->IsCancelled()) {
+            wake.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        if (stopping || context->IsCancelled()) {
+            return grpc::Status(grpc::StatusCode::CANCELLED, "answer held until the call ended");
+        }
         auto it = players.find(request->user_id());
         if (it == players.end() || it->second->peer != peer) {
             Log("Request ", request->request_id(), " (", CaseName(request->Data_case()), ") for user ",
@@ -595,6 +630,10 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         if (found != metadata.end()) {
             metadataUser.assign(found->second.data(), found->second.size());
         }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            subscriptions.push_back({metadataUser, request->user_id()});
+        }
         if (metadataUser != request->user_id()) {
             Log("Subscription refused: user-id metadata '", metadataUser, "' differs from User_Id '",
                 request->user_id(), "'");
@@ -614,6 +653,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             generation = nextStreamId++;
             player->streamGeneration = generation;
             player->streamOpen = true;
+            player->endStream = false;
             player->left = false;
             if (player->rejoined) {
                 player->rejoined = false;
@@ -635,9 +675,10 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
                 std::unique_lock<std::mutex> lock(mutex);
                 // Short waits so a cancelled call or a stop is noticed without a wake-up.
                 wake.wait_for(lock, std::chrono::milliseconds(50), [&] {
-                    return stopping || PlayerGone(userId, player, generation) || !player->outbox.empty();
+                    return stopping || PlayerGone(userId, player, generation) || player->endStream ||
+                           !player->outbox.empty();
                 });
-                if (stopping || PlayerGone(userId, player, generation) || context->IsCancelled()) {
+                if (stopping || PlayerGone(userId, player, generation) || player->endStream || context->IsCancelled()) {
                     break;
                 }
                 if (player->outbox.empty()) {
@@ -693,9 +734,25 @@ bool GameServer::Start()
     if (m_impl->server) {
         return true;
     }
+    // A restart binds the port it had and remembers nothing of before.
+    const int port = m_impl->options.port != 0 ? m_impl->options.port : m_impl->port;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->stopping = false;
+        m_impl->players.clear();
+        m_impl->matches.clear();
+        m_impl->requestLog.clear();
+        m_impl->subscriptions.clear();
+        m_impl->holdAnswers = false;
+        m_impl->wrongIdAnswers = 0;
+        m_impl->refuseJoinCode = -1;
+    }
     grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:" + std::to_string(m_impl->options.port), grpc::InsecureServerCredentials(),
-                             &m_impl->port);
+    // Keep-alive agreed with the clients: their pings every 10 s (5 s time-out) are welcome, also
+    // between calls.
+    builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
+    builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, 5000);
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(port), grpc::InsecureServerCredentials(), &m_impl->port);
     builder.RegisterService(m_impl.get());
     m_impl->server = builder.BuildAndStart();
     if (!m_impl->server || m_impl->port == 0) {
@@ -728,6 +785,48 @@ void GameServer::Stop()
     m_impl->server.reset();
     m_impl->probeResponder.Stop();
     m_impl->Log("Stopped");
+}
+
+void GameServer::EndStream(const std::string& userId)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    auto it = m_impl->players.find(userId);
+    if (it != m_impl->players.end() && it->second->streamOpen) {
+        it->second->endStream = true;
+        m_impl->Log("Ending the notification stream of ", userId, " as asked");
+    }
+    m_impl->wake.notify_all();
+}
+
+void GameServer::HoldAnswers(bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->holdAnswers = hold;
+    m_impl->wake.notify_all();
+}
+
+void GameServer::AnswerWithWrongId(int count)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->wrongIdAnswers = count;
+}
+
+void GameServer::RefuseNextJoin(int returnCode)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->refuseJoinCode = returnCode;
+}
+
+std::vector<GameServer::RequestRecord> GameServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->requestLog;
+}
+
+std::vector<GameServer::SubscriptionRecord> GameServer::Subscriptions() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->subscriptions;
 }
 
 int GameServer::Port() const

@@ -3,8 +3,11 @@
 // clients into a match (by their match attribute), drives the set-up (init, both teams, loading,
 // start, placement, battle start), relays every match request to both players as its notification
 // with the sender's user name, ends the match on a valid Win and tells a player when the opponent's
-// stream has gone. It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp.
+// stream has gone. It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp. Tests can end a
+// user's stream, hold answers, answer with a wrong id or refuse a join, restart it on its port, and
+// read back every request and subscription.
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,10 +30,34 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Binds 127.0.0.1 and starts serving; false when the port can't be bound.
+    // Binds 127.0.0.1 and starts serving; false when the port can't be bound. After Stop it starts
+    // again on the same port with nothing remembered, as a restarted server would.
     bool Start();
     // Ends every open notification stream and stops the server; waits at most a few seconds.
     void Stop();
+
+    // Ends the user's open notification stream now, as a lost connection would.
+    void EndStream(const std::string& userId);
+    // While set, answers to every request but joins and rejoins wait (until cleared, the call's
+    // deadline or Stop).
+    void HoldAnswers(bool hold);
+    // The next count answers carry the request id plus 1000.
+    void AnswerWithWrongId(int count);
+    // The next join is answered with this return code and not registered.
+    void RefuseNextJoin(int returnCode);
+
+    struct RequestRecord {
+        std::string userId;
+        uint32_t requestId = 0;
+        int dataCase = 0; // the case number of the request's oneof
+    };
+    struct SubscriptionRecord {
+        std::string metadataUserId; // the call's "user-id" metadata
+        std::string userId;         // User_Id of the subscribe request
+    };
+    // Every request received (joins included) and every subscription, in arrival order.
+    std::vector<RequestRecord> Requests() const;
+    std::vector<SubscriptionRecord> Subscriptions() const;
 
     int Port() const;
     std::string Address() const; // "127.0.0.1:<port>"
