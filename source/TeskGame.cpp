@@ -345,6 +345,7 @@ bool TeskGame::Init(Settings* settings)
     m_cancelMatchmakingDelay = 20.0f;
     m_turnTimeLeft = 45.0f;
     m_placementTimeLeft = 60.0f;
+    InitMatchConnection(*settings);
 
     // 32. Modes.
     m_gameMode = GAME_MODE__FRONT_END;
@@ -412,6 +413,7 @@ void TeskGame::Shutdown()
     }
 
     // 1. Match connection.
+    game->m_messageHandler.StopConnection();
     // 2. GUI pages and images.
     game->RemoveGuiPage(GUI_PAGE__NONE);
     // 3. Character manager.

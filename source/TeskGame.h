@@ -14,6 +14,8 @@
 #include "render/GpuTimer.h"
 #include "Networking/LoginStatus.h"
 #include "Networking/PendingRestResponse.h"
+#include "Networking/MatchGameLink.h"
+#include "Networking/MessageHandler.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -21,11 +23,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct GLFWwindow;
+namespace Lumex {
+class Notification;
+}
 class Camera;
 class FloatingTextManager;
 class GuiImageLoader;
@@ -224,6 +230,33 @@ public:
     float m_tokenRefreshCountdown;
     int m_tokenClaimPercent;
     std::string m_rankingText;
+
+    // ---- match connection (TeskGame_Networking.cpp) ----
+    bool m_matchFound = false;
+    bool m_opponentLeft = false;
+    bool m_matchEnded = false;
+    bool m_matchLoading = false;
+    bool m_loadingCompleteSent = false;
+    int32_t m_matchLoadTotal = 0;
+    float m_opponentLoadingProgress = 0.0f;
+    int64_t m_lastPingTime = 0;   // system clock in ms; never reset
+    // What the connection reads and calls of the game; made before the connection that holds it.
+    std::unique_ptr<Networking::MatchGameLink> m_matchLink {CreateMatchLink()};
+    Networking::MessageHandler m_messageHandler {m_matchLink.get()};
+    // The game's match handlers, registered where they are defined: one per case number of a
+    // notification's oneof (a case without one is dropped), and the win after a lost server.
+    std::map<int, std::function<void(const Lumex::Notification&)>> m_matchNotificationHandlers;
+    std::function<void()> m_serverLostVictoryHandler;
+
+    std::unique_ptr<Networking::MatchGameLink> CreateMatchLink();
+    // Init: the internet check of the connection against the settings' address.
+    void InitMatchConnection(const Settings& settings);
+    // Frame step: advances the connection until the game is set up, then hands one queued
+    // notification per frame to its handler and queues the keep-alive ping when it is due.
+    void PollMatchNotifications();
+    void DispatchMatchNotification(const Lumex::Notification& notification);
+    // The way back from matchmaking (only while it is in progress): lobby page again, connection reset.
+    void CancelMatchmaking();
 
     // ---- collection viewer ----
     int m_viewerIndex;

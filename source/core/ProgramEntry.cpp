@@ -39,6 +39,7 @@ int RunProgram(const std::function<void(TeskGame&, int)>& afterFrame)
     while (!game->IsQuitRequested()) {
         glfwPollEvents();
         // Match step and REST step.
+        game->PollMatchNotifications();
         game->ProcessOnlineResponses();
         game->PollWindow();
         game->Update();
