@@ -87,7 +87,8 @@ void BM_QueuedRequestRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_QueuedRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// CPU time of the request and notification threads over one idle second, as a share of one core.
+// CPU time of the request and notification threads per idle second, in microseconds, averaged over the
+// iterations (10,000 would be 1 % of a core).
 void BM_IdleConnectionThreads(benchmark::State& state)
 {
     GameServerOptions options;
@@ -99,14 +100,14 @@ void BM_IdleConnectionThreads(benchmark::State& state)
         state.SkipWithError("no game server on loopback");
         return;
     }
-    double share = 0.0;
+    double cpuMicroseconds = 0.0;
     for (auto _ : state) {
         const double before = ThreadCpuSeconds(*connection.m_request_thread) + ThreadCpuSeconds(*connection.m_notification_thread);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const double after = ThreadCpuSeconds(*connection.m_request_thread) + ThreadCpuSeconds(*connection.m_notification_thread);
-        share = (after - before) * 100.0;
+        cpuMicroseconds += (after - before) * 1e6;
     }
-    state.counters["cpu_percent_of_a_core"] = share;
+    state.counters["thread_cpu_us_per_s"] = cpuMicroseconds / static_cast<double>(state.iterations());
     connection.StopConnection();
 }
 BENCHMARK(BM_IdleConnectionThreads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
