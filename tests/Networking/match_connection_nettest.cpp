@@ -127,6 +127,15 @@ protected:
 
 TEST_F(MatchConnectionTest, LobbyRunToAJoinedGameWithTheStream)
 {
+    // Left over from an earlier match: a new run drops both queues.
+    Lumex::Request stale;
+    stale.set_request_id(99);
+    stale.mutable_client_ping();
+    m_a.connection.m_requests.push_back(std::make_unique<Lumex::Request>(stale));
+    Lumex::Notification staleCursor;
+    staleCursor.mutable_cursor_position()->set_user_id("player2");
+    m_a.connection.m_notifications.push_back(std::make_unique<Lumex::Notification>(staleCursor));
+
     testing::internal::CaptureStdout();
     MatchBothThroughTheLobby();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -170,6 +179,8 @@ TEST_F(MatchConnectionTest, LobbyRunToAJoinedGameWithTheStream)
         EXPECT_FALSE(m_log.Contains(c->link.m_token));
     }
     EXPECT_EQ(m_a.received.front().init().opponent_user_id(), "player2");
+    EXPECT_EQ(IdsFrom(*m_game, "player1"), std::vector<uint32_t> { 1 });
+    EXPECT_EQ(m_a.Count(Lumex::Notification::kCursorPosition), 0);
 
     // The stream carries the user name as "user-id" metadata and as User_Id.
     const auto subscriptions = m_game->Subscriptions();

@@ -11,6 +11,7 @@
 #include "TeskGame.h"
 #include "UdpEchoServer.h"
 #include "core/ProgramEntry.h"
+#include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
 #include "requests.pb.h"
@@ -22,28 +23,11 @@
 
 using namespace Networking;
 using testsupport::ScopedChdir;
-using testsupport::ScopedTempDir;
 
 namespace {
 
-struct MatchGameLoop : testing::Test {
-    ScopedTempDir runtime;
-    ScopedTempDir work;
-    std::string oldRuntime;
-
-    void SetUp() override
-    {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-        testsupport::KeepGraphicsDriverLoaded();
-    }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    }
-};
+// The build's shaders, fonts and background images in a work folder of its own, with its own lock folder.
+using MatchGameLoop = GameProgramFixture;
 
 TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
 {
@@ -147,10 +131,9 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     EXPECT_EQ(handled, (std::vector<int> { 101, 102, 102, 110 }));
     EXPECT_EQ(cursorFrom, "player2");
     EXPECT_NE(out.find("SENDING JOIN GAME\n"), std::string::npos);
-    // The front end went on drawing its frame (no screen shows the match yet): the clear colour.
-    EXPECT_NEAR(pixel[0], 51, 1);
-    EXPECT_NEAR(pixel[1], 77, 1);
-    EXPECT_NEAR(pixel[2], 102, 1);
+    // The front end went on drawing its backdrop (no screen shows the match yet), not just the clear colour.
+    EXPECT_FALSE(std::abs(pixel[0] - 51) <= 1 && std::abs(pixel[1] - 77) <= 1 && std::abs(pixel[2] - 102) <= 1);
+    EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 30);
 
     // The game's shutdown stopped its connection first: the server told the opponent it has gone.
     ASSERT_TRUE(RunFramesUntil([&] { return opponent.Count(Lumex::Notification::kOpponentLeftGame) == 1; }, opponent));

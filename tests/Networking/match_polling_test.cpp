@@ -111,6 +111,31 @@ TEST_F(PollingGame, KeepAlivePingFollowsThePeriod)
     EXPECT_EQ(requests[0]->request_id(), static_cast<uint32_t>(game.m_messageHandler.m_requestCounter));
 }
 
+TEST_F(PollingGame, TurnAndWinRequestsAreQueuedAsNumberedCopies)
+{
+    LogCapture log;
+    Lumex::MakeTurnRequest turn;
+    turn.set_characterindex(7);
+    turn.mutable_endturn()->set_reducetimer(true);
+    game.m_messageHandler.EnqueueMakeTurnRequest(turn);
+    Lumex::WinRequest win;
+    win.set_team_id(2);
+    win.set_randomnumberanswer(-41);
+    game.m_messageHandler.EnqueueWinRequest(win);
+    turn.set_characterindex(8); // the queue holds its own copy
+
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->request_id(), 1u);
+    EXPECT_EQ(requests[0]->make_turn().characterindex(), 7);
+    EXPECT_TRUE(requests[0]->make_turn().endturn().reducetimer());
+    EXPECT_EQ(requests[1]->request_id(), 2u);
+    EXPECT_EQ(requests[1]->user_id(), "player1");
+    EXPECT_EQ(requests[1]->win().team_id(), 2);
+    EXPECT_EQ(requests[1]->win().randomnumberanswer(), -41);
+    EXPECT_EQ(log.Count(": Adding Win request to queue\n"), 1u);
+}
+
 TEST_F(PollingGame, NothingIsDispatchedOrPingedWhileDisconnected)
 {
     Lumex::Notification n;
