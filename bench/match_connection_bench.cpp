@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -33,23 +34,39 @@ public:
     void CancelMatchmaking() override {}
 };
 
-// A connection joined to the server's match "bench" with its stream open; false after 10 s.
-bool ConnectAndSetUp(MessageHandler& connection, const GameServer& server)
-{
-    connection.m_seams.internetCheck = [] { return true; };
-    connection.m_connector.m_gameServerAddress = server.Address();
-    connection.m_customAttribute = "bench";
-    connection.m_status = NETWORK_STATUS__MATCHMAKING_DONE;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (connection.m_status != NETWORK_STATUS__SETTING_UP_GAME || !connection.m_notification_thread) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        connection.UpdateConnection();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// A connection joined to an in-process server's match "bench" with its stream open.
+struct JoinedConnection {
+    JoinedConnection()
+    {
+        GameServerOptions options;
+        options.quiet = true;
+        server = std::make_unique<GameServer>(options);
+        ready = server->Start() && SetUp();
     }
-    return true;
-}
+    ~JoinedConnection() { connection.StopConnection(); }
+
+    bool SetUp()
+    {
+        connection.m_seams.internetCheck = [] { return true; };
+        connection.m_connector.m_gameServerAddress = server->Address();
+        connection.m_customAttribute = "bench";
+        connection.m_status = NETWORK_STATUS__MATCHMAKING_DONE;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (connection.m_status != NETWORK_STATUS__SETTING_UP_GAME || !connection.m_notification_thread) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            connection.UpdateConnection();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::unique_ptr<GameServer> server;
+    BenchLink link;
+    MessageHandler connection { &link };
+    bool ready = false;
+};
 
 double ThreadCpuSeconds(std::thread& thread)
 {
@@ -63,15 +80,12 @@ double ThreadCpuSeconds(std::thread& thread)
 
 void BM_QueuedRequestRoundTrip(benchmark::State& state)
 {
-    GameServerOptions options;
-    options.quiet = true;
-    GameServer server(options);
-    BenchLink link;
-    MessageHandler connection(&link);
-    if (!server.Start() || !ConnectAndSetUp(connection, server)) {
+    JoinedConnection joined;
+    if (!joined.ready) {
         state.SkipWithError("no game server on loopback");
         return;
     }
+    MessageHandler& connection = joined.connection;
     Lumex::Notification relayed;
     int x = 0;
     for (auto _ : state) {
@@ -83,7 +97,6 @@ void BM_QueuedRequestRoundTrip(benchmark::State& state)
             std::this_thread::yield();
         }
     }
-    connection.StopConnection();
 }
 BENCHMARK(BM_QueuedRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -91,15 +104,12 @@ BENCHMARK(BM_QueuedRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime
 // iterations (10,000 would be 1 % of a core).
 void BM_IdleConnectionThreads(benchmark::State& state)
 {
-    GameServerOptions options;
-    options.quiet = true;
-    GameServer server(options);
-    BenchLink link;
-    MessageHandler connection(&link);
-    if (!server.Start() || !ConnectAndSetUp(connection, server)) {
+    JoinedConnection joined;
+    if (!joined.ready) {
         state.SkipWithError("no game server on loopback");
         return;
     }
+    MessageHandler& connection = joined.connection;
     double cpuMicroseconds = 0.0;
     for (auto _ : state) {
         const double before = ThreadCpuSeconds(*connection.m_request_thread) + ThreadCpuSeconds(*connection.m_notification_thread);
@@ -108,7 +118,6 @@ void BM_IdleConnectionThreads(benchmark::State& state)
         cpuMicroseconds += (after - before) * 1e6;
     }
     state.counters["thread_cpu_us_per_s"] = cpuMicroseconds / static_cast<double>(state.iterations());
-    connection.StopConnection();
 }
 BENCHMARK(BM_IdleConnectionThreads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

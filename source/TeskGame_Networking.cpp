@@ -57,20 +57,15 @@ void TeskGame::InitMatchConnection(const Settings& settings)
 void TeskGame::PollMatchNotifications()
 {
     Networking::MessageHandler& connection = m_messageHandler;
-    // What the connection's threads handed over comes first: it may cancel or end the match.
-    if (connection.ProcessHandOvers() && m_serverLostVictoryHandler) {
+    Lumex::Notification notification;
+    const Networking::MatchFrame frame = connection.PollFrame(notification);
+    if (frame.serverLostVictory && m_serverLostVictoryHandler) {
         m_serverLostVictoryHandler();
     }
-    if (connection.m_status != Networking::NETWORK_STATUS__SETTING_UP_GAME) {
-        connection.UpdateConnection();
+    if (!frame.setUp) {
         return;
     }
-    if (!connection.m_connected) {
-        return;
-    }
-    // One notification per frame: a burst is played out over as many frames, in order.
-    Lumex::Notification notification;
-    if (connection.TakeNotification(notification)) {
+    if (frame.notificationTaken) {
         DispatchMatchNotification(notification);
     }
 

@@ -263,6 +263,24 @@ bool MessageHandler::ProcessHandOvers()
     return true;
 }
 
+MatchFrame MessageHandler::PollFrame(Lumex::Notification& notification)
+{
+    MatchFrame frame;
+    // What the other threads handed over comes first: it may cancel or end the match.
+    frame.serverLostVictory = ProcessHandOvers();
+    if (m_status != NETWORK_STATUS__SETTING_UP_GAME) {
+        UpdateConnection();
+        return frame;
+    }
+    if (!m_connected) {
+        return frame;
+    }
+    frame.setUp = true;
+    // One notification per frame: a burst is played out over as many frames, in order.
+    frame.notificationTaken = TakeNotification(notification);
+    return frame;
+}
+
 void MessageHandler::StartServerThreads()
 {
     SetStatus(NETWORK_STATUS__CONNECTED_TO_SERVER);

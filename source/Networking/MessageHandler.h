@@ -44,6 +44,13 @@ namespace Networking {
 
 class MatchGameLink;
 
+// What one frame's connection step leaves for the game.
+struct MatchFrame {
+    bool serverLostVictory = false; // the win without rewards after a lost server is due
+    bool setUp = false;             // set up and connected: notifications and keep-alive pings flow
+    bool notificationTaken = false; // the frame's notification (at most one)
+};
+
 enum NetworkStatus : int32_t {
     NETWORK_STATUS__NONE = 0,
     NETWORK_STATUS__MATCHMAKING_IN_PROGRESS = 1,
@@ -102,6 +109,9 @@ public:
     // failed call; a stream that ended with the internet up). Returns true when the win without
     // rewards after a lost server is due, the status being SERVER_LOST from then on.
     bool ProcessHandOvers();
+    // The frame's step (main thread): the hand-overs, then the status machine until the game is set
+    // up; from then on, while connected, the oldest queued notification into notification.
+    MatchFrame PollFrame(Lumex::Notification& notification);
 
     void StartServerThreads();
     bool JoinGame();

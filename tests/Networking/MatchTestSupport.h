@@ -1,7 +1,6 @@
 #pragma once
-// A match client without the game object: a MessageHandler with a recording game link, and the frame
-// step the game object's polling makes (hand-overs, the status machine, one notification per frame),
-// minus the keep-alive ping. Tests run two of them in one process.
+// A match client without the game object: a MessageHandler with a recording game link, driven by the
+// same frame step as the game's polling, minus the keep-alive ping. Tests run two of them in one process.
 
 #include "Networking/MatchGameLink.h"
 #include "Networking/MessageHandler.h"
@@ -80,18 +79,12 @@ struct TestMatchClient {
     // One frame of the client, on the test's thread.
     void Frame()
     {
-        if (connection.ProcessHandOvers()) {
+        Lumex::Notification notification;
+        const Networking::MatchFrame frame = connection.PollFrame(notification);
+        if (frame.serverLostVictory) {
             victoryThreads.push_back(std::this_thread::get_id());
         }
-        if (connection.m_status != Networking::NETWORK_STATUS__SETTING_UP_GAME) {
-            connection.UpdateConnection();
-            return;
-        }
-        if (!connection.m_connected) {
-            return;
-        }
-        Lumex::Notification notification;
-        if (connection.TakeNotification(notification)) {
+        if (frame.notificationTaken) {
             received.push_back(notification);
         }
     }
