@@ -67,6 +67,8 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     std::chrono::steady_clock::time_point deadline;
     bool timedOut = false;
 
+    // Every request of the game stays on the loopback servers, the start-up version check included.
+    testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=" + http.BaseUrl() + "\n");
     ScopedChdir cd(work.Path());
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& g, int frame) {
