@@ -375,7 +375,7 @@ bool TeskGame::Init(Settings* settings)
             m_renderer->LoadTexture(std::string(kBackgroundTextureFolder) + kBackgroundTextureNames[i]);
     }
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
-    ApplySavedOptions();
+    LoadGuiImages();
     m_skillDatabase->Build();
     m_itemManager->RegisterItemTypes();
     BuildItemTables();
@@ -416,6 +416,7 @@ void TeskGame::Shutdown()
     game->m_messageHandler.StopConnection();
     // 2. GUI pages and images.
     game->RemoveGuiPage(GUI_PAGE__NONE);
+    game->ReleaseGuiImages();
     // 3. Character manager.
     // 4. Queue of charged actions, item store, skill database, tile manager.
     if (game->m_itemManager) {

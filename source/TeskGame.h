@@ -8,7 +8,9 @@
 #include "core/PerfGraph.h"
 #include "core/ScreenEffects.h"
 #include "gui/AnimatedGuiImage.h"
+#include "gui/GuiBanner.h"
 #include "gui/GuiCanvas.h"
+#include "gui/GuiImageSet.h"
 #include "gui/GuiWidgets.h"
 #include "gui/PanelFade.h"
 #include "render/GpuTimer.h"
@@ -79,7 +81,9 @@ struct WorldHold {
     float duration = 0.0f;
 };
 
-class TeskGame {
+// The GUI image ids (GuiImageSet) are the game object's own members; they are declared apart so the
+// table that loads them needs no game object.
+class TeskGame : public GuiImageSet {
 public:
     static TeskGame* GetInstance();
     // True once GetInstance has created the object and Shutdown has not yet deleted it.
@@ -354,6 +358,17 @@ public:
     void UpdatePauseMenuFade(float dt);
     // Creates the drawing layer with the four fonts and makes it the GUI image loader (Init).
     void InitGuiContext();
+    // The GUI image set (TeskGame_GuiImages.cpp): every load of ListGuiImageLoads in order, a missing
+    // file leaving its slot 0 with its error line; then ApplySavedOptions. Release deletes each id once.
+    void LoadGuiImages();
+    void ReleaseGuiImages();
+    // The image id of a StatusEffect's icon; 0 for Float, Cleanse and values outside the enumeration.
+    int GetStatusEffectIcon(int statusEffect) const;
+    // The GUI render pass and the screen rectangles of the banner and the HUD divider
+    // (TeskGame_GuiRender.cpp).
+    void RenderGui();
+    void QueueBannerQuads();
+    void QueueHudDividerQuads();
     // The GUI part of ApplySavedOptions: menus, popups, tooltip, bounces and every fade back to start.
     void ResetGuiState();
 
@@ -438,6 +453,10 @@ public:
     float m_menuOverlayFactor = 0.0f;
     float m_hudMargin = 0.0f;
 
+    // Banner and battle clock.
+    GuiBanner m_banner;
+    float m_battleClock = 0.0f;   // seconds spent in the current battle
+
     // Panel fades.
     PanelFade m_turnMenuFade;
     PanelFade m_actionMenuFade;
@@ -480,8 +499,6 @@ public:
     float m_lootRevealDelay = 0.0f;
     float m_lootRevealTime = 0.0f;
     bool m_lootRevealed = false;
-    AnimatedGuiImage m_skipButtonAnimation;
-    AnimatedGuiImage m_confirmButtonAnimation;
 
     // ---- renderer and camera ----
     Renderer* m_renderer;

@@ -98,7 +98,14 @@ void TeskGame::Render()
     // 12. Character overlays.
     // 13. Letterbox bars.
     QueueLetterboxBars();
-    // 14. Banner and HUD quads.
+    // 14. Banner and HUD quads, once the tiles have risen into place.
+    const bool revealing = m_tileManager && m_tileManager->m_revealClock < m_tileManager->m_revealFinishTime;
+    if (!revealing) {
+        QueueBannerQuads();
+        if (!m_hideGui && m_gameMode != GAME_MODE__MAP_EDITOR) {
+            QueueHudDividerQuads();
+        }
+    }
     if (m_renderer && !m_hideGui) {
         m_renderer->RenderScreenRects();
     }
@@ -118,11 +125,7 @@ void TeskGame::Render()
         }
     }
     // 17. GUI.
-    if (m_guiCanvas) {
-        m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
-        // The screens of the current mode and the registered buttons are drawn here by the render pass.
-        m_guiCanvas->EndFrame();
-    }
+    RenderGui();
     // 18. Frame-time graphs.
     if (frameGraphs) {
         m_cpuTimeGraph.Push(static_cast<float>(glfwGetTime() - m_frameStartTime));

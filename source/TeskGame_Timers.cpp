@@ -17,6 +17,8 @@ void TeskGame::UpdateTimers(float dt)
     StepScreenTransition(m_screenTransition, dt);
     // 12. Letterbox.
     StepLetterbox(m_letterbox, dt);
+    // 13. Banner: its delay, then its show time.
+    StepGuiBanner(m_banner, dt);
 
     // The game time step follows the frame time step until a hit pause slows it down.
     m_timeScaledDt = dt;

@@ -3,6 +3,7 @@
 // subsystems that load icons (skills, equipment) plug in a double.
 
 #include <string>
+#include <vector>
 
 class GuiImageLoader {
 public:
@@ -10,4 +11,7 @@ public:
     // Loads the file and stores its image handle; false when it can't be loaded.
     virtual bool LoadImage(const std::string& path, int& imageHandle) = 0;
     virtual void DeleteImage(int imageHandle) = 0;
+    // Announces the paths the next loads will name, so that a file named several times is read and
+    // decoded once (each load still gets an image of its own). An empty list ends the plan.
+    virtual void PlanImageLoads(const std::vector<std::string>& paths) {}
 };

@@ -64,6 +64,7 @@ ImGuiCanvas::ImGuiCanvas(bool gpu)
 
 ImGuiCanvas::~ImGuiCanvas()
 {
+    PlanImageLoads({});
     if (m_gpu) {
         for (const auto& image : m_images) {
             GLuint texture = image.second.texture;
@@ -304,14 +305,8 @@ void ImGuiCanvas::ResetScissor()
     }
 }
 
-bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
+int ImGuiCanvas::CreateImage(const unsigned char* pixels, int width, int height)
 {
-    imageHandle = 0;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        return false;
-    }
     ImageEntry entry;
     entry.width = width;
     entry.height = height;
@@ -333,13 +328,64 @@ bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
     } else {
         entry.texture = static_cast<unsigned>(m_nextImage++);
     }
-    stbi_image_free(pixels);
     if (entry.texture == 0) {
-        return false;
+        return 0;
     }
-    imageHandle = static_cast<int>(entry.texture);
-    m_images[imageHandle] = entry;
-    return true;
+    const int handle = static_cast<int>(entry.texture);
+    m_images[handle] = entry;
+    return handle;
+}
+
+bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
+{
+    imageHandle = 0;
+    int usesLeft = 0;
+    if (auto planned = m_plannedLoads.find(path); planned != m_plannedLoads.end()) {
+        usesLeft = --planned->second;
+        if (usesLeft <= 0) {
+            m_plannedLoads.erase(planned);
+        }
+    }
+    DecodedImage decoded;
+    if (auto kept = m_keptImages.find(path); kept != m_keptImages.end()) {
+        decoded = kept->second;
+        m_keptImages.erase(kept);
+    } else {
+        int channels = 0;
+        decoded.pixels = stbi_load(path.c_str(), &decoded.width, &decoded.height, &channels, 4);
+        if (!decoded.pixels) {
+            return false;
+        }
+        ++m_decodeCount;
+    }
+    imageHandle = CreateImage(decoded.pixels, decoded.width, decoded.height);
+    if (usesLeft > 0) {
+        m_keptImages[path] = decoded;   // a later load of the same file takes these pixels
+    } else {
+        stbi_image_free(decoded.pixels);
+    }
+    return imageHandle != 0;
+}
+
+void ImGuiCanvas::PlanImageLoads(const std::vector<std::string>& paths)
+{
+    for (auto& kept : m_keptImages) {
+        stbi_image_free(kept.second.pixels);
+    }
+    m_keptImages.clear();
+    m_plannedLoads.clear();
+    for (const std::string& path : paths) {
+        ++m_plannedLoads[path];
+    }
+}
+
+size_t ImGuiCanvas::ImageBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& image : m_images) {
+        bytes += static_cast<size_t>(image.second.width) * static_cast<size_t>(image.second.height) * 4;
+    }
+    return bytes;
 }
 
 void ImGuiCanvas::DeleteImage(int imageHandle)

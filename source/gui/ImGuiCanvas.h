@@ -56,6 +56,11 @@ public:
     // PNG (or any format the image decoder reads) into an RGBA texture with nearest sampling.
     bool LoadImage(const std::string& path, int& imageHandle) override;
     void DeleteImage(int imageHandle) override;
+    // Keeps the pixels of a planned file until its last planned load has used them.
+    void PlanImageLoads(const std::vector<std::string>& paths) override;
+    // Image files decoded since the canvas was made, and the bytes of the RGBA images it holds.
+    int DecodedImageCount() const { return m_decodeCount; }
+    size_t ImageBytes() const;
 
     // The draw list of the frame being built (or of the last frame); for tests and benchmarks.
     const ImDrawList* DrawList() const { return m_drawList; }
@@ -74,6 +79,14 @@ private:
         int width = 0;
         int height = 0;
     };
+    struct DecodedImage {
+        unsigned char* pixels = nullptr;   // the decoder's buffer
+        int width = 0;
+        int height = 0;
+    };
+
+    // Uploads (or, without a GPU, numbers) one RGBA image; 0 when that fails.
+    int CreateImage(const unsigned char* pixels, int width, int height);
 
     const FontEntry* FindFont(const char* font) const;
     const ImFont* PickBase(const FontEntry& entry, float size) const;
@@ -91,4 +104,7 @@ private:
     std::vector<FontEntry> m_fonts;
     std::vector<std::unique_ptr<std::vector<unsigned char>>> m_fontFiles;
     std::unordered_map<int, ImageEntry> m_images;
+    std::unordered_map<std::string, int> m_plannedLoads;       // loads still to come, by path
+    std::unordered_map<std::string, DecodedImage> m_keptImages; // decoded files with loads to come
+    int m_decodeCount = 0;
 };

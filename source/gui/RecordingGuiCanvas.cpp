@@ -154,6 +154,7 @@ void RecordingGuiCanvas::ResetScissor()
 
 bool RecordingGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
 {
+    m_loadedPaths.push_back(path);
     if (std::find(m_missingImages.begin(), m_missingImages.end(), path) != m_missingImages.end()) {
         imageHandle = 0;
         return false;

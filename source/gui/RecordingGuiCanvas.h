@@ -65,6 +65,7 @@ public:
     std::vector<GuiDrawCall> m_calls;
     std::vector<std::string> m_fonts;
     std::vector<std::string> m_missingImages;
+    std::vector<std::string> m_loadedPaths;   // every LoadImage call, in order
     std::vector<int> m_deletedImages;
     int m_nextImage = 1;
     int m_frames = 0;

@@ -1,6 +1,6 @@
 #include "GuiTestSupport.h"
 
-#include <stb_image_write.h>
+#include "render/PngWriter.h"
 
 void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b,
                    unsigned char a)
@@ -12,5 +12,5 @@ void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsig
         pixels[i + 2] = b;
         pixels[i + 3] = a;
     }
-    stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+    WritePng(path, pixels, w, h);
 }

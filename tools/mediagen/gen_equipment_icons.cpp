@@ -5,15 +5,13 @@
 
 #include "items/EquipmentCatalogue.h"
 #include "items/ItemEnums.h"
-
-#include <zlib.h>
+#include "render/PngWriter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
@@ -29,55 +27,14 @@ struct Rgba {
 
 using Image = std::vector<Rgba>;
 
-void PutU32(std::string& out, uint32_t v)
+bool WriteIcon(const std::filesystem::path& path, const Image& image)
 {
-    out.push_back(static_cast<char>(v >> 24));
-    out.push_back(static_cast<char>(v >> 16));
-    out.push_back(static_cast<char>(v >> 8));
-    out.push_back(static_cast<char>(v));
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data)
-{
-    PutU32(out, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    PutU32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                            static_cast<uInt>(body.size()))));
-}
-
-bool WritePng(const std::filesystem::path& path, const Image& image)
-{
-    std::string raw;
-    for (int y = 0; y < kSize; ++y) {
-        raw.push_back(0);   // no filter
-        for (int x = 0; x < kSize; ++x) {
-            const Rgba& p = image[static_cast<size_t>(y * kSize + x)];
-            raw.append({static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b), static_cast<char>(p.a)});
-        }
+    std::vector<unsigned char> rgba;
+    rgba.reserve(image.size() * 4);
+    for (const Rgba& p : image) {
+        rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        return false;
-    }
-    packed.resize(packedSize);
-
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    PutU32(header, kSize);
-    PutU32(header, kSize);
-    header += std::string("\x08\x06\x00\x00\x00", 5);   // 8 bits, RGBA, deflate, no filter, no interlace
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", packed);
-    PutChunk(png, "IEND", "");
-
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(png.data(), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(file);
+    return WritePng(path.string(), rgba, kSize, kSize);
 }
 
 Rgba RarityColour(int rarity)
@@ -167,7 +124,7 @@ bool GenerateEquipmentIcons(const std::string& mediaRoot)
         const std::string file = std::filesystem::path(imagePath).filename().string();
         const std::string stem = file.substr(0, file.size() - 4);
         const Image image = stem == "MISSING_ICON" ? MissingIcon() : ItemIcon(equipType, rarity, stem);
-        if (!WritePng(images / imagePath, image)) {
+        if (!WriteIcon(images / imagePath, image)) {
             std::cerr << "equipment icons: cannot write " << (images / imagePath).string() << std::endl;
             ok = false;
         }

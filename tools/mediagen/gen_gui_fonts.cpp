@@ -1,9 +1,11 @@
 // The four GUI fonts. Their original faces aren't ours to ship, so free fonts from Debian's font
 // packages (fonts-liberation, fonts-dejavu-core) stand in under the file names the game loads.
+#include "GuiFontFiles.h"
 #include "MediaGenerator.h"
 
 #include <filesystem>
 #include <iostream>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -19,6 +21,20 @@ const FontCopy kFonts[] = {
     {"screenloggercoolot.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
     {"screenloggercoolbackot.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
 };
+
+} // namespace
+
+const char* GuiFontSourcePath(const char* target)
+{
+    for (const FontCopy& font : kFonts) {
+        if (std::strcmp(font.target, target) == 0) {
+            return font.source;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
 
 bool CopyGuiFonts(const std::string& mediaRoot)
 {

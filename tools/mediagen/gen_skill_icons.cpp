@@ -5,9 +5,8 @@
 #include "TeskGame.h"
 #include "core/GuiImageLoader.h"
 #include "render/ParticleBurstSettings.h"
+#include "render/PngWriter.h"
 #include "skills/SkillDatabase.h"
-
-#include <stb/stb_image_write.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +67,7 @@ std::set<std::string> CollectIconPaths()
 
 // A 32 x 32 tile: a frame coloured by the icon's folder (one colour per class) around a pattern
 // drawn from its file name, so different skills look different.
-std::vector<uint8_t> IconPixels(const std::string& folder, const std::string& file)
+std::vector<unsigned char> IconPixels(const std::string& folder, const std::string& file)
 {
     const size_t folderHash = std::hash<std::string> {}(folder);
     const size_t fileHash = std::hash<std::string> {}(file);
@@ -77,7 +76,7 @@ std::vector<uint8_t> IconPixels(const std::string& folder, const std::string& fi
     const uint8_t mark[3] = {uint8_t(128 + (fileHash & 0x7f)), uint8_t(128 + ((fileHash >> 8) & 0x7f)),
                              uint8_t(128 + ((fileHash >> 16) & 0x7f))};
     const int size = 32;
-    std::vector<uint8_t> pixels(size * size * 4);
+    std::vector<unsigned char> pixels(size * size * 4);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             uint8_t* p = &pixels[(y * size + x) * 4];
@@ -108,9 +107,9 @@ bool WriteSkillIcons(const std::string& mediaRoot)
         const std::filesystem::path target = std::filesystem::path(mediaRoot) / loaded.substr(prefix.size());
         std::error_code error;
         std::filesystem::create_directories(target.parent_path(), error);
-        const std::vector<uint8_t> pixels =
+        const std::vector<unsigned char> pixels =
             IconPixels(target.parent_path().filename().string(), target.filename().string());
-        if (error || !stbi_write_png(target.string().c_str(), 32, 32, 4, pixels.data(), 32 * 4)) {
+        if (error || !WritePng(target.string(), pixels, 32, 32)) {
             std::fprintf(stderr, "skill icons: could not write %s\n", target.string().c_str());
             return false;
         }

@@ -1,6 +1,6 @@
 // xwd2png <in.xwd> <out.png>: converts a 24/32-bit TrueColor ZPixmap dump, as `xwd -root` writes
 // under Xvfb, into a PNG.
-#include <stb/stb_image_write.h>
+#include "render/PngWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
             o[2] = static_cast<unsigned char>((v & blueMask) >> Shift(blueMask));
         }
     }
-    if (!stbi_write_png(argv[2], int(width), int(height), 3, rgb.data(), int(width) * 3)) {
+    if (!WritePng(argv[2], rgb, int(width), int(height), 3)) {
         std::fprintf(stderr, "xwd2png: could not write %s\n", argv[2]);
         return 1;
     }

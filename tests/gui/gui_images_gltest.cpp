@@ -1,0 +1,182 @@
+// The GUI image set and the GUI render pass in the running game (run under Xvfb): start-up loads the
+// generated set without an error line; in GameMode Game with the pause panel shown, the window shows
+// the pause background over the dimmed scene, and a button under the cursor shows its hover image.
+#include "TeskGame.h"
+#include "core/ProgramEntry.h"
+#include "core/WindowManager.h"
+#include "gui/GuiImageSet.h"
+#include "support/TestSupport.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using testsupport::ScopedChdir;
+using testsupport::ScopedTempDir;
+
+namespace {
+
+struct Texels {
+    std::vector<unsigned char> rgba;
+    int width = 0;
+    int height = 0;
+
+    std::array<int, 3> At(int x, int y) const
+    {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Texels LoadTexels(const std::string& path)
+{
+    Texels t;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &t.width, &t.height, &channels, 4);
+    if (pixels) {
+        t.rgba.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * 4);
+        stbi_image_free(pixels);
+    }
+    return t;
+}
+
+// The window pixel at (x, y) counted from the top-left corner, from the back buffer just drawn.
+std::array<int, 3> WindowPixel(int x, int y, int windowHeight)
+{
+    unsigned char p[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(a[k] - b[k]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Show(const std::array<int, 3>& c)
+{
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+struct RunningGui : testing::Test {
+    ScopedTempDir runtime;
+    ScopedTempDir work;
+    std::string oldRuntime;
+
+    void SetUp() override
+    {
+        const char* r = std::getenv("XDG_RUNTIME_DIR");
+        oldRuntime = r ? r : "";
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        testsupport::KeepGraphicsDriverLoaded();
+        // The build's media, linked in, except the options the game may write.
+        std::filesystem::create_directories(work.Path() / "media");
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::BuildDir() + "/media")) {
+            if (entry.path().filename() != "config") {
+                std::filesystem::create_directory_symlink(entry.path(), work.Path() / "media" / entry.path().filename());
+            }
+        }
+    }
+    void TearDown() override
+    {
+        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    }
+};
+
+} // namespace
+
+TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
+{
+    ScopedChdir cd(work.Path());
+    int filledSlots = 0;
+    int64_t ticks = 0;
+    std::array<int, 3> sceneBefore {}, sceneDimmed {}, panel {}, button {};
+    float pauseAlpha = 0.0f;
+    int buttonState = -1;
+    bool finished = false;
+
+    // The pause panel (330 x 410 at (W/2 - 165, 250)) and the continue button (246 x 66 at
+    // (W/2 - 123, 358)) in the default 800 x 800 window; the sample points miss the button's label.
+    const int panelX = 400 - 165, panelY = 250;
+    const int buttonX = 400 - 123, buttonY = 358;
+    const int sceneX = 700, sceneY = 700;
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        const int H = game.m_windowHeight;
+        if (frame == 0) {
+            for (const GuiImageLoad& load : ListGuiImageLoads(game)) {
+                filledSlots += *load.slot != 0 ? 1 : 0;
+            }
+            // Frames of exactly 25 ms from here on.
+            ticks = game.m_currentCounter;
+            game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };
+            game.m_gameMode = GAME_MODE__GAME;
+            game.Render();
+            glReadBuffer(GL_BACK);
+            sceneBefore = WindowPixel(sceneX, sceneY, H);
+            SetPanelFade(game.m_pauseMenuFade, true, 0.25f);
+            const GuiButtonImages& q = game.m_pauseMenuContinueButton;
+            game.AddGuiButton("PAUSE_CONTINUE", 400 - 123, 358, 246, 66, q.normal, q.hover, q.pressed, q.disabled,
+                              &game.m_pauseMenuFade.alpha, 0, GUI_PAGE__PAUSE, GUI_BUTTON_ACTION__PAUSE_MENU_CONTINUE);
+        }
+        // The simulated cursor rests on the button; the next frame's hover pass finds it there.
+        game.m_windowManager->m_cursorX = buttonX + 100;
+        game.m_windowManager->m_cursorY = buttonY + 20;
+        if (frame == 20) {
+            pauseAlpha = game.m_pauseMenuFade.alpha;
+            const GuiButton* b = game.FindGuiButton("PAUSE_CONTINUE");
+            buttonState = b ? b->state : -1;
+            game.Render();
+            glReadBuffer(GL_BACK);
+            sceneDimmed = WindowPixel(sceneX, sceneY, H);
+            panel = WindowPixel(panelX + 40, panelY + 30, H);
+            button = WindowPixel(buttonX + 20, buttonY + 33, H);
+            finished = true;
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(finished);
+
+    // Start-up loaded the whole set.
+    EXPECT_EQ(filledSlots, 1750);
+    EXPECT_EQ(out.find("Could not load image"), std::string::npos) << out;
+
+    EXPECT_EQ(pauseAlpha, 1.0f);
+    EXPECT_EQ(buttonState, GUI_ELEMENT_STATE__HOVER);
+    // The pause background and the hover image arrive texel for texel.
+    const Texels background = LoadTexels("media/images/pause_menu/pause_menu_background.png");
+    const Texels hover = LoadTexels("media/images/pause_menu/pause_menu_continue_button_hover.png");
+    const Texels normal = LoadTexels("media/images/pause_menu/pause_menu_continue_button_normal.png");
+    ASSERT_EQ(background.width, 330);
+    ASSERT_EQ(hover.width, 246);
+    EXPECT_TRUE(Near(panel, background.At(40, 30), 3)) << Show(panel) << " vs " << Show(background.At(40, 30));
+    EXPECT_TRUE(Near(button, hover.At(20, 33), 3)) << Show(button) << " vs " << Show(hover.At(20, 33));
+    EXPECT_FALSE(Near(button, normal.At(20, 33), 3));
+    // Around the panel the scene shows through the overlay, drawn at 0.85 of its own alpha.
+    const Texels overlay = LoadTexels("media/images/pause_menu/pause_menu_screen_overlay.png");
+    ASSERT_FALSE(overlay.rgba.empty());
+    const float a = overlay.rgba[3] / 255.0f * 0.85f;
+    std::array<int, 3> expected {};
+    for (int k = 0; k < 3; ++k) {
+        expected[k] = static_cast<int>(sceneBefore[k] * (1.0f - a) + overlay.rgba[k] * a + 0.5f);
+    }
+    EXPECT_TRUE(Near(sceneDimmed, expected, 4)) << Show(sceneBefore) << " -> " << Show(sceneDimmed) << " expected "
+                                                << Show(expected);
+    EXPECT_LT(sceneDimmed[0] + sceneDimmed[1] + sceneDimmed[2], sceneBefore[0] + sceneBefore[1] + sceneBefore[2]);
+}
