@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "gui/GuiImageSet.h"
+#include "support/FakeImageLoader.h"
 
 #include <algorithm>
 #include <set>
@@ -245,4 +246,20 @@ TEST_F(GuiImageSetTest, ReleaseDeletesEveryImageOnce)
     // A second release (and a release after failed loads) deletes nothing more.
     game.ReleaseGuiImages();
     EXPECT_EQ(canvas.m_deletedImages.size(), 1750u);
+}
+
+TEST(GuiImageSetShutdown, ShutdownRemovesThePagesAndReleasesEveryImage)
+{
+    FakeImageLoader loader;
+    TeskGame* game = TeskGame::GetInstance();
+    testing::internal::CaptureStdout();
+    game->LoadGuiImages();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loader.live.size(), 1750u);
+    game->AddGuiButton("PAUSE_CONTINUE", 0, 0, 10, 10, game->m_pauseMenuContinueButton.normal, -1, -1, -1, nullptr,
+                       0, GUI_PAGE__PAUSE, 0);
+    TeskGame::Shutdown();
+    EXPECT_FALSE(TeskGame::Exists());
+    EXPECT_TRUE(loader.live.empty());
+    EXPECT_EQ(loader.deleted.size(), 1750u);
 }

@@ -5,6 +5,7 @@
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "gui/GuiImageSet.h"
+#include "render/Renderer.h"
 #include "support/TestSupport.h"
 
 #include <GL/glew.h>
@@ -106,6 +107,7 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     std::array<int, 3> sceneBefore {}, sceneDimmed {}, panel {}, button {};
     float pauseAlpha = 0.0f;
     int buttonState = -1;
+    int screenRects = 0;
     bool finished = false;
 
     // The pause panel (330 x 410 at (W/2 - 165, 250)) and the continue button (246 x 66 at
@@ -140,7 +142,12 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
             pauseAlpha = game.m_pauseMenuFade.alpha;
             const GuiButton* b = game.FindGuiButton("PAUSE_CONTINUE");
             buttonState = b ? b->state : -1;
+            // The HUD divider and a banner at full width go to the renderer's screen rectangles.
+            game.m_battleHudFade.alpha = 1.0f;
+            game.m_mapDetails = true;
+            game.m_banner = GuiBanner {true, true, 0.0f, 0.0f, 1.0f, 1.0f, 550.0f, 400.0f, 600.0f};
             game.Render();
+            screenRects = static_cast<int>(game.m_renderer->m_screenRects.size());
             glReadBuffer(GL_BACK);
             sceneDimmed = WindowPixel(sceneX, sceneY, H);
             panel = WindowPixel(panelX + 40, panelY + 30, H);
@@ -158,6 +165,7 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     EXPECT_EQ(out.find("Could not load image"), std::string::npos) << out;
 
     EXPECT_EQ(pauseAlpha, 1.0f);
+    EXPECT_EQ(screenRects, 4);
     EXPECT_EQ(buttonState, GUI_ELEMENT_STATE__HOVER);
     // The pause background and the hover image arrive texel for texel.
     const Texels background = LoadTexels("media/images/pause_menu/pause_menu_background.png");

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 using testsupport::ScopedTempDir;
 
@@ -201,4 +204,34 @@ TEST_F(ImGuiCanvasTest, GameTextBoxWrapsWithRealMetrics)
     EXPECT_GE(box.minY, 100.0f - 20.0f - 1.0f);
     EXPECT_GT(box.maxY, 100.0f + 3 * 20.0f); // several rows below the first
     game.m_guiCanvas = nullptr;
+}
+
+TEST(ImGuiCanvasImages, PlannedLoadsDecodeEachFileOnceAndStillGiveEachLoadItsOwnImage)
+{
+    ScopedTempDir dir;
+    const std::string a = dir.File("a.png"), b = dir.File("b.png"), missing = dir.File("missing.png");
+    WriteSolidPng(a, 4, 2, 255, 0, 0, 255);
+    WriteSolidPng(b, 3, 3, 0, 255, 0, 255);
+    ImGuiCanvas canvas(false);
+    const std::vector<std::string> plan = {a, b, a, missing, a, missing};
+    canvas.PlanImageLoads(plan);
+    std::vector<int> ids;
+    for (const std::string& path : plan) {
+        int id = -1;
+        const bool loaded = canvas.LoadImage(path, id);
+        EXPECT_EQ(loaded, path != missing) << path;
+        ids.push_back(id);
+    }
+    canvas.PlanImageLoads({});
+    EXPECT_EQ(canvas.DecodedImageCount(), 2);
+    EXPECT_EQ(ids[3], 0);
+    EXPECT_EQ(ids[5], 0);
+    EXPECT_EQ(std::set<int>({ids[0], ids[1], ids[2], ids[4]}).size(), 4u);
+    EXPECT_EQ(canvas.ImageBytes(), static_cast<size_t>(3 * 4 * 2 * 4 + 3 * 3 * 4));
+
+    // Without a plan every load reads its file again.
+    int id = 0;
+    EXPECT_TRUE(canvas.LoadImage(a, id));
+    EXPECT_TRUE(canvas.LoadImage(a, id));
+    EXPECT_EQ(canvas.DecodedImageCount(), 4);
 }
