@@ -408,40 +408,22 @@ void AddMediaImages(LoadList& l, GuiImageSet& s)
     // 255-280: scroll bars (horizontal caps 9 x 18, bodies 120 x 18; vertical caps 18 x 9, bodies up
     // to 870 long), generic button and check boxes.
     l.Folder(std::string(kImages) + "scrollbars/");
-    const struct {
-        const char* colour;
-        int& left;
-        int& right;
-        int& mid;
-    } horizontalBars[] = {
-        {"Green", s.m_barGreenHorizontalLeft, s.m_barGreenHorizontalRight, s.m_barGreenHorizontalMid},
-        {"Blue", s.m_barBlueHorizontalLeft, s.m_barBlueHorizontalRight, s.m_barBlueHorizontalMid},
-        {"Yellow", s.m_barYellowHorizontalLeft, s.m_barYellowHorizontalRight, s.m_barYellowHorizontalMid},
-        {"Back", s.m_barBackHorizontalLeft, s.m_barBackHorizontalRight, s.m_barBackHorizontalMid},
+    // A bar's two caps and its body: bar<colour>_horizontalLeft/Right/Mid or _verticalTop/Bottom/Mid.
+    auto bar = [&](const char* colour, bool vertical, int& first, int& second, int& mid) {
+        const std::string stem = std::string("bar") + colour + (vertical ? "_vertical" : "_horizontal");
+        const int capW = vertical ? 18 : 9, capH = vertical ? 9 : 18;
+        l.Add(stem + (vertical ? "Top.png" : "Left.png"), first, capW, capH);
+        l.Add(stem + (vertical ? "Bottom.png" : "Right.png"), second, capW, capH);
+        l.Add(stem + "Mid.png", mid, vertical ? 18 : 120, vertical ? 870 : 18);
     };
-    for (const auto& bar : horizontalBars) {
-        const std::string stem = std::string("bar") + bar.colour + "_horizontal";
-        l.Add(stem + "Left.png", bar.left, 9, 18);
-        l.Add(stem + "Right.png", bar.right, 9, 18);
-        l.Add(stem + "Mid.png", bar.mid, 120, 18);
-    }
+    bar("Green", false, s.m_barGreenHorizontalLeft, s.m_barGreenHorizontalRight, s.m_barGreenHorizontalMid);
+    bar("Blue", false, s.m_barBlueHorizontalLeft, s.m_barBlueHorizontalRight, s.m_barBlueHorizontalMid);
+    bar("Yellow", false, s.m_barYellowHorizontalLeft, s.m_barYellowHorizontalRight, s.m_barYellowHorizontalMid);
+    bar("Back", false, s.m_barBackHorizontalLeft, s.m_barBackHorizontalRight, s.m_barBackHorizontalMid);
     l.Add("bar_decoration.png", s.m_barDecoration, 8, 14);
     l.Add("bar_decoration_vertical.png", s.m_barDecorationVertical, 14, 8);
-    const struct {
-        const char* colour;
-        int& top;
-        int& bottom;
-        int& mid;
-    } verticalBars[] = {
-        {"Red", s.m_barRedVerticalTop, s.m_barRedVerticalBottom, s.m_barRedVerticalMid},
-        {"Back", s.m_barBackVerticalTop, s.m_barBackVerticalBottom, s.m_barBackVerticalMid},
-    };
-    for (const auto& bar : verticalBars) {
-        const std::string stem = std::string("bar") + bar.colour + "_vertical";
-        l.Add(stem + "Top.png", bar.top, 18, 9);
-        l.Add(stem + "Bottom.png", bar.bottom, 18, 9);
-        l.Add(stem + "Mid.png", bar.mid, 18, 870);
-    }
+    bar("Red", true, s.m_barRedVerticalTop, s.m_barRedVerticalBottom, s.m_barRedVerticalMid);
+    bar("Back", true, s.m_barBackVerticalTop, s.m_barBackVerticalBottom, s.m_barBackVerticalMid);
     l.Folder(kImages);
     l.Quartet("GUI_button", s.m_guiButton, 160, 48, "default");
     l.Add("GUI_checkbox_on_default.png", s.m_guiCheckboxOnDefault, kIcon, kIcon);

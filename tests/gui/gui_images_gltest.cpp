@@ -13,7 +13,6 @@
 #include <stb_image.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,13 +73,11 @@ std::string Show(const std::array<int, 3>& c)
 struct RunningGui : testing::Test {
     ScopedTempDir runtime;
     ScopedTempDir work;
-    std::string oldRuntime;
+    // Its own lock folder, so the game never meets one running on the machine.
+    testsupport::ScopedEnvironment runtimeDir {"XDG_RUNTIME_DIR", runtime.Path().string()};
 
     void SetUp() override
     {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         testsupport::KeepGraphicsDriverLoaded();
         // The build's media, linked in, except the options the game may write.
         std::filesystem::create_directories(work.Path() / "media");
@@ -89,11 +86,6 @@ struct RunningGui : testing::Test {
                 std::filesystem::create_directory_symlink(entry.path(), work.Path() / "media" / entry.path().filename());
             }
         }
-    }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
     }
 };
 

@@ -36,6 +36,15 @@ struct GuiRenderPass : GuiFixture {
         return out;
     }
 
+    static void ExpectRect(const GuiDrawCall* call, float x, float y, float w, float h)
+    {
+        ASSERT_NE(call, nullptr);
+        EXPECT_FLOAT_EQ(call->x, x);
+        EXPECT_FLOAT_EQ(call->y, y);
+        EXPECT_FLOAT_EQ(call->w, w);
+        EXPECT_FLOAT_EQ(call->h, h);
+    }
+
     const GuiDrawCall* ImageCall(int image) const
     {
         for (const GuiDrawCall& c : canvas.m_calls) {
@@ -79,11 +88,8 @@ TEST_F(GuiRenderPass, BattleClockInTheTopLeftCorner)
         game.m_battleClock = c.seconds;
         game.RenderGui();
         const GuiDrawCall* icon = ImageCall(901);
+        ExpectRect(icon, 15.0f, 13.0f, 32.0f, 32.0f);
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->x, 15.0f);
-        EXPECT_EQ(icon->y, 13.0f);
-        EXPECT_EQ(icon->w, 32.0f);
-        EXPECT_EQ(icon->h, 32.0f);
         EXPECT_EQ(icon->alpha, 0.5f);
         const std::vector<GuiDrawCall> texts = Calls(GUI_DRAW_KIND__TEXT);
         ASSERT_EQ(texts.size(), 4u);   // three shadow layers, then the text
@@ -131,15 +137,9 @@ TEST_F(GuiRenderPass, PauseMenuDimsTheScreenAndShowsItsPanel)
         if (!c.drawn) {
             continue;
         }
-        EXPECT_EQ(dim->x, 0.0f);
-        EXPECT_EQ(dim->y, 0.0f);
-        EXPECT_EQ(dim->w, 1280.0f);
-        EXPECT_EQ(dim->h, 720.0f);
+        ExpectRect(dim, 0.0f, 0.0f, 1280.0f, 720.0f);
         EXPECT_FLOAT_EQ(dim->alpha, 0.85f * c.alpha);
-        EXPECT_EQ(panel->x, 640.0f - 165.0f);
-        EXPECT_EQ(panel->y, 250.0f);
-        EXPECT_EQ(panel->w, 330.0f);
-        EXPECT_EQ(panel->h, 410.0f);
+        ExpectRect(panel, 640.0f - 165.0f, 250.0f, 330.0f, 410.0f);
         EXPECT_EQ(panel->alpha, c.alpha);
     }
 
@@ -153,12 +153,7 @@ TEST_F(GuiRenderPass, PauseMenuDimsTheScreenAndShowsItsPanel)
     for (int entry = 0; entry < 4; ++entry) {
         game.m_pauseMenuCursor = entry;
         game.RenderGui();
-        const GuiDrawCall* cursor = ImageCall(904);
-        ASSERT_NE(cursor, nullptr);
-        EXPECT_EQ(cursor->x, 640.0f - 155.0f - 6.0f);
-        EXPECT_EQ(cursor->y, rows[entry]);
-        EXPECT_EQ(cursor->w, 40.0f);
-        EXPECT_EQ(cursor->h, 24.0f);
+        ExpectRect(ImageCall(904), 640.0f - 155.0f - 6.0f, rows[entry], 40.0f, 24.0f);
     }
 
     // The options menu takes the pause panel's place; the dimming stays.
@@ -192,10 +187,7 @@ TEST_F(GuiRenderPass, ButtonsDrawTheImageOfTheirState)
         std::vector<GuiDrawCall> images = Calls(GUI_DRAW_KIND__IMAGE);
         ASSERT_EQ(images.size(), c.second == -1 ? 1u : 2u);
         EXPECT_EQ(images[0].image, c.first);
-        EXPECT_EQ(images[0].x, 105.0f);
-        EXPECT_EQ(images[0].y, 207.0f);
-        EXPECT_EQ(images[0].w, 60.0f);
-        EXPECT_EQ(images[0].h, 30.0f);
+        ExpectRect(&images[0], 105.0f, 207.0f, 60.0f, 30.0f);
         EXPECT_FLOAT_EQ(images[0].alpha, 0.8f);
         if (c.second != -1) {
             EXPECT_EQ(images[1].image, c.second);
