@@ -79,12 +79,12 @@ struct RunningGui : testing::Test {
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
-        // The build's media, linked in, except the options the game may write.
-        std::filesystem::create_directories(work.Path() / "media");
-        for (const auto& entry : std::filesystem::directory_iterator(testsupport::BuildDir() + "/media")) {
-            if (entry.path().filename() != "config") {
-                std::filesystem::create_directory_symlink(entry.path(), work.Path() / "media" / entry.path().filename());
-            }
+        // The build's shaders, fonts, GUI images and Kobit pictures, linked in; no tileset models,
+        // which would only slow the start, and no options, which the game may write.
+        const std::filesystem::path media = testsupport::BuildDir() + "/media";
+        std::filesystem::create_directories(work.Path() / "media/assets");
+        for (const char* folder : {"shaders", "fonts", "images", "assets/lumexbuddies"}) {
+            std::filesystem::create_directory_symlink(media / folder, work.Path() / "media" / folder);
         }
     }
 };
@@ -130,7 +130,7 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
         // The simulated cursor rests on the button; the next frame's hover pass finds it there.
         game.m_windowManager->m_cursorX = buttonX + 100;
         game.m_windowManager->m_cursorY = buttonY + 20;
-        if (frame == 20) {
+        if (frame == 12) {   // the 0.25 s fade has run its ten 25 ms frames
             pauseAlpha = game.m_pauseMenuFade.alpha;
             const GuiButton* b = game.FindGuiButton("PAUSE_CONTINUE");
             buttonState = b ? b->state : -1;
