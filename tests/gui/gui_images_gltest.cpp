@@ -6,19 +6,20 @@
 #include "core/WindowManager.h"
 #include "gui/GuiImageSet.h"
 #include "render/Renderer.h"
+#include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 using testsupport::ScopedChdir;
-using testsupport::ScopedTempDir;
 
 namespace {
 
@@ -70,20 +71,13 @@ std::string Show(const std::array<int, 3>& c)
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-struct RunningGui : testing::Test {
-    ScopedTempDir runtime;
-    ScopedTempDir work;
-    // Its own lock folder, so the game never meets one running on the machine.
-    testsupport::ScopedEnvironment runtimeDir {"XDG_RUNTIME_DIR", runtime.Path().string()};
-
+// The whole program's media fixture, with the generated GUI images and portrait parts linked in.
+struct RunningGui : GameProgramFixture {
     void SetUp() override
     {
-        testsupport::KeepGraphicsDriverLoaded();
-        // The build's shaders, fonts, GUI images and Kobit pictures, linked in; no tileset models,
-        // which would only slow the start, and no options, which the game may write.
+        GameProgramFixture::SetUp();
         const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        std::filesystem::create_directories(work.Path() / "media/assets");
-        for (const char* folder : {"shaders", "fonts", "images", "assets/lumexbuddies"}) {
+        for (const char* folder : {"images", "assets/lumexbuddies/2d_portraits"}) {
             std::filesystem::create_directory_symlink(media / folder, work.Path() / "media" / folder);
         }
     }
@@ -99,7 +93,7 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     std::array<int, 3> sceneBefore {}, sceneDimmed {}, panel {}, button {};
     float pauseAlpha = 0.0f;
     int buttonState = -1;
-    int screenRects = 0;
+    std::vector<float> rectRows;   // bottom edges of the queued screen rectangles
     bool finished = false;
 
     // The pause panel (330 x 410 at (W/2 - 165, 250)) and the continue button (246 x 66 at
@@ -139,7 +133,9 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
             game.m_mapDetails = true;
             game.m_banner = GuiBanner {true, true, 0.0f, 0.0f, 1.0f, 1.0f, 550.0f, 400.0f, 600.0f};
             game.Render();
-            screenRects = static_cast<int>(game.m_renderer->m_screenRects.size());
+            for (const ScreenRect* r : game.m_renderer->m_screenRects) {
+                rectRows.push_back(r->y0);
+            }
             glReadBuffer(GL_BACK);
             sceneDimmed = WindowPixel(sceneX, sceneY, H);
             panel = WindowPixel(panelX + 40, panelY + 30, H);
@@ -157,7 +153,11 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     EXPECT_EQ(out.find("Could not load image"), std::string::npos) << out;
 
     EXPECT_EQ(pauseAlpha, 1.0f);
-    EXPECT_EQ(screenRects, 4);
+    // The banner's white bar at its centre line and the divider 60 pixels below the top, each with
+    // its black shadow 2 or 3 pixels lower.
+    for (float y : {600.0f, 597.0f, 740.0f, 738.0f}) {
+        EXPECT_NE(std::find(rectRows.begin(), rectRows.end(), y), rectRows.end()) << y;
+    }
     EXPECT_EQ(buttonState, GUI_ELEMENT_STATE__HOVER);
     // The pause background and the hover image arrive texel for texel.
     const Texels background = LoadTexels("media/images/pause_menu/pause_menu_background.png");

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -40,24 +39,6 @@ ScopedChdir::~ScopedChdir()
 {
     std::error_code ec;
     std::filesystem::current_path(m_previous, ec);
-}
-
-ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value)
-    : m_name(name)
-{
-    const char* previous = std::getenv(name);
-    m_wasSet = previous != nullptr;
-    m_previous = previous ? previous : "";
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (m_wasSet) {
-        setenv(m_name.c_str(), m_previous.c_str(), 1);
-    } else {
-        unsetenv(m_name.c_str());
-    }
 }
 
 void WriteFile(const std::string& path, const std::string& content)

@@ -29,18 +29,6 @@ private:
     std::filesystem::path m_previous;
 };
 
-// Sets an environment variable for the object's lifetime, then restores or removes it.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value);
-    ~ScopedEnvironment();
-
-private:
-    std::string m_name;
-    std::string m_previous;
-    bool m_wasSet;
-};
-
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
