@@ -345,18 +345,19 @@ void AddMediaImages(LoadList& l, GuiImageSet& s)
     l.Folder(std::string(kImages) + "slider/");
     l.Add("slider_point.png", s.m_sliderPoint, 30, 30);
     l.Add("slider_point_disabled.png", s.m_sliderPointDisabled, 30, 30);
-    l.Add("slider_end_left.png", s.m_sliderEndLeft, 4, 18);
-    l.Add("slider_middle.png", s.m_sliderMiddle, 302, 18);
-    l.Add("slider_end_right.png", s.m_sliderEndRight, 4, 18);
-    l.Add("slider_end_left_disabled.png", s.m_sliderEndLeftDisabled, 4, 18);
-    l.Add("slider_middle_disabled.png", s.m_sliderMiddleDisabled, 302, 18);
-    l.Add("slider_end_right_disabled.png", s.m_sliderEndRightDisabled, 4, 18);
-    l.Add("slider_end_selected_left.png", s.m_sliderEndSelectedLeft, 4, 18);
-    l.Add("slider_middle_selected.png", s.m_sliderMiddleSelected, 302, 18);
-    l.Add("slider_end_selected_right.png", s.m_sliderEndSelectedRight, 4, 18);
-    l.Add("slider_end_selected_left_disabled.png", s.m_sliderEndSelectedLeftDisabled, 4, 18);
-    l.Add("slider_middle_selected_disabled.png", s.m_sliderMiddleSelectedDisabled, 302, 18);
-    l.Add("slider_end_selected_right_disabled.png", s.m_sliderEndSelectedRightDisabled, 4, 18);
+    // A track's left end, body and right end: plain or filled ("selected"), each also disabled.
+    auto track = [&](bool selected, bool disabled, int& left, int& middle, int& right) {
+        const std::string fill = selected ? "selected" : "";
+        const std::string off = disabled ? "_disabled" : "";
+        l.Add("slider_end_" + (selected ? fill + "_" : "") + "left" + off + ".png", left, 4, 18);
+        l.Add("slider_middle" + (selected ? "_" + fill : "") + off + ".png", middle, 302, 18);
+        l.Add("slider_end_" + (selected ? fill + "_" : "") + "right" + off + ".png", right, 4, 18);
+    };
+    track(false, false, s.m_sliderEndLeft, s.m_sliderMiddle, s.m_sliderEndRight);
+    track(false, true, s.m_sliderEndLeftDisabled, s.m_sliderMiddleDisabled, s.m_sliderEndRightDisabled);
+    track(true, false, s.m_sliderEndSelectedLeft, s.m_sliderMiddleSelected, s.m_sliderEndSelectedRight);
+    track(true, true, s.m_sliderEndSelectedLeftDisabled, s.m_sliderMiddleSelectedDisabled,
+          s.m_sliderEndSelectedRightDisabled);
 
     // 192-197: map selector.
     l.Folder(std::string(kImages) + "map_select/");

@@ -253,25 +253,15 @@ void Picture::FillRoundRect(float x0, float y0, float x1, float y1, float radius
 
 void Picture::FillEllipse(float cx, float cy, float rx, float ry, const Rgba& c)
 {
-    if (rx <= 0.0f || ry <= 0.0f) {
-        return;
-    }
-    const int ix0 = std::max(0, static_cast<int>(std::floor(cx - rx - 1)));
-    const int iy0 = std::max(0, static_cast<int>(std::floor(cy - ry - 1)));
-    const int ix1 = std::min(m_width, static_cast<int>(std::ceil(cx + rx + 1)));
-    const int iy1 = std::min(m_height, static_cast<int>(std::ceil(cy + ry + 1)));
-    const float r = std::min(rx, ry);
-    for (int y = iy0; y < iy1; ++y) {
-        for (int x = ix0; x < ix1; ++x) {
-            const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            Blend(x, y, c, Clamp01((1.0f - d) * r + 0.5f));
-        }
-    }
+    // A ring as wide as the ellipse is deep.
+    StrokeEllipse(cx, cy, rx, ry, std::min(rx, ry) + 1.0f, c);
 }
 
 void Picture::StrokeEllipse(float cx, float cy, float rx, float ry, float width, const Rgba& c)
 {
+    if (rx <= 0.0f || ry <= 0.0f) {
+        return;
+    }
     const int ix0 = std::max(0, static_cast<int>(std::floor(cx - rx - 1)));
     const int iy0 = std::max(0, static_cast<int>(std::floor(cy - ry - 1)));
     const int ix1 = std::min(m_width, static_cast<int>(std::ceil(cx + rx + 1)));

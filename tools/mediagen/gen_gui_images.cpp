@@ -4,11 +4,10 @@
 // visibly different states, panels are framed, icons carry a colour and a glyph or short text per
 // key, and the portrait parts are transparent layers that build a face (PortraitPainter).
 #include "GuiPainter.h"
+#include "ImagePathCollector.h"
 #include "MediaGenerator.h"
 #include "PortraitPainter.h"
 
-#include "TeskGame.h"
-#include "core/GuiImageLoader.h"
 #include "gui/GuiImageSet.h"
 #include "render/PngWriter.h"
 #include "render/TgaWriter.h"
@@ -34,36 +33,6 @@ const Rgba kParchment {238, 218, 182, 255};
 const Rgba kFrameBrown {112, 72, 44, 255};
 const Rgba kWhite {255, 255, 255, 255};
 const Rgba kInk {40, 28, 20, 255};
-
-// Remembers the paths the game object loads, in its order, instead of loading anything.
-class PathCollector : public GuiImageLoader {
-public:
-    bool LoadImage(const std::string& path, int& imageHandle) override
-    {
-        m_paths.push_back(path);
-        imageHandle = static_cast<int>(m_paths.size());
-        return true;
-    }
-    void DeleteImage(int) override {}
-
-    std::vector<std::string> m_paths;
-};
-
-std::vector<std::string> CollectGuiImagePaths()
-{
-    const bool gameExisted = TeskGame::Exists();
-    TeskGame* game = TeskGame::GetInstance();
-    GuiImageLoader* previous = game->m_guiImageLoader;
-    PathCollector collector;
-    game->m_guiImageLoader = &collector;
-    game->LoadGuiImages();
-    game->ReleaseGuiImages();
-    game->m_guiImageLoader = previous;
-    if (!gameExisted) {
-        TeskGame::Shutdown();
-    }
-    return collector.m_paths;
-}
 
 bool StartsWith(const std::string& s, const std::string& prefix)
 {
@@ -866,7 +835,10 @@ bool WriteGuiImages(const std::string& mediaRoot)
     if (!LoadPainterFonts()) {
         return false;
     }
-    const std::vector<std::string> paths = CollectGuiImagePaths();
+    const std::vector<std::string> paths = CollectLoadedImagePaths([](TeskGame& game) {
+        game.LoadGuiImages();
+        game.ReleaseGuiImages();
+    });
     // The size of each file is the largest its loads are drawn at.
     auto table = std::make_unique<GuiImageSet>();
     std::map<std::string, std::pair<int, int>> sizes;

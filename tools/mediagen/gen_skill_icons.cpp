@@ -1,9 +1,9 @@
 // Skill and skill category icons: one small picture for every icon path the skill database names,
 // so that each icon the game loads while it builds the database exists.
+#include "ImagePathCollector.h"
 #include "MediaGenerator.h"
 
 #include "TeskGame.h"
-#include "core/GuiImageLoader.h"
 #include "render/ParticleBurstSettings.h"
 #include "render/PngWriter.h"
 #include "skills/SkillDatabase.h"
@@ -18,20 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Remembers the paths the database asks for instead of loading anything.
-class IconPathCollector : public GuiImageLoader {
-public:
-    bool LoadImage(const std::string& path, int& imageHandle) override
-    {
-        m_paths.insert(path);
-        imageHandle = 1;
-        return true;
-    }
-    void DeleteImage(int) override {}
-
-    std::set<std::string> m_paths;
-};
 
 class BurstSink : public ParticleBurstRegistry {
 public:
@@ -48,21 +34,12 @@ public:
 
 std::set<std::string> CollectIconPaths()
 {
-    const bool gameExisted = TeskGame::Exists();
-    TeskGame* game = TeskGame::GetInstance();
-    GuiImageLoader* previous = game->m_guiImageLoader;
-    IconPathCollector collector;
-    game->m_guiImageLoader = &collector;
-    {
+    const std::vector<std::string> paths = CollectLoadedImagePaths([](TeskGame&) {
         BurstSink bursts;
         SkillDatabase database(&bursts);
         database.Build();
-    }
-    game->m_guiImageLoader = previous;
-    if (!gameExisted) {
-        TeskGame::Shutdown();
-    }
-    return collector.m_paths;
+    });
+    return std::set<std::string>(paths.begin(), paths.end());
 }
 
 // A 32 x 32 tile: a frame coloured by the icon's folder (one colour per class) around a pattern
