@@ -32,8 +32,8 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
     PutU32(out, static_cast<uint32_t>(crc));
 }
 
-// One deflate state, reset for each image (under a lock, for writers on several threads): setting
-// one up allocates and clears a quarter of a megabyte, which dominated writing many small files.
+// One deflate state, reset for each image: setting one up allocates and clears a quarter of a
+// megabyte, which dominated writing many small files.
 struct Deflater {
     z_stream stream {};
     bool ready = false;
@@ -64,8 +64,7 @@ std::vector<unsigned char> EncodePng(const unsigned char* pixels, int width, int
     if (rawSize > 0x7FFFFFFFu) {
         return {};   // zlib counts in 32 bits
     }
-    // Not thread_local: a thread-local object with a destructor trips the leak checker's thread
-    // scan in the sanitised GL tests.
+    // Shared by every caller, so writers on several threads take turns.
     static Deflater deflater;
     static std::mutex deflaterLock;
     const std::lock_guard<std::mutex> hold(deflaterLock);
