@@ -3,6 +3,7 @@
 #include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"
 #include "render/ModelMesh.h"
+#include "render/ModelMeshReference.h"
 #include "render/QbtReader.h"
 #include "render/QbtWriter.h"
 
@@ -61,22 +62,62 @@ void ReadAndMesh(benchmark::State& state)
 }
 BENCHMARK(ReadAndMesh)->Arg(FILL__SOLID)->Arg(FILL__SPARSE)->Arg(FILL__CHECKERBOARD)->Unit(benchmark::kMillisecond);
 
-// Meshing alone, a character-part-sized matrix (16 x 24 x 12, sparse colours).
-void MeshCharacterPart(benchmark::State& state)
+// Meshing alone (count, then build, as a load does; no inflate): a character-part-sized matrix
+// (16 x 24 x 12, sparse colours), 32^3 solid, sparse and checkerboard, and 64^3 sparse. Faces are
+// the quads written, so faces/s is the mesher's rate.
+struct MeshCase {
+    const char* label;
+    int fill;
+    glm::uvec3 size;
+};
+constexpr MeshCase kMeshCases[] = {
+    {"character part 16x24x12", FILL__SPARSE, {16, 24, 12}}, {"32^3 solid", FILL__SOLID, {32, 32, 32}},
+    {"32^3 sparse", FILL__SPARSE, {32, 32, 32}},             {"32^3 checkerboard", FILL__CHECKERBOARD, {32, 32, 32}},
+    {"64^3 sparse", FILL__SPARSE, {64, 64, 64}},
+};
+
+template <typename Mesh>
+void MeshOnly(benchmark::State& state, Mesh mesh)
 {
-    const std::vector<uint8_t> bytes = TileModelBytes(FILL__SPARSE, {16, 24, 12});
+    const MeshCase& c = kMeshCases[state.range(0)];
+    const std::vector<uint8_t> bytes = TileModelBytes(c.fill, c.size);
     QbtFileContents contents;
     std::string error;
-    ReadQbt(bytes.data(), bytes.size(), contents, error);
+    if (!ReadQbt(bytes.data(), bytes.size(), contents, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     QbtMatrix& m = *contents.matrices[0];
     for (auto _ : state) {
-        CountMatrixFaces(m);
-        BuildMatrixMesh(m);
+        mesh(m);
         benchmark::DoNotOptimize(m.vertices.data());
     }
-    state.counters["vertices"] = m.vertexCount;
+    const double faces = m.indexCount / 6.0;
+    state.counters["faces"] = faces;
+    state.counters["faces/s"] = benchmark::Counter(faces, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(c.label);
 }
-BENCHMARK(MeshCharacterPart)->Unit(benchmark::kMicrosecond);
+
+void MeshMatrix(benchmark::State& state)
+{
+    MeshOnly(state, [](QbtMatrix& m) {
+        CountMatrixFaces(m);
+        BuildMatrixMesh(m);
+    });
+}
+BENCHMARK(MeshMatrix)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The same through the plain cell-by-cell merge, for comparison.
+void MeshMatrixReference(benchmark::State& state)
+{
+    std::vector<QbtMeshQuad> quads;
+    MeshOnly(state, [&](QbtMatrix& m) {
+        MergeMatrixFacesReference(m, quads);   // the count
+        MergeMatrixFacesReference(m, quads);   // the build merges again
+        WriteMatrixQuads(m, quads);
+    });
+}
+BENCHMARK(MeshMatrixReference)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 struct InstanceScene {
     QbtMatrix matrix;

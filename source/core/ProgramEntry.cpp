@@ -6,8 +6,34 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
+
+namespace {
+
+// With ORVANE_STARTUP_REPORT set, the first presented frame prints how long start-up took and the
+// memory it left; the value "quit" then ends the game (scripts/startup.sh reads the line).
+void ReportStartup(TeskGame& game)
+{
+    const char* report = std::getenv("ORVANE_STARTUP_REPORT");
+    if (!report) {
+        return;
+    }
+    std::printf("STARTUP first-frame-ms=%.0f main-cpu-ms=%.0f cpu-ms=%.0f rss-mb=%.1f peak-rss-mb=%.1f\n",
+                platform::SecondsSinceProcessStart() * 1000.0, platform::ThreadCpuSeconds() * 1000.0,
+                platform::ProcessCpuSeconds() * 1000.0,
+                static_cast<double>(platform::ResidentBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(platform::PeakResidentBytes()) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+    if (std::strcmp(report, "quit") == 0) {
+        game.m_quitRequested = true;
+    }
+}
+
+} // namespace
 
 int RunProgram(const std::function<void(TeskGame&, int)>& afterFrame)
 {
@@ -44,6 +70,9 @@ int RunProgram(const std::function<void(TeskGame&, int)>& afterFrame)
         game->PollWindow();
         game->Update();
         game->Render();
+        if (frame == 0) {
+            ReportStartup(*game);
+        }
         if (afterFrame) {
             afterFrame(*game, frame);
         }

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace platform {
 
@@ -23,6 +26,20 @@ std::string LockFolder()
     std::error_code ec;
     const auto temp = std::filesystem::temp_directory_path(ec);
     return ec ? std::string("/tmp") : temp.string();
+}
+
+// A "Name:   1234 kB" line of /proc/self/status, in bytes.
+int64_t StatusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t keyLength = std::strlen(key);
+    while (std::getline(status, line)) {
+        if (line.compare(0, keyLength, key) == 0 && line.size() > keyLength && line[keyLength] == ':') {
+            return std::atoll(line.c_str() + keyLength + 1) * 1024;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -124,6 +141,63 @@ bool WriteFileReplacing(const std::string& path, const std::string& content, std
         return false;
     }
     return true;
+}
+
+double SecondsSinceProcessStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold blanks; the fields after its closing parenthesis are plain numbers.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return -1.0;
+    }
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // starttime is field 22 of the line; fields 3 to 21 come first.
+    for (int i = 3; i < 22 && (fields >> field); ++i) {
+    }
+    unsigned long long startTicks = 0;
+    timespec now {};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
+        return -1.0;
+    }
+    const double sinceBoot = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return sinceBoot - static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
+}
+
+namespace {
+
+double ClockSeconds(clockid_t clock)
+{
+    timespec ts {};
+    if (clock_gettime(clock, &ts) != 0) {
+        return 0.0;
+    }
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+double ProcessCpuSeconds()
+{
+    return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double ThreadCpuSeconds()
+{
+    return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+int64_t ResidentBytes()
+{
+    return StatusKilobytes("VmRSS");
+}
+
+int64_t PeakResidentBytes()
+{
+    return StatusKilobytes("VmHWM");
 }
 
 } // namespace platform

@@ -40,4 +40,14 @@ bool ChangeToExecutableDirectory();
 // removed, the previous file at path is untouched, error says why and the result is false.
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error);
 
+// Seconds since the kernel started this process (10 ms steps; negative when it can't be read).
+double SecondsSinceProcessStart();
+// CPU time used so far, in seconds: by the whole process (every thread, user and system) and by the
+// calling thread alone.
+double ProcessCpuSeconds();
+double ThreadCpuSeconds();
+// Resident memory of this process now and at its peak, in bytes (VmRSS, VmHWM; 0 when unknown).
+int64_t ResidentBytes();
+int64_t PeakResidentBytes();
+
 } // namespace platform

@@ -170,15 +170,15 @@ ModelTemplate* InstanceRenderer::GetOrCreateTemplate(const std::string& name, Qb
     t->blackoutEligible = blackoutEligible;
     t->sourceMatrix = matrix;
     t->indexCount = static_cast<uint32_t>(std::min<size_t>(matrix->indexCount, matrix->indices.size()));
-    if (m_gpu) {
-        CreateTemplateBuffers(*t);
+    // The mesh as it is now; a later re-mesh of the matrix gives the matrix a new one.
+    if (!matrix->gpuMesh) {
+        matrix->gpuMesh = std::make_shared<QbtGpuMesh>();
     }
+    t->mesh = matrix->gpuMesh;
+    t->meshVertices = matrix->vertices;
+    t->meshIndices = matrix->indices;
     m_templates.push_back(std::move(t));
-    ModelTemplate* created = m_templates.back().get();
-    created->opaqueMatrices.assign(static_cast<size_t>(created->capacity) * 16, 0.0f);
-    created->transparentMatrices.assign(static_cast<size_t>(created->capacity) * 16, 0.0f);
-    created->alphas.assign(static_cast<size_t>(created->capacity), 0.0f);
-    return created;
+    return m_templates.back().get();
 }
 
 ModelInstance* InstanceRenderer::CreateInstance(const std::string& name, QbtMatrix* matrix, const glm::vec3& position,
@@ -358,6 +358,23 @@ bool InstanceRenderer::IsPerspective() const
     return m_renderer ? m_renderer->IsPerspective() : m_perspective;
 }
 
+void InstanceRenderer::GrowInstanceArrays(ModelTemplate& t, size_t slots)
+{
+    const size_t capacity = static_cast<size_t>(std::max(t.capacity, 0));
+    const size_t held = t.alphas.size();
+    if (slots <= held) {
+        return;
+    }
+    const size_t grown = std::min(capacity, std::max({slots, held * 2, size_t {16}}));
+    // Reserved first, so the vectors hold exactly this much and no more.
+    t.opaqueMatrices.reserve(grown * 16);
+    t.transparentMatrices.reserve(grown * 16);
+    t.alphas.reserve(grown);
+    t.opaqueMatrices.resize(grown * 16, 0.0f);
+    t.transparentMatrices.resize(grown * 16, 0.0f);
+    t.alphas.resize(grown, 0.0f);
+}
+
 void InstanceRenderer::RebuildLists(ModelTemplate& t, bool opaque)
 {
     std::vector<ModelInstance*>& draw = opaque ? t.opaqueDraw : t.transparentDraw;
@@ -383,6 +400,7 @@ void InstanceRenderer::RebuildLists(ModelTemplate& t, bool opaque)
         }
         pending.push_back(&i);
     }
+    GrowInstanceArrays(t, draw.size());
     (opaque ? t.opaqueListsStale : t.transparentListsStale) = false;
 }
 
@@ -418,6 +436,7 @@ void InstanceRenderer::UploadMatrices(ModelTemplate& t, bool opaque)
             (opaque ? i->queuedOpaque : i->queuedTransparent) = false;
         }
         if (m_gpu) {
+            CreateTemplateBuffers(t);
             SendInstanceMatrices(t, opaque);
         }
     }
@@ -433,6 +452,7 @@ void InstanceRenderer::UploadAlphas(ModelTemplate& t, bool opaque)
             t.alphas[n] = draw[n]->alpha;
         }
         if (m_gpu) {
+            CreateTemplateBuffers(t);
             SendInstanceAlphas(t, opaque);
         }
     }
@@ -480,7 +500,7 @@ void InstanceRenderer::Release()
         t->opaqueDraw.clear();
         t->transparentDraw.clear();
         t->instances.clear();
-        if (m_gpu) {
+        if (m_gpu && t->glReady) {
             DeleteTemplateBuffers(*t);
         }
     }

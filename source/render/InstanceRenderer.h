@@ -9,6 +9,8 @@
 // Without a GPU (see GpuMode.h) templates, instances, dirty flags, list rebuilds, sort order, fades
 // and matrix arrays all work as usual; only the GL calls are skipped.
 
+#include "render/SharedArray.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -22,6 +24,7 @@ class Renderer;
 class Shader;
 struct Light;
 struct ModelTemplate;
+struct QbtGpuMesh;
 struct QbtMatrix;
 
 class ModelInstance {
@@ -58,15 +61,17 @@ public:
 };
 
 struct ModelTemplate {
-    // GL objects: per-vertex position, colour and normal buffers, one index buffer shared by the three
-    // vertex arrays, and per-instance matrix and alpha buffers.
+    // The source matrix's mesh as it was when the template was made: its arrays, until they are on
+    // the GPU, and its GPU copy (shared with the matrix; position, colour and normal are read from
+    // its vertex buffer). The GL objects below are made when the template is first drawn.
+    SharedArray<float> meshVertices;
+    SharedArray<uint32_t> meshIndices;
+    std::shared_ptr<QbtGpuMesh> mesh;
+    bool glReady = false;
+    // GL objects: three vertex arrays over the mesh, and per-instance matrix and alpha buffers.
     uint32_t opaqueVertexArray = 0;
     uint32_t transparentVertexArray = 0;
     uint32_t shadowVertexArray = 0;
-    uint32_t opaqueBuffers[3] = {0, 0, 0};
-    uint32_t transparentBuffers[3] = {0, 0, 0};
-    uint32_t shadowPositionBuffer = 0;
-    uint32_t indexBuffer = 0;
     uint32_t opaqueMatrixBuffer = 0;
     uint32_t opaqueAlphaBuffer = 0;
     uint32_t transparentMatrixBuffer = 0;
@@ -92,9 +97,11 @@ struct ModelTemplate {
     bool opaqueAlphasStale = true;
     bool transparentAlphasStale = true;
 
-    std::vector<float> opaqueMatrices;       // capacity x 16
-    std::vector<float> transparentMatrices;  // capacity x 16
-    std::vector<float> alphas;               // capacity
+    // Per-instance data by slot. They grow with the draw lists (doubling, never past the capacity),
+    // so a template that may hold 20000 instances but holds 3 keeps memory for a few.
+    std::vector<float> opaqueMatrices;       // 16 per slot
+    std::vector<float> transparentMatrices;  // 16 per slot
+    std::vector<float> alphas;               // 1 per slot
 
     int32_t blackoutEligible = 1;
     std::string name;
@@ -184,11 +191,13 @@ private:
 
     bool IsPerspective() const;
     void RebuildLists(ModelTemplate& t, bool opaque);
+    void GrowInstanceArrays(ModelTemplate& t, size_t slots);
     void SortByDepth(ModelTemplate& t, const Camera& camera);
     void UploadMatrices(ModelTemplate& t, bool opaque);
     void UploadAlphas(ModelTemplate& t, bool opaque);
 
     // GL side (InstanceRenderer_Render.cpp).
+    // Makes the template's GL objects (and the mesh's GPU copy) if they don't exist yet.
     void CreateTemplateBuffers(ModelTemplate& t);
     void DeleteTemplateBuffers(ModelTemplate& t);
     void SendInstanceMatrices(ModelTemplate& t, bool opaque);

@@ -4,6 +4,7 @@
 #include "TeskGame.h"
 #include "core/Camera.h"
 #include "render/GlUniforms.h"
+#include "render/QbtGpuMesh.h"
 #include "render/QbtMatrix.h"
 #include "render/RenderMatrices.h"
 #include "render/Renderer.h"
@@ -13,15 +14,19 @@
 
 namespace {
 
-GLuint MakeArrayBuffer(const std::vector<glm::vec4>& data, GLuint attribute)
+// Position, colour and normal (attributes 0 to 2) read from the mesh's interleaved vertex buffer; a
+// vec4 attribute fed three floats gets 1 as its fourth, as the per-vertex arrays of the Part hold.
+void BindMeshAttributes(GLuint vertexBuffer, bool positionOnly)
 {
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(glm::vec4)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(attribute);
-    glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
-    return buffer;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    const GLsizei stride = kQbtVertexFloats * sizeof(float);
+    const int sizes[3] = {3, 4, 3};
+    const int offsets[3] = {0, 12, 28};
+    for (GLuint attribute = 0; attribute < (positionOnly ? 1u : 3u); ++attribute) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offsets[attribute])));
+    }
 }
 
 // A per-instance model matrix: four consecutive vec4 attributes from location, one matrix per instance.
@@ -69,57 +74,47 @@ void FillBuffer(GLuint buffer, const float* data, size_t floats)
 
 void InstanceRenderer::CreateTemplateBuffers(ModelTemplate& t)
 {
-    const QbtMatrix& m = *t.sourceMatrix;
-    const size_t vertexCount = m.vertices.size() / kQbtVertexFloats;
-    std::vector<glm::vec4> positions(vertexCount);
-    std::vector<glm::vec4> colours(vertexCount);
-    std::vector<glm::vec4> normals(vertexCount);
-    for (size_t v = 0; v < vertexCount; ++v) {
-        const float* f = &m.vertices[v * kQbtVertexFloats];
-        positions[v] = glm::vec4(f[0], f[1], f[2], 1.0f);
-        colours[v] = glm::vec4(f[3], f[4], f[5], 1.0f);
-        normals[v] = glm::vec4(f[7], f[8], f[9], 1.0f);
+    if (t.glReady) {
+        return;
     }
+    t.glReady = true;
+    // The mesh's GPU copy, shared with the matrix (and every matrix sharing the mesh); once it is
+    // there the template needs the arrays no more.
+    FillQbtGpuMesh(*t.mesh, t.meshVertices, t.meshIndices);
+    t.meshVertices.clear();
+    t.meshIndices.clear();
     const GLuint instanceProgram = m_instanceShader ? m_instanceShader->m_id : 0;
     const GLuint shadowProgram = m_shadowShader ? m_shadowShader->m_id : 0;
     const GLint matrixLocation = instanceProgram ? glGetAttribLocation(instanceProgram, "in_model_matrix") : -1;
     const GLint alphaLocation = instanceProgram ? glGetAttribLocation(instanceProgram, "in_model_alpha") : -1;
     const GLint shadowMatrixLocation = shadowProgram ? glGetAttribLocation(shadowProgram, "model") : -1;
 
-    glGenBuffers(1, &t.indexBuffer);
-
-    auto makeLitArray = [&](GLuint& vertexArray, uint32_t (&buffers)[3], uint32_t& matrixBuffer, uint32_t& alphaBuffer) {
+    auto makeLitArray = [&](GLuint& vertexArray, uint32_t& matrixBuffer, uint32_t& alphaBuffer) {
         glGenVertexArrays(1, &vertexArray);
         glBindVertexArray(vertexArray);
-        buffers[0] = MakeArrayBuffer(positions, 0);
-        buffers[1] = MakeArrayBuffer(colours, 1);
-        buffers[2] = MakeArrayBuffer(normals, 2);
+        BindMeshAttributes(t.mesh->vertexBuffer, false);
         matrixBuffer = MakeMatrixBuffer(matrixLocation);
         alphaBuffer = MakeAlphaBuffer(alphaLocation);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.mesh->indexBuffer);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     };
-    makeLitArray(t.opaqueVertexArray, t.opaqueBuffers, t.opaqueMatrixBuffer, t.opaqueAlphaBuffer);
+    makeLitArray(t.opaqueVertexArray, t.opaqueMatrixBuffer, t.opaqueAlphaBuffer);
 
     glGenVertexArrays(1, &t.shadowVertexArray);
     glBindVertexArray(t.shadowVertexArray);
-    t.shadowPositionBuffer = MakeArrayBuffer(positions, 0);
+    BindMeshAttributes(t.mesh->vertexBuffer, true);
     t.shadowMatrixBuffer = MakeMatrixBuffer(shadowMatrixLocation);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.indexCount * sizeof(uint32_t)), m.indices.data(),
-                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.mesh->indexBuffer);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    makeLitArray(t.transparentVertexArray, t.transparentBuffers, t.transparentMatrixBuffer, t.transparentAlphaBuffer);
+    makeLitArray(t.transparentVertexArray, t.transparentMatrixBuffer, t.transparentAlphaBuffer);
 }
 
 void InstanceRenderer::DeleteTemplateBuffers(ModelTemplate& t)
 {
-    GLuint buffers[] = {t.opaqueBuffers[0], t.opaqueBuffers[1], t.opaqueBuffers[2], t.transparentBuffers[0],
-                        t.transparentBuffers[1], t.transparentBuffers[2], t.shadowPositionBuffer, t.indexBuffer,
-                        t.opaqueMatrixBuffer, t.opaqueAlphaBuffer, t.transparentMatrixBuffer,
+    GLuint buffers[] = {t.opaqueMatrixBuffer, t.opaqueAlphaBuffer, t.transparentMatrixBuffer,
                         t.transparentAlphaBuffer, t.shadowMatrixBuffer};
     glDeleteBuffers(static_cast<GLsizei>(sizeof(buffers) / sizeof(buffers[0])), buffers);
     GLuint arrays[] = {t.opaqueVertexArray, t.transparentVertexArray, t.shadowVertexArray};
@@ -161,6 +156,7 @@ void InstanceRenderer::RenderLitPass(const Camera& camera, const Light& light, c
         if (draw.empty() || !m_gpu || !shader) {
             continue;
         }
+        CreateTemplateBuffers(t);
         const GLuint program = shader->m_id;
         glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
         if (opaque && !mask) {

@@ -2,15 +2,14 @@
 
 #include "render/GpuMode.h"
 #include "render/ModelMesh.h"
-#include "render/QbtReader.h"
+#include "render/QbtFileCache.h"
 #include "render/ShaderLibrary.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 QbtModel::QbtModel(Renderer* renderer, InstanceRenderer* instanceRenderer)
     : m_magic {0, 0, 0, 0}
@@ -57,47 +56,48 @@ std::string QbtModel::FileNameOfPath(const std::string& path)
 
 bool QbtModel::Load(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return false;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        std::cout << "ERROR: Could not read the model file \"" << path << "\"." << std::endl;
-        return false;
-    }
-    return LoadFromMemory(path, bytes);
+    return TakeFile(path, *ReadQbtModelFile(path));
+}
+
+bool QbtModel::Load(const std::string& path, QbtFileCache& cache)
+{
+    return TakeFile(path, cache.Get(path));
 }
 
 bool QbtModel::LoadFromMemory(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    QbtFileContents contents;
-    std::string error;
-    if (!ReadQbt(bytes.data(), bytes.size(), contents, error)) {
-        std::cout << "ERROR: The model file \"" << path << "\" is not a valid .qbt file: " << error << "." << std::endl;
+    return TakeFile(path, *ParseQbtModelBytes(bytes.data(), bytes.size()));
+}
+
+bool QbtModel::TakeFile(const std::string& path, QbtLoadedFile& file)
+{
+    switch (file.status) {
+    case QbtLoadedFile::STATUS__LOADED:
+        break;
+    case QbtLoadedFile::STATUS__READ_FAILED:
+        std::cout << "ERROR: Could not read the model file \"" << path << "\"." << std::endl;
+        return false;
+    case QbtLoadedFile::STATUS__INVALID:
+        std::cout << "ERROR: The model file \"" << path << "\" is not a valid .qbt file: " << file.error << "."
+                  << std::endl;
+        return false;
+    default:
         return false;
     }
 
+    const QbtHeader& header = file.contents.header;
     m_fileName = FileNameOfPath(path);
     m_filePath = path;
-    std::memcpy(m_magic, contents.header.magic, 4);
-    m_versionMajor = contents.header.versionMajor;
-    m_versionMinor = contents.header.versionMinor;
-    m_globalScale = contents.header.globalScale;
-    m_colourCount = contents.header.colourCount;
-    m_colourMap = std::move(contents.header.colourMap);
-    // A second load without Unload keeps the first file's matrices ahead of the new ones; only the new
-    // ones are meshed here.
-    const size_t first = m_matrices.size();
-    for (auto& matrix : contents.matrices) {
-        m_matrices.push_back(std::move(matrix));
-    }
-    for (size_t i = first; i < m_matrices.size(); ++i) {
-        CountMatrixFaces(*m_matrices[i]);
-        BuildMatrixMesh(*m_matrices[i]);
-        if (m_gpu) {
-            UploadMesh(*m_matrices[i]);
-        }
+    std::memcpy(m_magic, header.magic, 4);
+    m_versionMajor = header.versionMajor;
+    m_versionMinor = header.versionMinor;
+    m_globalScale = header.globalScale;
+    m_colourCount = header.colourCount;
+    m_colourMap = header.colourMap;
+    // A second load without Unload keeps the first file's matrices ahead of the new ones. The copies
+    // share the file's cells, mesh and GPU copy (made when first drawn).
+    for (const auto& shared : file.contents.matrices) {
+        m_matrices.push_back(std::make_unique<QbtMatrix>(*shared));
     }
     return true;
 }
@@ -127,9 +127,6 @@ void QbtModel::BuildMesh()
 {
     for (auto& matrix : m_matrices) {
         BuildMatrixMesh(*matrix);
-        if (m_gpu) {
-            UploadMesh(*matrix);
-        }
     }
 }
 
@@ -151,21 +148,19 @@ void QbtModel::SetScale(float s)
 void QbtModel::ReplaceColour(uint32_t from, uint32_t to)
 {
     for (auto& matrix : m_matrices) {
-        for (uint32_t& colour : matrix->colours) {
-            if (colour == from) {
-                colour = to;
-            }
+        QbtMatrix& m = *matrix;
+        if (std::find(m.colours.begin(), m.colours.end(), from) == m.colours.end()) {
+            continue;   // nothing to recolour: its mesh (perhaps shared with other models) stays
         }
+        // Cells and mesh of our own from here on; models sharing the file keep theirs.
+        auto& colours = m.colours.Mutable();
+        std::replace(colours.begin(), colours.end(), from, to);
+        m.gpuMesh.reset();
+        m.vertices.clear();
+        m.indices.clear();
+        CountMatrixFaces(m);
+        BuildMatrixMesh(m);
     }
-    DeleteGlBuffers();
-    for (auto& matrix : m_matrices) {
-        matrix->vertices.clear();
-        matrix->vertices.shrink_to_fit();
-        matrix->indices.clear();
-        matrix->indices.shrink_to_fit();
-    }
-    CountFaces();
-    BuildMesh();
 }
 
 glm::mat4 QbtModel::GetMatrixLocalTransform(const QbtMatrix& matrix) const

@@ -4,7 +4,8 @@
 // but no pass uses it). Programs are shared by every model: they come from the shader library.
 //
 // Without a GPU (see GpuMode.h) a model still reads, meshes, recolours, scales and answers lookups,
-// and its passes compute and store the matrices they would send, but no GL call is made.
+// and its passes compute and store the matrices they would send, but no GL call is made. With one,
+// a mesh goes to the GPU when it is first drawn.
 
 #include "render/QbtFile.h"
 #include "render/QbtMatrix.h"
@@ -20,6 +21,8 @@
 
 class Camera;
 class InstanceRenderer;
+class QbtFileCache;
+struct QbtLoadedFile;
 class Renderer;
 class Shader;
 struct Light;
@@ -34,6 +37,9 @@ public:
     // Reads the file and meshes it. False when the file can't be opened (nothing printed) or is not a
     // valid .qbt file (an error line is printed); the model is then left as it was.
     bool Load(const std::string& path);
+    // As Load, but through the cache: a file that several models load is read and meshed once, and
+    // the models share its cells, mesh and GPU buffers until one of them changes its own.
+    bool Load(const std::string& path, QbtFileCache& cache);
     // Reads a file image already in memory; path is what the model remembers as its file.
     bool LoadFromMemory(const std::string& path, const std::vector<uint8_t>& bytes);
     bool Reload();
@@ -94,8 +100,10 @@ public:
     InstanceRenderer* m_instanceRenderer;
 
 private:
-    void UploadMesh(QbtMatrix& matrix);
-    void DrawMatrix(const QbtMatrix& matrix);
+    // Takes matrices of its own from a file as read (sharing its cells and mesh); the file's matrices
+    // get their GPU copy here once, on the main thread.
+    bool TakeFile(const std::string& path, QbtLoadedFile& file);
+    void DrawMatrix(QbtMatrix& matrix);
     void DrawShadowedMatrices(unsigned int program, const Camera& camera, const glm::vec3& lightPosition,
                               const glm::vec3& lightTarget, float shadowExtent, const glm::mat4& parentTransform,
                               uint32_t shadowMap);

@@ -2,6 +2,7 @@
 #include "render/QbtModel.h"
 
 #include "render/LitPassUniforms.h"
+#include "render/QbtGpuMesh.h"
 #include "render/Shader.h"
 
 namespace {
@@ -20,57 +21,21 @@ void SendMaterial(GLuint program, const QbtMaterial& material)
 
 } // namespace
 
-void QbtModel::UploadMesh(QbtMatrix& matrix)
-{
-    if (matrix.vertexArray || matrix.vertexBuffer || matrix.indexBuffer) {
-        glDeleteBuffers(1, &matrix.vertexBuffer);
-        glDeleteBuffers(1, &matrix.indexBuffer);
-        glDeleteVertexArrays(1, &matrix.vertexArray);
-    }
-    glGenVertexArrays(1, &matrix.vertexArray);
-    glGenBuffers(1, &matrix.vertexBuffer);
-    glGenBuffers(1, &matrix.indexBuffer);
-    glBindVertexArray(matrix.vertexArray);
-
-    glBindBuffer(GL_ARRAY_BUFFER, matrix.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrix.vertices.size() * sizeof(float)),
-                 matrix.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, matrix.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrix.indices.size() * sizeof(uint32_t)),
-                 matrix.indices.data(), GL_STATIC_DRAW);
-
-    const GLsizei stride = kQbtVertexFloats * sizeof(float);
-    const int sizes[4] = {3, 4, 3, 3};
-    const int offsets[4] = {0, 12, 28, 40};
-    for (GLuint attribute = 0; attribute < 4; ++attribute) {
-        glEnableVertexAttribArray(attribute);
-        glVertexAttribPointer(attribute, sizes[attribute], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offsets[attribute])));
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-}
-
 void QbtModel::DeleteGlBuffers()
 {
+    // GPU copies shared with other models stay until the last of them lets go.
     for (auto& matrix : m_matrices) {
-        if (m_gpu) {
-            glDeleteBuffers(1, &matrix->vertexBuffer);
-            glDeleteBuffers(1, &matrix->indexBuffer);
-            glDeleteVertexArrays(1, &matrix->vertexArray);
-        }
-        matrix->vertexBuffer = 0;
-        matrix->indexBuffer = 0;
-        matrix->vertexArray = 0;
+        matrix->gpuMesh.reset();
     }
 }
 
-void QbtModel::DrawMatrix(const QbtMatrix& matrix)
+void QbtModel::DrawMatrix(QbtMatrix& matrix)
 {
-    if (!matrix.vertexArray || matrix.indexCount == 0) {
+    if (matrix.indexCount == 0 || matrix.indices.size() < matrix.indexCount) {
         return;
     }
-    glBindVertexArray(matrix.vertexArray);
+    // The mesh goes to the GPU the first time it is drawn.
+    glBindVertexArray(EnsureQbtGpuMesh(matrix).vertexArray);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(matrix.indexCount), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }

@@ -11,7 +11,7 @@ namespace {
 // first keeps a tiny file from making the reader allocate a huge cell buffer.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
-bool Inflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t expected)
+bool Inflate(const SharedArray<uint8_t>& in, SharedArray<uint8_t>::Storage& out, size_t expected)
 {
     out.assign(expected, 0);
     uint8_t scratch = 0;
@@ -247,27 +247,29 @@ bool QbtReader::ReadMatrix(std::vector<std::unique_ptr<QbtMatrix>>& matrices, si
     m_pos += m.compressedLength;
 
     m.cellByteCount = static_cast<uint32_t>(cellBytes);
-    if (!Inflate(m.compressed, m.cells, cellBytes)) {
+    SharedArray<uint8_t>::Storage cells;
+    if (!Inflate(m.compressed, cells, cellBytes)) {
         std::ostringstream text;
         text << "the cell data of matrix \"" << m.name << "\" does not inflate to the " << cellBytes << " bytes of its "
              << size[0] << " x " << size[1] << " x " << size[2] << " cells";
         return Fail(text.str());
     }
 
-    m.colours.assign(cellCount, 0);
-    m.masks.assign(cellCount, 0);
-    size_t k = 0;
+    SharedArray<uint32_t>::Storage colours(cellCount);
+    SharedArray<uint32_t>::Storage masks(cellCount);
+    const uint8_t* cell = cells.data();
     for (uint32_t x = 0; x < size[0]; ++x) {
         for (uint32_t z = 0; z < size[2]; ++z) {
-            for (uint32_t y = 0; y < size[1]; ++y) {
-                const uint8_t* cell = &m.cells[k * 4];
-                const size_t index = m.CellIndex(x, y, z);
-                m.colours[index] = PackQbtColour(cell[0], cell[1], cell[2], cell[3]);
-                m.masks[index] = cell[3];
-                ++k;
+            size_t index = m.CellIndex(x, 0, z);
+            for (uint32_t y = 0; y < size[1]; ++y, index += size[0], cell += 4) {
+                colours[index] = PackQbtColour(cell[0], cell[1], cell[2], cell[3]);
+                masks[index] = cell[3];
             }
         }
     }
+    m.cells = std::move(cells);
+    m.colours = std::move(colours);
+    m.masks = std::move(masks);
     m.material = QbtMaterial();
     matrices.push_back(std::move(matrix));
     return true;

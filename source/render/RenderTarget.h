@@ -18,4 +18,7 @@ struct RenderTarget {
     float scale = 1.0f;                    // texture size = window size x scale
     uint32_t framebuffer = 0;
     bool complete = false;                 // the framebuffer passed its completeness check
+    // The textures hold their full size. Until the target is first bound for drawing they are 1 x 1
+    // (same formats), so targets a frame never uses take no memory.
+    bool storageReady = false;
 };

@@ -91,6 +91,12 @@ glm::vec3 Renderer::ScreenToWorld(int x, int y, float depth, const Camera& camer
 
 namespace {
 
+void SizeTexture(uint32_t texture, GLint internalFormat, GLenum format, GLsizei w, GLsizei h)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_FLOAT, nullptr);
+}
+
 GLuint MakeTargetTexture(GLint internalFormat, GLenum format, GLsizei w, GLsizei h, bool depth)
 {
     GLuint texture = 0;
@@ -102,8 +108,15 @@ GLuint MakeTargetTexture(GLint internalFormat, GLenum format, GLsizei w, GLsizei
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_FLOAT, nullptr);
+    SizeTexture(texture, internalFormat, format, w, h);
     return texture;
+}
+
+void PrintIncomplete(const std::string& name, GLsizei w, GLsizei h, GLenum status)
+{
+    std::printf("[ERROR] Render target %s (%d x %d) is incomplete: framebuffer status 0x%X.\n", name.c_str(),
+                static_cast<int>(w), static_cast<int>(h), status);
+    std::fflush(stdout);
 }
 
 void DeleteTexture(uint32_t& texture)
@@ -148,8 +161,19 @@ bool Renderer::CreateRenderTarget(int index, int width, int height, float scale,
 
     glGenFramebuffers(1, &target->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    const GLsizei w = static_cast<GLsizei>(static_cast<float>(width) * scale);
-    const GLsizei h = static_cast<GLsizei>(static_cast<float>(height) * scale);
+    GLsizei w = static_cast<GLsizei>(static_cast<float>(width) * scale);
+    GLsizei h = static_cast<GLsizei>(static_cast<float>(height) * scale);
+    // A size the textures can take gets its storage when the target is first drawn into; 1 x 1
+    // textures of the same formats let completeness be checked now. Any other size is made as asked,
+    // so it fails (or stays empty) here as it would.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const bool deferred = w > 0 && h > 0 && w <= maxSize && h <= maxSize;
+    target->storageReady = !deferred;
+    if (deferred) {
+        w = 1;
+        h = 1;
+    }
 
     target->colourTexture = MakeTargetTexture(GL_RGBA32F, GL_RGBA, w, h, false);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->colourTexture, 0);
@@ -167,10 +191,8 @@ bool Renderer::CreateRenderTarget(int index, int width, int height, float scale,
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         // A minimised window makes zero-sized targets on purpose; they come back at the next resize.
         if (w > 0 && h > 0) {
-            std::printf("[ERROR] Render target %s (%d x %d) is incomplete: framebuffer status 0x%X.\n",
-                        name.c_str(),
-                        static_cast<int>(w), static_cast<int>(h), status);
-            std::fflush(stdout);
+            PrintIncomplete(name, static_cast<GLsizei>(static_cast<float>(width) * scale),
+                            static_cast<GLsizei>(static_cast<float>(height) * scale), status);
         }
         if (isNew) {
             glDeleteFramebuffers(1, &target->framebuffer);
@@ -191,10 +213,36 @@ bool Renderer::CreateRenderTarget(int index, int width, int height, float scale,
     return true;
 }
 
+bool Renderer::SizeRenderTargetStorage(RenderTarget& target)
+{
+    const GLsizei w = static_cast<GLsizei>(static_cast<float>(target.width) * target.scale);
+    const GLsizei h = static_cast<GLsizei>(static_cast<float>(target.height) * target.scale);
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    SizeTexture(target.colourTexture, GL_RGBA32F, GL_RGBA, w, h);
+    SizeTexture(target.secondTexture, GL_RGBA16F, GL_RGBA, w, h);
+    SizeTexture(target.thirdTexture, GL_RGBA16F, GL_RGBA, w, h);
+    SizeTexture(target.depthTexture, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, w, h);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    target.storageReady = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        PrintIncomplete(target.name, w, h, status);
+        target.complete = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    return true;
+}
+
 bool Renderer::BindRenderTarget(int index)
 {
     RenderTarget* target = GetRenderTarget(index);
     if (!target || !target->complete) {
+        return false;
+    }
+    if (!target->storageReady && !SizeRenderTargetStorage(*target)) {
         return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);

@@ -41,7 +41,8 @@ public:
 
     // ---- render targets ----
     // index -1 appends a new target, any other index recreates that one in place. On success writes
-    // the index; an incomplete framebuffer is reported and gives false with the index untouched.
+    // the index; an incomplete framebuffer is reported and gives false with the index untouched. The
+    // textures take their full size when the target is first bound (see RenderTarget::storageReady).
     bool CreateRenderTarget(int index, int width, int height, float scale, const std::string& name, int& outIndex);
     // Binds the target for drawing and clears it. False (nothing bound) for an unknown index or an
     // incomplete target, so nothing is ever drawn into a broken framebuffer.
@@ -107,6 +108,8 @@ public:
     const bool* m_perspective;
 
 private:
+    // Gives an untouched target's textures their full size; false (reported) if it is then incomplete.
+    bool SizeRenderTargetStorage(RenderTarget& target);
     void DrawColouredMesh(const ColouredMesh& mesh, unsigned int mode, const glm::mat4& view,
                           const glm::mat4& projection);
     void DrawOverlayMesh(const ColouredMesh& mesh);

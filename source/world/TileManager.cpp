@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 #include "render/InstanceRenderer.h"
+#include "render/QbtFileCache.h"
 #include "render/QbtModel.h"
 #include "render/Renderer.h"
 #include "skills/Skill.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -780,17 +782,28 @@ void TileManager::DrawMovementGraph()
 
 void TileManager::LoadTilesetModelNames()
 {
+    // Many entries name the same file: each file is read and meshed once, on several threads, and its
+    // entries share it.
+    QbtFileCache files;
+    std::vector<std::string> paths;
+    for (int32_t tileset = 0; tileset < kTilesetCount; ++tileset) {
+        for (int32_t list = 0; list < kTilesetListCount; ++list) {
+            const std::vector<std::string>& named = GetTilesetModelPaths(tileset, list);
+            paths.insert(paths.end(), named.begin(), named.end());
+        }
+    }
+    files.Preload(paths, std::thread::hardware_concurrency());
     for (int32_t tileset = 0; tileset < kTilesetCount; ++tileset) {
         for (int32_t list = 0; list < kTilesetListCount; ++list) {
             for (const std::string& path : GetTilesetModelPaths(tileset, list)) {
-                AddTilesetModel(tileset, list, path);
+                AddTilesetModel(tileset, list, path, &files);
             }
         }
         m_undersideStepHeight[tileset] = GetUndersideStepHeight(tileset);
     }
 }
 
-void TileManager::AddTilesetModel(int32_t tileset, int32_t list, const std::string& path)
+void TileManager::AddTilesetModel(int32_t tileset, int32_t list, const std::string& path, QbtFileCache* files)
 {
     if (tileset < 0 || tileset >= kTilesetCount || list < 0 || list >= kTilesetListCount) {
         std::printf("ERROR: Tileset model %s given tileset %d list %d, which do not exist.\n", path.c_str(), tileset,
@@ -800,7 +813,11 @@ void TileManager::AddTilesetModel(int32_t tileset, int32_t list, const std::stri
     TilesetEntry entry;
     entry.name = path;
     entry.model = std::make_unique<QbtModel>(m_renderer, m_instanceRenderer);
-    entry.model->Load(path);
+    if (files) {
+        entry.model->Load(path, *files);
+    } else {
+        entry.model->Load(path);
+    }
     if (m_instanceRenderer) {
         const auto& matrices = entry.model->GetMatrices();
         if (matrices.empty()) {

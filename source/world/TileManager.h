@@ -28,6 +28,7 @@ class GridCharacterList;
 class InstanceRenderer;
 class ObjectManager;
 class ParticleSystem;
+class QbtFileCache;
 class QbtModel;
 class Renderer;
 struct Skill;
@@ -120,7 +121,8 @@ public:
     // ---- tilesets ----
     // Loads every tileset model once and sets the underside step heights.
     void LoadTilesetModelNames();
-    void AddTilesetModel(int32_t tileset, int32_t list, const std::string& path);
+    // files (may be null) shares files that several entries name.
+    void AddTilesetModel(int32_t tileset, int32_t list, const std::string& path, QbtFileCache* files = nullptr);
     // The path of a random entry of the list; empty for an empty list.
     std::string GetRandomTilesetModelName(int32_t tileset, int32_t list) const;
     // One loaded entry of a tileset list: the name tiles refer to it by (its file path) and its model.

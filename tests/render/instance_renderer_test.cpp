@@ -48,7 +48,7 @@ TEST_F(InstanceFixture, FullTemplateRefusesUntilAPurge)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(renderer.GetOrCreateTemplate("media/assets/qbt/tree.qbt", nullptr, 5, 0), t);   // found: arguments ignored
     EXPECT_EQ(t->capacity, 2000);
-    EXPECT_EQ(t->opaqueMatrices.size(), 2000u * 16);
+    EXPECT_TRUE(t->opaqueMatrices.empty());   // nothing held until there are instances to draw
     std::vector<ModelInstance*> made;
     for (int i = 0; i < 2000; ++i) {
         made.push_back(Create(glm::vec3(float(i), 0, 0), "media/assets/qbt/tree.qbt"));
@@ -60,12 +60,62 @@ TEST_F(InstanceFixture, FullTemplateRefusesUntilAPurge)
               "ERROR: Trying to create a new instance of object: \"media/assets/qbt/tree.qbt\", when the max number of 2000 "
               "is already exceeded.\n");
     EXPECT_EQ(t->instances.size(), 2000u);
+    Prepare(*t);   // full: the arrays grew to the capacity and no further
+    EXPECT_EQ(t->opaqueMatrices.capacity(), 2000u * 16);
+    EXPECT_EQ(t->transparentMatrices.capacity(), 2000u * 16);
+    EXPECT_EQ(t->alphas.capacity(), 2000u);
 
     made[10]->markedForDeletion = true;
     renderer.PurgeInstances();
     ASSERT_EQ(t->instances.size(), 1999u);
     EXPECT_EQ(t->instances[10]->position.x, 11.0f);   // the rest keep their order
     EXPECT_NE(Create(glm::vec3(0.0f), "media/assets/qbt/tree.qbt"), nullptr);
+}
+
+// Per-instance arrays grow with the draw lists, doubling, so a template that may hold 20000 instances
+// but holds one keeps memory for a handful; every drawn instance still has its matrix in its slot.
+TEST_F(InstanceFixture, InstanceArraysGrowWithUse)
+{
+    ModelTemplate* t = renderer.GetOrCreateTemplate("tile", &matrix, 20000, 1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->opaqueMatrices.capacity() + t->transparentMatrices.capacity() + t->alphas.capacity(), 0u);
+    Create(glm::vec3(1.0f, 0.0f, 0.0f));
+    renderer.Update(0.0f);
+    Prepare(*t);
+    EXPECT_LE(t->alphas.capacity(), 16u);
+    EXPECT_LE(t->opaqueMatrices.capacity(), 16u * 16);
+    EXPECT_LE(t->transparentMatrices.capacity(), 16u * 16);
+    EXPECT_EQ(t->opaqueMatrices[12], 1.5f);
+
+    for (int i = 1; i < 100; ++i) {
+        Create(glm::vec3(float(i) + 1.0f, 0.0f, 0.0f));
+    }
+    renderer.Update(0.0f);
+    Prepare(*t);
+    ASSERT_EQ(t->opaqueDraw.size(), 100u);
+    EXPECT_GE(t->alphas.size(), 100u);
+    EXPECT_LE(t->alphas.capacity(), 200u);
+    EXPECT_LE(t->opaqueMatrices.capacity(), 200u * 16);
+    for (size_t n = 0; n < t->opaqueDraw.size(); ++n) {
+        const ModelInstance* i = t->opaqueDraw[n];
+        ASSERT_EQ(i->opaqueSlot, static_cast<int32_t>(n * 16));
+        EXPECT_EQ(t->opaqueMatrices[n * 16 + 12], i->position.x + 0.5f);
+        EXPECT_EQ(t->alphas[n], 1.0f);
+    }
+
+    // Half of them fade out: the translucent list and its arrays follow.
+    for (size_t n = 0; n < 50; ++n) {
+        t->instances[n]->FadeTo(0.5f);
+    }
+    for (int frame = 0; frame < 20; ++frame) {
+        renderer.Update(0.025f);
+    }
+    Prepare(*t);
+    EXPECT_EQ(t->transparentDraw.size(), 50u);
+    EXPECT_EQ(t->opaqueDraw.size(), 50u);
+    for (size_t n = 0; n < t->transparentDraw.size(); ++n) {
+        EXPECT_EQ(t->transparentMatrices[n * 16 + 12], t->transparentDraw[n]->position.x + 0.5f);
+    }
 }
 
 TEST_F(InstanceFixture, TemplatesAreFoundByExactName)

@@ -194,13 +194,16 @@ TEST_F(GlFixture, ModelDrawsLitOutlinedAndIntoTheShadowMap)
     EXPECT_EQ(out.find("ERROR::SHADER"), std::string::npos) << out;
     ASSERT_TRUE(model.HasGpu());
     ASSERT_TRUE(model.Load(WriteBlock("red.qbt", kRed)));
-    ASSERT_NE(model.m_matrices[0]->vertexArray, 0u);
+    // The mesh goes to the GPU when it is first drawn.
+    ASSERT_TRUE(model.m_matrices[0]->gpuMesh);
+    EXPECT_EQ(model.m_matrices[0]->gpuMesh->vertexArray, 0u);
 
     const glm::vec3 lightTarget(1.5f);
     const glm::vec3 lightPosition = lightTarget + glm::vec3(-48.0f, 33.0f, -24.0f);
     BeginShadow();
     model.RenderShadowDepth(lightPosition, lightTarget, 10.0f, glm::mat4(1.0f));
     EXPECT_GT(ShadowTexelsWritten(), 100);
+    EXPECT_NE(model.m_matrices[0]->gpuMesh->vertexArray, 0u);
 
     BeginScene();
     model.RenderLit(camera, light, lightPosition, lightTarget, 10.0f, glm::mat4(1.0f), shadowMap, false, 0.0f, false, 1.0f,

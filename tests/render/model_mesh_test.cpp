@@ -1,5 +1,7 @@
-// Greedy face merging: counts, quad extents, winding, and that counting matches building.
+// Greedy face merging: counts, quad extents, winding, that counting matches building, and that the
+// bit-mask mesher gives exactly what the plain cell-by-cell mesher gives.
 #include "render/ModelMesh.h"
+#include "render/ModelMeshReference.h"
 #include "render/QbtFile.h"
 
 #include <glm/geometric.hpp>
@@ -22,8 +24,8 @@ QbtMatrix MakeMatrix(glm::uvec3 size)
 
 void SetCell(QbtMatrix& m, uint32_t x, uint32_t y, uint32_t z, uint32_t colour, uint32_t mask)
 {
-    m.colours[m.CellIndex(x, y, z)] = colour;
-    m.masks[m.CellIndex(x, y, z)] = mask;
+    m.colours.Mutable()[m.CellIndex(x, y, z)] = colour;
+    m.masks.Mutable()[m.CellIndex(x, y, z)] = mask;
 }
 
 void Mesh(QbtMatrix& m)
@@ -193,10 +195,12 @@ TEST(ModelMesh, RandomMatricesCountWhatTheyBuildAndCoverEveryFace)
         QbtMatrix m = MakeMatrix(size);
         const uint32_t palette[3] = {kRed, kBlue, 0xFF00FF00u};
         uint64_t exposedFaces = 0;
+        auto& masks = m.masks.Mutable();
+        auto& colours = m.colours.Mutable();
         for (size_t i = 0; i < m.CellCount(); ++i) {
             const uint32_t mask = random() % 4 == 0 ? 0 : (random() % 2 ? 0x7F : (random() & 0x7F));
-            m.masks[i] = mask;
-            m.colours[i] = mask ? palette[random() % (round % 2 ? 1 : 3)] : 0;
+            masks[i] = mask;
+            colours[i] = mask ? palette[random() % (round % 2 ? 1 : 3)] : 0;
             if (mask > 1) {
                 exposedFaces += __builtin_popcount(mask & 0x7E);
             }
@@ -231,4 +235,93 @@ TEST(ModelMesh, RandomMatricesCountWhatTheyBuildAndCoverEveryFace)
         }
         EXPECT_EQ(coveredFaces, exposedFaces);
     }
+}
+
+// Random matrices of every size from 1 to 64 (and a few deeper than 64, which take the plain path),
+// fill from empty to full, one to four colours, masks either from the neighbours (as files hold them)
+// or random bits: the bit-mask merge finds the plain merge's quads in the same order, the built mesh
+// is the plain build's byte for byte, and the count says what the build writes.
+TEST(ModelMesh, BitMaskMesherMatchesThePlainMesher)
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 160; ++round) {
+        glm::uvec3 size(1 + random() % 64, 1 + random() % 64, 1 + random() % 64);
+        if (round % 4 == 0) {
+            size = glm::uvec3(1 + random() % 6, 1 + random() % 6, 1 + random() % 6);
+        } else if (round % 40 == 1) {
+            size = glm::uvec3(64, 64, 64);
+        } else if (round % 40 == 2) {
+            size = glm::uvec3(3 + random() % 4, 65 + random() % 30, 2 + random() % 4);
+        } else if (round % 40 == 3) {
+            size = glm::uvec3(2 + random() % 4, 3, 65 + random() % 30);
+        }
+        const int fill = static_cast<int>(random() % 101);
+        const int colourCount = 1 + static_cast<int>(random() % 4);
+        const bool fromNeighbours = round % 2 == 0;
+        QbtMatrix m = MakeMatrix(size);
+        auto& colours = m.colours.Mutable();
+        auto& masks = m.masks.Mutable();
+        for (size_t i = 0; i < m.CellCount(); ++i) {
+            const bool solid = static_cast<int>(random() % 100) < fill;
+            colours[i] = solid ? 0xFF000000u | 0x2F5A17u * (1 + random() % colourCount) : 0;
+            masks[i] = solid ? (random() % 5 == 0 ? 1u : random() & 0x7F) : 0;
+        }
+        if (fromNeighbours) {
+            for (uint32_t z = 0; z < size.z; ++z) {
+                for (uint32_t y = 0; y < size.y; ++y) {
+                    for (uint32_t x = 0; x < size.x; ++x) {
+                        const size_t i = m.CellIndex(x, y, z);
+                        auto empty = [&](int dx, int dy, int dz) {
+                            const int px = static_cast<int>(x) + dx, py = static_cast<int>(y) + dy,
+                                      pz = static_cast<int>(z) + dz;
+                            if (px < 0 || py < 0 || pz < 0 || px >= static_cast<int>(size.x)
+                                || py >= static_cast<int>(size.y) || pz >= static_cast<int>(size.z)) {
+                                return true;
+                            }
+                            return colours[m.CellIndex(px, py, pz)] == 0;
+                        };
+                        masks[i] = colours[i] == 0 ? 0
+                                 : 1u | (empty(1, 0, 0) ? 0x02u : 0) | (empty(-1, 0, 0) ? 0x04u : 0)
+                                       | (empty(0, 1, 0) ? 0x08u : 0) | (empty(0, -1, 0) ? 0x10u : 0)
+                                       | (empty(0, 0, -1) ? 0x20u : 0) | (empty(0, 0, 1) ? 0x40u : 0);
+                    }
+                }
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << size.x << " x " << size.y << " x " << size.z
+                                        << ", fill " << fill << " %, " << colourCount << " colours");
+
+        std::vector<QbtMeshQuad> fast, plain;
+        MergeMatrixFaces(m, fast);
+        MergeMatrixFacesReference(m, plain);
+        ASSERT_EQ(fast, plain);
+
+        QbtMatrix reference = m;
+        BuildMatrixMeshReference(reference);
+        CountMatrixFaces(m);
+        const uint32_t counted[3] = {m.vertexCount, m.triangleCount, m.indexCount};
+        BuildMatrixMesh(m);
+        EXPECT_EQ(counted[0], m.vertices.size() / kQbtVertexFloats);
+        EXPECT_EQ(counted[1] * 3, m.indices.size());
+        EXPECT_EQ(counted[2], m.indices.size());
+        ASSERT_EQ(m.vertices.size(), reference.vertices.size());
+        EXPECT_TRUE(std::equal(m.vertices.begin(), m.vertices.end(), reference.vertices.begin()));
+        EXPECT_TRUE(m.indices == reference.indices);
+    }
+}
+
+// A build after the cells changed, with no count in between, merges the new cells: the counts are
+// what it writes, not what the stale count said.
+TEST(ModelMesh, BuildAfterAChangeWithoutACountMeshesTheNewCells)
+{
+    QbtMatrix m = MakeMatrix({2, 1, 1});
+    SetCell(m, 0, 0, 0, kRed, 0x7C);
+    SetCell(m, 1, 0, 0, kBlue, 0x7A);
+    CountMatrixFaces(m);
+    EXPECT_EQ(m.vertexCount, 40u);   // two colours: 10 quads
+    SetCell(m, 1, 0, 0, kRed, 0x7A);
+    BuildMatrixMesh(m);
+    EXPECT_EQ(m.vertexCount, 24u);   // one colour: 6 quads
+    EXPECT_EQ(m.vertices.size(), 24u * kQbtVertexFloats);
+    EXPECT_EQ(m.indexCount, 36u);
 }

@@ -1,6 +1,7 @@
 // The model object without a GPU: loading, lookups, scale, recolouring and the matrices its passes
 // compute.
 #include "core/Camera.h"
+#include "render/QbtFileCache.h"
 #include "render/QbtModel.h"
 #include "render/QbtWriter.h"
 #include "support/TestSupport.h"
@@ -208,4 +209,78 @@ TEST(QbtModel, UnloadKeepsPathAndSwitches)
     EXPECT_TRUE(model.wireframe);
     EXPECT_TRUE(model.Reload());
     EXPECT_EQ(model.m_matrices.size(), 1u);
+}
+
+// Models loaded through one cache from one file share its parse: one read, the same cell and mesh
+// arrays, yet each model has matrices of its own. Recolouring one of them gives it cells and a mesh of
+// its own and leaves the other exactly as it was.
+TEST(QbtModel, ModelsOfOneFileShareItUntilOneRecolours)
+{
+    ScopedTempDir dir;
+    QbtNodeDescription pair = Matrix("Body", {2, 1, 1}, kMagenta);
+    pair.colours[1] = kSkin;
+    const std::string path = WriteModel(dir, "m.qbt", {pair, Matrix("Hat", {1, 1, 1}, kSkin)});
+    QbtFileCache files;
+    QbtModel a(nullptr, nullptr);
+    QbtModel b(nullptr, nullptr);
+    ASSERT_TRUE(a.Load(path, files));
+    ASSERT_TRUE(b.Load(path, files));
+    EXPECT_EQ(files.FileCount(), 1u);
+    ASSERT_EQ(a.m_matrices.size(), 2u);
+    ASSERT_EQ(b.m_matrices.size(), 2u);
+    QbtMatrix& aBody = *a.m_matrices[0];
+    QbtMatrix& bBody = *b.m_matrices[0];
+    EXPECT_NE(&aBody, &bBody);
+    EXPECT_TRUE(aBody.colours.SharesStorageWith(bBody.colours));
+    EXPECT_TRUE(aBody.masks.SharesStorageWith(bBody.masks));
+    EXPECT_TRUE(aBody.vertices.SharesStorageWith(bBody.vertices));
+    EXPECT_TRUE(aBody.indices.SharesStorageWith(bBody.indices));
+    EXPECT_EQ(aBody.gpuMesh, bBody.gpuMesh);
+    // What is per model stays per model.
+    aBody.animationTransform = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f));
+    EXPECT_EQ(bBody.animationTransform, glm::mat4(1.0f));
+
+    const std::vector<uint32_t> bColours(bBody.colours.begin(), bBody.colours.end());
+    const std::vector<float> bVertices(bBody.vertices.begin(), bBody.vertices.end());
+    a.ReplaceColour(kMagenta, kSkin);
+    EXPECT_EQ(aBody.colours[0], kSkin);
+    EXPECT_EQ(Quads(a), 6u + 6u);   // the body merges into one box now; the hat is untouched
+    EXPECT_FALSE(aBody.colours.SharesStorageWith(bBody.colours));
+    EXPECT_FALSE(aBody.vertices.SharesStorageWith(bBody.vertices));
+    EXPECT_NE(aBody.gpuMesh, bBody.gpuMesh);
+    EXPECT_TRUE(bBody.colours == bColours);
+    EXPECT_TRUE(bBody.vertices == std::vector<float>(bVertices));
+    EXPECT_EQ(bBody.colours[0], kMagenta);
+    EXPECT_EQ(Quads(b), 10u + 6u);
+    // The hat had nothing to recolour: still shared.
+    EXPECT_TRUE(a.m_matrices[1]->vertices.SharesStorageWith(b.m_matrices[1]->vertices));
+
+    // A model loaded without the cache reads the file itself.
+    QbtModel c(nullptr, nullptr);
+    ASSERT_TRUE(c.Load(path));
+    EXPECT_FALSE(c.m_matrices[0]->colours.SharesStorageWith(bBody.colours));
+    EXPECT_TRUE(c.m_matrices[0]->colours == bColours);
+}
+
+// A cache reports files it can't use as a plain load does, for every model that asks.
+TEST(QbtModel, CachedFailuresAreReportedLikePlainLoads)
+{
+    ScopedTempDir dir;
+    const std::string broken = dir.File("broken.qbt");
+    testsupport::WriteFile(broken, "not a model");
+    QbtFileCache files;
+    files.Preload({dir.File("missing.qbt"), broken, broken}, 4);
+    EXPECT_EQ(files.FileCount(), 2u);
+    QbtModel model(nullptr, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(model.Load(dir.File("missing.qbt"), files));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (int i = 0; i < 2; ++i) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(model.Load(broken, files));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("ERROR: The model file \"" + broken + "\" is not a valid .qbt file: ", 0), 0u) << out;
+    }
+    EXPECT_TRUE(model.m_matrices.empty());
+    EXPECT_TRUE(model.GetFilePath().empty());
 }

@@ -154,17 +154,35 @@ TEST_F(RenderTargets, CreateRecreateAndIncomplete)
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
         return std::make_pair(w, h);
     };
-    EXPECT_EQ(textureSize(renderer.GetRenderTarget(shadow)->depthTexture), std::make_pair(1600, 1600));
+    // Storage comes when a target is first drawn into: until then its textures are 1 x 1, in the
+    // formats of the full-sized ones.
+    EXPECT_EQ(textureSize(renderer.GetRenderTarget(shadow)->depthTexture), std::make_pair(1, 1));
+    EXPECT_FALSE(renderer.GetRenderTarget(shadow)->storageReady);
+    EXPECT_TRUE(renderer.AllRenderTargetsComplete());
     GLint format = 0;
     glBindTexture(GL_TEXTURE_2D, renderer.GetRenderTarget(main)->colourTexture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     EXPECT_EQ(format, GL_RGBA32F);
+    ASSERT_TRUE(renderer.BindRenderTarget(shadow));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (uint32_t texture : {renderer.GetRenderTarget(shadow)->colourTexture, renderer.GetRenderTarget(shadow)->secondTexture,
+                             renderer.GetRenderTarget(shadow)->thirdTexture, renderer.GetRenderTarget(shadow)->depthTexture}) {
+        EXPECT_EQ(textureSize(texture), std::make_pair(1600, 1600));
+    }
+    glBindTexture(GL_TEXTURE_2D, renderer.GetRenderTarget(shadow)->secondTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_RGBA16F);
+    glBindTexture(GL_TEXTURE_2D, renderer.GetRenderTarget(shadow)->depthTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_DEPTH_COMPONENT32F);
 
-    // Recreating keeps the index and takes the new size.
+    // Recreating keeps the index and takes the new size (once drawn into again).
     int again = 42;
     ASSERT_TRUE(renderer.CreateRenderTarget(shadow, 640, 480, 2.0f, "Shadow", again));
     EXPECT_EQ(again, shadow);
     EXPECT_EQ(renderer.m_renderTargets.size(), 2u);
+    ASSERT_TRUE(renderer.BindRenderTarget(shadow));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(textureSize(renderer.GetRenderTarget(shadow)->colourTexture), std::make_pair(1280, 960));
 
     // The target is drawn into: clear colour in attachment 0, nothing (0) in position.

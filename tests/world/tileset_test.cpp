@@ -123,3 +123,53 @@ TEST_F(TilesetModels, EachLoadedModelBecomesATemplateOfTwentyThousand)
     EXPECT_EQ(tile->modelInstance->modelTemplate, t);
     EXPECT_EQ(tile->variantIndex, 0);
 }
+
+// One file named by many entries (Wood fills all fifteen top lists with one file) is read and meshed
+// once: every entry is a model of its own, but their cells and meshes are the same arrays. Recolouring
+// one entry's model leaves the other entries and the instanced template as they were.
+TEST_F(TilesetModels, EntriesNamingOneFileShareOneParse)
+{
+    testsupport::ScopedTempDir dir;
+    const std::string wood = "media/assets/qbt/tileset/wood_tiles/0_empty_1.qbt";
+    QbtFileDescription file;
+    file.root = MakeSolidQbtMatrix("top", glm::uvec3(3, 2, 3), 0xFF336699u);
+    file.root.colours[4] = 0xFF0000FFu;
+    ASSERT_TRUE(WriteQbtFile(dir.File(wood), file));
+    {
+        testsupport::ScopedChdir cd(dir.Path());
+        testing::internal::CaptureStdout();   // the other tilesets' files are missing here
+        tiles->LoadTilesetModelNames();
+        testing::internal::GetCapturedStdout();
+    }
+    std::vector<QbtModel*> models;
+    for (int list = 0; list <= 14; ++list) {
+        const auto& entries = tiles->GetTilesetModels(TILESET__WOOD, list);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, wood);
+        models.push_back(entries[0].model.get());
+    }
+    const QbtMatrix& first = *models[0]->m_matrices.at(0);
+    ASSERT_GT(first.vertexCount, 0u);
+    for (size_t i = 1; i < models.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(models[i], models[0]);
+        const QbtMatrix& m = *models[i]->m_matrices.at(0);
+        EXPECT_NE(&m, &first);
+        EXPECT_TRUE(m.colours.SharesStorageWith(first.colours));
+        EXPECT_TRUE(m.vertices.SharesStorageWith(first.vertices));
+        EXPECT_TRUE(m.indices.SharesStorageWith(first.indices));
+    }
+    ModelTemplate* t = instances->FindTemplate(wood);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sourceMatrix, &first);
+
+    const std::vector<float> before(first.vertices.begin(), first.vertices.end());
+    models[3]->ReplaceColour(0xFF0000FFu, 0xFF336699u);
+    const QbtMatrix& recoloured = *models[3]->m_matrices.at(0);
+    EXPECT_LT(recoloured.vertexCount, first.vertexCount);   // one colour merges further
+    EXPECT_TRUE(first.vertices == before);
+    EXPECT_EQ(first.colours[4], 0xFF0000FFu);
+    EXPECT_TRUE(models[4]->m_matrices.at(0)->vertices.SharesStorageWith(first.vertices));
+    EXPECT_TRUE(t->meshVertices == before);
+    EXPECT_EQ(t->indexCount, first.indexCount);
+}
