@@ -56,6 +56,7 @@ struct MergeScratch {
     std::vector<uint64_t, UninitialisedAllocator<uint64_t>> words;
     std::vector<uint64_t, UninitialisedAllocator<uint64_t>> starts;
     std::vector<uint64_t, UninitialisedAllocator<uint64_t>> found;
+    std::vector<uint8_t> directions;
 };
 
 class BitMerge {
@@ -80,11 +81,14 @@ public:
         m_planes[DIR_POS_X] = m_planes[DIR_NEG_X] + xWords;
         m_planes[DIR_POS_Y] = m_planes[DIR_POS_X] + xWords;
         m_planes[DIR_NEG_Y] = m_planes[DIR_POS_Y] + yWords;
-        // Quads found for the current x: per direction a word over z for each y, and per (y, z) the
-        // found quad's w | h << 16 | colour << 32 (read only where a start bit is set).
-        scratch.starts.assign(static_cast<size_t>(DIR_COUNT) * m_sy, 0);
+        // Quads found for the current x: a word over z for each y where some quad starts, per (y, z)
+        // the directions of those that start there, and per (y, z, direction) the found quad's
+        // w | h << 16 | colour << 32 (read only where its direction bit is set).
+        scratch.starts.assign(m_sy, 0);
+        scratch.directions.assign(static_cast<size_t>(m_sy) * m_sz, 0);
         scratch.found.resize(static_cast<size_t>(DIR_COUNT) * m_sy * m_sz);
         m_starts = scratch.starts.data();
+        m_directions = scratch.directions.data();
         m_found = scratch.found.data();
 
         const uint32_t* masks = m.masks.data();
@@ -99,11 +103,9 @@ public:
                 uint64_t* posX = m_planes[DIR_POS_X] + y;
                 uint64_t* posY = m_planes[DIR_POS_Y] + static_cast<size_t>(y) * m_sx;
                 uint64_t* negY = m_planes[DIR_NEG_Y] + static_cast<size_t>(y) * m_sx;
-                for (uint32_t x = 0; x < m_sx; ++x) {
+                // Cells with a face, found a chunk at a time (most cells of most models have none).
+                auto addCell = [&](uint32_t x) {
                     const uint32_t mask = row[x];
-                    if ((mask & 0x7E) == 0) {
-                        continue;   // empty, or solid with no exposed face
-                    }
                     m_faces += kFaceCount[(mask >> 1) & 0x3F];
                     const size_t xy = static_cast<size_t>(x) * m_sy;
                     negZ[x] |= (mask & QBT_FACE_MASK__NEGATIVE_Z) ? yBit : 0;
@@ -112,6 +114,30 @@ public:
                     posX[xy] |= (mask & QBT_FACE_MASK__POSITIVE_X) ? zBit : 0;
                     posY[x] |= (mask & QBT_FACE_MASK__POSITIVE_Y) ? zBit : 0;
                     negY[x] |= (mask & QBT_FACE_MASK__NEGATIVE_Y) ? zBit : 0;
+                };
+                uint32_t x = 0;
+#if defined(__SSE2__)
+                const __m128i faceBits = _mm_set1_epi32(0x7E);
+                for (; x + 16 <= m_sx; x += 16) {
+                    const __m128i* chunk = reinterpret_cast<const __m128i*>(row + x);
+                    const __m128i a = _mm_and_si128(_mm_loadu_si128(chunk), faceBits);
+                    const __m128i b = _mm_and_si128(_mm_loadu_si128(chunk + 1), faceBits);
+                    const __m128i c = _mm_and_si128(_mm_loadu_si128(chunk + 2), faceBits);
+                    const __m128i d = _mm_and_si128(_mm_loadu_si128(chunk + 3), faceBits);
+                    // Face bits sit in the low byte: pack to one byte per cell, then one bit per cell.
+                    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+                    uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())))
+                                   ^ 0xFFFFu;
+                    while (found) {
+                        addCell(x + static_cast<uint32_t>(std::countr_zero(found)));
+                        found &= found - 1;
+                    }
+                }
+#endif
+                for (; x < m_sx; ++x) {
+                    if (row[x] & 0x7E) {
+                        addCell(x);
+                    }
                 }
             }
         }
@@ -131,8 +157,7 @@ public:
             }
             for (int d : {DIR_NEG_X, DIR_POS_X}) {
                 for (uint32_t y = 0; y < m_sy; ++y) {
-                    MergeAlongBitsFirst(d, m_planes[d] + static_cast<size_t>(x) * m_sy, y, m_sy, x, y,
-                                        m_strideY);
+                    MergeAlongBitsFirst(d, m_planes[d] + static_cast<size_t>(x) * m_sy, y, m_sy, x, y, m_strideY);
                 }
             }
             for (int d : {DIR_POS_Y, DIR_NEG_Y}) {
@@ -141,27 +166,24 @@ public:
                 }
             }
             for (uint32_t y = 0; y < m_sy; ++y) {
-                uint64_t* starts = m_starts + static_cast<size_t>(y) * DIR_COUNT;
-                uint64_t any = 0;
-                for (int d = 0; d < DIR_COUNT; ++d) {
-                    any |= starts[d];
-                }
-                while (any) {
-                    const uint32_t z = static_cast<uint32_t>(std::countr_zero(any));
-                    any &= any - 1;
-                    for (int d = 0; d < DIR_COUNT; ++d) {
-                        if (starts[d] >> z & 1) {
-                            const uint64_t f = m_found[(static_cast<size_t>(y) * m_sz + z) * DIR_COUNT + d];
-                            quads.push_back(QbtMeshQuad {static_cast<uint16_t>(x), static_cast<uint16_t>(y),
-                                                         static_cast<uint16_t>(z), static_cast<uint16_t>(d),
-                                                         static_cast<uint16_t>(f & 0xFFFF),
-                                                         static_cast<uint16_t>(f >> 16 & 0xFFFF),
-                                                         static_cast<uint32_t>(f >> 32)});
-                        }
+                uint64_t starts = m_starts[y];
+                m_starts[y] = 0;
+                while (starts) {
+                    const uint32_t z = static_cast<uint32_t>(std::countr_zero(starts));
+                    starts &= starts - 1;
+                    const size_t cell = static_cast<size_t>(y) * m_sz + z;
+                    uint32_t directions = m_directions[cell];
+                    m_directions[cell] = 0;
+                    while (directions) {
+                        const uint32_t d = static_cast<uint32_t>(std::countr_zero(directions));
+                        directions &= directions - 1;
+                        const uint64_t f = m_found[cell * DIR_COUNT + d];
+                        quads.push_back(QbtMeshQuad {static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                                                     static_cast<uint16_t>(z), static_cast<uint16_t>(d),
+                                                     static_cast<uint16_t>(f & 0xFFFF),
+                                                     static_cast<uint16_t>(f >> 16 & 0xFFFF),
+                                                     static_cast<uint32_t>(f >> 32)});
                     }
-                }
-                for (int d = 0; d < DIR_COUNT; ++d) {
-                    starts[d] = 0;
                 }
             }
         }
@@ -170,10 +192,15 @@ public:
 private:
     void Start(int d, uint32_t y, uint32_t z, uint32_t w, uint32_t h, uint32_t colour)
     {
-        m_starts[static_cast<size_t>(y) * DIR_COUNT + d] |= 1ull << z;
-        m_found[(static_cast<size_t>(y) * m_sz + z) * DIR_COUNT + d] =
-            w | static_cast<uint64_t>(h) << 16 | static_cast<uint64_t>(colour) << 32;
+        const size_t cell = static_cast<size_t>(y) * m_sz + z;
+        m_starts[y] |= 1ull << z;
+        m_directions[cell] |= static_cast<uint8_t>(1u << d);
+        m_found[cell * DIR_COUNT + d] = w | static_cast<uint64_t>(h) << 16 | static_cast<uint64_t>(colour) << 32;
     }
+
+    // Free faces of a row with no free neighbour in the row nor in the same place of the next row:
+    // each is a quad of its own whatever the colours, and no other quad can reach it.
+    static uint64_t Isolated(uint64_t row, uint64_t next) { return row & ~(row << 1) & ~(row >> 1) & ~next; }
 
     // -z/+z: the quads of slice z whose first cell lies in row x (words along x, bits along y). They
     // grow along x first (across words), then along y (along bits).
@@ -181,10 +208,16 @@ private:
     {
         uint64_t* words = m_planes[d] + static_cast<size_t>(z) * m_sx;
         uint64_t row = words[x];
+        const uint64_t single = Isolated(row, x + 1 < m_sx ? words[x + 1] : 0);
+        for (uint64_t left = single; left; left &= left - 1) {
+            const uint32_t y0 = static_cast<uint32_t>(std::countr_zero(left));
+            Start(d, y0, z, 0, 0, *Colour(x, y0, z));
+        }
+        row &= ~single;
         while (row) {
             const uint32_t y0 = static_cast<uint32_t>(std::countr_zero(row));
             const uint64_t bit = 1ull << y0;
-            const uint32_t* base = m_colours + x + m_strideY * y0 + m_strideZ * z;
+            const uint32_t* base = Colour(x, y0, z);
             const uint32_t colour = *base;
             uint32_t w = 0;
             while (x + w + 1 < m_sx && (words[x + w + 1] & bit) && base[w + 1] == colour) {
@@ -225,9 +258,15 @@ private:
                              size_t stride)
     {
         uint64_t row = words[word];
+        const uint64_t single = Isolated(row, word + 1 < wordCount ? words[word + 1] : 0);
+        for (uint64_t left = single; left; left &= left - 1) {
+            const uint32_t z0 = static_cast<uint32_t>(std::countr_zero(left));
+            Start(d, y, z0, 0, 0, *Colour(x, y, z0));
+        }
+        row &= ~single;
         while (row) {
             const uint32_t z0 = static_cast<uint32_t>(std::countr_zero(row));
-            const uint32_t* base = m_colours + x + m_strideY * y + m_strideZ * z0;
+            const uint32_t* base = Colour(x, y, z0);
             const uint32_t colour = *base;
             const uint32_t most = OnesAbove(row, z0);
             uint32_t w = 0;
@@ -255,11 +294,14 @@ private:
         words[word] = 0;
     }
 
+    const uint32_t* Colour(uint32_t x, uint32_t y, uint32_t z) const { return m_colours + x + m_strideY * y + m_strideZ * z; }
+
     uint32_t m_sx, m_sy, m_sz;
     const uint32_t* m_colours;
     size_t m_strideY, m_strideZ;
     uint64_t* m_planes[DIR_COUNT] = {};
     uint64_t* m_starts = nullptr;
+    uint8_t* m_directions = nullptr;
     uint64_t* m_found = nullptr;
     size_t m_faces = 0;
 };

@@ -60,7 +60,7 @@ TEST_F(InstanceFixture, FullTemplateRefusesUntilAPurge)
               "ERROR: Trying to create a new instance of object: \"media/assets/qbt/tree.qbt\", when the max number of 2000 "
               "is already exceeded.\n");
     EXPECT_EQ(t->instances.size(), 2000u);
-    Prepare(*t);   // full: the arrays grew to the capacity and no further
+    renderer.PrepareOpaque(*t);   // full: the arrays grew to the capacity and no further
     EXPECT_EQ(t->opaqueMatrices.capacity(), 2000u * 16);
     EXPECT_EQ(t->transparentMatrices.capacity(), 2000u * 16);
     EXPECT_EQ(t->alphas.capacity(), 2000u);

@@ -244,15 +244,15 @@ TEST(ModelMesh, RandomMatricesCountWhatTheyBuildAndCoverEveryFace)
 TEST(ModelMesh, BitMaskMesherMatchesThePlainMesher)
 {
     std::mt19937 random(20240611);
-    for (int round = 0; round < 160; ++round) {
-        glm::uvec3 size(1 + random() % 64, 1 + random() % 64, 1 + random() % 64);
-        if (round % 4 == 0) {
-            size = glm::uvec3(1 + random() % 6, 1 + random() % 6, 1 + random() % 6);
-        } else if (round % 40 == 1) {
+    for (int round = 0; round < 120; ++round) {
+        // Every side from 1 to 64 turns up, one long side at a time to keep the plain merge quick.
+        glm::uvec3 size(1 + random() % 10, 1 + random() % 10, 1 + random() % 10);
+        size[round % 3] = 1 + random() % 64;
+        if (round == 0 || round == 1) {
             size = glm::uvec3(64, 64, 64);
-        } else if (round % 40 == 2) {
+        } else if (round == 2) {
             size = glm::uvec3(3 + random() % 4, 65 + random() % 30, 2 + random() % 4);
-        } else if (round % 40 == 3) {
+        } else if (round == 3) {
             size = glm::uvec3(2 + random() % 4, 3, 65 + random() % 30);
         }
         const int fill = static_cast<int>(random() % 101);
