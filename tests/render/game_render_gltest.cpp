@@ -7,9 +7,13 @@
 #include "TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "render/Backdrops.h"
+#include "render/InstanceRenderer.h"
+#include "render/QbtModel.h"
 #include "render/Renderer.h"
 #include "render/TgaImage.h"
 #include "support/TestSupport.h"
+#include "world/TileManager.h"
+#include "world/Tileset.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +130,71 @@ TEST_F(GameRender, StartUpBuildsProgramsTargetsAndBackgrounds)
     EXPECT_EQ(afterResize, (std::vector<int> {640, 640, 640, 640, 1280, 640, 640, 640, 640, 640}));
     EXPECT_EQ(textures, 12);
     EXPECT_TRUE(backdrop);
+}
+
+// With the shipped options the title screen looks as it always did, yet start-up left the memory it
+// does not need untouched: no render target has storage (nothing has been drawn into one), no
+// instanced template holds per-instance memory, no tileset mesh went to the GPU, and the tileset
+// entries that name one file share its cells and mesh.
+TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
+{
+    std::filesystem::copy(testsupport::BuildDir() + "/media/assets/qbt", work.Path() / "media/assets/qbt",
+                          std::filesystem::copy_options::recursive);
+    ScopedChdir cd(work.Path());
+    bool backdrop = false;
+    int targetsWithStorage = -1;
+    bool targetsComplete = false;
+    size_t templates = 0;
+    size_t instanceFloats = 1;
+    int uploadedMeshes = -1;
+    bool woodShared = false;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (frame < 2) {
+            return;   // a few frames of the title screen
+        }
+        game.Render();
+        glReadBuffer(GL_BACK);
+        const Image image = FrontEndImage();
+        backdrop = ShowsBackground(image, 100, 700, 800, 800) && ShowsBackground(image, 400, 400, 800, 800);
+        targetsWithStorage = 0;
+        for (const RenderTarget* t : game.m_renderer->m_renderTargets) {
+            targetsWithStorage += t->storageReady ? 1 : 0;
+        }
+        targetsComplete = game.m_renderer->m_renderTargets.size() == 10 && game.m_renderer->AllRenderTargetsComplete();
+        templates = game.m_instanceRenderer->m_templates.size();
+        instanceFloats = 0;
+        for (const auto& t : game.m_instanceRenderer->m_templates) {
+            instanceFloats += t->opaqueMatrices.capacity() + t->transparentMatrices.capacity() + t->alphas.capacity();
+        }
+        uploadedMeshes = 0;
+        for (int tileset = 0; tileset < kTilesetCount; ++tileset) {
+            for (int list = 0; list < kTilesetListCount; ++list) {
+                for (const auto& entry : game.m_tileManager->GetTilesetModels(tileset, list)) {
+                    for (const auto& m : entry.model->m_matrices) {
+                        uploadedMeshes += m->gpuMesh && m->gpuMesh->vertexArray ? 1 : 0;
+                    }
+                }
+            }
+        }
+        const auto& woodTop = game.m_tileManager->GetTilesetModels(TILESET__WOOD, 0);
+        const auto& woodFull = game.m_tileManager->GetTilesetModels(TILESET__WOOD, 14);
+        woodShared = woodTop.size() == 1 && woodFull.size() == 1 && woodTop[0].model != woodFull[0].model
+                  && woodTop[0].model->m_matrices.at(0)->vertices.SharesStorageWith(
+                         woodFull[0].model->m_matrices.at(0)->vertices);
+        game.m_quitRequested = true;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(out.find("Render target"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Tileset model"), std::string::npos) << out;
+    EXPECT_TRUE(backdrop);
+    EXPECT_EQ(targetsWithStorage, 0);
+    EXPECT_TRUE(targetsComplete);
+    EXPECT_EQ(templates, 95u);   // one per tileset file
+    EXPECT_EQ(instanceFloats, 0u);
+    EXPECT_EQ(uploadedMeshes, 0);
+    EXPECT_TRUE(woodShared);
 }
 
 TEST_F(GameRender, MissingTextureVertexShaderIsReportedAndStartUpGoesOn)
