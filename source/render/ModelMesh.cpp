@@ -4,6 +4,7 @@
 #include "render/QbtFile.h"
 
 #include <bit>
+#include <utility>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -198,22 +199,27 @@ private:
         m_found[cell * DIR_COUNT + d] = w | static_cast<uint64_t>(h) << 16 | static_cast<uint64_t>(colour) << 32;
     }
 
-    // Free faces of a row with no free neighbour in the row nor in the same place of the next row:
-    // each is a quad of its own whatever the colours, and no other quad can reach it.
-    static uint64_t Isolated(uint64_t row, uint64_t next) { return row & ~(row << 1) & ~(row >> 1) & ~next; }
+    // Free faces of a row with no free neighbour in the row nor in the same place of the next row are
+    // quads of their own whatever the colours, and no other quad can reach them: they are recorded
+    // at once, and the row without them is returned. cell(bit) gives the (y, z) of a bit.
+    template <typename Cell>
+    uint64_t StartIsolated(int d, uint32_t x, uint64_t row, uint64_t next, Cell cell)
+    {
+        const uint64_t single = row & ~(row << 1) & ~(row >> 1) & ~next;
+        for (uint64_t left = single; left; left &= left - 1) {
+            const auto [y, z] = cell(static_cast<uint32_t>(std::countr_zero(left)));
+            Start(d, y, z, 0, 0, *Colour(x, y, z));
+        }
+        return row & ~single;
+    }
 
     // -z/+z: the quads of slice z whose first cell lies in row x (words along x, bits along y). They
     // grow along x first (across words), then along y (along bits).
     void MergeAlongWordsFirst(int d, uint32_t x, uint32_t z)
     {
         uint64_t* words = m_planes[d] + static_cast<size_t>(z) * m_sx;
-        uint64_t row = words[x];
-        const uint64_t single = Isolated(row, x + 1 < m_sx ? words[x + 1] : 0);
-        for (uint64_t left = single; left; left &= left - 1) {
-            const uint32_t y0 = static_cast<uint32_t>(std::countr_zero(left));
-            Start(d, y0, z, 0, 0, *Colour(x, y0, z));
-        }
-        row &= ~single;
+        uint64_t row = StartIsolated(d, x, words[x], x + 1 < m_sx ? words[x + 1] : 0,
+                                     [z](uint32_t bit) { return std::pair<uint32_t, uint32_t> {bit, z}; });
         while (row) {
             const uint32_t y0 = static_cast<uint32_t>(std::countr_zero(row));
             const uint64_t bit = 1ull << y0;
@@ -257,13 +263,8 @@ private:
     void MergeAlongBitsFirst(int d, uint64_t* words, uint32_t word, uint32_t wordCount, uint32_t x, uint32_t y,
                              size_t stride)
     {
-        uint64_t row = words[word];
-        const uint64_t single = Isolated(row, word + 1 < wordCount ? words[word + 1] : 0);
-        for (uint64_t left = single; left; left &= left - 1) {
-            const uint32_t z0 = static_cast<uint32_t>(std::countr_zero(left));
-            Start(d, y, z0, 0, 0, *Colour(x, y, z0));
-        }
-        row &= ~single;
+        uint64_t row = StartIsolated(d, x, words[word], word + 1 < wordCount ? words[word + 1] : 0,
+                                     [y](uint32_t bit) { return std::pair<uint32_t, uint32_t> {y, bit}; });
         while (row) {
             const uint32_t z0 = static_cast<uint32_t>(std::countr_zero(row));
             const uint32_t* base = Colour(x, y, z0);
