@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 TEST(SingleInstanceGuard, SecondHolderSeesTheFirstAndTheLockGoesWithIt)
 {
@@ -26,4 +27,22 @@ TEST(PerformanceCounter, IsMonotonic)
     const int64_t b = platform::ReadPerformanceCounter();
     EXPECT_LE(a, b);
     EXPECT_EQ(platform::PerformanceFrequency(), 1000000000LL);
+}
+
+// What the start-up report reads: the process's age, CPU time and resident memory, all plausible for
+// a test process that has just touched 64 MiB.
+TEST(ProcessFigures, AgeCpuAndMemory)
+{
+    const double age = platform::SecondsSinceProcessStart();
+    EXPECT_GE(age, 0.0);
+    EXPECT_LT(age, 24 * 3600.0);
+    const int64_t before = platform::ResidentBytes();
+    std::vector<char> block(64 << 20);
+    for (size_t i = 0; i < block.size(); i += 4096) {
+        block[i] = 1;
+    }
+    EXPECT_GE(platform::ResidentBytes(), before + (48 << 20));
+    EXPECT_GE(platform::PeakResidentBytes(), platform::ResidentBytes());
+    EXPECT_GT(platform::ThreadCpuSeconds(), 0.0);
+    EXPECT_GE(platform::ProcessCpuSeconds(), platform::ThreadCpuSeconds());
 }

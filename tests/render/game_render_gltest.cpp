@@ -15,6 +15,7 @@
 #include "world/TileManager.h"
 #include "world/Tileset.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -195,6 +196,33 @@ TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
     EXPECT_EQ(instanceFloats, 0u);
     EXPECT_EQ(uploadedMeshes, 0);
     EXPECT_TRUE(woodShared);
+}
+
+// With ORVANE_STARTUP_REPORT=quit the first presented frame prints the start-up line that
+// scripts/startup.sh reads, and the game then ends.
+TEST_F(GameRender, StartUpReportPrintsOnceAndQuits)
+{
+    ScopedChdir cd(work.Path());
+    setenv("ORVANE_STARTUP_REPORT", "quit", 1);
+    int frames = 0;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame&, int frame) { frames = frame + 1; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("ORVANE_STARTUP_REPORT");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frames, 1);
+    const size_t line = out.find("STARTUP first-frame-ms=");
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.find("STARTUP ", line + 1), std::string::npos);
+    double ms = -1, mainCpu = -1, cpu = -1, rss = -1, peak = -1;
+    ASSERT_EQ(std::sscanf(out.c_str() + line, "STARTUP first-frame-ms=%lf main-cpu-ms=%lf cpu-ms=%lf rss-mb=%lf peak-rss-mb=%lf",
+                          &ms, &mainCpu, &cpu, &rss, &peak),
+              5);
+    EXPECT_GE(ms, 0.0);
+    EXPECT_GT(mainCpu, 0.0);
+    EXPECT_GE(cpu, mainCpu);
+    EXPECT_GT(rss, 0.0);
+    EXPECT_GE(peak, rss);
 }
 
 TEST_F(GameRender, MissingTextureVertexShaderIsReportedAndStartUpGoesOn)

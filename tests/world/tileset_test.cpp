@@ -172,4 +172,15 @@ TEST_F(TilesetModels, EntriesNamingOneFileShareOneParse)
     EXPECT_TRUE(models[4]->m_matrices.at(0)->vertices.SharesStorageWith(first.vertices));
     EXPECT_TRUE(t->meshVertices == before);
     EXPECT_EQ(t->indexCount, first.indexCount);
+
+    // Recolouring the template's own source model: the template keeps drawing the mesh it was made
+    // from.
+    const uint32_t indexCount = first.indexCount;
+    const std::shared_ptr<QbtGpuMesh> gpuBefore = t->mesh;
+    models[0]->ReplaceColour(0xFF0000FFu, 0xFF336699u);
+    EXPECT_LT(first.indexCount, indexCount);
+    EXPECT_TRUE(t->meshVertices == before);
+    EXPECT_EQ(t->indexCount, indexCount);
+    EXPECT_EQ(t->mesh, gpuBefore);
+    EXPECT_NE(first.gpuMesh, gpuBefore);
 }
