@@ -52,7 +52,8 @@ ImGuiCanvas::ImGuiCanvas(bool gpu)
     if (m_gpu) {
         // The library's context only carries the renderer; no windows, no settings file, no log.
         ImGuiContext* previous = ImGui::GetCurrentContext();
-        m_context = ImGui::CreateContext(m_atlas);
+        m_contextAtlas = new ImFontAtlas();
+        m_context = ImGui::CreateContext(m_contextAtlas);
         ImGui::SetCurrentContext(m_context);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -70,9 +71,14 @@ ImGuiCanvas::~ImGuiCanvas()
             GLuint texture = image.second.texture;
             glDeleteTextures(1, &texture);
         }
+        if (m_fontTexture != 0) {
+            GLuint texture = m_fontTexture;
+            glDeleteTextures(1, &texture);
+        }
         ImGui::SetCurrentContext(m_context);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext(m_context);
+        delete m_contextAtlas;
     }
     delete m_drawList;
     delete m_sharedData;
@@ -133,8 +139,11 @@ bool ImGuiCanvas::BuildFonts()
     if (m_gpu) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(m_context);
-        ImGui_ImplOpenGL3_NewFrame(); // creates the shader, buffers and the atlas texture
+        ImGui_ImplOpenGL3_NewFrame(); // creates the shader and buffers
+        ImGui_ImplOpenGL3_DestroyFontsTexture(); // the context's own atlas is never drawn with
         ImGui::SetCurrentContext(previous);
+        m_contextAtlas->Clear();
+        UploadFontTexture();
     }
     m_sharedData->TexUvWhitePixel = m_atlas->TexUvWhitePixel;
     m_sharedData->TexUvLines = m_atlas->TexUvLines;
@@ -143,6 +152,34 @@ bool ImGuiCanvas::BuildFonts()
     // Glyph tables stay; the pixels are on the GPU (or not needed without one).
     m_atlas->ClearTexData();
     return true;
+}
+
+void ImGuiCanvas::UploadFontTexture()
+{
+    // One byte a texel, read back as white with that alpha: what the library's RGBA upload gives, at a
+    // quarter of the size and without converting the atlas first.
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    m_atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint previous = 0;
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    m_fontTexture = texture;
+    m_atlas->SetTexID(ToTextureId(texture));
 }
 
 int ImGuiCanvas::VertexCount() const

@@ -88,6 +88,7 @@ private:
     // Uploads (or, without a GPU, numbers) one RGBA image; 0 when that fails.
     int CreateImage(const unsigned char* pixels, int width, int height);
 
+    void UploadFontTexture();
     const FontEntry* FindFont(const char* font) const;
     const ImFont* PickBase(const FontEntry& entry, float size) const;
 
@@ -98,6 +99,9 @@ private:
     float m_height = 0.0f;
     int m_nextImage = 1;
     ImFontAtlas* m_atlas = nullptr;
+    // The library's context gets an atlas of its own: its renderer would otherwise upload ours as RGBA.
+    ImFontAtlas* m_contextAtlas = nullptr;
+    unsigned m_fontTexture = 0;
     ImGuiContext* m_context = nullptr;
     ImDrawListSharedData* m_sharedData = nullptr;
     ImDrawList* m_drawList = nullptr;

@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "items/Equipment.h"
 #include "render/InstanceRenderer.h"
+#include "render/QbtFileCache.h"
 #include "render/QbtModel.h"
 #include "world/DynamicObject.h"
 #include "world/ObjectCatalogue.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -92,21 +94,33 @@ ObjectManager::~ObjectManager()
 
 void ObjectManager::LoadObjectCatalogue()
 {
+    // Reading and meshing take most of the time and need no GL: they run on several threads first.
+    QbtFileCache files;
+    std::vector<std::string> paths;
+    for (int kind = 0; kind < kObjectKindCount; ++kind) {
+        const std::vector<std::string>& named = GetObjectCatalogueModelPaths(kind);
+        paths.insert(paths.end(), named.begin(), named.end());
+    }
+    files.Preload(paths, std::thread::hardware_concurrency());
     for (int kind = 0; kind < kObjectKindCount; ++kind) {
         for (const std::string& path : GetObjectCatalogueModelPaths(kind)) {
-            AddCatalogueModel(kind, path);
+            AddCatalogueModel(kind, path, &files);
         }
     }
 }
 
-void ObjectManager::AddCatalogueModel(int kind, const std::string& path)
+void ObjectManager::AddCatalogueModel(int kind, const std::string& path, QbtFileCache* files)
 {
     if (kind < 0 || kind >= kObjectKindCount) {
         std::printf("ERROR: Catalogue model %s given the unknown object kind %d.\n", path.c_str(), kind);
         return;
     }
     auto model = std::make_unique<QbtModel>(m_renderer, m_instanceRenderer);
-    model->Load(path);
+    if (files) {
+        model->Load(path, *files);
+    } else {
+        model->Load(path);
+    }
     if (m_instanceRenderer) {
         for (const auto& matrix : model->GetMatrices()) {
             m_instanceRenderer->GetOrCreateTemplate(path + "_" + matrix->name, matrix.get(), 2000, 1);

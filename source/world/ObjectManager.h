@@ -23,6 +23,7 @@ class FloatingTextManager;
 class InstanceRenderer;
 class ItemManager;
 class ModelInstance;
+class QbtFileCache;
 class QbtModel;
 class Renderer;
 class Tile;
@@ -42,11 +43,12 @@ public:
     ObjectManager& operator=(const ObjectManager&) = delete;
 
     // ---- catalogue ----
-    // Loads the 61 catalogue models of the kinds' table, in its order.
+    // Loads the 61 catalogue models of the kinds' table, in its order (the files read on several threads).
     void LoadObjectCatalogue();
     // Loads one model into the kind's list and makes an instanced template of each of its matrices,
     // named path + "_" + matrix name. A model that does not load keeps its place (with no matrices).
-    void AddCatalogueModel(int kind, const std::string& path);
+    // files (may be null) holds files already read.
+    void AddCatalogueModel(int kind, const std::string& path, QbtFileCache* files = nullptr);
     // The catalogue model of a kind at a variant, or null.
     QbtModel* GetCatalogueModel(int kind, int variant) const;
     int GetCatalogueModelCount(int kind) const;

@@ -126,3 +126,44 @@ TEST_F(OffscreenGl, TextAndImageLandWhereTheConventionPutsThem)
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The glyph atlas goes to the GPU one byte a texel; text still takes its colour whole, with the
+// glyph's coverage as alpha, as from a white RGBA atlas.
+TEST_F(OffscreenGl, GlyphAtlasIsOneChannelAndTextKeepsItsColour)
+{
+    ImGuiCanvas canvas(true);
+    ASSERT_TRUE(canvas.AddFont("arial", "media/fonts/arial.ttf"));
+    ASSERT_TRUE(canvas.BuildFonts());
+    const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(canvas.FontTextureId()));
+    ASSERT_NE(texture, 0u);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(format, GL_R8);
+
+    TeskGame game;
+    game.m_guiCanvas = &canvas;
+    game.m_windowWidth = kWidth;
+    game.m_windowHeight = kHeight;
+    canvas.BeginFrame(kWidth, kHeight);
+    game.DrawText("arial", 60.0f, MakeGuiColour(1.0f, 0.5f, 0.0f), 10.0f, 0.0f, "MMM", false, false);
+    canvas.EndFrame();
+    glFinish();
+    game.m_guiCanvas = nullptr;
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const auto pixels = Pixels();
+    int solid = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* p = At(pixels, x, y);
+            EXPECT_EQ(p[2], 0) << x << "," << y; // blue: none in the colour, none from the atlas
+            if (p[0] == 255) {
+                ++solid;
+                EXPECT_NEAR(p[1], 128, 1) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(solid, 100); // the strokes' inner texels are fully covered
+}
