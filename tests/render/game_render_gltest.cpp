@@ -12,6 +12,7 @@
 #include "render/Renderer.h"
 #include "render/TgaImage.h"
 #include "support/TestSupport.h"
+#include "world/ObjectManager.h"
 #include "world/TileManager.h"
 #include "world/Tileset.h"
 
@@ -148,6 +149,7 @@ TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
     size_t templates = 0;
     size_t instanceFloats = 1;
     int uploadedMeshes = -1;
+    size_t catalogueMatrices = 0;
     bool woodShared = false;
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
@@ -178,6 +180,15 @@ TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
                 }
             }
         }
+        catalogueMatrices = 0;
+        for (int kind = 0; kind < kObjectKindCount; ++kind) {
+            for (int v = 0; v < game.m_objectManager->GetCatalogueModelCount(kind); ++v) {
+                for (const auto& m : game.m_objectManager->GetCatalogueModel(kind, v)->m_matrices) {
+                    ++catalogueMatrices;
+                    uploadedMeshes += m->gpuMesh && m->gpuMesh->vertexArray ? 1 : 0;
+                }
+            }
+        }
         const auto& woodTop = game.m_tileManager->GetTilesetModels(TILESET__WOOD, 0);
         const auto& woodFull = game.m_tileManager->GetTilesetModels(TILESET__WOOD, 14);
         woodShared = woodTop.size() == 1 && woodFull.size() == 1 && woodTop[0].model != woodFull[0].model
@@ -192,7 +203,8 @@ TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
     EXPECT_TRUE(backdrop);
     EXPECT_EQ(targetsWithStorage, 0);
     EXPECT_TRUE(targetsComplete);
-    EXPECT_EQ(templates, 95u);   // one per tileset file
+    EXPECT_GE(catalogueMatrices, 61u);
+    EXPECT_EQ(templates, 95u + catalogueMatrices);   // one per tileset file and per catalogue matrix
     EXPECT_EQ(instanceFloats, 0u);
     EXPECT_EQ(uploadedMeshes, 0);
     EXPECT_TRUE(woodShared);
