@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -311,6 +312,80 @@ TEST_F(GeneratorTest, ScoresAreTheSumOfTheTraitWeightsAndDecideTheClass)
     EXPECT_DOUBLE_EQ(d.m_minRarityScore, low);
     EXPECT_DOUBLE_EQ(d.m_maxRarityScore, high);
     EXPECT_GT(classified, 9900);
+}
+
+TEST_F(GeneratorTest, WeightTablesHoldTheCollectionWeights)
+{
+    // Copied by hand from the collection's weight table, one weight per trait value.
+    using W = std::vector<double>;
+    const LumexBuddyDatabase& d = plain->database;
+    const struct {
+        const char* trait;
+        const double* actual;
+        size_t size;
+        W expected;
+    } tables[] = {
+        {"race", d.m_raceWeights, std::size(d.m_raceWeights), W {40, 0, 2, 0, 5, 2, 0, 5, 2, 7, 5, 0, 2, 0, 0}},
+        {"skin tone", d.m_skinToneWeights, std::size(d.m_skinToneWeights), W {35, 15, 30, 20}},
+        {"expression", d.m_expressionWeights, std::size(d.m_expressionWeights), W {40, 40, 10, 10}},
+        {"hair style", d.m_hairStyleWeights, std::size(d.m_hairStyleWeights),
+         W {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 4}},
+        {"hair colour", d.m_hairColourWeights, std::size(d.m_hairColourWeights), W {15, 15, 15, 15, 15, 15, 5, 5, 5}},
+        {"eye colour", d.m_eyeColourWeights, std::size(d.m_eyeColourWeights), W {20, 20, 20, 20, 20}},
+        {"top costume", d.m_topCostumeWeights, std::size(d.m_topCostumeWeights),
+         W {40, 40, 40, 40, 15, 40, 25, 25, 5, 0, 25, 25, 25, 25, 25, 25, 25, 0,
+            0,  0,  0,  0,  0,  5,  15, 0,  0, 0, 0,  0,  0,  0,  0,  0,  0,  0}},
+        {"bottom costume", d.m_bottomCostumeWeights, std::size(d.m_bottomCostumeWeights),
+         W {40, 40, 40, 40, 15, 40, 25, 25, 5, 0, 25, 25, 25, 25, 25, 25, 25, 15,
+            10, 10, 10, 0,  0,  5,  15, 0,  0, 0, 0,  0,  0,  0,  0,  0,  0,  0}},
+        {"hat", d.m_hatWeights, std::size(d.m_hatWeights),
+         W {60, 15, 10, 10, 3, 15, 20, 20, 20, 25, 25, 2, 0, 35, 5, 5, 5, 5, 2, 5, 2, 0, 5, 15, 0, 20, 0, 0}},
+        {"accessory", d.m_accessoryWeights, std::size(d.m_accessoryWeights), W {80, 10, 10, 10, 10, 0, 3, 0, 0, 5, 5}},
+        {"held item", d.m_heldItemWeights, std::size(d.m_heldItemWeights),
+         W {65, 2, 4, 1, 8, 0, 10, 15, 15, 3, 0, 0, 3, 15, 15, 15, 8, 8, 0, 0}},
+        {"background", d.m_backgroundWeights, std::size(d.m_backgroundWeights),
+         W {25, 25, 25, 25, 25, 25, 25, 25, 10, 10, 10, 25, 25, 25, 25, 25, 25, 27}},
+        {"ground tile", d.m_groundTileWeights, std::size(d.m_groundTileWeights),
+         W {50, 50, 25, 50, 25, 35, 35, 5, 50, 5, 25, 45}},
+        {"emote", d.m_emoteWeights, std::size(d.m_emoteWeights), W {0, 25, 25, 25, 25, 25, 25, 1, 0}},
+        {"companion", d.m_companionWeights, std::size(d.m_companionWeights),
+         W {80, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"ghost", d.m_ghostWeights, std::size(d.m_ghostWeights), W {98, 2}},
+        {"outline", d.m_outlineWeights, std::size(d.m_outlineWeights), W {70, 12, 15, 3, 1, 0}},
+        {"shiny", d.m_shinyWeights, std::size(d.m_shinyWeights), W {90, 10}},
+        {"game class", d.m_gameClassWeights, std::size(d.m_gameClassWeights),
+         W {50, 25, 5, 25, 10, 10, 10, 5, 5, 10, 15, 5, 5, 5, 0, 5, 5, 5, 0, 0}},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.trait);
+        ASSERT_EQ(t.size, t.expected.size());
+        for (size_t value = 0; value < t.size; ++value) {
+            EXPECT_EQ(t.actual[value], t.expected[value]) << "value " << value;
+        }
+    }
+    double raceSum = 0;
+    for (double w : d.m_raceWeights) raceSum += w;
+    EXPECT_EQ(raceSum, 70.0);   // the table's own check figure
+}
+
+TEST_F(GeneratorTest, FixedRecordsScoreWhatTheirTraitsWeigh)
+{
+    // Sums worked out by hand from the weight table: race, skin, hair style, hair colour, eyes, top,
+    // bottom, hat, accessory, held item, background, ground, emote, half ghost, half outline, shiny.
+    const struct {
+        int id;
+        double score;
+    } cases[] = {
+        {0, 40 + 35 + 8 + 15 + 20 + 40 + 40 + 60 + 80 + 65 + 25 + 50 + 25 + 49 + 1.5 + 10},   // 563.5
+        {2, 40 + 35 + 8 + 15 + 20 + 0 + 0 + 0 + 80 + 65 + 25 + 50 + 1 + 49 + 35 + 10},        // 433
+        {6, 40 + 35 + 8 + 15 + 20 + 25 + 25 + 5 + 10 + 15 + 25 + 50 + 1 + 49 + 7.5 + 90},     // 420.5
+        {1191, 40 + 30 + 8 + 15 + 20 + 25 + 40 + 15 + 10 + 65 + 25 + 45 + 1 + 49 + 35 + 90},  // 513
+        {9323, 0 + 15 + 8 + 15 + 20 + 0 + 0 + 60 + 80 + 0 + 25 + 50 + 25 + 49 + 0 + 90},      // 437
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_DOUBLE_EQ(plain->database.m_collection[c.id]->m_rarityScore, c.score);
+    }
 }
 
 TEST(ClassifyRarity, LimitsBelongToTheRarerClass)
