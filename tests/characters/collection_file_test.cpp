@@ -200,3 +200,47 @@ TEST_F(FullImportFixture, ANonNumberStopsAllFurtherReading)
     EXPECT_EQ(database.m_importedRecords[1]->m_id, -1);     // the second entry is never read
     EXPECT_EQ(database.m_importedRecords[1]->m_race, 15);
 }
+
+TEST_F(FullImportFixture, AHandWrittenFileGivesItsValuesInTheFileOrder)
+{
+    ASSERT_TRUE(Import(kHandWrittenCollection));
+    ASSERT_EQ(database.m_importedRecords.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const HandWrittenEntry& expected = kHandWrittenEntries[i];
+        const LumexBuddyRecord& r = *database.m_importedRecords[i];
+        SCOPED_TRACE(expected.id);
+        EXPECT_EQ(r.m_id, expected.id);
+        EXPECT_EQ(r.m_rarity, expected.rarity);
+        EXPECT_DOUBLE_EQ(r.m_rarityScore, expected.score);
+        int traits[19];
+        int stats[6];
+        RecordValues(r, traits, stats);
+        for (int v = 0; v < 19; ++v) {
+            EXPECT_EQ(traits[v], expected.traits[v]) << "value " << v + 4 << " of the entry";
+        }
+        for (int v = 0; v < 6; ++v) {
+            EXPECT_EQ(stats[v], expected.stats[v]) << "value " << v + 23 << " of the entry";
+        }
+    }
+}
+
+TEST(CollectionFileWriter, WritesTheHandWrittenFileForItsRecords)
+{
+    // The build's media generator writes the shipped file with this writer.
+    LumexBuddyRecord records[2];
+    for (int i = 0; i < 2; ++i) {
+        const HandWrittenEntry& e = kHandWrittenEntries[i];
+        LumexBuddyRecord& r = records[i];
+        r.m_id = e.id;
+        r.m_rarity = e.rarity;
+        r.m_rarityScore = e.score;
+        int32_t* traits[19] = {&r.m_race,       &r.m_skinTone,   &r.m_expression, &r.m_hairStyle, &r.m_hairColour,
+                               &r.m_eyeColour,  &r.m_topCostume, &r.m_bottomCostume, &r.m_hat,    &r.m_accessory,
+                               &r.m_heldItem,   &r.m_background, &r.m_groundTile, &r.m_companion, &r.m_emote,
+                               &r.m_ghost,      &r.m_outline,    &r.m_shiny,      &r.m_gameClass};
+        int32_t* stats[6] = {&r.m_strength, &r.m_dexterity, &r.m_intelligence, &r.m_luck, &r.m_armor, &r.m_movement};
+        for (int v = 0; v < 19; ++v) *traits[v] = e.traits[v];
+        for (int v = 0; v < 6; ++v) *stats[v] = e.stats[v];
+    }
+    EXPECT_EQ(FullText({&records[0], &records[1]}), kHandWrittenCollection);
+}

@@ -25,11 +25,7 @@ TEST(CollectionGame, TheViewerImportsGeneratesReportsAndBuildsTheLists)
 {
     ScopedTempDir dir;
     ScopedChdir chdir(dir.Path());
-    LumexBuddyRecord listed;
-    listed.m_id = 4;
-    listed.m_race = 9;
-    listed.m_rarityScore = 444.0;
-    WriteFile(dir.File("media/assets/lumexbuddiesdatabase_full.ini"), collectiontest::FullText({&listed}));
+    WriteFile(dir.File("media/assets/lumexbuddiesdatabase_full.ini"), collectiontest::kHandWrittenCollection);
 
     TeskGame game;
     game.m_gameMode = GAME_MODE__LUMEX_BUDDY;
@@ -50,11 +46,20 @@ TEST(CollectionGame, TheViewerImportsGeneratesReportsAndBuildsTheLists)
 
     const LumexBuddyDatabase& database = *game.m_lumexBuddyDatabase;
     ASSERT_EQ(database.m_collection.size(), 10000u);
-    const LumexBuddyRecord* record = database.FindRecord(4);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->m_race, 9);
-    EXPECT_DOUBLE_EQ(record->m_rarityScore, 444.0);
-    EXPECT_FALSE(record->m_attributes.empty());
+    // The listed Kobits keep every value the file gives them, their rarity and score included.
+    for (const collectiontest::HandWrittenEntry& expected : collectiontest::kHandWrittenEntries) {
+        SCOPED_TRACE(expected.id);
+        const LumexBuddyRecord* record = database.FindRecord(expected.id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_rarity, expected.rarity);
+        EXPECT_DOUBLE_EQ(record->m_rarityScore, expected.score);
+        int traits[19];
+        int stats[6];
+        collectiontest::RecordValues(*record, traits, stats);
+        EXPECT_TRUE(std::equal(std::begin(traits), std::end(traits), expected.traits));
+        EXPECT_TRUE(std::equal(std::begin(stats), std::end(stats), expected.stats));
+        EXPECT_FALSE(record->m_attributes.empty());
+    }
     EXPECT_FALSE(database.m_collection[9999]->m_attributes.empty());
     // The game object frees the database with everything in it.
 }
