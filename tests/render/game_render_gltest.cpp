@@ -258,6 +258,68 @@ TEST_F(GameRender, MissingTextureVertexShaderIsReportedAndStartUpGoesOn)
     EXPECT_EQ(out.find("ERROR::SHADER", link + 1), std::string::npos) << out;
 }
 
+namespace {
+
+// What the chain made of the fixture picture of RunChainOnFixture.
+struct ChainResult {
+    int nearSoft = 0;   // pixels neither black nor white in columns 50-449 (in focus)
+    int farSoft = 0;    // the same in columns 550-799 (out of focus)
+    int nearWrong = 0;  // in-focus pixels away from the edge that lost their colour
+};
+
+// The scene target filled with a fixture instead of a drawn scene: a hard black/white edge running at
+// a shallow slope across the whole picture, world positions at the focus point left of column 500
+// and 100 units away right of it. The chain then runs as the frame runs it, into the window.
+ChainResult RunChainOnFixture(TeskGame& game)
+{
+    const int w = game.m_windowWidth;
+    const int h = game.m_windowHeight;
+    const auto white = [](int x, int y) { return 3 * y > x + 600; };
+    std::vector<float> colour(static_cast<size_t>(w) * h * 4);
+    std::vector<float> position(colour.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float* c = &colour[(static_cast<size_t>(y) * w + x) * 4];
+            float* p = &position[(static_cast<size_t>(y) * w + x) * 4];
+            c[0] = c[1] = c[2] = white(x, y) ? 1.0f : 0.0f;
+            c[3] = 1.0f;
+            p[0] = x < 500 ? 0.0f : 100.0f;
+            p[1] = p[2] = 0.0f;
+            p[3] = 1.0f;
+        }
+    }
+    const RenderTarget* scene = game.m_renderer->GetRenderTarget(game.m_mainDeferredRenderingTarget);
+    glBindTexture(GL_TEXTURE_2D, scene->colourTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, colour.data());
+    glBindTexture(GL_TEXTURE_2D, scene->secondTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_FLOAT, position.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    game.RenderPostProcessing();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+
+    ChainResult result;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+            const bool soft = p[0] > 8 && p[0] < 247;
+            if (x >= 50 && x < 450) {
+                result.nearSoft += soft;
+                // Ten pixels from the edge nothing may change.
+                const int distance = std::abs(3 * y - (x + 600));
+                if (distance > 30 && std::abs(p[0] - (white(x, y) ? 255 : 0)) > 8) ++result.nearWrong;
+            } else if (x >= 550) {
+                result.farSoft += soft;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 struct ChainCase {
     const char* name;
     bool water, depthOfField, fxaa;
@@ -277,6 +339,7 @@ TEST_P(PostProcessing, ChainDrawsTheScene)
     bool backdrop = false;
     bool notClearColour = false;
     bool ranChain = false;
+    ChainResult fixture;
     GLenum error = GL_NO_ERROR;
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int) {
@@ -291,6 +354,7 @@ TEST_P(PostProcessing, ChainDrawsTheScene)
         unsigned char p[4] = {};
         glReadPixels(400, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         notClearColour = !(p[0] == 51 && p[1] == 77 && p[2] == 102) && (p[0] + p[1] + p[2]) > 30;
+        if (ranChain) fixture = RunChainOnFixture(game);
         game.m_quitRequested = true;
     });
     const std::string out = testing::internal::GetCapturedStdout();
@@ -301,6 +365,24 @@ TEST_P(PostProcessing, ChainDrawsTheScene)
     EXPECT_TRUE(notClearColour);
     if (c.exact) {
         EXPECT_TRUE(backdrop);
+    }
+
+    // A fixture picture through the same chain: a hard edge, in focus on the left, far on the right.
+    EXPECT_EQ(fixture.nearWrong, 0);
+    // The edge crosses about 400 columns of the in-focus part and 250 of the out-of-focus part.
+    if (c.fxaa) {
+        EXPECT_GT(fixture.nearSoft, 100);   // anti-aliasing leaves intermediate values along the edge
+    } else {
+        EXPECT_EQ(fixture.nearSoft, 0);     // nothing else softens what is in focus
+    }
+    if (c.depthOfField) {
+        EXPECT_GT(fixture.farSoft, 250 * 4);   // the 7 x 7 blur spreads the edge over several pixels
+        EXPECT_GT(fixture.farSoft * 400, fixture.nearSoft * 250 * 3);
+    } else if (c.fxaa) {
+        EXPECT_LT(fixture.farSoft * 400, fixture.nearSoft * 250 * 2);   // as soft as the in-focus part
+        EXPECT_GT(fixture.farSoft, 0);
+    } else {
+        EXPECT_EQ(fixture.farSoft, 0);
     }
 }
 
