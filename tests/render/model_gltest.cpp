@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -159,14 +160,30 @@ struct GlFixture : testing::Test {
         return written;
     }
 
-    std::string WriteBlock(const std::string& name, uint32_t colour, glm::uvec3 size = {3, 3, 3})
+    std::string WriteBlock(const std::string& name, uint32_t colour, glm::uvec3 size = {3, 3, 3},
+                           glm::ivec3 position = {0, 0, 0})
+    {
+        QbtNodeDescription block = MakeSolidQbtMatrix("Body", size, colour);
+        block.position = position;
+        return WriteModel(name, {block});
+    }
+
+    std::string WriteModel(const std::string& name, std::vector<QbtNodeDescription> matrices)
     {
         QbtFileDescription description;
         description.root.type = QBT_NODE_TYPE__MODEL;
-        description.root.children.push_back(MakeSolidQbtMatrix("Body", size, colour));
+        description.root.children = std::move(matrices);
         const std::string path = dir.File(name);
         EXPECT_TRUE(WriteQbtFile(path, description));
         return path;
+    }
+
+    // The lit pass with the shadow light of these tests.
+    void DrawLit(QbtModel& model)
+    {
+        const glm::vec3 lightTarget(1.5f);
+        model.RenderLit(camera, light, lightTarget + glm::vec3(-48.0f, 33.0f, -24.0f), lightTarget, 10.0f,
+                        glm::mat4(1.0f), shadowMap, false, 0.0f, false, 1.0f, false, 1.0f);
     }
 };
 
@@ -180,9 +197,17 @@ int Count(const std::vector<Pixel>& pixels, bool (*match)(const Pixel&))
 bool IsRed(const Pixel& p) { return p.a > 200 && p.r > 120 && p.g < 60 && p.b < 60; }
 bool IsGreen(const Pixel& p) { return p.a > 200 && p.g > 200 && p.r < 60 && p.b < 60; }
 bool IsBlue(const Pixel& p) { return p.a > 200 && p.b > 120 && p.r < 60 && p.g < 60; }
+bool IsLitGreen(const Pixel& p) { return p.a > 200 && p.g > 120 && p.r < 60 && p.b < 60; }
+bool IsDrawn(const Pixel& p) { return p.a > 0; }
+
+// Mask texels: red for water, green for shine, written opaque; nothing drawn leaves alpha 0.
+bool IsWaterMask(const Pixel& p) { return p.a == 255 && p.r == 255 && p.g >= 127 && p.g <= 128 && p.b == 0; }
+bool IsDryMask(const Pixel& p) { return p.a == 255 && p.r == 0 && p.g == 0 && p.b == 0; }
+bool IsShineMask(const Pixel& p) { return p.a == 255 && p.r == 0 && p.g >= 152 && p.g <= 154 && p.b == 0; }
 
 constexpr uint32_t kRed = 0xFF0000E0u;
 constexpr uint32_t kBlue = 0xFFE00000u;
+constexpr uint32_t kGreen = 0xFF00E000u;
 
 } // namespace
 
@@ -301,11 +326,156 @@ TEST_F(GlFixture, InstancesDrawOpaqueTranslucentAndShadow)
     EXPECT_GT(halfAlpha, 100);
     EXPECT_EQ(Count(faded, IsBlue), 0);
 
-    // The mask passes draw into the same layout without errors.
+    // The mask passes draw into the same layout without errors: the faded cubes only through the
+    // transparent pass, the model's top as water.
     BeginScene();
     instances.RenderOpaqueSpecMask(camera, light, lightPosition, lightTarget, 10.0f, shadowMap);
+    EXPECT_EQ(Count(ReadScene(), IsDrawn), 0);
     instances.RenderTransparentSpecMask(camera, light, lightPosition, lightTarget, 10.0f, shadowMap);
+    EXPECT_GT(Count(ReadScene(), IsDrawn), 100);
     model.RenderMask(camera, light, lightPosition, lightTarget, 10.0f, glm::mat4(1.0f), shadowMap, 0.0f);
+    EXPECT_GT(Count(ReadScene(), IsWaterMask), 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    instances.Release();
+}
+
+TEST_F(GlFixture, MaskPassesMarkWaterAndShine)
+{
+    const glm::vec3 lightTarget(1.5f);
+    const glm::vec3 lightPosition = lightTarget + glm::vec3(-48.0f, 33.0f, -24.0f);
+    BeginShadow();
+    auto mask = [&](QbtModel& model) {
+        BeginScene();
+        model.RenderMask(camera, light, lightPosition, lightTarget, 10.0f, glm::mat4(1.0f), shadowMap, 0.0f);
+        return ReadScene();
+    };
+
+    // A blue block: its top is water, its sides are opaque and dry; around it nothing is written.
+    QbtModel water(&renderer, nullptr);
+    ASSERT_TRUE(water.Load(WriteBlock("water.qbt", kBlue)));
+    const std::vector<Pixel> waterMask = mask(water);
+    const int top = Count(waterMask, IsWaterMask);
+    const int sides = Count(waterMask, IsDryMask);
+    EXPECT_GT(top, 400);
+    EXPECT_GT(sides, 400);
+    EXPECT_EQ(top + sides, Count(waterMask, IsDrawn));
+    EXPECT_GT(kSize * kSize - top - sides, 4000);
+
+    // A red block is no water; with a specular material every face shows its shine.
+    QbtModel shiny(&renderer, nullptr);
+    ASSERT_TRUE(shiny.Load(WriteBlock("shiny.qbt", kRed)));
+    const int dry = Count(mask(shiny), IsDryMask);
+    EXPECT_EQ(dry, top + sides);
+    shiny.m_matrices[0]->material.specular = glm::vec4(0.6f, 0.6f, 0.6f, 1.0f);
+    EXPECT_EQ(Count(mask(shiny), IsShineMask), dry);
+
+    // The instanced passes: an opaque water cube, then a half-faded one blended at its opacity.
+    InstanceRenderer instances(&renderer, &camera);
+    ModelInstance* cube = instances.CreateInstance("water", water.GetMatrixByName("Body"), glm::vec3(0.0f),
+                                                   glm::vec3(0.0f), 1.0f);
+    ASSERT_NE(cube, nullptr);
+    instances.Update(0.016f);
+    BeginScene();
+    instances.RenderOpaqueSpecMask(camera, light, lightPosition, lightTarget, 10.0f, shadowMap);
+    const std::vector<Pixel> opaque = ReadScene();
+    const int cubeTop = Count(opaque, IsWaterMask);
+    EXPECT_GT(cubeTop, 100);
+    EXPECT_GT(Count(opaque, IsDryMask), 100);
+
+    cube->FadeTo(0.5f);
+    for (int frame = 0; frame < 20; ++frame) instances.Update(0.025f);
+    BeginScene();
+    instances.RenderTransparentSpecMask(camera, light, lightPosition, lightTarget, 10.0f, shadowMap);
+    int halfWater = 0;
+    for (const Pixel& p : ReadScene()) halfWater += p.r > 100 && p.r < 160 && p.b == 0 && p.a > 0 && p.a < 255;
+    EXPECT_GT(halfWater, cubeTop * 9 / 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    instances.Release();
+}
+
+TEST_F(GlFixture, ReloadedAndRemeshedModelsDrawTheirNewColours)
+{
+    BeginShadow();   // an empty shadow map: nothing is shadowed
+    // A red block at the centre of the view.
+    QbtModel model(&renderer, nullptr);
+    ASSERT_TRUE(model.Load(WriteBlock("first.qbt", kRed, {2, 2, 2})));
+    BeginScene();
+    DrawLit(model);
+    const int red = Count(ReadScene(), IsRed);
+    ASSERT_GT(red, 300);
+
+    // A second file adds a blue block to the left; the red one keeps what it uploaded: its cells,
+    // turned green behind the model's back, are not meshed or sent again.
+    QbtMatrix& first = *model.m_matrices[0];
+    std::fill(first.colours.begin(), first.colours.end(), kGreen);
+    for (size_t v = 0; v < first.vertices.size(); v += kQbtVertexFloats) {
+        first.vertices[v + 3] = 0.0f;
+        first.vertices[v + 4] = 1.0f;
+    }
+    ASSERT_TRUE(model.Load(WriteBlock("second.qbt", kBlue, {2, 2, 2}, {-3, 0, 3})));
+    BeginScene();
+    DrawLit(model);
+    std::vector<Pixel> pixels = ReadScene();
+    EXPECT_EQ(Count(pixels, IsRed), red);
+    EXPECT_GT(Count(pixels, IsBlue), 300);
+    EXPECT_EQ(Count(pixels, IsLitGreen), 0);
+
+    // Reload reads the last file again: now one green block in the blue one's place.
+    WriteBlock("second.qbt", kGreen, {2, 2, 2}, {-3, 0, 3});
+    ASSERT_TRUE(model.Reload());
+    BeginScene();
+    DrawLit(model);
+    pixels = ReadScene();
+    const int green = Count(pixels, IsLitGreen);
+    EXPECT_GT(green, 300);
+    EXPECT_EQ(Count(pixels, IsRed), 0);
+    EXPECT_EQ(Count(pixels, IsBlue), 0);
+
+    // Recolouring re-meshes and uploads: the same block, red.
+    model.ReplaceColour(kGreen, kRed);
+    BeginScene();
+    DrawLit(model);
+    pixels = ReadScene();
+    EXPECT_EQ(Count(pixels, IsLitGreen), 0);
+    EXPECT_EQ(Count(pixels, IsRed), green);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlFixture, InstancedTemplatesKeepTheirMeshWhenTheModelIsRemeshed)
+{
+    BeginShadow();
+    // Two cells, red and blue: ten faces; recoloured to one colour they merge into six.
+    QbtNodeDescription pair = MakeSolidQbtMatrix("Body", {2, 1, 1}, kRed);
+    pair.colours[1] = kBlue;
+    QbtModel model(&renderer, nullptr);
+    ASSERT_TRUE(model.Load(WriteModel("pair.qbt", {pair})));
+    InstanceRenderer instances(&renderer, &camera);
+    ASSERT_NE(instances.CreateInstance("pair", model.GetMatrixByName("Body"), glm::vec3(0.0f), glm::vec3(0.0f), 1.0f),
+              nullptr);
+    instances.Update(0.016f);
+    const glm::vec3 lightTarget(1.5f);
+    const glm::vec3 lightPosition = lightTarget + glm::vec3(-48.0f, 33.0f, -24.0f);
+    auto drawInstances = [&] {
+        BeginScene();
+        instances.RenderOpaque(camera, light, lightPosition, lightTarget, 10.0f, shadowMap);
+        return ReadScene();
+    };
+    const std::vector<Pixel> before = drawInstances();
+    const int red = Count(before, IsRed);
+    const int blue = Count(before, IsBlue);
+    ASSERT_GT(red, 50);
+    ASSERT_GT(blue, 50);
+
+    model.ReplaceColour(kBlue, kRed);
+    ASSERT_EQ(model.m_matrices[0]->indexCount, 36u);
+    BeginScene();
+    DrawLit(model);
+    EXPECT_EQ(Count(ReadScene(), IsBlue), 0);
+
+    // The template draws the mesh it was made from, both colours, from its own buffers.
+    const std::vector<Pixel> after = drawInstances();
+    EXPECT_EQ(Count(after, IsRed), red);
+    EXPECT_EQ(Count(after, IsBlue), blue);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     instances.Release();
 }
