@@ -142,9 +142,11 @@ TEST_F(LobbyTlsTest, UntrustedOrWrongHostCertificateIsRefused)
         const char* serverCert;
         const char* serverKey;
         const char* trusted; // "" = the system's trust store
+        const char* reason;  // why the certificate was refused
     } cases[] = {
-        { "not in the trust store", "lobby.pem", "lobby.key", "" },
-        { "certificate for another address", "other.pem", "other.key", "other.pem" },
+        { "not in the trust store", "lobby.pem", "lobby.key", "", "self-signed certificate" },
+        { "signed by a certificate not trusted", "lobby.pem", "lobby.key", "other.pem", "self-signed certificate" },
+        { "certificate for another address", "other.pem", "other.key", "other.pem", "IP address mismatch" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +168,40 @@ TEST_F(LobbyTlsTest, UntrustedOrWrongHostCertificateIsRefused)
         EXPECT_FALSE(events.open);
         EXPECT_EQ(server.ConnectionCount(), 0);
         EXPECT_TRUE(server.LastAuthorization().empty()); // the token never left the client
+        // Refused by the certificate check, for the case's reason, and not for anything else.
+        const std::string& error = events.errors[0];
+        EXPECT_EQ(error.rfind("certificate verify failed", 0), 0u) << error;
+        const std::string suffix = std::string(": ") + c.reason;
+        EXPECT_TRUE(error.size() > suffix.size() && error.compare(error.size() - suffix.size(), suffix.size(), suffix) == 0)
+            << error;
         server.Stop();
     }
+}
+
+TEST_F(LobbyTlsTest, TheOtherCertificatesLobbyIsReachedAtItsOwnAddress)
+{
+    // The client that refuses this certificate at 127.0.0.1 accepts it at the address it names.
+    LobbyServerOptions options;
+    options.address = "127.0.0.2";
+    options.tlsCertificateFile = m_dir.File("other.pem");
+    options.tlsKeyFile = m_dir.File("other.key");
+    LobbyServer server(options);
+    ASSERT_TRUE(server.Start());
+    server.SetGreeting({ LobbyServer::Frame({ { "type", "connectNotif" }, { "lobbySessionID", "s-2" } }) });
+    ASSERT_EQ(server.Url().rfind("wss://127.0.0.2:", 0), 0u);
+
+    Events events;
+    WebSocket socket;
+    socket.setUrl(server.Url());
+    socket.setTLSOptions({ m_dir.File("other.pem") });
+    socket.setExtraHeaders({ { "Authorization", "Bearer t2" } });
+    socket.setOnMessageCallback(events.Callback());
+    socket.start();
+    ASSERT_TRUE(events.WaitFor([&] { return !events.frames.empty() || !events.errors.empty(); }));
+    ASSERT_TRUE(events.errors.empty()) << events.errors[0];
+    EXPECT_TRUE(events.open);
+    EXPECT_EQ(events.frames[0], "type: connectNotif\nlobbySessionID: s-2\n");
+    EXPECT_EQ(server.LastAuthorization(), "Bearer t2");
+    socket.stop();
+    server.Stop();
 }

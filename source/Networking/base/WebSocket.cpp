@@ -210,6 +210,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     bool m_stopRequested = false;
     uint16_t m_stopCode = 1000;
     std::string m_stopReason;
+    // Why the last TLS handshake refused the server's certificate (empty: it did not).
+    std::string m_certificateFailure;
     std::shared_ptr<SessionBase> m_session;
     std::unique_ptr<asio::steady_timer> m_retryTimer;
     std::unique_ptr<tcp::resolver> m_resolver;
@@ -279,6 +281,23 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         }
     }
 
+    // The chain must lead to a trusted certificate and the server's own certificate must name the
+    // host; the first reason for a refusal is kept for the error the caller sees.
+    bool VerifyCertificate(const std::string& host, bool preverified, asio::ssl::verify_context& context)
+    {
+        X509_STORE_CTX* store = context.native_handle();
+        if (preverified && !asio::ssl::host_name_verification(host)(preverified, context)) {
+            boost::system::error_code notAnAddress;
+            asio::ip::make_address(host, notAnAddress);
+            X509_STORE_CTX_set_error(store, notAnAddress ? X509_V_ERR_HOSTNAME_MISMATCH : X509_V_ERR_IP_ADDRESS_MISMATCH);
+            preverified = false;
+        }
+        if (!preverified && m_certificateFailure.empty()) {
+            m_certificateFailure = X509_verify_cert_error_string(X509_STORE_CTX_get_error(store));
+        }
+        return preverified;
+    }
+
     awaitable<void> Connect(const Config& config, const WebSocketUrl& url, bool& opened)
     {
         auto executor = co_await asio::this_coro::executor;
@@ -313,7 +332,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
                 throw beast::system_error(beast::error_code(static_cast<int>(::ERR_get_error()),
                                                             asio::error::get_ssl_category()));
             }
-            tls.set_verify_callback(asio::ssl::host_name_verification(url.host));
+            tls.set_verify_callback([this, host = url.host](bool preverified, asio::ssl::verify_context& context) {
+                return VerifyCertificate(host, preverified, context);
+            });
             beast::get_lowest_layer(session->Ws()).expires_after(kConnectTimeout);
             co_await beast::get_lowest_layer(session->Ws()).async_connect(endpoints, use_awaitable);
             beast::get_lowest_layer(session->Ws()).expires_after(kHandshakeTimeout);
@@ -334,6 +355,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             bool opened = false;
             std::string failure;
             bool peerClosed = false;
+            m_certificateFailure.clear();
             try {
                 if (!ParseWebSocketUrl(config.url, url)) {
                     failure = "Invalid websocket url: " + config.url;
@@ -343,6 +365,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             } catch (const beast::system_error& error) {
                 peerClosed = error.code() == websocket::error::closed;
                 failure = error.code().message();
+                if (!m_certificateFailure.empty()) {
+                    failure += ": " + m_certificateFailure;
+                }
             } catch (const std::exception& error) {
                 failure = error.what();
             }

@@ -347,7 +347,7 @@ bool LobbyServer::Start()
     auto ioc = std::make_shared<asio::io_context>(1);
     try {
         auto acceptor = std::make_unique<tcp::acceptor>(*ioc);
-        const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(m_impl->options.port));
+        const tcp::endpoint endpoint(asio::ip::make_address(m_impl->options.address), static_cast<unsigned short>(m_impl->options.port));
         acceptor->open(endpoint.protocol());
         acceptor->set_option(asio::socket_base::reuse_address(true));
         acceptor->bind(endpoint);
@@ -421,7 +421,7 @@ int LobbyServer::Port() const
 std::string LobbyServer::Url() const
 {
     const char* scheme = m_impl->options.tlsCertificateFile.empty() ? "ws" : "wss";
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(m_impl->port) + m_impl->options.path;
+    return std::string(scheme) + "://" + m_impl->options.address + ":" + std::to_string(m_impl->port) + m_impl->options.path;
 }
 
 std::string LobbyServer::Frame(const Fields& fields)

@@ -18,6 +18,7 @@
 #include <vector>
 
 struct LobbyServerOptions {
+    std::string address = "127.0.0.1"; // loopback address to listen on
     int port = 0;                 // 0: any free port (see Port())
     std::string path = "/lobby";  // accepted request target; others are refused
     bool matchmaking = false;     // answer the party and matchmaking requests by itself
