@@ -228,10 +228,28 @@ TEST(SoundDefinitionDocument, BrokenOrMissingFilesGiveAnEmptyDocumentAndAreRepor
             EXPECT_EQ(errors, "");
         }
     }
-    // Deep nesting is refused without exhausting the stack.
+    // Deep nesting is read without exhausting the stack: every level is kept and nothing is reported.
     const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
-    const auto document = ParseDefinitionDocument(deep.data(), deep.size(), nullptr);
-    EXPECT_TRUE(document->IsObject());
+    std::string error;
+    const auto document = ParseDefinitionDocument(deep.data(), deep.size(), &error);
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(document->IsObject());
+    ASSERT_TRUE(document->HasMember("a"));
+    int depth = 1;
+    for (const rapidjson::Value* level = &(*document)["a"]; level->IsArray() && !level->Empty(); level = &(*level)[0]) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, 100000);
+    // ... and a list nested that deep makes no sound.
+    std::vector<MatchedNode> list;
+    AudioManager::CollectMatchingNodes(SoundEvent(SOUND_EVENT_TYPE__JUMP), (*document)["a"], list);
+    EXPECT_TRUE(list.empty());
+    // Left open that deep, the document is refused with the reason and where it stopped.
+    const std::string open = "{\"a\": " + std::string(100000, '[') + "}";
+    const auto refused = ParseDefinitionDocument(open.data(), open.size(), &error);
+    EXPECT_EQ(error, "Invalid value. (at byte 100006)");
+    EXPECT_TRUE(refused->IsObject());
+    EXPECT_EQ(refused->MemberCount(), 0u);
 }
 
 TEST(SoundDefinitionDocument, TheShippedDocumentsParseAndNameOnlyEventTypes)
