@@ -98,6 +98,26 @@ protected:
         ASSERT_TRUE(WriteSelfSignedCertificate(m_dir.File("lobby.pem"), m_dir.File("lobby.key"), "IP:127.0.0.1"));
         ASSERT_TRUE(WriteSelfSignedCertificate(m_dir.File("other.pem"), m_dir.File("other.key"), "IP:127.0.0.2"));
     }
+    // A TLS lobby at the address with the named certificate and key of m_dir.
+    static LobbyServerOptions TlsOptions(const testsupport::ScopedTempDir& dir, const char* cert, const char* key,
+                                         const char* address = "127.0.0.1")
+    {
+        LobbyServerOptions options;
+        options.address = address;
+        options.tlsCertificateFile = dir.File(cert);
+        options.tlsKeyFile = dir.File(key);
+        return options;
+    }
+    // Starts the socket towards the url, trusting the file ("" = the system's trust store).
+    static void Open(WebSocket& socket, Events& events, const std::string& url, const std::string& trusted,
+                     const std::string& authorization)
+    {
+        socket.setUrl(url);
+        socket.setTLSOptions({ trusted });
+        socket.setExtraHeaders({ { "Authorization", authorization } });
+        socket.setOnMessageCallback(events.Callback());
+        socket.start();
+    }
     testsupport::ScopedTempDir m_dir;
 };
 
@@ -105,34 +125,42 @@ protected:
 
 TEST_F(LobbyTlsTest, TrustedLobbyIsReachedOverWss)
 {
-    LobbyServerOptions options;
-    options.tlsCertificateFile = m_dir.File("lobby.pem");
-    options.tlsKeyFile = m_dir.File("lobby.key");
-    LobbyServer server(options);
-    ASSERT_TRUE(server.Start());
-    server.SetGreeting({ LobbyServer::Frame({ { "type", "connectNotif" }, { "lobbySessionID", "s-1" } }) });
-    ASSERT_EQ(server.Url().rfind("wss://127.0.0.1:", 0), 0u);
+    // Each certificate's lobby at the address it names; the second is the one the refusal test's
+    // client refuses at 127.0.0.1.
+    const struct {
+        const char* cert;
+        const char* key;
+        const char* address;
+    } lobbies[] = {
+        { "lobby.pem", "lobby.key", "127.0.0.1" },
+        { "other.pem", "other.key", "127.0.0.2" },
+    };
+    for (const auto& l : lobbies) {
+        SCOPED_TRACE(l.cert);
+        LobbyServer server(TlsOptions(m_dir, l.cert, l.key, l.address));
+        ASSERT_TRUE(server.Start());
+        server.SetGreeting({ LobbyServer::Frame({ { "type", "connectNotif" }, { "lobbySessionID", "s-1" } }) });
+        ASSERT_EQ(server.Url().rfind(std::string("wss://") + l.address + ":", 0), 0u);
 
-    Events events;
-    WebSocket socket;
-    socket.setUrl(server.Url());
-    socket.setTLSOptions({ m_dir.File("lobby.pem") });
-    socket.setExtraHeaders({ { "Authorization", "Bearer t" } });
-    socket.setOnMessageCallback(events.Callback());
-    socket.start();
-    ASSERT_TRUE(events.WaitFor([&] { return !events.frames.empty(); }));
-    EXPECT_EQ(events.frames[0], "type: connectNotif\nlobbySessionID: s-1\n");
-    EXPECT_TRUE(socket.send("type: partyInfoRequest\nid: x\n"));
-    const auto frame = server.WaitForFrame(10s);
-    ASSERT_TRUE(frame.has_value());
-    EXPECT_EQ(*frame, "type: partyInfoRequest\nid: x\n");
-    EXPECT_EQ(server.LastAuthorization(), "Bearer t");
-    socket.stop();
-    const auto close = server.WaitForClose(10s);
-    ASSERT_TRUE(close.has_value());
-    EXPECT_EQ(close->code, 1000);
-    EXPECT_EQ(close->reason, "Normal closure");
-    server.Stop();
+        Events events;
+        WebSocket socket;
+        Open(socket, events, server.Url(), m_dir.File(l.cert), "Bearer t");
+        ASSERT_TRUE(events.WaitFor([&] { return !events.frames.empty() || !events.errors.empty(); }));
+        ASSERT_TRUE(events.errors.empty()) << events.errors[0];
+        EXPECT_TRUE(events.open);
+        EXPECT_EQ(events.frames[0], "type: connectNotif\nlobbySessionID: s-1\n");
+        EXPECT_TRUE(socket.send("type: partyInfoRequest\nid: x\n"));
+        const auto frame = server.WaitForFrame(10s);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(*frame, "type: partyInfoRequest\nid: x\n");
+        EXPECT_EQ(server.LastAuthorization(), "Bearer t");
+        socket.stop();
+        const auto close = server.WaitForClose(10s);
+        ASSERT_TRUE(close.has_value());
+        EXPECT_EQ(close->code, 1000);
+        EXPECT_EQ(close->reason, "Normal closure");
+        server.Stop();
+    }
 }
 
 TEST_F(LobbyTlsTest, UntrustedOrWrongHostCertificateIsRefused)
@@ -150,19 +178,12 @@ TEST_F(LobbyTlsTest, UntrustedOrWrongHostCertificateIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LobbyServerOptions options;
-        options.tlsCertificateFile = m_dir.File(c.serverCert);
-        options.tlsKeyFile = m_dir.File(c.serverKey);
-        LobbyServer server(options);
+        LobbyServer server(TlsOptions(m_dir, c.serverCert, c.serverKey));
         ASSERT_TRUE(server.Start());
 
         Events events;
         WebSocket socket;
-        socket.setUrl(server.Url());
-        socket.setTLSOptions({ *c.trusted ? m_dir.File(c.trusted) : std::string() });
-        socket.setExtraHeaders({ { "Authorization", "Bearer secret" } });
-        socket.setOnMessageCallback(events.Callback());
-        socket.start();
+        Open(socket, events, server.Url(), *c.trusted ? m_dir.File(c.trusted) : std::string(), "Bearer secret");
         ASSERT_TRUE(events.WaitFor([&] { return !events.errors.empty(); }));
         socket.stop();
         EXPECT_FALSE(events.open);
@@ -176,32 +197,4 @@ TEST_F(LobbyTlsTest, UntrustedOrWrongHostCertificateIsRefused)
             << error;
         server.Stop();
     }
-}
-
-TEST_F(LobbyTlsTest, TheOtherCertificatesLobbyIsReachedAtItsOwnAddress)
-{
-    // The client that refuses this certificate at 127.0.0.1 accepts it at the address it names.
-    LobbyServerOptions options;
-    options.address = "127.0.0.2";
-    options.tlsCertificateFile = m_dir.File("other.pem");
-    options.tlsKeyFile = m_dir.File("other.key");
-    LobbyServer server(options);
-    ASSERT_TRUE(server.Start());
-    server.SetGreeting({ LobbyServer::Frame({ { "type", "connectNotif" }, { "lobbySessionID", "s-2" } }) });
-    ASSERT_EQ(server.Url().rfind("wss://127.0.0.2:", 0), 0u);
-
-    Events events;
-    WebSocket socket;
-    socket.setUrl(server.Url());
-    socket.setTLSOptions({ m_dir.File("other.pem") });
-    socket.setExtraHeaders({ { "Authorization", "Bearer t2" } });
-    socket.setOnMessageCallback(events.Callback());
-    socket.start();
-    ASSERT_TRUE(events.WaitFor([&] { return !events.frames.empty() || !events.errors.empty(); }));
-    ASSERT_TRUE(events.errors.empty()) << events.errors[0];
-    EXPECT_TRUE(events.open);
-    EXPECT_EQ(events.frames[0], "type: connectNotif\nlobbySessionID: s-2\n");
-    EXPECT_EQ(server.LastAuthorization(), "Bearer t2");
-    socket.stop();
-    server.Stop();
 }
