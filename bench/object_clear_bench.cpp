@@ -85,8 +85,7 @@ struct BenchWorld {
         tiles->AllocateTileCache(side, side);
         for (int zx = 0; zx < zonesAcross; ++zx) {
             for (int zy = 0; zy < zonesAcross; ++zy) {
-                Tilezone* zone = tiles->CreateTilezone(glm::vec3(zx * 24.0f + 12.0f, 0.0f, zy * 24.0f + 12.0f), zx, zy,
-                                                       "bench");
+                Tilezone* zone = tiles->CreateTilezone(glm::vec3(zx * 24.0f + 12.0f, 0.0f, zy * 24.0f + 12.0f), zx, zy, false);
                 for (int x = zx * 10; x < zx * 10 + 10; ++x) {
                     for (int y = zy * 10; y < zy * 10 + 10; ++y) {
                         const float h = static_cast<float>((x * 7 + y * 3) % 4) * 1.2f;

@@ -28,7 +28,7 @@ struct Region {
         for (int zx = 0; zx < 3; ++zx) {
             for (int zz = 0; zz < 3; ++zz) {
                 const glm::vec3 centre(24.0f * zx + 12.0f, 0.0f, 24.0f * zz + 12.0f);
-                Tilezone* zone = tiles->CreateTilezone(centre, zx, zz, "bench");
+                Tilezone* zone = tiles->CreateTilezone(centre, zx, zz, false);
                 for (int x = 0; x < 10; ++x) {
                     for (int z = 0; z < 10; ++z) {
                         Tile* t = new Tile();

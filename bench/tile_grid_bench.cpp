@@ -28,6 +28,13 @@ struct Walker : GridCharacter {
     bool HasStatusEffect(int) const override { return false; }
     int GetGraphNode() const override { return node; }
     int GetMovement() const override { return 5; }
+    glm::vec3 GetPosition() const override { return glm::vec3(0.0f); }
+    Tilezone* GetTilezone() const override { return nullptr; }
+    void StartPositionTrack(const glm::vec3&, const glm::vec3&, float, float, EasingFunction) override {}
+    void StartRotationTrack(const glm::vec3&, const glm::vec3&, float, float, EasingFunction) override {}
+    void PlaceAt(const glm::vec3&) override {}
+    bool IsAIControlled() const override { return false; }
+    AreaPreviewRule GetAreaPreview() const override { return {}; }
 };
 
 struct Battle : GridCharacterList {
@@ -61,7 +68,7 @@ struct BenchMap {
         tiles->m_characterManager = &battle;
         tiles->CreateGrid(side, side);
         tiles->AllocateTileCache(side, side);
-        Tilezone* zone = tiles->CreateTilezone(glm::vec3(0.0f), 0, 0, "bench");
+        Tilezone* zone = tiles->CreateTilezone(glm::vec3(0.0f), 0, 0, false);
         std::mt19937 rng(static_cast<unsigned>(side));
         const float levels[] = {0.0f, 0.0f, 0.0f, 0.6f, 1.2f, 2.4f};
         occupied.assign(size_t(side) * side, 0);

@@ -40,6 +40,7 @@ class GuiImageLoader;
 class InstanceRenderer;
 class ObjectManager;
 class ParticleSystem;
+class MapProgressionTable;
 class TileManager;
 class ItemManager;
 class SkillDatabase;
@@ -558,6 +559,7 @@ public:
     // ---- tile grid and world objects (TeskGame_World.cpp) ----
     ObjectManager* m_objectManager = nullptr;   // the world objects of the loaded map
     TileManager* m_tileManager = nullptr;       // the grid, its tiles, movement graph and tileset models
+    MapProgressionTable* m_mapProgression = nullptr;   // completion and rating per map (save/progression.dat)
     // Init steps 19 and 20: the world objects, then the tile manager linked to them, with its
     // tileset models.
     void CreateWorldObjects();
@@ -567,6 +569,8 @@ public:
     // Shutdown: the tile manager at step 4, the world objects at step 6.
     void DestroyTileManager();
     void DestroyWorldObjects();
+    // Copies the modes, states and flags the world reads into the tile manager's view.
+    void RefreshWorldView();
 
     // ---- particles, trails, floating texts and screen effects (TeskGame_Effects.cpp) ----
     ParticleSystem* m_particleSystem = nullptr;
@@ -594,6 +598,8 @@ public:
     // world's translucent instances.
     void RenderScene(bool waterPass);
     void RenderWorldScene(bool transparency);
+    // Range highlights and cursor selectors over the battle grid, when the state shows them.
+    void RenderGridOverlays();
     void RenderViewerScene(bool transparency);
     void RenderPartyRosterScene();
     // The collection record the viewer shows, or null.

@@ -79,6 +79,10 @@ void TeskGame::QueueDebugGeometry()
         m_renderer->AddDebugWireBox(m_light->position, 1.0f, 1.0f, 1.0f, m_light->diffuse);
     }
     if (m_tileManager) {
+        const glm::vec4 white(1.0f, 1.0f, 1.0f, 1.0f);
+        for (const auto& zone : m_tileManager->m_tilezones) {
+            m_renderer->AddDebugWireBox(zone->position, 24.0f, 24.0f, 24.0f, white);
+        }
         m_tileManager->DrawMovementGraph();
     }
     if (m_objectManager) {

@@ -7,6 +7,7 @@
 #include "gui/GuiSoundSink.h"
 #include "gui/GuiTextLayout.h"
 #include "gui/ImGuiCanvas.h"
+#include "world/TileManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,9 @@ void TeskGame::InitGuiContext()
     canvas->BuildFonts();
     m_guiCanvas = canvas;
     m_guiImageLoader = canvas;
+    if (m_tileManager) {
+        m_tileManager->m_guiImageLoader = canvas;   // the maps' select images
+    }
     static AudioGuiSoundSink audioSounds; // stateless: it forwards to the audio manager
     m_guiSounds = &audioSounds;
 }

@@ -15,6 +15,7 @@
 
 void TeskGame::Render()
 {
+    RefreshWorldView();
     // 1. Nothing is drawn and nothing swapped while the window is minimised.
     if (!m_windowManager || !m_windowManager->m_window || m_windowManager->m_minimised) {
         return;

@@ -5,6 +5,8 @@
 #include "characters/LumexBuddyRecord.h"
 #include "render/ParticleSystem.h"
 #include "render/TrailManager.h"
+#include "world/GridCharacters.h"
+#include "world/TileManager.h"
 
 namespace {
 
@@ -60,9 +62,41 @@ void TeskGame::RenderWorldScene(bool transparency)
         const ShadowParameters s = GetShadowParameters();
         m_particleSystem->Render(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
     }
+    // 4. Grid overlays.
+    RenderGridOverlays();
     // 10. Translucent instances last, over everything opaque.
     if (transparency) {
         RenderInstances(true);
+    }
+}
+
+void TeskGame::RenderGridOverlays()
+{
+    const bool hiddenState = m_gameState == GAME_STATE__EXPLORATION ||
+                             m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE || m_gameState == GAME_STATE__DIALOG;
+    if (!m_tileManager || m_hideGui || hiddenState) {
+        return;
+    }
+    const bool noReveal = NoRevealRunning();
+    const bool effectTurn = m_turnState == TURN_STATE__CHARGED_ATTACK || m_turnState == TURN_STATE__POISON ||
+                            m_turnState == TURN_STATE__BURN || m_turnState == TURN_STATE__REGEN;
+    if (!noReveal || effectTurn) {
+        return;
+    }
+    m_tileManager->DrawRangeHighlights();
+    const bool setup = m_gameState == GAME_STATE__SETUP_BATTLE;
+    const bool cursorTurn = m_turnState == TURN_STATE__NO_ACTION || m_turnState == TURN_STATE__MOVEMENT ||
+                            m_turnState == TURN_STATE__ATTACK;
+    const GridCharacterList* characters = m_tileManager->m_characterManager;
+    const GridCharacter* current = characters ? characters->GetCurrentCharacter() : nullptr;
+    const bool playerTurn = current ? (!current->IsAIControlled() || setup) : setup;
+    if ((setup || cursorTurn) && playerTurn && m_camera && m_light) {
+        const ShadowParameters s = GetShadowParameters();
+        m_tileManager->DrawCursorSelector(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
+        if (m_multiplayerMatch) {
+            m_tileManager->DrawOpponentCursorSelector(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent,
+                                                      s.shadowMap);
+        }
     }
 }
 

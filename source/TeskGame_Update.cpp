@@ -35,6 +35,7 @@ void TeskGame::MeasureFrameTime()
 
 void TeskGame::Update()
 {
+    RefreshWorldView();
     // 1. Frame time.
     MeasureFrameTime();
 

@@ -2,6 +2,7 @@
 
 #include "AudioManager/AudioManager.h"
 #include "render/ParticleSystem.h"
+#include "world/MapProgression.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
@@ -31,9 +32,23 @@ void TeskGame::CreateTileManager()
     if (m_objectManager) {
         m_objectManager->m_tileManager = m_tileManager;
     }
-    m_tileManager->m_mouseControlsOn = [this] { return m_mouseControls; };
-    m_tileManager->m_inExploration = [this] { return m_gameState == GAME_STATE__EXPLORATION; };
+    RefreshWorldView();
     m_tileManager->LoadTilesetModelNames();
+    m_mapProgression = new MapProgressionTable();
+}
+
+void TeskGame::RefreshWorldView()
+{
+    if (!m_tileManager) {
+        return;
+    }
+    WorldGameView& view = m_tileManager->m_view;
+    view.gameMode = static_cast<GameMode>(m_gameMode);
+    view.gameState = static_cast<GameState>(m_gameState);
+    view.turnState = static_cast<TurnState>(m_turnState);
+    view.multiplayerMatch = m_multiplayerMatch;
+    view.mouseControls = m_mouseControls;
+    view.mapName = m_mapName;
 }
 
 void TeskGame::DestroyTileManager()
@@ -46,6 +61,8 @@ void TeskGame::DestroyTileManager()
     }
     delete m_tileManager;
     m_tileManager = nullptr;
+    delete m_mapProgression;
+    m_mapProgression = nullptr;
 }
 
 void TeskGame::DestroyWorldObjects()

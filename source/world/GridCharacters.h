@@ -3,7 +3,22 @@
 // battle list, the current character, the tile each one stands on, its movement and the few flags
 // the range lists test. The character manager implements it; tests use a small fake.
 
+#include "core/Easing.h"
+
+#include <glm/vec3.hpp>
+
 class Tile;
+struct Tilezone;
+
+// What the area preview of an aimed skill needs: the character's area radius and, from its selected
+// skill (shape 0 and both flags false without one), the shape (1 keeps the area on the cursor's side
+// of the caster) and whether it takes tiles outside the attack range or the caster's own tile.
+struct AreaPreviewRule {
+    int radius = 0;
+    int shape = 0;
+    bool outsideRange = false;
+    bool self = false;
+};
 
 class GridCharacter {
 public:
@@ -21,6 +36,22 @@ public:
     virtual int GetGraphNode() const = 0;
     // Tiles the character may move this turn.
     virtual int GetMovement() const = 0;
+
+    // ---- exploration and tile motion ----
+    virtual glm::vec3 GetPosition() const = 0;
+    // The tilezone the character stands in, or null.
+    virtual Tilezone* GetTilezone() const = 0;
+    // Eased moves that follow the tile the character stands on (world position; turn in radians).
+    virtual void StartPositionTrack(const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                                    EasingFunction easing) = 0;
+    virtual void StartRotationTrack(const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                                    EasingFunction easing) = 0;
+    // Puts the character at the point at once, as its position and its start position.
+    virtual void PlaceAt(const glm::vec3& point) = 0;
+
+    // ---- highlights ----
+    virtual bool IsAIControlled() const = 0;
+    virtual AreaPreviewRule GetAreaPreview() const = 0;
 };
 
 class GridCharacterList {

@@ -65,6 +65,10 @@ public:
     void RemoveChild(WorldObject* child);
     void CompactChildren();
 
+    // Advances the position, rotation and scale tracks into the model instance (the tile's own values
+    // stay); a finished rise shows the tile for good, a finished sink hides it.
+    void UpdateTweens(float dt);
+
     // ---- motion (immediate) ----
     // Moves the tile and its children, unless the tile would sink below 0; a child that would is
     // left; water and the ground under a bridge stay at 0. A bridge rebuilds either way.
@@ -131,6 +135,10 @@ struct Tilezone {
     ~Tilezone();
     Tilezone(const Tilezone&) = delete;
     Tilezone& operator=(const Tilezone&) = delete;
+
+    // For a zone marked removed: destroys its tiles and takes them out of the owner's grid (the
+    // owner's purge frees them). Returns removed.
+    bool DestroyIfRemoved(TileManager& owner);
 
     bool removed = false;
     glm::vec3 position {0.0f};

@@ -251,7 +251,7 @@ Tile* TileManager::CreateTile(const std::string& modelName, const glm::vec3& pos
         tile->BuildUndersideStack();
     }
 
-    if (m_inExploration && m_inExploration()) {
+    if (m_view.gameState == GAME_STATE__EXPLORATION) {
         tile->revealState = 0;
         tile->SetVisible(false);
     } else {
@@ -259,19 +259,6 @@ Tile* TileManager::CreateTile(const std::string& modelName, const glm::vec3& pos
         tile->SetVisible(true);
     }
     return tile;
-}
-
-Tilezone* TileManager::CreateTilezone(const glm::vec3& position, int32_t regionX, int32_t regionY,
-                                      const std::string& mapName)
-{
-    auto zone = std::make_unique<Tilezone>();
-    zone->position = position;
-    zone->regionX = regionX;
-    zone->regionY = regionY;
-    zone->mapName = mapName;
-    m_tilezones.push_back(std::move(zone));
-    m_nearestTileIndex.Invalidate();
-    return m_tilezones.back().get();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -391,7 +378,7 @@ void TileManager::SetHoverGridPosition(int32_t x, int32_t y)
     if (x != m_hoverGridX || y != m_hoverGridY) {
         m_hoverGridX = x;
         m_hoverGridY = y;
-        if (m_mouseControlsOn && m_mouseControlsOn() && m_cursorSendCooldown <= 0.0f) {
+        if (m_view.mouseControls && m_cursorSendCooldown <= 0.0f) {
             if (m_sendCursorPosition) {
                 m_sendCursorPosition(x, y);
             }
@@ -627,6 +614,14 @@ void TileManager::MarkTileLayoutChanged()
 void TileManager::Update(float dt)
 {
     PurgeRemovedTiles();
+    UpdateTilezones(dt, false);
+    UpdateExplorationTileVisibility();
+    UpdatePartyRosterTiles(dt);
+    for (const auto& zone : m_tilezones) {
+        for (Tile* tile : zone->tiles) {
+            tile->UpdateTweens(dt);
+        }
+    }
     // Whatever moved tiles during the last frame is seen by this frame's nearest-tile queries.
     m_nearestTileIndex.Invalidate();
     StepPulse(m_cursorPulseTimer, m_cursorPulsePhase, m_cursorPulsePeriod, dt);

@@ -13,17 +13,24 @@
 #include "world/Tile.h"
 #include "world/Tileset.h"
 #include "world/WorldEnums.h"
+#include "world/WorldGameView.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Camera;
+class Equipment;
+class GuiImageLoader;
+class GridCharacter;
 class GridCharacterList;
 class InstanceRenderer;
 class ObjectManager;
@@ -31,7 +38,51 @@ class ParticleSystem;
 class QbtFileCache;
 class QbtModel;
 class Renderer;
+struct Light;
 struct Skill;
+
+// Fade factors of the range highlights: a for the lists (0.25 s), b for the cursor (0.75 s); rising
+// from 0 to 1 while the highlights are shown, falling from 1 to 0 once they are dismissed.
+struct HighlightFades {
+    float a;
+    float b;
+};
+HighlightFades ComputeHighlightFades(float clock, float unit, bool shown);
+
+// One cell of the region: the map folder that fills the tilezone at (x, y).
+struct RegionCell {
+    bool loaded = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string mapFolder;
+};
+
+// One map's information: its names and select image, game zone, battle set-up, rewards and loot.
+struct MapInfo {
+    MapInfo() = default;
+    ~MapInfo();
+    MapInfo(const MapInfo&) = delete;
+    MapInfo& operator=(const MapInfo&) = delete;
+
+    std::string displayName;
+    std::string description;
+    std::string selectImageFile;
+    int selectImage = 0;   // GUI image handle; 0 when not loaded
+    GuiImageLoader* imageLoader = nullptr;
+    int environment = 0;
+    std::string mapFolder;   // the key of every query
+    int rewardMin = 0;
+    int rewardMax = 0;
+    int placementCount = 0;
+    glm::vec3 team1Facing {0.0f};
+    glm::vec3 team2Facing {0.0f};
+    int battleFocusX = 0;
+    int battleFocusY = 0;
+    std::vector<std::pair<float, float>> team1Cells;
+    std::vector<std::pair<float, float>> team2Cells;
+    int tokenReward = 0;
+    std::vector<Equipment*> loot;   // owned
+};
 
 class TileManager {
 public:
@@ -50,8 +101,37 @@ public:
     // the grid.
     Tile* CreateTile(const std::string& modelName, const glm::vec3& position, const glm::vec3& rotation, float scale,
                      int32_t gridX, int32_t gridY, int32_t blobValue, bool buildUnderside, int32_t tileset);
-    // An empty zone appended to the zones.
-    Tilezone* CreateTilezone(const glm::vec3& position, int32_t regionX, int32_t regionY, const std::string& mapName);
+    // An empty zone appended to the zones. Its map is the first region cell at (regionX, regionY)
+    // ("no_map" when none) with fromRegion, else the game's current map.
+    Tilezone* CreateTilezone(const glm::vec3& position, int32_t regionX, int32_t regionY, bool fromRegion);
+    // Frees the zones marked removed with their tiles, keeping the order of the rest.
+    void PurgeRemovedTilezones();
+    // Exploration streaming around the current character's zone: queues (or, immediate, creates) the
+    // missing neighbours, marks zones more than 36 units away removed, makes one queued zone per
+    // 0.25 s, then purges.
+    void UpdateTilezones(float dt, bool immediate);
+
+    // ---- tile motion (drives models only; the tiles' own values stay) ----
+    // The tile's track, and the same move offset for its children, dynamic objects and the character
+    // standing on it.
+    void MoveTileEased(Tile* tile, const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                       EasingFunction easing);
+    void RotateTileEased(Tile* tile, const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                         EasingFunction easing);
+    // Factors of each object's own scale; characters are not scaled.
+    void ScaleTileEased(Tile* tile, float fromFactor, float toFactor, float duration, float delay,
+                        EasingFunction easing);
+    // The model hops 1 unit up and stays there until the next move.
+    void BounceTile(Tile* tile);
+    // Tiles within 19.2 of the current character rise from 30 below, the nearest first; zone null
+    // means every zone.
+    void RevealTilesAroundCharacter(Tilezone* zone);
+    // Near tiles rise first, far tiles sink first.
+    void RaiseOrSinkTilezone(Tilezone* zone, const glm::vec3& centre, bool raise);
+    // Exploration: tiles rise as the character comes within 19.2 and sink as it leaves.
+    void UpdateExplorationTileVisibility();
+    // Party roster: the selected tile rises 5 above the base height in focus, the others settle back.
+    void UpdatePartyRosterTiles(float dt);
 
     // ---- cell queries (null rather than failing) ----
     Tile* GetTileAt(int32_t x, int32_t y);
@@ -118,6 +198,53 @@ public:
     // Debug: the moves of the graph as lines of the renderer's debug line list.
     void DrawMovementGraph();
 
+    // ---- highlights and selectors ----
+    // Queues the frame's tile highlights (flat squares with outlines) into the renderer's debug
+    // triangles: marked tiles, the cursor with the area preview, the opponent cursor, the lists.
+    void DrawRangeHighlights();
+    // The cursor tile the highlights and the selector use: the hovered tile under mouse controls
+    // unless the current character is computer-controlled, else the cursor tile.
+    Tile* GetHighlightCursorTile();
+    // The selector model of the local cursor (attack, movement or plain) and the pulsing transform
+    // of either selector; the draws render that model lit with the transform.
+    QbtModel* GetCursorSelectorModel();
+    glm::mat4 GetCursorSelectorTransform(bool opponent);
+    void DrawCursorSelector(const Camera& camera, const Light& light, const glm::vec3& lightPosition,
+                            const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
+    void DrawOpponentCursorSelector(const Camera& camera, const Light& light, const glm::vec3& lightPosition,
+                                    const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
+
+    // ---- tile files ----
+    // Fills the zone (or, without one, the grid alone) from media/maps/<map>/tiles.ini, or
+    // placement_tiles.ini: a new grid of the file's size, its tiles with their children and dynamic
+    // objects, and its jump connections. False with an error line when the file is missing, damaged or
+    // the name would leave the maps folder; nothing changes then.
+    bool ImportTiles(const std::string& mapName, Tilezone* zone, bool placement);
+    // Writes every tile of every zone to media/maps/<map>/tiles.ini (through a temporary file);
+    // interactable children are left to the objects file. False with an error line on failure.
+    bool ExportTiles(const std::string& mapName);
+
+    // ---- region and map information ----
+    // Reads media/regions/<name>.ini: appends its cells and sets the region name. False with an
+    // error line when the file is missing or damaged (nothing changes then).
+    bool ImportRegion(const std::string& regionName);
+    void ClearRegion();
+    // Loads media/maps/<folder>/map_info.ini once; a second call only says so and answers true.
+    bool ImportMapInfo(const std::string& mapFolder);
+    // The information of every map folder.
+    void LoadAllMapInfos();
+    // Exact name match, or null.
+    MapInfo* FindMapInfo(const std::string& mapFolder) const;
+    // Each answers a fixed value for a map without information (environment 1, the others 0).
+    int GetMapEnvironment(const std::string& mapFolder) const;
+    int GetMapRewardMin(const std::string& mapFolder) const;
+    int GetMapRewardMax(const std::string& mapFolder) const;
+    int GetBattleFocusGridX(const std::string& mapFolder) const;
+    int GetBattleFocusGridY(const std::string& mapFolder) const;
+    int CountMapLootItems(const std::string& mapFolder, int tier) const;
+    // The n-th loot entry of that tier in file order, or null.
+    Equipment* GetMapLootItem(const std::string& mapFolder, int n, int tier) const;
+
     // ---- tilesets ----
     // Loads every tileset model once and sets the underside step heights.
     void LoadTilesetModelNames();
@@ -141,11 +268,14 @@ public:
     ObjectManager* m_objectManager;
     // What the tile manager asks of the game; Init fills them, tests may leave them empty.
     std::function<void(int32_t x, int32_t y)> m_sendCursorPosition;   // to the match server
-    std::function<bool()> m_mouseControlsOn;                          // the mouse-controls option
-    std::function<bool()> m_inExploration;                            // GameState Exploration
+
+    // The game's modes and flags; the game fills it.
+    WorldGameView m_view;
 
     // ---- tilezones ----
     std::vector<std::unique_ptr<Tilezone>> m_tilezones;
+    // Zones to create, one per cooldown; the same record with an empty name and no tiles.
+    std::vector<std::unique_ptr<Tilezone>> m_pendingTilezones;
     float m_tilezoneCooldown;
 
     // ---- range lists (not owned) ----
@@ -175,6 +305,9 @@ public:
     float m_baseTileHeight;
 
     // ---- map data ----
+    GuiImageLoader* m_guiImageLoader = nullptr;   // the game's; loads the maps' select images
+    std::vector<std::unique_ptr<MapInfo>> m_mapInfos;
+    std::vector<RegionCell> m_regionCells;
     std::string m_regionName;
     int32_t m_mapTier;
 
@@ -214,6 +347,8 @@ public:
     std::array<float, kTilesetCount> m_undersideStepHeight;
 
 private:
+    void QueueTileHighlight(const glm::vec3& centre, const glm::vec4& fill, const glm::vec4& outline);
+    void QueueAreaPreview(Tile* cursor, const GridCharacter& current, const glm::vec4& fill, const glm::vec4& outline);
     bool IsInGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_gridTilesX && y < m_gridTilesY; }
     Tile* FindTileInZones(int32_t x, int32_t y, bool skipRemoved) const;
     bool IsCharacterStandingOn(const Tile* tile) const;

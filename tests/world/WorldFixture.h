@@ -42,6 +42,29 @@ struct FakeCharacter : GridCharacter {
     bool HasStatusEffect(int s) const override { return statusEffects.count(s) != 0; }
     int GetGraphNode() const override { return node; }
     int GetMovement() const override { return movement; }
+
+    glm::vec3 position {0.0f};
+    Tilezone* tilezone = nullptr;
+    EasedTrack<glm::vec3> positionTrack;
+    EasedTrack<glm::vec3> rotationTrack;
+    glm::vec3 GetPosition() const override { return position; }
+    Tilezone* GetTilezone() const override { return tilezone; }
+    void StartPositionTrack(const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                            EasingFunction easing) override
+    {
+        positionTrack = {true, duration, from, to, 0.0f, delay, easing};
+    }
+    void StartRotationTrack(const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                            EasingFunction easing) override
+    {
+        rotationTrack = {true, duration, from, to, 0.0f, delay, easing};
+    }
+    void PlaceAt(const glm::vec3& point) override { position = point; }
+
+    bool aiControlled = false;
+    AreaPreviewRule area;
+    bool IsAIControlled() const override { return aiControlled; }
+    AreaPreviewRule GetAreaPreview() const override { return area; }
 };
 
 struct FakeBattleList : GridCharacterList {
@@ -92,7 +115,7 @@ struct WorldFixture : testing::Test {
         instances->GetOrCreateTemplate(kTileModel, &tileMatrix, 20000, 1);
         tiles = std::make_unique<TileManager>(nullptr, instances.get(), &camera);
         tiles->m_characterManager = &battle;
-        zone = tiles->CreateTilezone(glm::vec3(12.0f, 0.0f, 12.0f), 0, 0, "test");
+        zone = tiles->CreateTilezone(glm::vec3(12.0f, 0.0f, 12.0f), 0, 0, false);
     }
 
     void TearDown() override

@@ -29,7 +29,7 @@ struct NearestTile : WorldFixture {
 TEST_F(NearestTile, StrictlyCloserFirstOfEqualsRemovedSkipped)
 {
     // Whole-unit positions, so that equal distances are equal to the last bit.
-    Tilezone* second = tiles->CreateTilezone(glm::vec3(36.0f, 0.0f, 12.0f), 1, 0, "second");
+    Tilezone* second = tiles->CreateTilezone(glm::vec3(36.0f, 0.0f, 12.0f), 1, 0, false);
     Tile* a = Place(zone, glm::vec3(1.0f, 0.0f, 1.0f));
     Tile* b = Place(zone, glm::vec3(3.0f, 3.0f, 1.0f));
     Tile* c = Place(second, glm::vec3(1.0f, 0.0f, 3.0f));   // as far from (1, 0, 2) as a
@@ -117,7 +117,7 @@ TEST_F(NearestTile, IndexMatchesThePlainScanOnRandomScenesWhileTilesChange)
         tiles->ClearTiles();
         const int zones = 1 + pick(9);
         for (int z = 0; z < zones; ++z) {
-            Tilezone* tz = tiles->CreateTilezone(glm::vec3(24.0f * z, 0.0f, 0.0f), z, 0, "random");
+            Tilezone* tz = tiles->CreateTilezone(glm::vec3(24.0f * z, 0.0f, 0.0f), z, 0, false);
             const int count = pick(60);
             for (int i = 0; i < count; ++i) {
                 glm::vec3 p = latticePoint();
@@ -159,7 +159,7 @@ TEST_F(NearestTile, IndexMatchesThePlainScanOnRandomScenesWhileTilesChange)
         tiles->PurgeRemovedTiles();
         compare("purged");
         // A new zone streams in.
-        Tilezone* streamed = tiles->CreateTilezone(glm::vec3(0.0f, 0.0f, 24.0f), 0, 1, "streamed");
+        Tilezone* streamed = tiles->CreateTilezone(glm::vec3(0.0f, 0.0f, 24.0f), 0, 1, false);
         for (int i = 0; i < 20; ++i) {
             Place(streamed, latticePoint() + glm::vec3(0.0f, 0.0f, 24.0f));
         }

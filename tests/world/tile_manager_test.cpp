@@ -56,7 +56,7 @@ TEST_F(TileGrid, LastTileOfACellWinsAndTheCursorSkipsRemovedOnes)
     tiles->CreateGrid(4, 4);
     tiles->AllocateTileCache(4, 4);
     Tile* first = AddTile(2, 1);
-    Tilezone* second = tiles->CreateTilezone(glm::vec3(36.0f, 0.0f, 12.0f), 1, 0, "test");
+    Tilezone* second = tiles->CreateTilezone(glm::vec3(36.0f, 0.0f, 12.0f), 1, 0, false);
     zone = second;
     Tile* last = AddTile(2, 1);
     EXPECT_EQ(tiles->GetTileAt(2, 1), last);
@@ -93,7 +93,7 @@ TEST_F(TileGrid, CursorCellsAreClampedAndSentAtMostOncePerPeriod)
     EXPECT_EQ(tiles->m_hoverGridX, 9);
     EXPECT_EQ(tiles->m_hoverGridY, 0);
     EXPECT_EQ(sent.size(), 2u);
-    tiles->m_mouseControlsOn = [] { return true; };
+    tiles->m_view.mouseControls = true;
     tiles->SetHoverGridPosition(8, 0);
     EXPECT_EQ(sent.back(), std::make_pair(8, 0));
     EXPECT_EQ(tiles->GetHoveredTile(), tiles->GetTileAt(8, 0));
@@ -418,7 +418,7 @@ TEST_F(TileGrid, TileCreationErrorsAndExplorationHiding)
               std::string::npos)
         << out;
 
-    tiles->m_inExploration = [] { return true; };
+    tiles->m_view.gameState = GAME_STATE__EXPLORATION;
     Tile* hidden = AddTile(0, 2);
     EXPECT_TRUE(hidden->onGridBorder);
     EXPECT_EQ(hidden->revealState, 0);

@@ -399,7 +399,7 @@ TEST_F(TileStack, CreateTileBuildsTheUndersideForGridCellsOnly)
     EXPECT_TRUE(decoration->children.empty());
 
     // In the exploration a new tile waits hidden with its pieces.
-    tiles->m_inExploration = [] { return true; };
+    tiles->m_view.gameState = GAME_STATE__EXPLORATION;
     Tile* hidden = tiles->CreateTile(kTileModel, glm::vec3(3.6f, 1.2f, 1.2f), glm::vec3(0.0f), 0.075f, 1, 0, 0, true,
                                      TILESET__GRASS);
     zone->tiles.push_back(hidden);

@@ -65,9 +65,12 @@ TEST_F(WorldFrame, MadeLinkedAndLoadedFromTheMediaTree)
     ASSERT_NE(game.m_instanceRenderer->FindTemplate(name), nullptr);
     EXPECT_EQ(game.m_instanceRenderer->FindTemplate(name)->capacity, 20000);
     game.m_mouseControls = false;
-    EXPECT_FALSE(tiles->m_mouseControlsOn());
     game.m_gameState = GAME_STATE__EXPLORATION;
-    EXPECT_TRUE(tiles->m_inExploration());
+    game.m_mapName = "map2";
+    game.RefreshWorldView();
+    EXPECT_FALSE(tiles->m_view.mouseControls);
+    EXPECT_EQ(tiles->m_view.gameState, GAME_STATE__EXPLORATION);
+    EXPECT_EQ(tiles->m_view.mapName, "map2");
 }
 
 TEST_F(WorldFrame, TilesAndObjectsRunOnlyWhileTheWorldRuns)
@@ -75,7 +78,7 @@ TEST_F(WorldFrame, TilesAndObjectsRunOnlyWhileTheWorldRuns)
     TileManager* tiles = game.m_tileManager;
     tiles->CreateGrid(2, 1);
     tiles->AllocateTileCache(2, 1);
-    Tilezone* zone = tiles->CreateTilezone(glm::vec3(0.0f), 0, 0, "frame");
+    Tilezone* zone = tiles->CreateTilezone(glm::vec3(0.0f), 0, 0, false);
     const std::string model = tiles->GetRandomTilesetModelName(TILESET__STONE, 0);
     for (int x = 0; x < 2; ++x) {
         Tile* t = tiles->CreateTile(model, tiles->GridToWorld(x, 0), glm::vec3(0.0f), 0.075f, x, 0, -1, false,

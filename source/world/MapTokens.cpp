@@ -1,0 +1,224 @@
+#include "world/MapTokens.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+} // namespace
+
+MapTokenReader::MapTokenReader(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsSpace(text[i])) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < text.size() && !IsSpace(text[i])) {
+            ++i;
+        }
+        if (i > start) {
+            m_tokens.emplace_back(text.data() + start, i - start);
+        }
+    }
+}
+
+bool MapTokenReader::Fail(const std::string& reason)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = (m_record.empty() ? std::string() : m_record + ": ") + reason;
+    }
+    return false;
+}
+
+bool MapTokenReader::Next(int labels, std::string_view& token, const char* field)
+{
+    if (m_failed) {
+        return false;
+    }
+    if (m_tokens.size() - m_next < static_cast<size_t>(labels) + 1) {
+        return Fail(std::string(field) + " is missing (the file ends early)");
+    }
+    m_next += static_cast<size_t>(labels);
+    token = m_tokens[m_next++];
+    return true;
+}
+
+bool MapTokenReader::Int(int labels, int& value, const char* field)
+{
+    std::string_view token;
+    if (!Next(labels, token, field)) {
+        return false;
+    }
+    std::string_view digits = token;
+    if (!digits.empty() && digits[0] == '+') {
+        digits.remove_prefix(1);
+    }
+    int parsed = 0;
+    const char* end = digits.data() + digits.size();
+    const auto result = std::from_chars(digits.data(), end, parsed);
+    if (digits.empty() || result.ec != std::errc() || result.ptr != end) {
+        return Fail(std::string(field) + " '" + std::string(token) + "' is not a whole number");
+    }
+    value = parsed;
+    return true;
+}
+
+bool MapTokenReader::Float(int labels, float& value, const char* field)
+{
+    std::string_view token;
+    if (!Next(labels, token, field)) {
+        return false;
+    }
+    std::string_view digits = token;
+    if (!digits.empty() && digits[0] == '+') {
+        digits.remove_prefix(1);
+    }
+    float parsed = 0.0f;
+    const char* end = digits.data() + digits.size();
+    const auto result = std::from_chars(digits.data(), end, parsed);
+    if (digits.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) {
+        return Fail(std::string(field) + " '" + std::string(token) + "' is not a finite number");
+    }
+    value = parsed;
+    return true;
+}
+
+bool MapTokenReader::Flag(int labels, bool& value, const char* field)
+{
+    std::string_view token;
+    if (!Next(labels, token, field)) {
+        return false;
+    }
+    if (token != "0" && token != "1") {
+        return Fail(std::string(field) + " '" + std::string(token) + "' is not 0 or 1");
+    }
+    value = token == "1";
+    return true;
+}
+
+bool MapTokenReader::Word(int labels, std::string& value, const char* field)
+{
+    std::string_view token;
+    if (!Next(labels, token, field)) {
+        return false;
+    }
+    value.assign(token);
+    return true;
+}
+
+bool MapTokenReader::Text(int labels, std::string& value, const char* field)
+{
+    if (!Word(labels, value, field)) {
+        return false;
+    }
+    for (char& c : value) {
+        if (c == '+') {
+            c = ' ';
+        }
+    }
+    return true;
+}
+
+bool MapTokenReader::Count(int labels, int& value, size_t tokensPerRecord, const char* field)
+{
+    if (!Int(labels, value, field)) {
+        return false;
+    }
+    if (value < 0) {
+        return Fail(std::string(field) + " " + std::to_string(value) + " is negative");
+    }
+    if (tokensPerRecord > 0 && static_cast<size_t>(value) > Remaining() / tokensPerRecord) {
+        return Fail(std::string(field) + " " + std::to_string(value) + " is more than the file holds");
+    }
+    return true;
+}
+
+std::string EncodeMapText(const std::string& text)
+{
+    if (text.empty()) {
+        return "+";
+    }
+    std::string out = text;
+    for (char& c : out) {
+        if (IsSpace(c)) {
+            c = '+';
+        }
+    }
+    return out;
+}
+
+std::string FormatMapNumber(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+bool IsSafeMapName(const std::string& name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    for (char c : name) {
+        if (!IsNameChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSafeRelativePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.back() == '/') {
+        return false;
+    }
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (slash == std::string::npos) {
+            // The last segment may carry one extension.
+            const size_t dot = segment.rfind('.');
+            if (dot != std::string::npos) {
+                if (!IsSafeMapName(segment.substr(dot + 1))) {
+                    return false;
+                }
+                segment.resize(dot);
+            }
+            return IsSafeMapName(segment);
+        }
+        if (!IsSafeMapName(segment)) {
+            return false;
+        }
+        start = slash + 1;
+    }
+}
+
+bool ReadMapFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
