@@ -30,6 +30,7 @@ class Tile;
 class TileManager;
 class WorldObject;
 struct DynamicObjectNodeDescription;
+struct Tilezone;
 struct DynamicObjectPart;
 struct WorldNode;
 struct WorldNodeDefinition;
@@ -72,6 +73,16 @@ public:
     // The first interactable object standing on the tile that can still be taken: not a point of
     // interest of the exploration and not opened. Null when there is none.
     WorldObject* FindInteractableObjectOnTile(const Tile* tile) const;
+
+    // ---- objects file ----
+    // Creates the objects of media/maps/<map>/objects.ini that exist at the tile manager's map tier,
+    // placed from the zone's corner when a zone is given; each joins and blocks the nearest tile.
+    // False with an error line when the file is missing, damaged or the name would leave the maps
+    // folder (nothing is created then).
+    bool ImportObjects(const std::string& mapFolder, Tilezone* zone);
+    // Writes every interactable object, at the current map tier, through a temporary file. False with
+    // an error line on failure.
+    bool ExportObjects(const std::string& mapFolder);
 
     // ---- per frame ----
     // Purge; tweens and side fades; the chest lids; the dynamic objects; the obtained-item display.
