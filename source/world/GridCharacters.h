@@ -63,3 +63,7 @@ public:
     // The character whose turn it is, or null.
     virtual GridCharacter* GetCurrentCharacter() const = 0;
 };
+
+// The first character of the battle list that is not removed and stands on the tile; null without
+// a list or such a character.
+GridCharacter* FirstCharacterOn(const GridCharacterList* characters, const Tile* tile);

@@ -151,8 +151,7 @@ void WriteMapInfoFile(std::ostream& out, const MapInfoRecord& r)
     out << "reward: " << r.rewardMin << " " << r.rewardMax << "\n";
     out << "placementCount: " << r.placementCount << "\n";
     for (const glm::vec3* f : {&r.team1Facing, &r.team2Facing}) {
-        out << "facing: " << FormatMapNumber(f->x) << " " << FormatMapNumber(f->y) << " " << FormatMapNumber(f->z)
-            << "\n";
+        out << "facing: " << FormatMapVector(*f) << "\n";
     }
     out << "battleFocus: " << r.battleFocusX << " " << r.battleFocusY << "\n";
     WriteCells(out, "team1Cell", r.team1Cells);

@@ -1,9 +1,10 @@
 #include "world/MapTokens.h"
 
+#include "items/ItemFile.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <locale>
 #include <sstream>
 
 namespace {
@@ -149,6 +150,31 @@ bool MapTokenReader::Count(int labels, int& value, size_t tokensPerRecord, const
     return true;
 }
 
+bool MapTokenReader::Position(int labels, glm::vec3& v, const char* field)
+{
+    // Farther out than any map reaches; also keeps every later sum finite.
+    constexpr float kMaxCoordinate = 1.0e6f;
+    if (!(Float(labels, v.x, field) && Float(0, v.y, field) && Float(0, v.z, field))) {
+        return false;
+    }
+    if (std::fabs(v.x) > kMaxCoordinate || std::fabs(v.y) > kMaxCoordinate || std::fabs(v.z) > kMaxCoordinate) {
+        return Fail(std::string(field) + " lies beyond any map");
+    }
+    return true;
+}
+
+bool MapTokenReader::Scale(int labels, float& scale, const char* field)
+{
+    constexpr float kMaxScale = 1000.0f;
+    if (!Float(labels, scale, field)) {
+        return false;
+    }
+    if (scale < 0.0f || scale > kMaxScale) {
+        return Fail(std::string(field) + " " + FormatMapNumber(scale) + " is out of range");
+    }
+    return true;
+}
+
 std::string EncodeMapText(const std::string& text)
 {
     if (text.empty()) {
@@ -165,10 +191,12 @@ std::string EncodeMapText(const std::string& text)
 
 std::string FormatMapNumber(float value)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
+    return FormatItemFileNumber(value);
+}
+
+std::string FormatMapVector(const glm::vec3& v)
+{
+    return FormatMapNumber(v.x) + " " + FormatMapNumber(v.y) + " " + FormatMapNumber(v.z);
 }
 
 bool IsSafeMapName(const std::string& name)

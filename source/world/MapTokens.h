@@ -4,6 +4,8 @@
 // Unlike a plain stream, every value must parse: the first one that doesn't stops the reading with a
 // reason naming the record and the field, so a damaged file is refused rather than half-read.
 
+#include <glm/vec3.hpp>
+
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -30,6 +32,10 @@ public:
     // A count for records of at least tokensPerRecord tokens each: refused when negative or larger
     // than what the rest of the text could hold.
     bool Count(int labels, int& value, size_t tokensPerRecord, const char* field);
+    // Three floats after the labels, none beyond any map (1e6 units from the origin).
+    bool Position(int labels, glm::vec3& value, const char* field);
+    // A scale from 0 to 1000.
+    bool Scale(int labels, float& value, const char* field);
     // Fails with a reason of the caller's, naming the current record.
     bool Fail(const std::string& reason);
 
@@ -51,6 +57,8 @@ private:
 std::string EncodeMapText(const std::string& text);
 // A float in the stream's default notation ("12.6", "1e-05").
 std::string FormatMapNumber(float value);
+// Three of them separated by blanks.
+std::string FormatMapVector(const glm::vec3& value);
 // True for a name made only of [A-Za-z0-9_-], not empty.
 bool IsSafeMapName(const std::string& name);
 // True for a relative path of safe segments joined by '/', with an optional file extension on the last.

@@ -9,30 +9,6 @@ namespace {
 
 // The shortest record: the eight common lines and two more.
 constexpr size_t kTokensPerRecord = 34;
-constexpr float kMaxCoordinate = 1.0e6f;
-constexpr float kMaxScale = 1000.0f;
-
-bool Vec3(MapTokenReader& in, glm::vec3& v, const char* field)
-{
-    if (!(in.Float(2, v.x, field) && in.Float(0, v.y, field) && in.Float(0, v.z, field))) {
-        return false;
-    }
-    if (std::fabs(v.x) > kMaxCoordinate || std::fabs(v.y) > kMaxCoordinate || std::fabs(v.z) > kMaxCoordinate) {
-        return in.Fail(std::string(field) + " lies beyond any map");
-    }
-    return true;
-}
-
-bool Scale(MapTokenReader& in, float& scale, const char* field)
-{
-    if (!in.Float(2, scale, field)) {
-        return false;
-    }
-    if (scale < 0.0f || scale > kMaxScale) {
-        return in.Fail(std::string(field) + " " + FormatMapNumber(scale) + " is out of range");
-    }
-    return true;
-}
 
 bool Path(MapTokenReader& in, std::string& path, const char* field)
 {
@@ -56,7 +32,7 @@ void ReadEquipment(MapTokenReader& in, ObjectsFileRecord& r)
     in.Text(2, e.displayName, "displayName");
     in.Text(2, e.displayDescription, "displayDescription");
     Path(in, e.fileName, "fileName");
-    Scale(in, r.equipmentModelScale, "modelScale");
+    in.Scale(2, r.equipmentModelScale, "modelScale");
     in.Word(2, e.equipmentId, "equipmentId");
     Path(in, e.equipmentImagePath, "equipmentImagePath");
     in.Int(2, e.quantity, "quantity");
@@ -83,9 +59,9 @@ bool ParseObjectsFile(const std::string& text, std::vector<ObjectsFileRecord>& r
         in.Int(2, r.mapTier, "mapTier");
         in.Word(2, r.modelName, "objectModelName");
         in.Int(2, r.objectType, "objectType");
-        Vec3(in, r.position, "position");
-        Vec3(in, r.rotation, "rotation");
-        Scale(in, r.scale, "scale");
+        in.Position(2, r.position, "position");
+        in.Position(2, r.rotation, "rotation");
+        in.Scale(2, r.scale, "scale");
         in.Flag(2, r.interactable, "interactable");
         in.Flag(2, r.explorationInteractable, "explorationInteractable");
         if (r.explorationInteractable) {
@@ -101,7 +77,7 @@ bool ParseObjectsFile(const std::string& text, std::vector<ObjectsFileRecord>& r
                 in.Text(2, r.itemDisplayName, "displayName");
                 in.Int(2, r.itemQuantity, "itemQuantity");
                 Path(in, r.itemModelFileName, "itemModelFileName");
-                Scale(in, r.itemModelScale, "itemModelScale");
+                in.Scale(2, r.itemModelScale, "itemModelScale");
             }
         }
         read.push_back(std::move(r));
@@ -120,15 +96,12 @@ void WriteObjectsFile(std::ostream& out, const std::vector<ObjectsFileRecord>& r
     for (size_t i = 0; i < records.size(); ++i) {
         const ObjectsFileRecord& r = records[i];
         const std::string p = "(" + std::to_string(i) + "): ";
-        auto vec = [](const glm::vec3& v) {
-            return FormatMapNumber(v.x) + " " + FormatMapNumber(v.y) + " " + FormatMapNumber(v.z);
-        };
         out << p << "mapTier: " << r.mapTier << "\n";
         out << p << "objectModelName: " << (r.modelName.empty() ? std::string("-") : EncodeMapText(r.modelName))
             << "\n";
         out << p << "objectType: " << r.objectType << "\n";
-        out << p << "position: " << vec(r.position) << "\n";
-        out << p << "rotation: " << vec(r.rotation) << "\n";
+        out << p << "position: " << FormatMapVector(r.position) << "\n";
+        out << p << "rotation: " << FormatMapVector(r.rotation) << "\n";
         out << p << "scale: " << FormatMapNumber(r.scale) << "\n";
         out << p << "interactable: " << (r.interactable ? 1 : 0) << "\n";
         out << p << "explorationInteractable: " << (r.explorationInteractable ? 1 : 0) << "\n";

@@ -12,43 +12,18 @@ constexpr size_t kTokensPerTile = 59;
 constexpr size_t kTokensPerChild = 31;
 constexpr size_t kTokensPerDynamicObject = 16;
 constexpr size_t kTokensPerConnection = 8;
-// Farther out than any map reaches; also keeps every later sum finite.
-constexpr float kMaxCoordinate = 1.0e6f;
-constexpr float kMaxScale = 1000.0f;
 constexpr int kTilesetCount = 14;
 constexpr int kArrangementCount = 15;
-
-bool Vec3(MapTokenReader& in, glm::vec3& v, const char* field)
-{
-    if (!(in.Float(2, v.x, field) && in.Float(0, v.y, field) && in.Float(0, v.z, field))) {
-        return false;
-    }
-    if (std::fabs(v.x) > kMaxCoordinate || std::fabs(v.y) > kMaxCoordinate || std::fabs(v.z) > kMaxCoordinate) {
-        return in.Fail(std::string(field) + " lies beyond any map");
-    }
-    return true;
-}
-
-bool Scale(MapTokenReader& in, float& scale, const char* field)
-{
-    if (!in.Float(2, scale, field)) {
-        return false;
-    }
-    if (scale < 0.0f || scale > kMaxScale) {
-        return in.Fail(std::string(field) + " " + FormatMapNumber(scale) + " is out of range");
-    }
-    return true;
-}
 
 void ReadChild(MapTokenReader& in, TileFileChild& c)
 {
     in.Word(2, c.modelName, "modelName");
     in.Int(2, c.objectType, "objectType");
     in.Int(2, c.variant, "objectVariationIndex");
-    Vec3(in, c.position, "position");
-    Vec3(in, c.rotation, "rotation");
+    in.Position(2, c.position, "position");
+    in.Position(2, c.rotation, "rotation");
     in.Float(2, c.alpha, "alpha");
-    Scale(in, c.scale, "scale");
+    in.Scale(2, c.scale, "scale");
     in.Int(2, c.wallType, "wallType");
     in.Flag(2, c.undersideTile, "undersideTile");
 }
@@ -58,10 +33,10 @@ void ReadTile(MapTokenReader& in, TileFileTile& t, int index)
     const std::string record = "tile " + std::to_string(index);
     in.SetRecord(record);
     in.Word(2, t.modelName, "modelName");
-    Vec3(in, t.position, "position");
-    Vec3(in, t.rotation, "rotation");
+    in.Position(2, t.position, "position");
+    in.Position(2, t.rotation, "rotation");
     in.Float(2, t.alpha, "alpha");
-    Scale(in, t.scale, "scale");
+    in.Scale(2, t.scale, "scale");
     in.Flag(2, t.addedToMovementGrid, "addedToMovementGrid");
     in.Flag(2, t.createWater, "createWater");
     in.Int(2, t.gridX, "gridCoords") && in.Int(0, t.gridY, "gridCoords");
@@ -95,16 +70,11 @@ void ReadTile(MapTokenReader& in, TileFileTile& t, int index)
         in.SetRecord(record + " dynamic object " + std::to_string(k));
         TileFileDynamicObject d;
         in.Word(2, d.name, "dynamicObjectFileName");
-        Vec3(in, d.position, "dynamicObjectPosition");
-        Vec3(in, d.rotation, "dynamicObjectRotation");
-        Scale(in, d.scale, "dynamicObjectScale");
+        in.Position(2, d.position, "dynamicObjectPosition");
+        in.Position(2, d.rotation, "dynamicObjectRotation");
+        in.Scale(2, d.scale, "dynamicObjectScale");
         t.dynamicObjects.push_back(std::move(d));
     }
-}
-
-std::string Vec3Text(const glm::vec3& v)
-{
-    return FormatMapNumber(v.x) + " " + FormatMapNumber(v.y) + " " + FormatMapNumber(v.z);
 }
 
 // Names are single tokens; an empty one is written as "-" so the record keeps its shape.
@@ -164,8 +134,8 @@ void WriteTileFile(std::ostream& out, const TileFileRecord& r)
         const TileFileTile& t = r.tiles[j];
         const std::string p = "(" + std::to_string(j) + "):";
         out << p << " modelName: " << NameText(t.modelName) << "\n";
-        out << p << " position: " << Vec3Text(t.position) << "\n";
-        out << p << " rotation: " << Vec3Text(t.rotation) << "\n";
+        out << p << " position: " << FormatMapVector(t.position) << "\n";
+        out << p << " rotation: " << FormatMapVector(t.rotation) << "\n";
         out << p << " alpha: " << FormatMapNumber(t.alpha) << "\n";
         out << p << " scale: " << FormatMapNumber(t.scale) << "\n";
         out << p << " addedToMovementGrid: " << (t.addedToMovementGrid ? 1 : 0) << "\n";
@@ -180,8 +150,8 @@ void WriteTileFile(std::ostream& out, const TileFileRecord& r)
             out << q << " modelName: " << NameText(c.modelName) << "\n";
             out << q << " objectType: " << c.objectType << "\n";
             out << q << " objectVariationIndex: " << c.variant << "\n";
-            out << q << " position: " << Vec3Text(c.position) << "\n";
-            out << q << " rotation: " << Vec3Text(c.rotation) << "\n";
+            out << q << " position: " << FormatMapVector(c.position) << "\n";
+            out << q << " rotation: " << FormatMapVector(c.rotation) << "\n";
             out << q << " alpha: " << FormatMapNumber(c.alpha) << "\n";
             out << q << " scale: " << FormatMapNumber(c.scale) << "\n";
             out << q << " wallType: " << c.wallType << "\n";
@@ -195,8 +165,8 @@ void WriteTileFile(std::ostream& out, const TileFileRecord& r)
         out << p << " numDynamicObjectChildren: " << t.dynamicObjects.size() << "\n";
         for (const TileFileDynamicObject& d : t.dynamicObjects) {
             out << p << " dynamicObjectFileName: " << NameText(d.name) << "\n";
-            out << p << " dynamicObjectPosition: " << Vec3Text(d.position) << "\n";
-            out << p << " dynamicObjectRotation: " << Vec3Text(d.rotation) << "\n";
+            out << p << " dynamicObjectPosition: " << FormatMapVector(d.position) << "\n";
+            out << p << " dynamicObjectRotation: " << FormatMapVector(d.rotation) << "\n";
             out << p << " dynamicObjectScale: " << FormatMapNumber(d.scale) << "\n";
         }
         out << "\n";

@@ -412,8 +412,7 @@ bool TileManager::IsCharacterStandingOn(const Tile* tile) const
     return false;
 }
 
-// The first character that is not removed and stands on the tile.
-static GridCharacter* FirstCharacterOn(const GridCharacterList* characters, const Tile* tile)
+GridCharacter* FirstCharacterOn(const GridCharacterList* characters, const Tile* tile)
 {
     if (!characters) {
         return nullptr;

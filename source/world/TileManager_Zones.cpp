@@ -71,20 +71,6 @@ void StartTrack(EasedTrack<T>& track, const T& from, const T& to, float duration
     track.easing = easing;
 }
 
-GridCharacter* FirstStandingCharacter(const GridCharacterList* characters, const Tile* tile)
-{
-    if (!characters) {
-        return nullptr;
-    }
-    for (int i = 0; i < characters->GetBattleCharacterCount(); ++i) {
-        GridCharacter* c = characters->GetBattleCharacter(i);
-        if (c && !c->IsRemoved() && c->GetTile() == tile) {
-            return c;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -235,7 +221,7 @@ void TileManager::MoveTileEased(Tile* tile, const glm::vec3& from, const glm::ve
         const glm::vec3 d = object->position - tile->position;
         StartTrack(object->positionTween, from + d, to + d, duration, delay, easing);
     }
-    if (GridCharacter* c = FirstStandingCharacter(m_characterManager, tile)) {
+    if (GridCharacter* c = FirstCharacterOn(m_characterManager, tile)) {
         const glm::vec3 d = c->GetPosition() - tile->position;
         c->StartPositionTrack(from + d, to + d, duration, delay, easing);
     }
@@ -254,7 +240,7 @@ void TileManager::RotateTileEased(Tile* tile, const glm::vec3& from, const glm::
     for (DynamicObject* object : tile->dynamicObjects) {
         StartTrack(object->rotationTween, from, to, duration, delay, easing);
     }
-    if (GridCharacter* c = FirstStandingCharacter(m_characterManager, tile)) {
+    if (GridCharacter* c = FirstCharacterOn(m_characterManager, tile)) {
         c->StartRotationTrack(from, to, duration, delay, easing);
     }
 }
@@ -457,7 +443,7 @@ void TileManager::UpdatePartyRosterTiles(float dt)
             }
             tile->MoveBy(glm::vec3(0.0f, step, 0.0f));
             tile->BuildUndersideStack();
-            if (GridCharacter* c = FirstStandingCharacter(m_characterManager, tile)) {
+            if (GridCharacter* c = FirstCharacterOn(m_characterManager, tile)) {
                 c->PlaceAt(glm::vec3(tile->position.x, tile->position.y + 0.25f, tile->position.z));
             }
         }
