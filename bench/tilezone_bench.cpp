@@ -8,6 +8,7 @@
 #include "render/InstanceRenderer.h"
 #include "render/ModelMesh.h"
 #include "render/QbtMatrix.h"
+#include "render/QbtModel.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectsFile.h"
 #include "world/TileManager.h"
