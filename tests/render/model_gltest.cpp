@@ -407,10 +407,12 @@ TEST_F(GlFixture, ReloadedAndRemeshedModelsDrawTheirNewColours)
     // A second file adds a blue block to the left; the red one keeps what it uploaded: its cells,
     // turned green behind the model's back, are not meshed or sent again.
     QbtMatrix& first = *model.m_matrices[0];
-    std::fill(first.colours.begin(), first.colours.end(), kGreen);
-    for (size_t v = 0; v < first.vertices.size(); v += kQbtVertexFloats) {
-        first.vertices[v + 3] = 0.0f;
-        first.vertices[v + 4] = 1.0f;
+    auto& colours = first.colours.Mutable();
+    std::fill(colours.begin(), colours.end(), kGreen);
+    auto& vertices = first.vertices.Mutable();
+    for (size_t v = 0; v < vertices.size(); v += kQbtVertexFloats) {
+        vertices[v + 3] = 0.0f;
+        vertices[v + 4] = 1.0f;
     }
     ASSERT_TRUE(model.Load(WriteBlock("second.qbt", kBlue, {2, 2, 2}, {-3, 0, 3})));
     BeginScene();
