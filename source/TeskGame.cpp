@@ -361,6 +361,13 @@ bool TeskGame::Init(Settings* settings)
     audio->SetSoundEffectsVolume(settings->m_soundVolume);
     audio->SetFoleyEnabled(settings->m_ambientEnabled);
     audio->SetFoleyVolume(settings->m_ambientVolume);
+    m_musicChannel = ChannelHandle {};
+    m_musicSound = SoundHandle {};
+    m_musicFadeActive = false;
+    m_musicFadeIn = false;
+    m_musicFadeLevel = 0.0f;
+    m_musicFadeElapsed = 0.0f;
+    m_musicFadeDuration = 1.0f;
 
     // 34. Collection database and viewer model.
     InitCollectionDatabase();
@@ -387,6 +394,7 @@ bool TeskGame::Init(Settings* settings)
         // with the version check behind it.
         SetMainMenuPanelVisible(true, false);
         StartLoginScreen();
+        PlayExplorationMusic();
     }
     m_backgroundColours[0] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
     m_backgroundColours[1] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
@@ -467,6 +475,9 @@ void TeskGame::Shutdown()
     game->ShutdownCollectionDatabase();
     delete game;
     g_game = nullptr;
+
+    // 10. The audio manager lives on, but its output stops: no sound thread outlasts the game.
+    AudioManager::GetInstance()->CloseOutput();
 }
 
 void TeskGame::PollWindow()

@@ -4,6 +4,7 @@
 // spread over files by topic: TeskGame.cpp (life cycle), TeskGame_Update.cpp, TeskGame_Render.cpp,
 // TeskGame_Timers.cpp and one file per later topic.
 
+#include "AudioManager/SoundSystem.h"
 #include "core/GameEnums.h"
 #include "core/PerfGraph.h"
 #include "core/ScreenEffects.h"
@@ -635,8 +636,30 @@ public:
     static void LogRestRequest(std::string url, Networking::Http::Header header, std::string body);
     static void LogRestResponse(Networking::Http::Response response);
 
+    // ---- music (TeskGame_Audio.cpp) ----
+    // One music stream at a time, faded by the game object itself; it plays on the master group.
+    void PlayExplorationMusic();
+    void PlayPlacementMusic();
+    // Zone 1 (grass; "map2" plays the forest music), 2 (sand) and 4 (cave) have battle music; any
+    // other zone stops the music and leaves silence.
+    void PlayBattleMusic(int zone);
+    // Fades the music out over 2 s from level 1; nothing happens before a music has started.
+    void FadeOutMusic();
+    // Update step 5: the music fade and volume, the listener from the camera, the sound system update.
+    void UpdateAudio(float dt);
+
+    ChannelHandle m_musicChannel;
+    SoundHandle m_musicSound;   // owned: released when the music changes
+    bool m_musicFadeActive = false;
+    bool m_musicFadeIn = false;
+    float m_musicFadeLevel = 0.0f;
+    float m_musicFadeElapsed = 0.0f;
+    float m_musicFadeDuration = 1.0f;
+
 private:
     void MeasureFrameTime();
+    // Stops and releases the current music, streams the file and starts a fade-in.
+    void StartMusic(const char* path, float fadeDuration);
     // Cursor of the window in whole pixels as the GUI hit tests take it.
     glm::vec2 GuiCursor() const;
     bool GuiContains(float x, float y, float w, float h, const glm::vec2& cursor) const;

@@ -47,6 +47,7 @@ void TeskGame::Update()
 
     // 4. Scene light.
     // 5. Music fade, listener and audio system update.
+    UpdateAudio(m_dt);
     // 6. GUI hover, slider drags and the claim button (mouse controls only).
     if (m_mouseControls) {
         UpdateGuiHover();

@@ -1,6 +1,7 @@
 #include "AudioManager/AudioManager.h"
 
 #include "AudioManager/EnumNameTables.h"
+#include "AudioManager/SoftwareSoundSystem.h"
 #include "core/Logger.h"
 
 #include <INIReader.h>
@@ -24,7 +25,7 @@ const char* const kMusic = "music";
 void CheckFmodResult(SoundResult result)
 {
     if (result != SOUND_RESULT__OK) {
-        std::cout << "FMOD error! (" << result << ") " << SoundResultString(result) << std::endl;
+        std::cout << kSoundLayerName << " error! (" << result << ") " << SoundResultString(result) << std::endl;
     }
 }
 
@@ -59,7 +60,7 @@ AudioManager::AudioManager()
     , m_reloadDefinitionsBeforePlaying(false)
     , m_result(SOUND_RESULT__OK)
     , m_version(0)
-    , m_systemFactory(CreateSilentSoundSystem)
+    , m_systemFactory(CreateSoftwareSoundSystem)
 {
 }
 
@@ -91,12 +92,14 @@ void AudioManager::StartUp(bool reloadDefinitionsBeforePlaying)
         Report(SOUND_RESULT__ERR_INVALID_HANDLE);
     }
 
+    // The lines name our layer and the output it really opened: no outside library is loaded.
+    const std::string name = m_system ? m_system->Description() : std::string(kSoundLayerName);
     if (m_version < kRequiredVersion) {
-        std::cout << "Error! You are using an old version of FMOD " << m_version << ".  This program requires "
-                  << kRequiredVersion << std::endl;
+        std::cout << "Error! You are using an old version of " << name << " " << m_version
+                  << ".  This program requires " << kRequiredVersion << std::endl;
         return;
     }
-    std::cout << "Info: FMOD Version " << m_version << " (" << std::hex << m_version << std::dec
+    std::cout << "Info: " << name << " Version " << m_version << " (" << std::hex << m_version << std::dec
               << ") correctly loaded." << std::endl;
 
     Report(m_system->Init(kVirtualChannels, kSoundInitNormal, nullptr));
@@ -105,6 +108,13 @@ void AudioManager::StartUp(bool reloadDefinitionsBeforePlaying)
     Report(m_system->CreateDSPByType(SOUND_DSP_TYPE__PARAMEQ, &m_paramEq));
     Report(m_system->CreateDSPByType(SOUND_DSP_TYPE__THREE_EQ, &m_threeBandEq));
     LoadDefinitions();
+}
+
+void AudioManager::CloseOutput()
+{
+    if (m_system) {
+        m_system->CloseOutput();
+    }
 }
 
 void AudioManager::LoadDefinitions()

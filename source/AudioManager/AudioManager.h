@@ -34,7 +34,7 @@ struct MatchedNode {
     float m_volumeMultiplier = 1.0f;
 };
 
-// Prints "FMOD error! (<code>) <text>" for a failed sound-system call; the caller goes on.
+// Prints "<layer> error! (<code>) <text>" for a failed sound-system call; the caller goes on.
 void CheckFmodResult(SoundResult result);
 
 // Prints "loading audio definitions <name>" and reads media/<name>.json. A file that can't be read,
@@ -85,6 +85,8 @@ public:
     // The start-up: makes the system with m_systemFactory, checks its version, initialises it with
     // 32 channels, creates the three effects and loads the definitions.
     void StartUp(bool reloadDefinitionsBeforePlaying);
+    // Stops the sound output at the game's shutdown; the manager itself lives on.
+    void CloseOutput();
     // Builds or refreshes the categories and reads media/sounds/dsp.ini and normalization.ini.
     void LoadDefinitions();
     // Advances the audio clock and starts the delayed channels that are due.
@@ -134,12 +136,13 @@ public:
     std::map<std::string, std::shared_ptr<ChannelData>> m_channelData;
     std::deque<DelayedChannel> m_delayedChannels;
     std::map<std::string, SoundHandle> m_soundCache;
-    // Makes the system at start-up; the silent system unless a test or the game sets another.
+    // Makes the system at start-up: the software mixer on the sound device unless a test sets another.
     SoundSystemFactory m_systemFactory;
 
-private:
     // Stores the result of a reported call and prints it when it failed.
     void Report(SoundResult result);
+
+private:
     void ApplyVolume(const char* category, float volume);
     void ApplyEnabled(const char* category, bool enabled);
     void ReadDspSettings();

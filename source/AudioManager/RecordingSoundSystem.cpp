@@ -207,6 +207,17 @@ SoundResult RecordingSoundSystem::Update()
     return Record("Update", "");
 }
 
+SoundResult RecordingSoundSystem::CloseOutput()
+{
+    m_outputClosed = true;
+    return Record("CloseOutput", "");
+}
+
+std::string RecordingSoundSystem::Description() const
+{
+    return std::string(kSoundLayerName) + " (output recording)";
+}
+
 SoundResult RecordingSoundSystem::DspSetParameterFloat(DspHandle dsp, int index, float value)
 {
     SoundResult result = Record("DspSetParameterFloat", Join(dsp.id, index, value));

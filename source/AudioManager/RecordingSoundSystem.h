@@ -55,6 +55,7 @@ public:
     bool m_initialised = false;
     int m_maxChannels = 0;
     int m_updates = 0;
+    bool m_outputClosed = false;
     std::map<std::uint32_t, SoundState> m_sounds;
     std::map<std::uint32_t, ChannelState> m_channels;
     std::map<std::uint32_t, GroupState> m_groups;
@@ -70,6 +71,7 @@ public:
     // The channels started in order of their handles (their start order).
     std::vector<ChannelHandle> Channels() const;
 
+    std::string Description() const override;
     SoundResult GetVersion(unsigned int* version) override;
     SoundResult Init(int maxChannels, unsigned int flags, void* extraDriverData) override;
     SoundResult Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) override;
@@ -81,6 +83,7 @@ public:
     SoundResult Set3DListenerAttributes(int listener, const SoundVector& position, const SoundVector& velocity,
                                         const SoundVector& forward, const SoundVector& up) override;
     SoundResult Update() override;
+    SoundResult CloseOutput() override;
     SoundResult DspSetParameterFloat(DspHandle dsp, int index, float value) override;
     SoundResult DspSetParameterInt(DspHandle dsp, int index, int value) override;
     SoundResult SoundSetMode(SoundHandle sound, unsigned int mode) override;

@@ -1,8 +1,8 @@
 #pragma once
 // Our sound layer: the calls the audio manager makes of a sound system (system set-up, streams,
 // channels and channel groups, the three DSP effects, fade points on the DSP clock, the 3D listener
-// and the per-frame update). The audio manager talks only to this interface; the game picks the
-// implementation at start-up and tests use the recording one (RecordingSoundSystem.h).
+// and the per-frame update). The audio manager talks only to this interface; the game uses the
+// software mixer (SoftwareSoundSystem.h) and tests use the recording one (RecordingSoundSystem.h).
 //
 // Every call returns a SoundResult. A call on a null or unknown handle does nothing and returns
 // SOUND_RESULT__ERR_INVALID_HANDLE, so a failed open or a finished channel is never a crash.
@@ -24,6 +24,8 @@ enum SoundResultCode : int {
     SOUND_RESULT__ERR_OUTPUT_INIT = 6,
     SOUND_RESULT__ERR_MEMORY = 7,
     SOUND_RESULT__ERR_INTERNAL = 8,
+    SOUND_RESULT__ERR_INITIALIZED = 9,
+    SOUND_RESULT__ERR_CHANNEL_ALLOC = 10,
 };
 
 // The text of a result code; "Unknown error." for a code outside the list.
@@ -31,6 +33,8 @@ const char* SoundResultString(SoundResult result);
 
 // The interface level this layer offers; the audio manager refuses anything older.
 constexpr unsigned int kSoundSystemVersion = 0x00010804u;
+// How the start-up lines name this layer.
+constexpr const char* kSoundLayerName = "Orvane sound layer";
 
 // Flags and modes.
 constexpr unsigned int kSoundInitNormal = 0;
@@ -90,6 +94,8 @@ public:
     virtual ~SoundSystem() = default;
 
     // System
+    // The layer's name and the output it plays through, as the start-up lines print it.
+    virtual std::string Description() const = 0;
     virtual SoundResult GetVersion(unsigned int* version) = 0;
     virtual SoundResult Init(int maxChannels, unsigned int flags, void* extraDriverData) = 0;
     virtual SoundResult Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) = 0;
@@ -103,6 +109,8 @@ public:
     virtual SoundResult Set3DListenerAttributes(int listener, const SoundVector& position, const SoundVector& velocity,
                                                 const SoundVector& forward, const SoundVector& up) = 0;
     virtual SoundResult Update() = 0;
+    // Stops the output for good (the game's shutdown); later calls are accepted and play nothing.
+    virtual SoundResult CloseOutput() = 0;
 
     // DSP
     virtual SoundResult DspSetParameterFloat(DspHandle dsp, int index, float value) = 0;
@@ -132,7 +140,3 @@ public:
 
 // Makes a system; on failure leaves the pointer empty and returns the reason.
 using SoundSystemFactory = std::function<SoundResult(std::unique_ptr<SoundSystem>& system)>;
-
-// The system the game uses until the software mixer lands: it needs no sound device, accepts every
-// call and plays nothing (a stream on a file that doesn't exist still fails with file not found).
-SoundResult CreateSilentSoundSystem(std::unique_ptr<SoundSystem>& system);

@@ -12,6 +12,10 @@ SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const
     if (button) {
         event.mouse.guiButton = button->action;
         event.mouse.guiPage = button->page;
+        // The equipment slot menus' buttons carry their slot (weaponRight 0 to equipAccessory 6).
+        if (button->action == GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT && button->index >= 0 && button->index <= 6) {
+            event.equipment.equipmentType = button->index;
+        }
     }
     if (slider) {
         event.mouse.guiSlider = slider->sliderId;

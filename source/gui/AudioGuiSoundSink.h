@@ -7,7 +7,8 @@
 struct SoundEvent;
 
 // The mouse sound event of a GUI element; action or slider is left without a name when the
-// element is of the other kind.
+// element is of the other kind. An equipment-slot button also gives the slot as the event's
+// equipment type.
 SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider);
 
 class AudioGuiSoundSink : public GuiSoundSink {

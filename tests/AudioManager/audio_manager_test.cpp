@@ -16,7 +16,7 @@ TEST_F(AudioTest, VersionGateAcceptsTheRequiredVersionAndRefusesOlderOnes)
 {
     m_version = 0x10804;
     const std::string accepted = StartUp();
-    EXPECT_NE(accepted.find("Info: FMOD Version 67588 (10804) correctly loaded.\n"), std::string::npos) << accepted;
+    EXPECT_NE(accepted.find("Info: Orvane sound layer (output recording) Version 67588 (10804) correctly loaded.\n"), std::string::npos) << accepted;
     EXPECT_EQ(m_system->m_maxChannels, 32);
     EXPECT_EQ(m_audio.m_channelData.size(), 2u);
 
@@ -32,7 +32,7 @@ TEST_F(AudioTest, VersionGateAcceptsTheRequiredVersionAndRefusesOlderOnes)
     testing::internal::CaptureStdout();
     old.StartUp(false);
     const std::string refused = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(refused, "Error! You are using an old version of FMOD 67587.  This program requires 67588\n");
+    EXPECT_EQ(refused, "Error! You are using an old version of Orvane sound layer (output recording) 67587.  This program requires 67588\n");
     EXPECT_FALSE(oldSystem->m_initialised);
     EXPECT_TRUE(old.m_channelData.empty());
     EXPECT_EQ(oldSystem->CountCalls("CreateDSPByType"), 0);
@@ -64,8 +64,8 @@ TEST_F(AudioTest, ASystemThatCannotBeCreatedStopsAtTheVersionGate)
 {
     m_audio.m_systemFactory = [](std::unique_ptr<SoundSystem>&) { return SOUND_RESULT__ERR_OUTPUT_INIT; };
     const std::string out = StartUp();
-    EXPECT_NE(out.find("FMOD error! (6) "), std::string::npos) << out;
-    EXPECT_NE(out.find("Error! You are using an old version of FMOD 0.  This program requires 67588\n"),
+    EXPECT_NE(out.find("Orvane sound layer error! (6) "), std::string::npos) << out;
+    EXPECT_NE(out.find("Error! You are using an old version of Orvane sound layer 0.  This program requires 67588\n"),
               std::string::npos);
     // Without a system everything else only stores values.
     m_audio.SetSoundEffectsVolume(40.0f);
@@ -170,7 +170,7 @@ TEST_F(AudioTest, AFailedParameterCallIsReportedAndTheOthersStillRun)
         return SOUND_RESULT__OK;
     };
     const std::string out = StartUp();
-    EXPECT_NE(out.find("FMOD error! (4) An invalid parameter was passed to this function.\n"), std::string::npos)
+    EXPECT_NE(out.find("Orvane sound layer error! (4) An invalid parameter was passed to this function.\n"), std::string::npos)
         << out;
     EXPECT_EQ(m_audio.m_result, SOUND_RESULT__OK);   // the calls after it succeeded
     EXPECT_EQ(m_system->CountCalls("DspSetParameterFloat"), 13);
@@ -316,7 +316,7 @@ TEST_F(AudioTest, MusicStreamsLoopOnTheMasterGroup)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(m_audio.PlaySound2D(&channel, "media/music/missing.ogg"));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("FMOD error! (1) File not found.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Orvane sound layer error! (1) File not found.\n"), std::string::npos) << out;
     EXPECT_FALSE(channel);
 }
 

@@ -197,7 +197,7 @@ TEST_F(AudioTest, AFileThatCannotBeOpenedIsTriedOnceAndPlaysNothing)
     m_system->m_unopenablePaths.insert("media/sounds/sfx/missing.wav");
     for (int i = 0; i < 2; ++i) {
         const std::string out = Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT));
-        EXPECT_NE(out.find("FMOD error! (3) An invalid object handle was used.\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Orvane sound layer error! (3) An invalid object handle was used.\n"), std::string::npos) << out;
     }
     EXPECT_EQ(m_system->CountCalls("CreateStream"), 1);
     EXPECT_EQ(m_audio.m_soundCache.count("media/sounds/sfx/missing.wav"), 1u);

@@ -331,3 +331,30 @@ TEST(GuiSounds, MouseEventsCarryTheElementsActionSliderAndPage)
     EXPECT_EQ(hover.mouse.guiPage, 27);
     EXPECT_EQ(hover.mouse.guiButton, SoundEventMouse {}.guiButton);
 }
+
+TEST(GuiSounds, EquipmentSlotButtonsGiveTheirSlotAsTheEquipmentType)
+{
+    struct Case {
+        int action;
+        int index;
+        int equipmentType;
+    };
+    const int unset = SoundEventEquipment {}.equipmentType;
+    const Case cases[] = {
+        {GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT, 0, 0}, {GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT, 4, 4},
+        {GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT, 6, 6}, {GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT, 7, unset},
+        {GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT, -1, unset}, {GUI_BUTTON_ACTION__BATTLE_SELECT, 3, unset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action << " " << c.index);
+        GuiButton button;
+        button.action = c.action;
+        button.index = c.index;
+        const SoundEvent event = MakeGuiMouseSoundEvent(GUI_MOUSE_EVENT__HOVER, &button, nullptr);
+        EXPECT_EQ(event.equipment.equipmentType, c.equipmentType);
+        // Without a selected character's flags the state stays unset; nothing else of the part changes.
+        EXPECT_EQ(event.equipment.equipmentStateType, SoundEventEquipment {}.equipmentStateType);
+        EXPECT_EQ(event.equipment.weaponClass, SoundEventEquipment {}.weaponClass);
+        EXPECT_EQ(event.mouse.guiButton, c.action);
+    }
+}
