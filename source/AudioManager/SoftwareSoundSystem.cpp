@@ -350,26 +350,22 @@ SoundResult SoftwareSoundSystem::CloseOutput()
 
 SoundResult SoftwareSoundSystem::DspSetParameterFloat(DspHandle dsp, int index, float value)
 {
-    int slot = -1;
-    SoundEffect* effect = FindEffect(dsp, &slot);
-    if (!effect) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
-    const SoundResult result = effect->SetParameterFloat(index, value);
-    if (result == SOUND_RESULT__OK) {
-        QueueEffect(slot);
-    }
-    return result;
+    return ChangeEffect(dsp, [index, value](SoundEffect& effect) { return effect.SetParameterFloat(index, value); });
 }
 
 SoundResult SoftwareSoundSystem::DspSetParameterInt(DspHandle dsp, int index, int value)
+{
+    return ChangeEffect(dsp, [index, value](SoundEffect& effect) { return effect.SetParameterInt(index, value); });
+}
+
+SoundResult SoftwareSoundSystem::ChangeEffect(DspHandle dsp, const std::function<SoundResult(SoundEffect&)>& change)
 {
     int slot = -1;
     SoundEffect* effect = FindEffect(dsp, &slot);
     if (!effect) {
         return SOUND_RESULT__ERR_INVALID_HANDLE;
     }
-    const SoundResult result = effect->SetParameterInt(index, value);
+    const SoundResult result = change(*effect);
     if (result == SOUND_RESULT__OK) {
         QueueEffect(slot);
     }
@@ -434,102 +430,49 @@ SoundResult SoftwareSoundSystem::SoundRelease(SoundHandle sound)
 
 SoundResult SoftwareSoundSystem::ChannelGroupSetVolume(ChannelGroupHandle group, float volume)
 {
-    int slot = -1;
-    if (!FindGroup(group, &slot)) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
-    if (!std::isfinite(volume)) {
-        return SOUND_RESULT__ERR_INVALID_PARAM;
-    }
     MixerCommand command;
     command.type = MixerCommand::SetGroupVolume;
-    command.slot = slot;
     command.value = volume;
-    Queue(std::move(command));
-    return SOUND_RESULT__OK;
+    return ChangeGroup(group, std::isfinite(volume), std::move(command));
 }
 
 SoundResult SoftwareSoundSystem::ChannelGroupSetMute(ChannelGroupHandle group, bool mute)
 {
-    int slot = -1;
-    if (!FindGroup(group, &slot)) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
     MixerCommand command;
     command.type = MixerCommand::SetGroupMute;
-    command.slot = slot;
     command.index = mute ? 1 : 0;
-    Queue(std::move(command));
-    return SOUND_RESULT__OK;
+    return ChangeGroup(group, true, std::move(command));
 }
 
 SoundResult SoftwareSoundSystem::ChannelGroupRelease(ChannelGroupHandle group)
 {
-    int slot = -1;
-    GroupRecord* record = FindGroup(group, &slot);
-    if (!record) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
-    record->alive = false;
     MixerCommand command;
     command.type = MixerCommand::ReleaseGroup;
-    command.slot = slot;
-    Queue(std::move(command));
-    return SOUND_RESULT__OK;
+    return ChangeGroup(group, true, std::move(command));
 }
 
 SoundResult SoftwareSoundSystem::ChannelSetVolume(ChannelHandle channel, float volume)
 {
-    int slot = -1;
-    ChannelRecord* record = FindActiveChannel(channel, &slot);
-    if (!record) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
-    if (!std::isfinite(volume)) {
-        return SOUND_RESULT__ERR_INVALID_PARAM;
-    }
     MixerCommand command;
     command.type = MixerCommand::SetVolume;
-    command.slot = slot;
-    command.generation = record->generation;
     command.value = volume;
-    Queue(std::move(command));
-    return SOUND_RESULT__OK;
+    return ChangeChannel(channel, std::isfinite(volume), std::move(command));
 }
 
 SoundResult SoftwareSoundSystem::ChannelSetPitch(ChannelHandle channel, float pitch)
 {
-    int slot = -1;
-    ChannelRecord* record = FindActiveChannel(channel, &slot);
-    if (!record) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
-    if (!(pitch >= 0.0f && pitch <= kMaxPitch)) {
-        return SOUND_RESULT__ERR_INVALID_PARAM;
-    }
     MixerCommand command;
     command.type = MixerCommand::SetPitch;
-    command.slot = slot;
-    command.generation = record->generation;
     command.value = pitch;
-    Queue(std::move(command));
-    return SOUND_RESULT__OK;
+    return ChangeChannel(channel, pitch >= 0.0f && pitch <= kMaxPitch, std::move(command));
 }
 
 SoundResult SoftwareSoundSystem::ChannelSetPaused(ChannelHandle channel, bool paused)
 {
-    int slot = -1;
-    ChannelRecord* record = FindActiveChannel(channel, &slot);
-    if (!record) {
-        return SOUND_RESULT__ERR_INVALID_HANDLE;
-    }
     MixerCommand command;
     command.type = MixerCommand::SetPaused;
-    command.slot = slot;
-    command.generation = record->generation;
     command.index = paused ? 1 : 0;
-    Queue(std::move(command));
-    return SOUND_RESULT__OK;
+    return ChangeChannel(channel, true, std::move(command));
 }
 
 SoundResult SoftwareSoundSystem::ChannelIsPlaying(ChannelHandle channel, bool* playing)
@@ -603,50 +546,75 @@ SoundResult SoftwareSoundSystem::ChannelGetDSPClock(ChannelHandle channel, std::
 
 SoundResult SoftwareSoundSystem::ChannelAddFadePoint(ChannelHandle channel, std::uint64_t dspClock, float volume)
 {
+    MixerCommand command;
+    command.type = MixerCommand::AddFadePoint;
+    command.clock = dspClock;
+    command.value = volume;
+    return ChangeChannel(channel, std::isfinite(volume), std::move(command));
+}
+
+SoundResult SoftwareSoundSystem::ChangeChannel(ChannelHandle channel, bool valid, MixerCommand command)
+{
     int slot = -1;
     ChannelRecord* record = FindActiveChannel(channel, &slot);
     if (!record) {
         return SOUND_RESULT__ERR_INVALID_HANDLE;
     }
-    if (!std::isfinite(volume)) {
+    if (!valid) {
         return SOUND_RESULT__ERR_INVALID_PARAM;
     }
-    MixerCommand command;
-    command.type = MixerCommand::AddFadePoint;
     command.slot = slot;
     command.generation = record->generation;
-    command.clock = dspClock;
-    command.value = volume;
     Queue(std::move(command));
     return SOUND_RESULT__OK;
 }
 
-SoftwareSoundSystem::SoundRecord* SoftwareSoundSystem::FindSound(SoundHandle sound, int* slot)
+SoundResult SoftwareSoundSystem::ChangeGroup(ChannelGroupHandle group, bool valid, MixerCommand command)
 {
-    const int index = SlotOf(sound.id, kObjectSlotBits);
-    if (index < 0 || index >= static_cast<int>(m_sounds.size())) {
+    int slot = -1;
+    GroupRecord* record = FindGroup(group, &slot);
+    if (!record) {
+        return SOUND_RESULT__ERR_INVALID_HANDLE;
+    }
+    if (!valid) {
+        return SOUND_RESULT__ERR_INVALID_PARAM;
+    }
+    if (command.type == MixerCommand::ReleaseGroup) {
+        record->alive = false;
+    }
+    command.slot = slot;
+    Queue(std::move(command));
+    return SOUND_RESULT__OK;
+}
+
+namespace {
+
+// The record a handle names, while it is alive and of the handle's generation.
+template <typename Record>
+Record* FindLiving(std::vector<Record>& records, std::uint32_t id, int* slot)
+{
+    const int index = SlotOf(id, kObjectSlotBits);
+    if (index < 0 || index >= static_cast<int>(records.size())) {
         return nullptr;
     }
-    SoundRecord& record = m_sounds[static_cast<std::size_t>(index)];
-    if (!record.alive || record.generation != GenerationOf(sound.id, kObjectSlotBits)) {
+    Record& record = records[static_cast<std::size_t>(index)];
+    if (!record.alive || record.generation != GenerationOf(id, kObjectSlotBits)) {
         return nullptr;
     }
     *slot = index;
     return &record;
 }
 
+} // namespace
+
+SoftwareSoundSystem::SoundRecord* SoftwareSoundSystem::FindSound(SoundHandle sound, int* slot)
+{
+    return FindLiving(m_sounds, sound.id, slot);
+}
+
 SoftwareSoundSystem::GroupRecord* SoftwareSoundSystem::FindGroup(ChannelGroupHandle group, int* slot)
 {
-    const int index = SlotOf(group.id, kObjectSlotBits);
-    if (index < 0 || index >= static_cast<int>(m_groups.size())) {
-        return nullptr;
-    }
-    GroupRecord& record = m_groups[static_cast<std::size_t>(index)];
-    if (!record.alive || record.generation != GenerationOf(group.id, kObjectSlotBits)) {
-        return nullptr;
-    }
-    *slot = index;
-    return &record;
+    return FindLiving(m_groups, group.id, slot);
 }
 
 SoundEffect* SoftwareSoundSystem::FindEffect(DspHandle dsp, int* slot)

@@ -115,6 +115,11 @@ private:
     int AllocateChannel();
     void StopChannel(int slot);
     void QueueEffect(int slot);
+    // Queue a change of a playing channel, a living group or an effect: an unknown handle gives
+    // SOUND_RESULT__ERR_INVALID_HANDLE, an invalid value SOUND_RESULT__ERR_INVALID_PARAM.
+    SoundResult ChangeChannel(ChannelHandle channel, bool valid, MixerCommand command);
+    SoundResult ChangeGroup(ChannelGroupHandle group, bool valid, MixerCommand command);
+    SoundResult ChangeEffect(DspHandle dsp, const std::function<SoundResult(SoundEffect&)>& change);
 
     std::unique_ptr<SoundOutput> m_output;
     bool m_initialised = false;

@@ -112,21 +112,26 @@ SoundBiquad PeakingEq(double frequency, double octaves, double gainDb, int rate)
     return Normalise(1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a);
 }
 
-// Runs one section over a side's samples (transposed direct form II).
-void RunSection(const SoundBiquad& q, double* z, double* samples, int count)
+// Runs one section over both sides of interleaved stereo samples (transposed direct form II); the
+// sides run side by side so that the compiler can pair them.
+void RunSection(const SoundBiquad& q, double (*z)[2], double* samples, int count)
 {
-    double z1 = z[0];
-    double z2 = z[1];
+    double z1[2] = {z[0][0], z[1][0]};
+    double z2[2] = {z[0][1], z[1][1]};
     for (int i = 0; i < count; ++i) {
-        const double x = samples[i];
-        const double y = q.b0 * x + z1;
-        z1 = q.b1 * x - q.a1 * y + z2;
-        z2 = q.b2 * x - q.a2 * y;
-        samples[i] = y;
+        for (int s = 0; s < 2; ++s) {
+            const double x = samples[2 * i + s];
+            const double y = q.b0 * x + z1[s];
+            z1[s] = q.b1 * x - q.a1 * y + z2[s];
+            z2[s] = q.b2 * x - q.a2 * y;
+            samples[2 * i + s] = y;
+        }
     }
     // A decayed memory goes to zero before it turns denormal and slows every later sample.
-    z[0] = std::abs(z1) < 1e-30 ? 0.0 : z1;
-    z[1] = std::abs(z2) < 1e-30 ? 0.0 : z2;
+    for (int s = 0; s < 2; ++s) {
+        z[s][0] = std::abs(z1[s]) < 1e-30 ? 0.0 : z1[s];
+        z[s][1] = std::abs(z2[s]) < 1e-30 ? 0.0 : z2[s];
+    }
 }
 
 } // namespace
@@ -303,73 +308,62 @@ void SoundEffect::ProcessCompressor(SoundEffectState& state, float* stereo, int 
 
 void SoundEffect::ProcessParamEq(SoundEffectState& state, float* stereo, int frames) const
 {
-    double side[kChunk];
+    double samples[2 * kChunk];
     for (int start = 0; start < frames; start += kChunk) {
         const int count = std::min(kChunk, frames - start);
-        float* samples = stereo + 2 * start;
-        for (int s = 0; s < 2; ++s) {
-            for (int i = 0; i < count; ++i) {
-                side[i] = samples[2 * i + s];
-            }
-            RunSection(m_peak, state.memory[s][0], side, count);
-            for (int i = 0; i < count; ++i) {
-                samples[2 * i + s] = static_cast<float>(side[i]);
-            }
-        }
+        float* block = stereo + 2 * start;
+        std::copy(block, block + 2 * count, samples);
+        RunSection(m_peak, state.memory[0], samples, count);
+        std::copy(samples, samples + 2 * count, block);
     }
 }
 
 void SoundEffect::ProcessThreeEq(SoundEffectState& state, float* stereo, int frames) const
 {
-    double low[kChunk];
-    double mid[kChunk];
-    double high[kChunk];
+    double low[2 * kChunk];
+    double mid[2 * kChunk];
+    double high[2 * kChunk];
     const int n = m_crossoverSections;
     for (int start = 0; start < frames; start += kChunk) {
         const int count = std::min(kChunk, frames - start);
-        float* samples = stereo + 2 * start;
-        for (int s = 0; s < 2; ++s) {
-            double (*memory)[2] = state.memory[s];
-            for (int i = 0; i < count; ++i) {
-                low[i] = samples[2 * i + s];
-                mid[i] = low[i];
-            }
-            int section = 0;
-            // Low band: low-pass at the low crossover, then the high crossover's all-pass.
-            for (int twice = 0; twice < 2; ++twice) {
-                for (int k = 0; k < n; ++k) {
-                    RunSection(m_lowPassLow[k], memory[section++], low, count);
-                }
-            }
+        float* block = stereo + 2 * start;
+        std::copy(block, block + 2 * count, low);
+        std::copy(block, block + 2 * count, mid);
+        int section = 0;
+        // Low band: low-pass at the low crossover, then the high crossover's all-pass.
+        for (int twice = 0; twice < 2; ++twice) {
             for (int k = 0; k < n; ++k) {
-                RunSection(m_allPassHigh[k], memory[section++], low, count);
+                RunSection(m_lowPassLow[k], state.memory[section++], low, count);
             }
-            // Above the low crossover, split again at the high one.
-            for (int twice = 0; twice < 2; ++twice) {
-                for (int k = 0; k < n; ++k) {
-                    RunSection(m_highPassLow[k], memory[section++], mid, count);
-                }
+        }
+        for (int k = 0; k < n; ++k) {
+            RunSection(m_allPassHigh[k], state.memory[section++], low, count);
+        }
+        // Above the low crossover, split again at the high one.
+        for (int twice = 0; twice < 2; ++twice) {
+            for (int k = 0; k < n; ++k) {
+                RunSection(m_highPassLow[k], state.memory[section++], mid, count);
             }
-            for (int i = 0; i < count; ++i) {
-                mid[i] *= m_highBandSign;
-                high[i] = mid[i];
+        }
+        for (int i = 0; i < 2 * count; ++i) {
+            mid[i] *= m_highBandSign;
+            high[i] = mid[i];
+        }
+        for (int twice = 0; twice < 2; ++twice) {
+            for (int k = 0; k < n; ++k) {
+                RunSection(m_lowPassHigh[k], state.memory[section++], mid, count);
             }
-            for (int twice = 0; twice < 2; ++twice) {
-                for (int k = 0; k < n; ++k) {
-                    RunSection(m_lowPassHigh[k], memory[section++], mid, count);
-                }
+        }
+        for (int twice = 0; twice < 2; ++twice) {
+            for (int k = 0; k < n; ++k) {
+                RunSection(m_highPassHigh[k], state.memory[section++], high, count);
             }
-            for (int twice = 0; twice < 2; ++twice) {
-                for (int k = 0; k < n; ++k) {
-                    RunSection(m_highPassHigh[k], memory[section++], high, count);
-                }
-            }
-            const double g0 = m_bandGains[0];
-            const double g1 = m_bandGains[1];
-            const double g2 = m_bandGains[2] * m_highBandSign;
-            for (int i = 0; i < count; ++i) {
-                samples[2 * i + s] = static_cast<float>(g0 * low[i] + g1 * mid[i] + g2 * high[i]);
-            }
+        }
+        const double g0 = m_bandGains[0];
+        const double g1 = m_bandGains[1];
+        const double g2 = m_bandGains[2] * m_highBandSign;
+        for (int i = 0; i < 2 * count; ++i) {
+            block[i] = static_cast<float>(g0 * low[i] + g1 * mid[i] + g2 * high[i]);
         }
     }
 }

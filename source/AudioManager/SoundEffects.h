@@ -16,7 +16,7 @@ struct SoundBiquad {
 struct SoundEffectState {
     float envelope = 0.0f;   // compressor: peak envelope of both sides
     float gain = 1.0f;       // compressor: smoothed gain (before make-up) at the end of the last step
-    double memory[2][kSoundEffectMaxSections][2] = {};   // [side][section][z1, z2]
+    double memory[kSoundEffectMaxSections][2][2] = {};   // [section][side][z1, z2]
 };
 
 class SoundEffect {

@@ -25,24 +25,17 @@ constexpr int kFramesPerUpdate = 1200;   // 25 ms at 48 kHz
 struct GameMusic : testing::Test {
     testsupport::ScopedTempDir runtime;
     testsupport::ScopedTempDir work;
-    std::string oldRuntime;
+    // Its own lock folder, so that it never meets a game running on the machine.
+    testsupport::ScopedEnvironment lockFolder {"XDG_RUNTIME_DIR", runtime.Path().string()};
 
     void SetUp() override
     {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         testsupport::KeepGraphicsDriverLoaded();
         std::filesystem::create_directories(work.Path() / "media/music");
         std::filesystem::copy(testsupport::BuildDir() + "/media/music/exploration_music.ogg",
                               work.Path() / "media/music/exploration_music.ogg");
     }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-        AudioManager::GetInstance()->m_systemFactory = CreateSoftwareSoundSystem;
-    }
+    void TearDown() override { AudioManager::GetInstance()->m_systemFactory = CreateSoftwareSoundSystem; }
 
     void WriteAudioOptions(bool allAudio)
     {

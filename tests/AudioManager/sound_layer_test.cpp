@@ -1,11 +1,9 @@
 // The audio manager over the software sound layer, heard through the pull output: the shipped effects
 // on "sfx" channels, fade-ins and delays of sound definitions, and the overlap check that asks the
 // layer whether a channel still plays.
-#include "AudioManager/AudioManager.h"
+#include "AudioTestFixture.h"
 #include "AudioManager/SoftwareSoundSystem.h"
-#include "AudioManager/SoundEventEnums.h"
 #include "SoundTestSupport.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +15,11 @@
 
 namespace {
 
-class SoundLayerTest : public ::testing::Test {
+// The audio test fixture with the software layer in place of the recording one.
+class SoundLayerTest : public AudioTest {
 protected:
     SoundLayerTest()
-        : m_chdir(m_dir.Path())
     {
-        std::filesystem::create_directories("media/sounds");
         std::filesystem::copy(testsupport::SourceDir() + "/media/sounds/dsp.ini", "media/sounds/dsp.ini");
         m_audio.m_systemFactory = SoftwareSoundSystemFactory([this] {
             auto output = std::make_unique<PullSoundOutput>();
@@ -31,34 +28,10 @@ protected:
         });
     }
 
-    void StartWith(const std::string& sfx, const std::string& foley)
-    {
-        testsupport::WriteFile("media/sounds/sfx.json", sfx);
-        testsupport::WriteFile("media/sounds/foley.json", foley);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        m_audio.StartUp(false);
-        m_audio.SetAllAudioEnabled(true);
-        m_audio.SetSoundEffectsEnabled(true);
-        m_audio.SetFoleyEnabled(true);
-        m_audio.SetSoundEffectsVolume(100.0f);
-        m_audio.SetFoleyVolume(100.0f);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
-    }
-
     static void Tone(const std::string& file, double frequency, double seconds, float amplitude)
     {
         soundtest::WriteWav("media/sounds/" + file, soundtest::WavHeader {},
                             soundtest::Sine(frequency, 48000, static_cast<int>(seconds * 48000), amplitude));
-    }
-
-    // Plays an event; returns its console lines.
-    std::string Play(int type)
-    {
-        testing::internal::CaptureStdout();
-        m_audio.PlaySound(SoundEvent(type));
-        return testing::internal::GetCapturedStdout();
     }
 
     // The frame's system update, then frames of sound.
@@ -70,10 +43,7 @@ protected:
         return out;
     }
 
-    testsupport::ScopedTempDir m_dir;
-    testsupport::ScopedChdir m_chdir;
     PullSoundOutput* m_pull = nullptr;
-    AudioManager m_audio;
 };
 
 TEST_F(SoundLayerTest, SfxChannelsCarryTheShippedEffectsAndFoleyChannelsNone)
@@ -95,9 +65,9 @@ TEST_F(SoundLayerTest, SfxChannelsCarryTheShippedEffectsAndFoleyChannelsNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.db);
-        Play(c.sfx);
+        Play(SoundEvent(c.sfx));
         const double sfx = soundtest::Rms(Hear(48000), 0, 24000, 48000);
-        Play(c.foley);
+        Play(SoundEvent(c.foley));
         const double foley = soundtest::Rms(Hear(48000), 0, 24000, 48000);
         EXPECT_NEAR(foley, 0.25 * 0.7071, 0.002);
         EXPECT_NEAR(soundtest::Db(sfx / foley), c.db, c.tolerance);
@@ -109,7 +79,7 @@ TEST_F(SoundLayerTest, AFadeInFromHalfASecondIsSilentForItsFirst24000Frames)
     StartWith(R"({"attackHit": {"path": "sounds/tone.wav", "effects": {"fadeIn": [0.5, 1.0]}}})", "{}");
     Tone("tone.wav", 1000.0, 2.0, 0.25f);
     Hear(1000);   // the clock no longer starts at 0
-    Play(SOUND_EVENT_TYPE__ATTACK_HIT);
+    Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT));
     const std::vector<float> out = Hear(72000);
     EXPECT_TRUE(std::all_of(out.begin(), out.begin() + 2 * 24000, [](float s) { return s == 0.0f; }));
     EXPECT_NE(out[2 * 24012], 0.0f);
@@ -121,7 +91,7 @@ TEST_F(SoundLayerTest, ADelayedSoundStartsOnceTheAudioClockHasPassedItsTime)
 {
     StartWith(R"({"attackHit": {"path": "sounds/tone.wav", "effects": {"delay": 0.1}}})", "{}");
     Tone("tone.wav", 1000.0, 1.0, 0.25f);
-    Play(SOUND_EVENT_TYPE__ATTACK_HIT);
+    Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT));
     std::vector<float> out = Hear(4800);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0f; }));
     m_audio.Update(0.125f);
@@ -133,12 +103,12 @@ TEST_F(SoundLayerTest, ASoundThatMayNotOverlapWaitsUntilItsChannelHasEnded)
 {
     StartWith(R"({"attackHit": {"path": "sounds/tone.wav", "canOverlap": false}})", "{}");
     Tone("tone.wav", 1000.0, 0.2, 0.25f);
-    Play(SOUND_EVENT_TYPE__ATTACK_HIT);
+    Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT));
     Hear(4800);
-    EXPECT_NE(Play(SOUND_EVENT_TYPE__ATTACK_HIT).find("Effect attackHit0 cannot be overlapped and is still playing"),
+    EXPECT_NE(Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT)).find("Effect attackHit0 cannot be overlapped and is still playing"),
               std::string::npos);
     Hear(4800);   // 0.2 s: the first has ended
-    EXPECT_EQ(Play(SOUND_EVENT_TYPE__ATTACK_HIT).find("cannot be overlapped"), std::string::npos);
+    EXPECT_EQ(Play(SoundEvent(SOUND_EVENT_TYPE__ATTACK_HIT)).find("cannot be overlapped"), std::string::npos);
 }
 
 } // namespace

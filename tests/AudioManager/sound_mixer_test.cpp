@@ -20,6 +20,12 @@ namespace {
 using soundtest::Rms;
 using soundtest::WavHeader;
 
+bool Silent(const std::vector<float>& sound, std::size_t frames)
+{
+    return std::all_of(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(2 * frames),
+                       [](float s) { return s == 0.0f; });
+}
+
 class MixerTest : public ::testing::Test {
 protected:
     MixerTest()
@@ -69,6 +75,15 @@ protected:
         return playing;
     }
 
+    // The channel still plays after frames - 1 more frames and has ended one frame later.
+    void ExpectEndsAfter(ChannelHandle channel, int frames)
+    {
+        Render(frames - 1);
+        EXPECT_TRUE(Playing(channel));
+        Render(1);
+        EXPECT_FALSE(Playing(channel));
+    }
+
     testsupport::ScopedTempDir m_dir;
     testsupport::ScopedChdir m_chdir;
     PullSoundOutput* m_pull = nullptr;
@@ -101,13 +116,10 @@ TEST_F(MixerTest, ChannelAndGroupVolumesScaleTheLevelAndAMutedGroupStillAdvances
 
     ASSERT_EQ(m_system->ChannelGroupSetMute(group, true), SOUND_RESULT__OK);
     const std::vector<float> muted = Render(24000);
-    EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(Silent(muted, 24000));
     ASSERT_EQ(m_system->ChannelGroupSetMute(group, false), SOUND_RESULT__OK);
     // The channel went on while muted: it ends at 2 s of rendering, not later.
-    Render(23999);
-    EXPECT_TRUE(Playing(channel));
-    Render(1);
-    EXPECT_FALSE(Playing(channel));
+    ExpectEndsAfter(channel, 24000);
 }
 
 TEST_F(MixerTest, FadePointsRampLinearlyOnTheMixerClockAndHoldTheFirstVolumeBeforeIt)
@@ -135,7 +147,7 @@ TEST_F(MixerTest, FadePointsRampLinearlyOnTheMixerClockAndHoldTheFirstVolumeBefo
     ASSERT_EQ(m_system->ChannelAddFadePoint(late, now + 48000, 1.0f), SOUND_RESULT__OK);
     ASSERT_EQ(m_system->ChannelStop(channel), SOUND_RESULT__OK);
     const std::vector<float> held = Render(48000);
-    EXPECT_TRUE(std::all_of(held.begin(), held.begin() + 2 * 24001, [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(Silent(held, 24001));
     EXPECT_GT(Rms(held, 0, 47000, 48000), 0.6);
 }
 
@@ -152,10 +164,7 @@ TEST_F(MixerTest, LoopCountsPlayTheSoundOneTimeMoreThanTheCountAlsoWhenSetWhileP
         // As the effect player does it: the mode and count go on the sound after the channel started.
         ASSERT_EQ(m_system->SoundSetMode(tone, kSoundModeLoopNormal), SOUND_RESULT__OK);
         ASSERT_EQ(m_system->SoundSetLoopCount(tone, c.loopCount), SOUND_RESULT__OK);
-        Render(c.framesPlaying - 1);
-        EXPECT_TRUE(Playing(channel));
-        Render(1);
-        EXPECT_FALSE(Playing(channel));
+        ExpectEndsAfter(channel, c.framesPlaying);
     }
 
     // -1 loops for ever, until a count set during the play ends it.
@@ -164,10 +173,7 @@ TEST_F(MixerTest, LoopCountsPlayTheSoundOneTimeMoreThanTheCountAlsoWhenSetWhileP
     Render(4800 * 10 + 2400);
     EXPECT_TRUE(Playing(forever));
     ASSERT_EQ(m_system->SoundSetLoopCount(tone, 10), SOUND_RESULT__OK);
-    Render(2399);
-    EXPECT_TRUE(Playing(forever));
-    Render(1);
-    EXPECT_FALSE(Playing(forever));
+    ExpectEndsAfter(forever, 2400);
     EXPECT_EQ(m_system->SoundSetLoopCount(tone, -2), SOUND_RESULT__ERR_INVALID_PARAM);
 }
 
@@ -176,10 +182,7 @@ TEST_F(MixerTest, PitchAndTheFilesRateSetHowFastASoundPlays)
     const SoundHandle tone = Tone("short.wav", 0.1);
     const ChannelHandle fast = Play(tone);
     ASSERT_EQ(m_system->ChannelSetPitch(fast, 2.0f), SOUND_RESULT__OK);
-    Render(2399);
-    EXPECT_TRUE(Playing(fast));
-    Render(2);
-    EXPECT_FALSE(Playing(fast));
+    ExpectEndsAfter(fast, 2400);
     EXPECT_EQ(m_system->ChannelSetPitch(Play(tone), -1.0f), SOUND_RESULT__ERR_INVALID_PARAM);
 
     // A 44.1 kHz file: one second of 1 kHz lasts one second and keeps its pitch at 48 kHz.
@@ -203,13 +206,10 @@ TEST_F(MixerTest, PausedChannelsCountAsPlayingAndWaitWhereTheyAre)
     const SoundHandle tone = Tone("short.wav", 0.1);
     const ChannelHandle channel = Play(tone, {}, true);
     const std::vector<float> waiting = Render(10000);
-    EXPECT_TRUE(std::all_of(waiting.begin(), waiting.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(Silent(waiting, 10000));
     EXPECT_TRUE(Playing(channel));
     ASSERT_EQ(m_system->ChannelSetPaused(channel, false), SOUND_RESULT__OK);
-    Render(4799);
-    EXPECT_TRUE(Playing(channel));
-    Render(1);
-    EXPECT_FALSE(Playing(channel));
+    ExpectEndsAfter(channel, 4800);
 }
 
 TEST_F(MixerTest, ReleasingASoundStopsItsChannelsAndOldHandlesNeverReachNewerChannels)
@@ -221,7 +221,7 @@ TEST_F(MixerTest, ReleasingASoundStopsItsChannelsAndOldHandlesNeverReachNewerCha
     EXPECT_FALSE(Playing(a));
     EXPECT_FALSE(Playing(b));
     const std::vector<float> silent = Render(4800);
-    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(Silent(silent, 4800));
     EXPECT_EQ(m_system->SoundRelease(tone), SOUND_RESULT__ERR_INVALID_HANDLE);
     ChannelHandle none;
     EXPECT_EQ(m_system->PlaySound(tone, {}, false, &none), SOUND_RESULT__ERR_INVALID_HANDLE);
@@ -417,14 +417,10 @@ TEST(SoundOutputChoice, TheDefaultDeviceElseTheDummyDriverElseNone)
 
 TEST(SoundOutputChoice, SdlFallsBackToItsDummyDriverWhenTheDefaultFails)
 {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    const std::string previous = saved ? saved : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    std::unique_ptr<SoundOutput> output = OpenGameSoundOutput(SoundOutputChoice {});
-    if (saved) {
-        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
+    std::unique_ptr<SoundOutput> output;
+    {
+        const testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "no_such_driver");
+        output = OpenGameSoundOutput(SoundOutputChoice {});
     }
     ASSERT_TRUE(output);
     EXPECT_EQ(output->Name(), "dummy");

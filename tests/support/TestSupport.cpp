@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -39,6 +41,24 @@ ScopedChdir::~ScopedChdir()
 {
     std::error_code ec;
     std::filesystem::current_path(m_previous, ec);
+}
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
+    : m_name(std::move(name))
+{
+    const char* previous = std::getenv(m_name.c_str());
+    m_wasSet = previous != nullptr;
+    m_previous = previous ? previous : "";
+    setenv(m_name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_wasSet) {
+        setenv(m_name.c_str(), m_previous.c_str(), 1);
+    } else {
+        unsetenv(m_name.c_str());
+    }
 }
 
 void WriteFile(const std::string& path, const std::string& content)
