@@ -7,12 +7,12 @@
 #include "TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "platform/Platform.h"
+#include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,20 +22,19 @@ namespace {
 constexpr int kFrames = 100;
 constexpr int kFramesPerUpdate = 1200;   // 25 ms at 48 kHz
 
-struct GameMusic : testing::Test {
-    testsupport::ScopedTempDir runtime;
-    testsupport::ScopedTempDir work;
-    // Its own lock folder, so that it never meets a game running on the machine.
-    testsupport::ScopedEnvironment lockFolder {"XDG_RUNTIME_DIR", runtime.Path().string()};
-
+struct GameMusic : GameProgramFixture {
     void SetUp() override
     {
-        testsupport::KeepGraphicsDriverLoaded();
+        GameProgramFixture::SetUp();
         std::filesystem::create_directories(work.Path() / "media/music");
         std::filesystem::copy(testsupport::BuildDir() + "/media/music/exploration_music.ogg",
                               work.Path() / "media/music/exploration_music.ogg");
     }
-    void TearDown() override { AudioManager::GetInstance()->m_systemFactory = CreateSoftwareSoundSystem; }
+    void TearDown() override
+    {
+        AudioManager::GetInstance()->m_systemFactory = CreateSoftwareSoundSystem;
+        GameProgramFixture::TearDown();
+    }
 
     void WriteAudioOptions(bool allAudio)
     {
