@@ -1,6 +1,7 @@
 #include "TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
+#include "AudioManager/SoftwareSoundSystem.h"
 #include "core/Camera.h"
 #include "core/GuiImageLoader.h"
 #include "core/Settings.h"
@@ -264,8 +265,12 @@ bool TeskGame::Init(Settings* settings)
     m_light->quadratic = 0.0f;
     m_lightOffset = glm::vec3(-48.0f, 33.0f, -24.0f);
 
-    // 14. Audio system.
-    AudioManager::GetInstance()->StartUp(settings->m_reloadAudioDefinitions);
+    // 14. Audio system: the software mixer on the sound device, unless a test has chosen another.
+    AudioManager* audioManager = AudioManager::GetInstance();
+    if (!audioManager->m_systemFactory) {
+        audioManager->m_systemFactory = CreateSoftwareSoundSystem;
+    }
+    audioManager->StartUp(settings->m_reloadAudioDefinitions);
 
     // 15. Instanced renderer: lighting, rim lighting and shadows on; its three programs. Without the GL
     // extension loader it runs without a GPU.

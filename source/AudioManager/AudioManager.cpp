@@ -1,7 +1,6 @@
 #include "AudioManager/AudioManager.h"
 
 #include "AudioManager/EnumNameTables.h"
-#include "AudioManager/SoftwareSoundSystem.h"
 #include "core/Logger.h"
 
 #include <INIReader.h>
@@ -60,7 +59,6 @@ AudioManager::AudioManager()
     , m_reloadDefinitionsBeforePlaying(false)
     , m_result(SOUND_RESULT__OK)
     , m_version(0)
-    , m_systemFactory(CreateSoftwareSoundSystem)
 {
 }
 

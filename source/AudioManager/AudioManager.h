@@ -44,6 +44,8 @@ std::shared_ptr<rapidjson::Document> LoadDefinitionDocument(const std::string& n
 // The same for text already in memory; error (when given) receives the reason of a failure.
 std::shared_ptr<rapidjson::Document> ParseDefinitionDocument(const char* text, std::size_t length,
                                                              std::string* error);
+// Every sound file a definition document names: the "path" strings and path lists at any depth.
+void CollectDefinitionPaths(const rapidjson::Value& value, std::set<std::string>& paths);
 
 class AudioManager {
 public:
@@ -136,7 +138,8 @@ public:
     std::map<std::string, std::shared_ptr<ChannelData>> m_channelData;
     std::deque<DelayedChannel> m_delayedChannels;
     std::map<std::string, SoundHandle> m_soundCache;
-    // Makes the system at start-up: the software mixer on the sound device unless a test sets another.
+    // Makes the system at start-up. The game puts the software mixer here (CreateSoftwareSoundSystem)
+    // unless a test has put another; without one the start-up finds no system.
     SoundSystemFactory m_systemFactory;
 
     // Stores the result of a reported call and prints it when it failed.

@@ -35,6 +35,38 @@ std::shared_ptr<rapidjson::Document> ParseDefinitionDocument(const char* text, s
     return document;
 }
 
+void CollectDefinitionPaths(const rapidjson::Value& value, std::set<std::string>& paths)
+{
+    // Walked with a list rather than recursion, as the documents are parsed.
+    std::vector<const rapidjson::Value*> pending {&value};
+    while (!pending.empty()) {
+        const rapidjson::Value& node = *pending.back();
+        pending.pop_back();
+        if (node.IsArray()) {
+            for (const auto& element : node.GetArray()) {
+                pending.push_back(&element);
+            }
+            continue;
+        }
+        if (!node.IsObject()) {
+            continue;
+        }
+        for (const auto& member : node.GetObject()) {
+            if (std::strcmp(member.name.GetString(), "path") != 0) {
+                pending.push_back(&member.value);
+            } else if (member.value.IsString()) {
+                paths.emplace(member.value.GetString(), member.value.GetStringLength());
+            } else if (member.value.IsArray()) {
+                for (const auto& element : member.value.GetArray()) {
+                    if (element.IsString()) {
+                        paths.emplace(element.GetString(), element.GetStringLength());
+                    }
+                }
+            }
+        }
+    }
+}
+
 std::shared_ptr<rapidjson::Document> LoadDefinitionDocument(const std::string& name)
 {
     std::cout << "loading audio definitions " << name << std::endl;

@@ -48,6 +48,16 @@ int FreeSlot(Records& records, IsFree isFree, std::uint32_t slotBits)
     return static_cast<int>(records.size() - 1);
 }
 
+// A change for the mixer; slot and generation are filled in by whoever queues it.
+MixerCommand Change(MixerCommand::Type type, float value = 0.0f, int index = 0)
+{
+    MixerCommand command;
+    command.type = type;
+    command.value = value;
+    command.index = index;
+    return command;
+}
+
 } // namespace
 
 std::unique_ptr<SoundOutput> OpenGameSoundOutput(const SoundOutputChoice& choice)
@@ -430,49 +440,32 @@ SoundResult SoftwareSoundSystem::SoundRelease(SoundHandle sound)
 
 SoundResult SoftwareSoundSystem::ChannelGroupSetVolume(ChannelGroupHandle group, float volume)
 {
-    MixerCommand command;
-    command.type = MixerCommand::SetGroupVolume;
-    command.value = volume;
-    return ChangeGroup(group, std::isfinite(volume), std::move(command));
+    return ChangeGroup(group, std::isfinite(volume), Change(MixerCommand::SetGroupVolume, volume));
 }
 
 SoundResult SoftwareSoundSystem::ChannelGroupSetMute(ChannelGroupHandle group, bool mute)
 {
-    MixerCommand command;
-    command.type = MixerCommand::SetGroupMute;
-    command.index = mute ? 1 : 0;
-    return ChangeGroup(group, true, std::move(command));
+    return ChangeGroup(group, true, Change(MixerCommand::SetGroupMute, 0.0f, mute ? 1 : 0));
 }
 
 SoundResult SoftwareSoundSystem::ChannelGroupRelease(ChannelGroupHandle group)
 {
-    MixerCommand command;
-    command.type = MixerCommand::ReleaseGroup;
-    return ChangeGroup(group, true, std::move(command));
+    return ChangeGroup(group, true, Change(MixerCommand::ReleaseGroup));
 }
 
 SoundResult SoftwareSoundSystem::ChannelSetVolume(ChannelHandle channel, float volume)
 {
-    MixerCommand command;
-    command.type = MixerCommand::SetVolume;
-    command.value = volume;
-    return ChangeChannel(channel, std::isfinite(volume), std::move(command));
+    return ChangeChannel(channel, std::isfinite(volume), Change(MixerCommand::SetVolume, volume));
 }
 
 SoundResult SoftwareSoundSystem::ChannelSetPitch(ChannelHandle channel, float pitch)
 {
-    MixerCommand command;
-    command.type = MixerCommand::SetPitch;
-    command.value = pitch;
-    return ChangeChannel(channel, pitch >= 0.0f && pitch <= kMaxPitch, std::move(command));
+    return ChangeChannel(channel, pitch >= 0.0f && pitch <= kMaxPitch, Change(MixerCommand::SetPitch, pitch));
 }
 
 SoundResult SoftwareSoundSystem::ChannelSetPaused(ChannelHandle channel, bool paused)
 {
-    MixerCommand command;
-    command.type = MixerCommand::SetPaused;
-    command.index = paused ? 1 : 0;
-    return ChangeChannel(channel, true, std::move(command));
+    return ChangeChannel(channel, true, Change(MixerCommand::SetPaused, 0.0f, paused ? 1 : 0));
 }
 
 SoundResult SoftwareSoundSystem::ChannelIsPlaying(ChannelHandle channel, bool* playing)
@@ -546,10 +539,8 @@ SoundResult SoftwareSoundSystem::ChannelGetDSPClock(ChannelHandle channel, std::
 
 SoundResult SoftwareSoundSystem::ChannelAddFadePoint(ChannelHandle channel, std::uint64_t dspClock, float volume)
 {
-    MixerCommand command;
-    command.type = MixerCommand::AddFadePoint;
+    MixerCommand command = Change(MixerCommand::AddFadePoint, volume);
     command.clock = dspClock;
-    command.value = volume;
     return ChangeChannel(channel, std::isfinite(volume), std::move(command));
 }
 

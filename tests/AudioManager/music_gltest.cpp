@@ -32,7 +32,7 @@ struct GameMusic : GameProgramFixture {
     }
     void TearDown() override
     {
-        AudioManager::GetInstance()->m_systemFactory = CreateSoftwareSoundSystem;
+        AudioManager::GetInstance()->m_systemFactory = nullptr;   // the game chooses again
         GameProgramFixture::TearDown();
     }
 

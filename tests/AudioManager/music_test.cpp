@@ -5,7 +5,6 @@
 
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/RecordingSoundSystem.h"
-#include "AudioManager/SoftwareSoundSystem.h"
 #include "core/Camera.h"
 #include "support/TestSupport.h"
 
@@ -50,7 +49,7 @@ protected:
         m_audio->m_channelData.clear();
         m_audio->m_soundCache.clear();
         m_audio->m_system.reset();
-        m_audio->m_systemFactory = CreateSoftwareSoundSystem;
+        m_audio->m_systemFactory = nullptr;
     }
 
     void Frames(int count)

@@ -1,5 +1,6 @@
 // The generated sounds and music in the build's media tree: every file the two sound definition
 // documents name, and the six music loops, exist, decode and are not silent.
+#include "AudioManager/AudioManager.h"
 #include "AudioManager/SoundDecoder.h"
 #include "support/TestSupport.h"
 
@@ -12,27 +13,6 @@
 #include <string>
 
 namespace {
-
-void CollectPaths(const rapidjson::Value& value, std::set<std::string>& paths)
-{
-    if (value.IsObject()) {
-        for (const auto& member : value.GetObject()) {
-            if (std::strcmp(member.name.GetString(), "path") == 0 && member.value.IsString()) {
-                paths.insert(member.value.GetString());
-            } else if (std::strcmp(member.name.GetString(), "path") == 0 && member.value.IsArray()) {
-                for (const auto& element : member.value.GetArray()) {
-                    paths.insert(element.GetString());
-                }
-            } else {
-                CollectPaths(member.value, paths);
-            }
-        }
-    } else if (value.IsArray()) {
-        for (const auto& element : value.GetArray()) {
-            CollectPaths(element, paths);
-        }
-    }
-}
 
 struct Decoded {
     SoundFileFormat format;
@@ -85,7 +65,7 @@ TEST(SoundMedia, EveryDefinedSoundIsAShortMonoWavThatIsHeard)
         rapidjson::Document json;
         json.Parse(testsupport::ReadFile(media + document).c_str());
         ASSERT_FALSE(json.HasParseError()) << document;
-        CollectPaths(json, paths);
+        CollectDefinitionPaths(json, paths);
     }
     EXPECT_EQ(paths.size(), 93u);
     for (const std::string& path : paths) {

@@ -3,6 +3,7 @@
 // arpeggio, lead, drums) in its own key, tempo and mood; note tails wrap around to the start, so
 // every file loops without a seam.
 #include "MediaGenerator.h"
+#include "SoundFiles.h"
 #include "SoundSynth.h"
 
 #include <sndfile.h>
@@ -323,46 +324,16 @@ std::vector<float> Compose(const Track& track)
     return samples;
 }
 
-bool WriteOgg(const std::string& file, const std::vector<float>& interleaved)
-{
-    SF_INFO info {};
-    info.samplerate = kRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
-    if (!out) {
-        std::cerr << "mediagen: cannot write " << file << ": " << sf_strerror(nullptr) << std::endl;
-        return false;
-    }
-    // A lower quality encodes faster; music plays quietly under the effects anyway.
-    double quality = 0.3;
-    sf_command(out, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
-    const sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / 2);
-    // In blocks: one call with the whole file makes the encoder's buffers grow slowly and costly.
-    sf_count_t written = 0;
-    while (written < frames) {
-        const sf_count_t block = std::min<sf_count_t>(4096, frames - written);
-        const sf_count_t done = sf_writef_float(out, interleaved.data() + 2 * written, block);
-        if (done != block) {
-            break;
-        }
-        written += done;
-    }
-    sf_close(out);
-    if (written != frames) {
-        std::cerr << "mediagen: short write of " << file << std::endl;
-        return false;
-    }
-    return true;
-}
-
 bool GenerateMusic(const std::string& root)
 {
     const std::filesystem::path folder = std::filesystem::path(root) / "music";
     std::filesystem::create_directories(folder);
     bool ok = true;
     for (const Track& track : kTracks) {
-        ok = WriteOgg((folder / track.file).string(), Compose(track)) && ok;
+        // A lower quality encodes faster; music plays quietly under the effects anyway.
+        ok = WriteSoundFile((folder / track.file).string(), SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate, Compose(track),
+                            0.3) &&
+             ok;
     }
     return ok;
 }

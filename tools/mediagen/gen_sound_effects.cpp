@@ -1,7 +1,9 @@
 // The sound effects the two sound definition documents name: every "path" in media/sounds/sfx.json
 // and foley.json, synthesised as mono 16-bit 44.1 kHz WAV under 2 s. Each is shaped after its name
 // (steps are noise crunches, hits thumps, swords metal, menus blips, fanfares arpeggios, ...).
+#include "AudioManager/AudioManager.h"
 #include "MediaGenerator.h"
+#include "SoundFiles.h"
 #include "SoundSynth.h"
 
 #include <rapidjson/document.h>
@@ -447,47 +449,6 @@ std::vector<float> Synthesise(const std::string& name)
     return clip.Finish();
 }
 
-void CollectPaths(const rapidjson::Value& value, std::set<std::string>& paths)
-{
-    if (value.IsObject()) {
-        for (const auto& member : value.GetObject()) {
-            if (std::string(member.name.GetString()) == "path") {
-                if (member.value.IsString()) {
-                    paths.insert(member.value.GetString());
-                } else if (member.value.IsArray()) {
-                    for (const auto& element : member.value.GetArray()) {
-                        if (element.IsString()) {
-                            paths.insert(element.GetString());
-                        }
-                    }
-                }
-            } else {
-                CollectPaths(member.value, paths);
-            }
-        }
-    } else if (value.IsArray()) {
-        for (const auto& element : value.GetArray()) {
-            CollectPaths(element, paths);
-        }
-    }
-}
-
-bool WriteWav(const std::string& file, const std::vector<float>& samples)
-{
-    SF_INFO info {};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
-    if (!out) {
-        std::cerr << "mediagen: cannot write " << file << ": " << sf_strerror(nullptr) << std::endl;
-        return false;
-    }
-    const sf_count_t written = sf_write_float(out, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(out);
-    return written == static_cast<sf_count_t>(samples.size());
-}
-
 // A sound path is written below media/ only when each of its parts is a plain name.
 bool SafeRelativePath(const std::string& path)
 {
@@ -521,7 +482,7 @@ bool GenerateSoundEffects(const std::string& root)
             std::cerr << "mediagen: cannot read " << root << "/" << document << std::endl;
             return false;
         }
-        CollectPaths(json, paths);
+        CollectDefinitionPaths(json, paths);
     }
     bool ok = true;
     for (const std::string& path : paths) {
@@ -532,7 +493,8 @@ bool GenerateSoundEffects(const std::string& root)
         }
         const std::filesystem::path file = std::filesystem::path(root) / path;
         std::filesystem::create_directories(file.parent_path());
-        ok = WriteWav(file.string(), Synthesise(file.stem().string())) && ok;
+        ok = WriteSoundFile(file.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, Synthesise(file.stem().string())) &&
+             ok;
     }
     return ok;
 }
