@@ -32,20 +32,23 @@ std::uint32_t GenerationOf(std::uint32_t id, std::uint32_t slotBits)
     return id >> slotBits;
 }
 
-// A slot whose record is free, appended when none is; -1 when the id space is full.
-template <typename Records, typename IsFree>
-int FreeSlot(Records& records, IsFree isFree, std::uint32_t slotBits)
+// Claims a free record (appended when none is) under its next generation; -1 when the id space is full.
+template <typename Records>
+int ClaimSlot(Records& records)
 {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (isFree(records[i])) {
-            return static_cast<int>(i);
+    std::size_t slot = 0;
+    while (slot < records.size() && records[slot].alive) {
+        ++slot;
+    }
+    if (slot == records.size()) {
+        if (records.size() + 1 >= (std::size_t {1} << kObjectSlotBits)) {
+            return -1;
         }
+        records.emplace_back();
     }
-    if (records.size() + 1 >= (std::size_t {1} << slotBits)) {
-        return -1;
-    }
-    records.emplace_back();
-    return static_cast<int>(records.size() - 1);
+    records[slot].generation = NextGeneration(records[slot].generation, kObjectSlotBits);
+    records[slot].alive = true;
+    return static_cast<int>(slot);
 }
 
 // A change for the mixer; slot and generation are filled in by whoever queues it.
@@ -185,13 +188,11 @@ SoundResult SoftwareSoundSystem::CreateChannelGroup(const std::string&, ChannelG
     if (!m_initialised) {
         return SOUND_RESULT__ERR_UNINITIALIZED;
     }
-    const int slot = FreeSlot(m_groups, [](const GroupRecord& r) { return !r.alive; }, kObjectSlotBits);
+    const int slot = ClaimSlot(m_groups);
     if (slot < 0) {
         return SOUND_RESULT__ERR_MEMORY;
     }
     GroupRecord& record = m_groups[static_cast<std::size_t>(slot)];
-    record.generation = NextGeneration(record.generation, kObjectSlotBits);
-    record.alive = true;
     MixerCommand command;
     command.type = MixerCommand::CreateGroup;
     command.slot = slot;
@@ -219,13 +220,11 @@ SoundResult SoftwareSoundSystem::CreateStream(const std::string& path, unsigned 
     if (result != SOUND_RESULT__OK) {
         return result;
     }
-    const int slot = FreeSlot(m_sounds, [](const SoundRecord& r) { return !r.alive; }, kObjectSlotBits);
+    const int slot = ClaimSlot(m_sounds);
     if (slot < 0) {
         return SOUND_RESULT__ERR_MEMORY;
     }
     SoundRecord& record = m_sounds[static_cast<std::size_t>(slot)];
-    record.generation = NextGeneration(record.generation, kObjectSlotBits);
-    record.alive = true;
     record.mode = mode;
     MixerCommand command;
     command.type = MixerCommand::CreateSound;
