@@ -76,6 +76,9 @@ std::string ReadFile(const std::string& path)
     return ss.str();
 }
 
+std::string BuildDir() { return ORVANE_BUILD_DIR; }
+std::string SourceDir() { return ORVANE_SOURCE_DIR; }
+
 void KeepGraphicsDriverLoaded()
 {
     // Under Xvfb Mesa renders with swrast. The window system's GL vendor library loads it and may be

@@ -51,8 +51,8 @@ std::string ReadFile(const std::string& path);
 // GL tests call it before they create a window.
 void KeepGraphicsDriverLoaded();
 
-// The build tree, holding media/ as the game sees it.
-inline std::string BuildDir() { return ORVANE_BUILD_DIR; }
-inline std::string SourceDir() { return ORVANE_SOURCE_DIR; }
+// The build tree, holding media/ as the game sees it, and the source tree.
+std::string BuildDir();
+std::string SourceDir();
 
 } // namespace testsupport
