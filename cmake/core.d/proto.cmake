@@ -37,3 +37,24 @@ target_link_libraries(orvane_proto PUBLIC protobuf::libprotobuf gRPC::grpc++)
 target_compile_options(orvane_proto PRIVATE -w)
 
 target_link_libraries(orvane_core PUBLIC orvane_proto)
+
+# A program that uses no class of a schema file would leave that file's object out of the archive, and
+# with it the file's entry in the descriptor pool; asking for each file's descriptor table keeps them
+# all, so reflection by file name works in every program. The symbol spells the file name with every
+# character other than a letter or digit as _ and its hex code ("types.proto": types_2eproto).
+foreach(proto ${ORVANE_PROTO_FILES})
+  get_filename_component(name ${proto} NAME)
+  string(LENGTH "${name}" length)
+  math(EXPR last "${length} - 1")
+  set(symbol "")
+  foreach(i RANGE ${last})
+    string(SUBSTRING "${name}" ${i} 1 c)
+    if(c MATCHES "[A-Za-z0-9]")
+      string(APPEND symbol "${c}")
+    else()
+      string(HEX "${c}" hex)
+      string(APPEND symbol "_${hex}")
+    endif()
+  endforeach()
+  target_link_options(orvane_proto INTERFACE "LINKER:--undefined=descriptor_table_${symbol}")
+endforeach()
