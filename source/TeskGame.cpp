@@ -130,6 +130,7 @@ TeskGame::TeskGame()
 
 TeskGame::~TeskGame()
 {
+    DestroyViewerModel();
     ShutdownCollectionDatabase();
 }
 
@@ -376,6 +377,7 @@ bool TeskGame::Init(Settings* settings)
 
     // 34. Collection database and viewer model.
     InitCollectionDatabase();
+    CreateViewerModel();
     m_viewerIndex = 0;
     m_viewerRecordCount = 10000;
     m_viewerAdvanceTimer = 0.0f;
@@ -467,7 +469,9 @@ void TeskGame::Shutdown()
         game->m_renderer = nullptr;
     }
 
-    // 8. The GUI drawing layer (its textures need the context), GLFW and the window manager.
+    // 8. The GUI drawing layer and the viewer model (their textures and buffers need the context), GLFW
+    // and the window manager.
+    game->DestroyViewerModel();
     delete game->m_guiCanvas;
     game->m_guiCanvas = nullptr;
     game->m_guiImageLoader = nullptr;
@@ -475,8 +479,8 @@ void TeskGame::Shutdown()
     delete game->m_windowManager;
     game->m_windowManager = nullptr;
 
-    // 9. Viewer model, collection database, and last the game object. The settings record belongs
-    // to the program entry.
+    // 9. The collection database, and last the game object. The settings record belongs to the
+    // program entry.
     game->ShutdownCollectionDatabase();
     delete game;
     g_game = nullptr;

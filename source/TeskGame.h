@@ -5,6 +5,7 @@
 // TeskGame_Timers.cpp and one file per later topic.
 
 #include "AudioManager/SoundSystem.h"
+#include "characters/LumexBuddyContext.h"
 #include "core/GameEnums.h"
 #include "core/PerfGraph.h"
 #include "core/ScreenEffects.h"
@@ -49,7 +50,9 @@ class GuiSoundSink;
 class PanelFadeHooks;
 class Player;
 class Renderer;
+class LumexBuddy;
 class LumexBuddyDatabase;
+class QbtFileCache;
 struct LumexBuddyRecord;
 class Settings;
 class TrailManager;
@@ -539,6 +542,14 @@ public:
     // generates the collection, prints its statistics and builds the attribute lists.
     void InitCollectionDatabase();
     void ShutdownCollectionDatabase();
+    // The viewer model (scale 0.5) shown by the front end and the character viewer, with the part-file
+    // cache and the context every character model is given. The model holds GL buffers: it goes
+    // before GLFW terminates, the database after.
+    LumexBuddy* m_lumexBuddy = nullptr;
+    QbtFileCache* m_lumexBuddyPartCache = nullptr;
+    LumexBuddyContext m_lumexBuddyContext;
+    void CreateViewerModel();
+    void DestroyViewerModel();
 
     // ---- instanced models (TeskGame_Instances.cpp) ----
     InstanceRenderer* m_instanceRenderer;

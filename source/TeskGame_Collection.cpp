@@ -1,8 +1,10 @@
-// The game object's collection database: created at start-up, filled and reported on in the
-// character viewer mode, freed at shutdown.
+// The game object's collection database and viewer model: created at start-up, the database filled
+// and reported on in the character viewer mode, both freed at shutdown.
 #include "TeskGame.h"
 
+#include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyDatabase.h"
+#include "render/QbtFileCache.h"
 
 void TeskGame::InitCollectionDatabase()
 {
@@ -20,4 +22,26 @@ void TeskGame::ShutdownCollectionDatabase()
 {
     delete m_lumexBuddyDatabase;
     m_lumexBuddyDatabase = nullptr;
+}
+
+void TeskGame::CreateViewerModel()
+{
+    DestroyViewerModel();
+    m_lumexBuddyPartCache = new QbtFileCache();
+    m_lumexBuddyContext.gameMode = &m_gameMode;
+    m_lumexBuddyContext.frontEndMode = &m_frontEndMode;
+    m_lumexBuddyContext.objectManager = &m_objectManager;
+    m_lumexBuddyContext.tileManager = &m_tileManager;
+    m_lumexBuddyContext.backgroundColours = m_backgroundColours;
+    m_lumexBuddyContext.partCache = m_lumexBuddyPartCache;
+    m_lumexBuddy = new LumexBuddy(m_renderer, m_lumexBuddyDatabase, 0.5f, &m_lumexBuddyContext);
+}
+
+void TeskGame::DestroyViewerModel()
+{
+    delete m_lumexBuddy;
+    m_lumexBuddy = nullptr;
+    m_lumexBuddyContext.partCache = nullptr;
+    delete m_lumexBuddyPartCache;
+    m_lumexBuddyPartCache = nullptr;
 }

@@ -140,6 +140,17 @@ QbtMatrix* QbtModel::GetMatrixByName(const std::string& name) const
     return nullptr;
 }
 
+void QbtModel::MoveMatrixInto(QbtMatrix& target, QbtMatrix& source)
+{
+    if (&target == &source) {
+        return;
+    }
+    // Target's arrays and GPU copy are let go of here (freed when no other matrix shares them).
+    target = std::move(source);
+    // The moved-from matrix is left empty, not just unspecified.
+    source = QbtMatrix();
+}
+
 void QbtModel::SetScale(float s)
 {
     m_globalScale = glm::vec3(s, s, s);
@@ -147,14 +158,26 @@ void QbtModel::SetScale(float s)
 
 void QbtModel::ReplaceColour(uint32_t from, uint32_t to)
 {
+    ReplaceColours({{from, to}});
+}
+
+void QbtModel::ReplaceColours(const std::vector<std::pair<uint32_t, uint32_t>>& swaps)
+{
     for (auto& matrix : m_matrices) {
         QbtMatrix& m = *matrix;
-        if (std::find(m.colours.begin(), m.colours.end(), from) == m.colours.end()) {
+        // A later swap can only fire on a colour an earlier one made, so none fires unless a first
+        // colour is there already.
+        const bool any = std::any_of(swaps.begin(), swaps.end(), [&](const auto& swap) {
+            return std::find(m.colours.begin(), m.colours.end(), swap.first) != m.colours.end();
+        });
+        if (!any) {
             continue;   // nothing to recolour: its mesh (perhaps shared with other models) stays
         }
         // Cells and mesh of our own from here on; models sharing the file keep theirs.
         auto& colours = m.colours.Mutable();
-        std::replace(colours.begin(), colours.end(), from, to);
+        for (const auto& swap : swaps) {
+            std::replace(colours.begin(), colours.end(), swap.first, swap.second);
+        }
         m.gpuMesh.reset();
         m.vertices.clear();
         m.indices.clear();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Camera;
@@ -50,8 +51,16 @@ public:
     void BuildMesh();
 
     QbtMatrix* GetMatrixByName(const std::string& name) const;
+    // Moves every member of source (name, placement, cells, colours, masks, mesh, its GPU copy, scale,
+    // offset and transform) into target, a matrix of this model, letting go of what target held (a
+    // GPU copy goes once no other matrix shares it). source is left empty, so its model can be
+    // deleted without touching what target now draws; shared arrays stay shared read-only.
+    void MoveMatrixInto(QbtMatrix& target, QbtMatrix& source);
     void SetScale(float s);
     void ReplaceColour(uint32_t from, uint32_t to);
+    // The swaps applied one after another, as repeated ReplaceColour would, with each changed matrix
+    // meshed once at the end.
+    void ReplaceColours(const std::vector<std::pair<uint32_t, uint32_t>>& swaps);
 
     // Local transform of a matrix: Scale(global scale x matrix scale) x Translate(position + offset).
     glm::mat4 GetMatrixLocalTransform(const QbtMatrix& matrix) const;

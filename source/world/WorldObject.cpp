@@ -12,6 +12,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -57,6 +58,23 @@ WorldObject::~WorldObject()
         DestroyEquipment(equipment);
         equipment = nullptr;
     }
+    for (WorldObject** slot : m_watchers) {
+        if (*slot == this) {
+            *slot = nullptr;
+        }
+    }
+}
+
+void WorldObject::AddWatcher(WorldObject** slot)
+{
+    if (slot && std::find(m_watchers.begin(), m_watchers.end(), slot) == m_watchers.end()) {
+        m_watchers.push_back(slot);
+    }
+}
+
+void WorldObject::RemoveWatcher(WorldObject** slot)
+{
+    m_watchers.erase(std::remove(m_watchers.begin(), m_watchers.end(), slot), m_watchers.end());
 }
 
 void WorldObject::UpdateTweens(float dt)

@@ -45,6 +45,11 @@ public:
     void Remove();
     // Debug: the box of every part, as white lines of the manager's renderer's debug line list.
     void DrawPartBoxes() const;
+    // A pointer kept outside the manager (a character's ground object): set to null when this object
+    // is freed, so it never outlives a purge or the manager's Clear. The holder removes it when it lets
+    // go of the object first.
+    void AddWatcher(WorldObject** slot);
+    void RemoveWatcher(WorldObject** slot);
 
     InstanceRenderer* instanceRenderer = nullptr;
     ObjectManager* manager = nullptr;
@@ -82,6 +87,8 @@ public:
 
 private:
     void RemoveParts();
+
+    std::vector<WorldObject**> m_watchers;
 };
 
 // The first three components of matrix x (x, y, z, 1).

@@ -1,0 +1,24 @@
+#pragma once
+// What a character model uses of the game around it. The game object fills one with pointers to its
+// own members, so a model always sees their current values (a manager freed at shutdown reads as
+// null), and hands it to the models it creates; it outlives them. A model without one behaves as
+// outside the character viewer and the Kobit selector: it builds no ground scene, leaves the backdrop
+// colours alone and reads each part file anew at every load.
+
+#include <glm/vec4.hpp>
+
+class ObjectManager;
+class QbtFileCache;
+class TileManager;
+
+struct LumexBuddyContext {
+    const int* gameMode = nullptr;                      // the game's GameMode
+    const int* frontEndMode = nullptr;                  // the front end's sub-mode (2: the Kobit selector)
+    ObjectManager* const* objectManager = nullptr;      // where the water plane is placed
+    TileManager* const* tileManager = nullptr;          // which water model it is
+    glm::vec4* backgroundColours = nullptr;             // the four backdrop gradient colours
+    QbtFileCache* partCache = nullptr;                  // part files read once, shared by every model
+
+    ObjectManager* GetObjectManager() const { return objectManager ? *objectManager : nullptr; }
+    TileManager* GetTileManager() const { return tileManager ? *tileManager : nullptr; }
+};

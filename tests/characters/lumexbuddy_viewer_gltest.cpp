@@ -1,0 +1,134 @@
+// The viewer model inside the running game (under Xvfb): created at start-up over the build's media,
+// assembled from collection records in the character viewer, and freed at shutdown, all without an
+// error line; each record's backdrop colours show in the next frame.
+#include "TeskGame.h"
+#include "characters/LumexBuddy.h"
+#include "characters/LumexBuddyDatabase.h"
+#include "characters/LumexBuddyParts.h"
+#include "characters/LumexBuddyRecord.h"
+#include "core/ProgramEntry.h"
+#include "render/QbtModel.h"
+#include "support/TestSupport.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+using testsupport::ScopedChdir;
+using testsupport::ScopedTempDir;
+
+namespace {
+
+struct ViewerModelInGame : testing::Test {
+    ScopedTempDir runtime;
+    ScopedTempDir work;
+    std::string oldRuntime;
+
+    void SetUp() override
+    {
+        const char* r = std::getenv("XDG_RUNTIME_DIR");
+        oldRuntime = r ? r : "";
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        testsupport::KeepGraphicsDriverLoaded();
+        // The whole media tree of the build, as the game finds it beside its executable.
+        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+    }
+    void TearDown() override
+    {
+        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    }
+};
+
+// Close to the colour within two steps per channel.
+bool Shows(int x, int y, const glm::vec4& colour, std::string& seen)
+{
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    std::ostringstream s;
+    s << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    seen = s.str();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(p[i] - std::lround(colour[i] * 255.0f)) > 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
+{
+    ScopedChdir cd(work.Path());
+    // One shipped Kobit of each background 0 to 7, on a ground without the water plane (which covers
+    // the bottom of the frame).
+    int ids[8];
+    {
+        LumexBuddyDatabase shipped;
+        std::ostringstream quiet;
+        auto* previous = std::cout.rdbuf(quiet.rdbuf());
+        ASSERT_TRUE(shipped.ImportDatabase());
+        std::cout.rdbuf(previous);
+        std::fill(std::begin(ids), std::end(ids), -1);
+        for (const auto& record : shipped.m_importedRecords) {
+            const bool water = record->m_groundTile == 7 || (record->m_groundTile == 5 && record->m_id == 1);
+            if (!water && record->m_background >= 0 && record->m_background < 8 && ids[record->m_background] < 0) {
+                ids[record->m_background] = record->m_id;
+            }
+        }
+        for (int id : ids) {
+            ASSERT_GE(id, 0);
+        }
+    }
+
+    bool viewerCreated = false;
+    bool viewerShowsRecord = true;
+    std::vector<std::string> mismatches;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (frame == 0) {
+            viewerCreated = game.m_lumexBuddy && game.m_lumexBuddy->m_headModel &&
+                            !game.m_lumexBuddy->m_headModel->GetMatrices().empty();
+            game.m_gameMode = GAME_MODE__LUMEX_BUDDY;
+        }
+        if (frame >= 1) {
+            // The frame just drawn shows the previous record's colours: A along the bottom, B along the top.
+            const int background = frame - 1;
+            glm::vec4 a;
+            glm::vec4 b;
+            GetLumexBuddyBackgroundColours(background, a, b);
+            glReadBuffer(GL_BACK);
+            std::string bottom;
+            std::string top;
+            if (!Shows(400, 0, a, bottom) || !Shows(400, game.m_windowHeight - 1, b, top)) {
+                mismatches.push_back("background " + std::to_string(background) + ": bottom " + bottom + ", top " + top);
+            }
+        }
+        if (frame < 8) {
+            const int id = ids[frame];
+            game.m_lumexBuddyDatabase->ImportSingle(id, id);
+            game.m_viewerIndex = id;
+            game.m_lumexBuddy->SetFromRecord(id);
+            viewerShowsRecord = viewerShowsRecord && game.m_lumexBuddy->m_record &&
+                                game.m_lumexBuddy->m_record->m_id == id && game.m_lumexBuddy->m_floorTileModel;
+        } else {
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(viewerCreated);
+    EXPECT_TRUE(viewerShowsRecord);
+    EXPECT_TRUE(mismatches.empty()) << testing::PrintToString(mismatches);
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(err.find("ERROR"), std::string::npos) << err;
+    EXPECT_FALSE(TeskGame::Exists());
+}
