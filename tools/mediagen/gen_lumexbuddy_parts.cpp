@@ -4,7 +4,7 @@
 // the feet stand on y = -20 and the head ends at y = 17. Each named matrix pivots at its joint (the
 // pivot is stored relative to the matrix position). Parts painted at assembly carry the placeholders:
 // magenta for skin, main hair shade and iris, cyan for the second hair shade and the eye highlight;
-// everything else keeps its own colours.
+// everything else keeps its own colours, flat, so that faces merge.
 #include "MediaGenerator.h"
 
 #include "characters/LumexBuddyParts.h"
@@ -42,11 +42,6 @@ bool operator==(Rgb a, Rgb b)
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-bool IsPlaceholder(Rgb c)
-{
-    return (c.r == 255 && c.g == 0 && c.b == 255) || (c.r == 0 && c.g == 255 && c.b == 255);
-}
-
 Rgb Mix(Rgb a, Rgb b, float t)
 {
     auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
@@ -63,17 +58,10 @@ Rgb Lighter(Rgb c, float t = 0.25f)
     return Mix(c, {255, 255, 255}, t);
 }
 
-// A fixed small variation per cell so large faces read as voxels; placeholders stay exact.
-uint32_t CellColour(Rgb c, int x, int y, int z)
+// Flat colours: faces of one colour merge into few quads, so the parts mesh and load fast.
+uint32_t CellColour(Rgb c)
 {
-    if (IsPlaceholder(c)) {
-        return 0xFF000000u | (uint32_t(c.b) << 16) | (uint32_t(c.g) << 8) | c.r;
-    }
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-    h ^= h >> 13;
-    const int delta = static_cast<int>(h % 9) - 4;
-    auto ch = [delta](uint8_t v) { return static_cast<uint32_t>(std::clamp(static_cast<int>(v) + delta, 1, 254)); };
-    return 0xFF000000u | (ch(c.b) << 16) | (ch(c.g) << 8) | ch(c.r);
+    return 0xFF000000u | (uint32_t(c.b) << 16) | (uint32_t(c.g) << 8) | c.r;
 }
 
 // One matrix, drawn in the shared grid's coordinates (boxes are clipped to it).
@@ -115,7 +103,7 @@ public:
             return;
         }
         const bool empty = c.r == 0 && c.g == 0 && c.b == 0;
-        node.colours[l.x + node.size.x * (l.y + node.size.y * l.z)] = empty ? 0u : CellColour(c, x, y, z);
+        node.colours[l.x + node.size.x * (l.y + node.size.y * l.z)] = empty ? 0u : CellColour(c);
     }
     // Clears the four vertical edges of the whole matrix: rounder heads and bodies.
     Part& RoundEdges()
@@ -887,7 +875,7 @@ Model FloorTile(const std::string& name)
 // Scenery objects stand on their origin.
 Model Scenery(const std::string& name)
 {
-    Part o("Object", {-16, 0, -16}, {16, 56, 16}, {0.0f, 0.0f, 0.0f});
+    Part o("Object", {-10, 0, -10}, {10, 32, 10}, {0.0f, 0.0f, 0.0f});
     if (name == "anvil") {
         o.Box({-4, 0, -3}, {4, 3, 3}, {60, 60, 66}).Box({-2, 3, -2}, {2, 6, 2}, {60, 60, 66});
         o.Box({-7, 6, -3}, {6, 9, 3}, {76, 76, 84}).Box({6, 7, -1}, {9, 9, 1}, {76, 76, 84});
@@ -908,9 +896,9 @@ Model Scenery(const std::string& name)
         o.Box({-5, 0, -5}, {5, 4, 5}, {170, 170, 176}).Box({-3, 4, -3}, {3, 20, 3}, {200, 200, 206});
         o.Box({-4, 20, -4}, {4, 27, 4}, {200, 200, 206});
     } else if (name == "tree") {
-        o.Box({-2, 0, -2}, {2, 24, 2}, {110, 76, 44});
-        o.Box({-12, 20, -12}, {12, 40, 12}, {60, 140, 60}).RoundEdges();
-        o.Box({-8, 40, -8}, {8, 48, 8}, {70, 160, 70});
+        o.Box({-2, 0, -2}, {2, 18, 2}, {110, 76, 44});
+        o.Box({-8, 14, -8}, {8, 26, 8}, {60, 140, 60});
+        o.Box({-5, 26, -5}, {5, 31, 5}, {70, 160, 70});
     } else if (Has(name, "podium_num")) {
         const int height = name == "podium_num1" ? 12 : name == "podium_num2" ? 9 : 6;
         const Rgb c = name == "podium_num1" ? kGold : name == "podium_num2" ? kSteel : Rgb {200, 120, 60};
