@@ -25,23 +25,14 @@ using testsupport::ScopedTempDir;
 namespace {
 
 struct ViewerModelInGame : testing::Test {
-    ScopedTempDir runtime;
+    testsupport::ScopedRuntimeDir runtime;
     ScopedTempDir work;
-    std::string oldRuntime;
 
     void SetUp() override
     {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         testsupport::KeepGraphicsDriverLoaded();
         // The whole media tree of the build, as the game finds it beside its executable.
         std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
-    }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
     }
 };
 

@@ -17,21 +17,12 @@ namespace {
 
 // Each test uses its own lock folder so it never meets a game running on the machine.
 struct ProgramFixture : testing::Test {
-    ScopedTempDir runtime;
+    testsupport::ScopedRuntimeDir runtime;
     ScopedTempDir work;
-    std::string oldRuntime;
 
     void SetUp() override
     {
-        const char* r = std::getenv("XDG_RUNTIME_DIR");
-        oldRuntime = r ? r : "";
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         testsupport::KeepGraphicsDriverLoaded();
-    }
-    void TearDown() override
-    {
-        if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
     }
 };
 

@@ -61,6 +61,11 @@ ScopedEnvironment::~ScopedEnvironment()
     }
 }
 
+ScopedRuntimeDir::ScopedRuntimeDir()
+    : m_variable("XDG_RUNTIME_DIR", m_dir.Path().string())
+{
+}
+
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

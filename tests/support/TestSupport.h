@@ -43,6 +43,17 @@ private:
     bool m_wasSet = false;
 };
 
+// Points XDG_RUNTIME_DIR at a fresh folder for the object's lifetime, so a game started in-process takes
+// its single-instance lock there and never meets a game running on the machine.
+class ScopedRuntimeDir {
+public:
+    ScopedRuntimeDir();
+
+private:
+    ScopedTempDir m_dir;
+    ScopedEnvironment m_variable;
+};
+
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
