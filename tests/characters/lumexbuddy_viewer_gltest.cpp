@@ -58,7 +58,7 @@ TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
 {
     ScopedChdir cd(work.Path());
     // One shipped Kobit of each background 0 to 7, on a ground without the water plane (which covers
-    // the bottom of the frame).
+    // the bottom of the frame) and without the viewer's particles.
     int ids[8];
     {
         LumexBuddyDatabase shipped;
@@ -69,7 +69,8 @@ TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
         std::fill(std::begin(ids), std::end(ids), -1);
         for (const auto& record : shipped.m_importedRecords) {
             const bool water = record->m_groundTile == 7 || (record->m_groundTile == 5 && record->m_id == 1);
-            if (!water && record->m_background >= 0 && record->m_background < 8 && ids[record->m_background] < 0) {
+            const bool particles = record->m_shiny != 0 || record->m_heldItem == kBlacksmithHammerItem;
+            if (!water && !particles && record->m_background >= 0 && record->m_background < 8 && ids[record->m_background] < 0) {
                 ids[record->m_background] = record->m_id;
             }
         }
