@@ -1,6 +1,7 @@
 #include "characters/LumexBuddyParts.h"
 
 #include "characters/LumexBuddyRecord.h"
+#include "world/ModelNames.h"
 
 #include <set>
 
@@ -409,34 +410,10 @@ const char* GetLumexBuddyPartFolderName(int folder)
     return InRange(folder, LUMEX_BUDDY_PART_FOLDER__COUNT) ? kFolderNames[folder] : nullptr;
 }
 
-bool IsSafeModelName(const std::string& name)
-{
-    if (name.empty()) {
-        return false;
-    }
-    bool segmentStart = true;
-    for (char c : name) {
-        if (c == '/') {
-            if (segmentStart) {
-                return false;   // a leading '/' or an empty segment
-            }
-            segmentStart = true;
-            continue;
-        }
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                             c == '-';
-        if (!allowed) {
-            return false;
-        }
-        segmentStart = false;
-    }
-    return !segmentStart;
-}
-
 std::string GetLumexBuddyPartPath(int folder, const std::string& name)
 {
     const char* folderName = GetLumexBuddyPartFolderName(folder);
-    if (!folderName || !IsSafeModelName(name)) {
+    if (!folderName || !IsValidModelName(name)) {
         return std::string();
     }
     return std::string(kLumexBuddyPartRoot) + "/" + folderName + "/" + name + ".qbt";
@@ -444,7 +421,7 @@ std::string GetLumexBuddyPartPath(int folder, const std::string& name)
 
 std::string GetEquipmentModelPath(const std::string& name)
 {
-    if (!name.empty() && !IsSafeModelName(name)) {
+    if (!name.empty() && !IsValidModelName(name)) {
         return std::string();
     }
     return std::string(kEquipmentModelRoot) + "/" + name + ".qbt";

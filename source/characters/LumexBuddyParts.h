@@ -51,12 +51,8 @@ inline constexpr const char* kEquipmentModelRoot = "media/assets/qbt";
 
 const char* GetLumexBuddyPartFolderName(int folder);
 
-// A model name that may become part of a path: segments of [A-Za-z0-9_-] joined by single '/'. Part
-// names of these tables always are; equipment names come from item files and are checked.
-bool IsSafeModelName(const std::string& name);
-
-// "media/assets/lumexbuddies/<folder>/<name>.qbt". Empty when the name is not safe (or the folder is
-// unknown): such a path names no file.
+// "media/assets/lumexbuddies/<folder>/<name>.qbt". Empty when IsValidModelName refuses the name (or
+// the folder is unknown): such a path names no file.
 std::string GetLumexBuddyPartPath(int folder, const std::string& name);
 // "media/assets/qbt/<name>.qbt"; empty for a name that is not safe. An empty name gives the folder
 // and the extension with nothing between, which names no file either.

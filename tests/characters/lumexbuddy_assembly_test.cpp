@@ -5,6 +5,7 @@
 
 #include "core/Camera.h"
 #include "render/InstanceRenderer.h"
+#include "world/ModelNames.h"
 #include "world/ObjectManager.h"
 #include "world/Tileset.h"
 #include "world/TileManager.h"
@@ -429,7 +430,7 @@ TEST(LumexBuddyParts, OnlySafeModelNamesBecomePaths)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsSafeModelName(c.name), c.safe);
+        EXPECT_EQ(IsValidModelName(c.name), c.safe);
         EXPECT_EQ(GetLumexBuddyPartPath(LUMEX_BUDDY_PART_FOLDER__HAT, c.name).empty(), !c.safe);
     }
     EXPECT_EQ(GetEquipmentModelPath("armor/base_models/base_feet_fox"), "media/assets/qbt/armor/base_models/base_feet_fox.qbt");
