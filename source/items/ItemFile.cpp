@@ -71,22 +71,6 @@ std::string DecodeText(std::string_view token)
     return text;
 }
 
-// Display texts travel with blanks as "+". Other whitespace would split the value, so it goes the
-// same way; an empty text is written as one "+" so the record keeps its shape.
-std::string EncodeText(const std::string& text)
-{
-    if (text.empty()) {
-        return "+";
-    }
-    std::string out = text;
-    for (char& c : out) {
-        if (IsSpace(c)) {
-            c = '+';
-        }
-    }
-    return out;
-}
-
 // Paths and ids are written unchanged; they hold no whitespace. Should one ever, it's replaced so the
 // rest of the file still reads.
 std::string EncodeRaw(const std::string& text)
@@ -102,6 +86,22 @@ std::string EncodeRaw(const std::string& text)
     }
     return out;
 }
+}
+
+// Display texts travel with blanks as "+". Other whitespace would split the value, so it goes the
+// same way; an empty text is written as one "+" so the record keeps its shape.
+std::string EncodeItemFileText(const std::string& text)
+{
+    if (text.empty()) {
+        return "+";
+    }
+    std::string out = text;
+    for (char& c : out) {
+        if (IsSpace(c)) {
+            c = '+';
+        }
+    }
+    return out;
 }
 
 std::string FormatItemFileNumber(float value)
@@ -186,8 +186,8 @@ void WriteItemFile(std::ostream& out, const std::string& headerLabel, const std:
     for (const ItemFileRecord& r : records) {
         const std::string values[kItemFileKeysPerRecord] = {
             std::to_string(r.equipType), std::to_string(r.weaponClass), std::to_string(r.armorClass),
-            std::to_string(r.rarity), std::to_string(r.elementalType), EncodeText(r.displayName),
-            EncodeText(r.displayDescription), EncodeRaw(r.fileName), EncodeRaw(r.equipmentId),
+            std::to_string(r.rarity), std::to_string(r.elementalType), EncodeItemFileText(r.displayName),
+            EncodeItemFileText(r.displayDescription), EncodeRaw(r.fileName), EncodeRaw(r.equipmentId),
             EncodeRaw(r.equipmentImagePath), std::to_string(r.quantity), FormatItemFileNumber(r.currencyCost),
             r.nftItem ? "1" : "0", std::to_string(r.strength), std::to_string(r.dexterity),
             std::to_string(r.intelligence), std::to_string(r.luck), std::to_string(r.armor),

@@ -42,5 +42,8 @@ bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records
 // Writes the header "<headerLabel> N", an empty line, and every record followed by an empty line.
 void WriteItemFile(std::ostream& out, const std::string& headerLabel, const std::vector<ItemFileRecord>& records);
 
+// A display text as one token: whitespace becomes '+', an empty text a lone '+'.
+std::string EncodeItemFileText(const std::string& text);
+
 // The cost as written: default floating-point text form ("100", "12.5").
 std::string FormatItemFileNumber(float value);

@@ -177,16 +177,7 @@ bool MapTokenReader::Scale(int labels, float& scale, const char* field)
 
 std::string EncodeMapText(const std::string& text)
 {
-    if (text.empty()) {
-        return "+";
-    }
-    std::string out = text;
-    for (char& c : out) {
-        if (IsSpace(c)) {
-            c = '+';
-        }
-    }
-    return out;
+    return EncodeItemFileText(text);
 }
 
 std::string FormatMapNumber(float value)
