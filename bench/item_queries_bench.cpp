@@ -35,6 +35,7 @@ ItemManager& FullStore()
         TeskGame* game = TeskGame::GetInstance();
         game->m_guiImageLoader = &images;
         auto* store = new ItemManager();
+        store->m_guiImageLoader = &images;
         game->m_itemManager = store;
         game->m_onlineOnlyBuild = true;
         game->BuildItemTables();

@@ -595,12 +595,5 @@ void TeskGame::ApplySavedOptions()
 
 bool TeskGame::LoadGuiImage(const std::string& path, int& imageHandle)
 {
-    imageHandle = 0;
-    if (m_guiImageLoader && m_guiImageLoader->LoadImage(path, imageHandle)) {
-        return true;
-    }
-    imageHandle = 0;
-    std::printf("ERROR: Could not load image - %s.\n", path.c_str());
-    std::fflush(stdout);
-    return false;
+    return LoadGuiImageOrReport(m_guiImageLoader, path, imageHandle);
 }

@@ -7,6 +7,9 @@
 #include "gui/GuiSoundSink.h"
 #include "gui/GuiTextLayout.h"
 #include "gui/ImGuiCanvas.h"
+#include "items/ItemManager.h"
+#include "skills/SkillDatabase.h"
+#include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
 #include <algorithm>
@@ -49,6 +52,15 @@ void TeskGame::InitGuiContext()
     m_guiImageLoader = canvas;
     if (m_tileManager) {
         m_tileManager->m_guiImageLoader = canvas;   // the maps' select images
+    }
+    if (m_objectManager) {
+        m_objectManager->m_guiImageLoader = canvas; // the chests' item pictures
+    }
+    if (m_itemManager) {
+        m_itemManager->m_guiImageLoader = canvas;   // the equipment pictures
+    }
+    if (m_skillDatabase) {
+        m_skillDatabase->m_guiImageLoader = canvas; // the skill icons
     }
     static AudioGuiSoundSink audioSounds; // stateless: it forwards to the audio manager
     m_guiSounds = &audioSounds;

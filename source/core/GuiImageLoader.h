@@ -15,3 +15,7 @@ public:
     // decoded once (each load still gets an image of its own). An empty list ends the plan.
     virtual void PlanImageLoads(const std::vector<std::string>& paths) {}
 };
+
+// Loads through the loader (none counts as a failure); a failure prints
+// "ERROR: Could not load image - <path>." and leaves the handle 0.
+bool LoadGuiImageOrReport(GuiImageLoader* loader, const std::string& path, int& imageHandle);

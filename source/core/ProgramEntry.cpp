@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +23,13 @@ void ReportStartup(TeskGame& game)
     if (!report) {
         return;
     }
+    // The kernel's two counters are read apart and can disagree by a page or two: the peak is never
+    // reported below the resident figure.
+    const double rss = static_cast<double>(platform::ResidentBytes());
+    const double peak = std::max(rss, static_cast<double>(platform::PeakResidentBytes()));
     std::printf("STARTUP first-frame-ms=%.0f main-cpu-ms=%.0f cpu-ms=%.0f rss-mb=%.1f peak-rss-mb=%.1f\n",
                 platform::SecondsSinceProcessStart() * 1000.0, platform::ThreadCpuSeconds() * 1000.0,
-                platform::ProcessCpuSeconds() * 1000.0,
-                static_cast<double>(platform::ResidentBytes()) / (1024.0 * 1024.0),
-                static_cast<double>(platform::PeakResidentBytes()) / (1024.0 * 1024.0));
+                platform::ProcessCpuSeconds() * 1000.0, rss / (1024.0 * 1024.0), peak / (1024.0 * 1024.0));
     std::fflush(stdout);
     if (std::strcmp(report, "quit") == 0) {
         game.m_quitRequested = true;

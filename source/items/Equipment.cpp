@@ -1,7 +1,7 @@
 #include "items/Equipment.h"
 
-#include "TeskGame.h"
 #include "core/GuiImageLoader.h"
+#include "items/ItemFile.h"
 
 #include <cstdio>
 
@@ -10,9 +10,9 @@ namespace {
 constexpr size_t kMaxPicturePath = 255;
 }
 
-Equipment::Equipment(int equipType_, int weaponClass_, int armorClass_, std::string displayName_,
-                     std::string fileName_, std::string equipmentId_, std::string equipmentImagePath_,
-                     int quantity_, float currencyCost_)
+Equipment::Equipment(GuiImageLoader* imageLoader_, int equipType_, int weaponClass_, int armorClass_,
+                     std::string displayName_, std::string fileName_, std::string equipmentId_,
+                     std::string equipmentImagePath_, int quantity_, float currencyCost_)
     : equipType(equipType_)
     , weaponClass(weaponClass_)
     , armorClass(armorClass_)
@@ -40,6 +40,7 @@ Equipment::Equipment(int equipType_, int weaponClass_, int armorClass_, std::str
     , lowDamage(15)
     , highDamage(25)
     , currencyCost(currencyCost_)
+    , imageLoader(imageLoader_)
 {
     const std::string path = "media/images/" + equipmentImagePath;
     if (path.size() > kMaxPicturePath) {
@@ -48,16 +49,13 @@ Equipment::Equipment(int equipType_, int weaponClass_, int armorClass_, std::str
         std::fflush(stdout);
         return;
     }
-    TeskGame::GetInstance()->LoadGuiImage(path, imageId);
+    LoadGuiImageOrReport(imageLoader, path, imageId);
 }
 
 Equipment::~Equipment()
 {
-    if (imageId != 0 && TeskGame::Exists()) {
-        GuiImageLoader* loader = TeskGame::GetInstance()->m_guiImageLoader;
-        if (loader) {
-            loader->DeleteImage(imageId);
-        }
+    if (imageId != 0 && imageLoader) {
+        imageLoader->DeleteImage(imageId);
     }
     imageId = 0;
 }
@@ -116,4 +114,16 @@ float Equipment::GetElementalBonus(int element) const
 void DestroyEquipment(Equipment* equipment)
 {
     delete equipment;
+}
+
+Equipment* NewEquipmentFromRecord(GuiImageLoader* imageLoader, const ItemFileRecord& r)
+{
+    auto* e = new Equipment(imageLoader, r.equipType, r.weaponClass, r.armorClass, r.displayName, r.fileName,
+                            r.equipmentId, r.equipmentImagePath, r.quantity, r.currencyCost);
+    e->displayDescription = r.displayDescription;
+    e->rarity = r.rarity;
+    e->elementalType = r.elementalType;
+    e->nftItem = r.nftItem;
+    e->SetStats(r.strength, r.dexterity, r.intelligence, r.luck, r.armor, r.movement, r.health, r.magic);
+    return e;
 }

@@ -6,11 +6,16 @@
 #include <map>
 #include <string>
 
+class GuiImageLoader;
+struct ItemFileRecord;
+
 class Equipment {
 public:
-    // Loads the picture "media/images/<equipmentImagePath>" into imageId (0 when it can't be loaded).
-    Equipment(int equipType, int weaponClass, int armorClass, std::string displayName, std::string fileName,
-              std::string equipmentId, std::string equipmentImagePath, int quantity, float currencyCost);
+    // Loads the picture "media/images/<equipmentImagePath>" through the loader into imageId (0 when it
+    // can't be loaded); the loader must outlive the record, which deletes the picture with it.
+    Equipment(GuiImageLoader* imageLoader, int equipType, int weaponClass, int armorClass, std::string displayName,
+              std::string fileName, std::string equipmentId, std::string equipmentImagePath, int quantity,
+              float currencyCost);
     // Deletes the picture when one was loaded.
     ~Equipment();
     Equipment(const Equipment&) = delete;
@@ -57,7 +62,11 @@ public:
     int highDamage;
     float currencyCost;
     std::map<int, float> elementalBonus;    // ElementalType -> resistance percent
+    GuiImageLoader* imageLoader;            // the loader the picture came from; not owned
 };
+
+// A new record with every value an item file stores (map loot and chest contents).
+Equipment* NewEquipmentFromRecord(GuiImageLoader* imageLoader, const ItemFileRecord& record);
 
 // Ends a record and its picture. Every owner destroys its records this way.
 void DestroyEquipment(Equipment* equipment);

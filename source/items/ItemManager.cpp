@@ -103,8 +103,9 @@ Equipment* ItemManager::AddEquipmentDefinition(int equipType, int weaponClass, i
         existing->quantity += quantity;
         return existing;
     }
-    auto* e = new Equipment(equipType, weaponClass, armorClass, std::move(displayName), std::move(fileName),
-                            std::move(equipmentId), std::move(equipmentImagePath), quantity, currencyCost);
+    auto* e = new Equipment(m_guiImageLoader, equipType, weaponClass, armorClass, std::move(displayName),
+                            std::move(fileName), std::move(equipmentId), std::move(equipmentImagePath), quantity,
+                            currencyCost);
     m_dataStore.push_back(e);
     return e;
 }
@@ -152,9 +153,10 @@ Equipment* ItemManager::AddToInventory(std::string id, int amount)
         return e;
     }
 
-    auto* e = new Equipment(definition->equipType, definition->weaponClass, definition->armorClass,
-                            definition->displayName, definition->fileName, definition->equipmentId,
-                            definition->equipmentImagePath, amount, definition->currencyCost);
+    auto* e = new Equipment(m_guiImageLoader, definition->equipType, definition->weaponClass,
+                            definition->armorClass, definition->displayName, definition->fileName,
+                            definition->equipmentId, definition->equipmentImagePath, amount,
+                            definition->currencyCost);
     CopyDefinition(*definition, *e);
     m_inventory.push_back(e);
     m_inventoryIndex.Invalidate();
@@ -298,8 +300,9 @@ Equipment* ItemManager::AddShopEquipment(int equipType, int weaponClass, int arm
                                          std::string fileName, std::string equipmentId,
                                          std::string equipmentImagePath, int quantity, float currencyCost)
 {
-    auto* e = new Equipment(equipType, weaponClass, armorClass, std::move(displayName), std::move(fileName),
-                            std::move(equipmentId), std::move(equipmentImagePath), quantity, currencyCost);
+    auto* e = new Equipment(m_guiImageLoader, equipType, weaponClass, armorClass, std::move(displayName),
+                            std::move(fileName), std::move(equipmentId), std::move(equipmentImagePath), quantity,
+                            currencyCost);
     m_shop.push_back(e);
     m_shopIndex.Invalidate();
     return e;
@@ -323,8 +326,8 @@ void ItemManager::ClearOnlineInventory()
 Equipment* ItemManager::AddOnlineInventoryItem(std::string displayName, std::string fileName, std::string equipmentId,
                                                std::string equipmentImagePath, float currencyCost)
 {
-    auto* e = new Equipment(EQUIPMENT_TYPE__ONLINE_ITEM, WEAPON_CLASS__ONLINE, ARMOR_CLASS__NOT_ARMOR,
-                            std::move(displayName), std::move(fileName), std::move(equipmentId),
+    auto* e = new Equipment(m_guiImageLoader, EQUIPMENT_TYPE__ONLINE_ITEM, WEAPON_CLASS__ONLINE,
+                            ARMOR_CLASS__NOT_ARMOR, std::move(displayName), std::move(fileName), std::move(equipmentId),
                             std::move(equipmentImagePath), 1, currencyCost);
     m_onlineInventory.push_back(e);
     return e;

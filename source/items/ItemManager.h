@@ -10,6 +10,7 @@
 #include <vector>
 
 class Equipment;
+class GuiImageLoader;
 struct ItemType;
 
 constexpr int kPetCounterCount = 30;    // companion values 0 to 29
@@ -84,6 +85,7 @@ public:
     std::vector<Equipment*> m_onlineInventory;
     std::vector<ItemType*> m_itemTypes;
     float m_currency;
+    GuiImageLoader* m_guiImageLoader = nullptr;     // loads the records' pictures; set once the GUI layer exists
     int m_petsOwned[kPetCounterCount];
     int m_petsInUse[kPetCounterCount];
 

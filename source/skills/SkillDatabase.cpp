@@ -1,6 +1,6 @@
 #include "skills/SkillDatabase.h"
 
-#include "TeskGame.h"
+#include "core/GuiImageLoader.h"
 #include "render/ParticleBurstSettings.h"
 #include "skills/SkillLearner.h"
 
@@ -10,7 +10,7 @@ namespace {
 // Icon paths are formatted as "media/images/<icon>" into a 256-byte buffer.
 constexpr size_t kIconPathLimit = 256;
 
-void LoadIcon(const std::string& iconPath, int& imageId)
+void LoadIcon(GuiImageLoader* loader, const std::string& iconPath, int& imageId)
 {
     imageId = 0;
     if (iconPath.empty()) {
@@ -23,7 +23,7 @@ void LoadIcon(const std::string& iconPath, int& imageId)
         std::fflush(stdout);
         return;
     }
-    TeskGame::GetInstance()->LoadGuiImage(path, imageId);
+    LoadGuiImageOrReport(loader, path, imageId);
 }
 
 bool HasLearned(const SkillLearner* player, const std::string& id)
@@ -91,7 +91,7 @@ void SkillDatabase::AddCategory(std::string id, std::string name, std::string de
     category->m_classIndex = classIndex;
     category->m_jpCost = jpCost;
     category->m_iconPath = std::move(iconPath);
-    LoadIcon(category->m_iconPath, category->m_iconImage);
+    LoadIcon(m_guiImageLoader, category->m_iconPath, category->m_iconImage);
     m_categories.push_back(category);
 }
 
@@ -146,7 +146,7 @@ void SkillDatabase::AddSkill(std::string categoryId, std::string skillId, std::s
     skill->m_element = element;
     skill->m_effect = effect;
     skill->m_iconPath = std::move(iconPath);
-    LoadIcon(skill->m_iconPath, skill->m_iconImage);
+    LoadIcon(m_guiImageLoader, skill->m_iconPath, skill->m_iconImage);
     category->m_skills.push_back(skill);
 }
 

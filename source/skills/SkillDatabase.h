@@ -8,6 +8,7 @@
 #include "skills/Skill.h"
 #include "skills/SkillCategory.h"
 
+class GuiImageLoader;
 class ParticleBurstRegistry;
 class SkillLearner;
 struct ParticleBurstSettings;
@@ -93,6 +94,7 @@ public:
     void AddParticleBurst(ParticleBurstSettings* burst);
 
     ParticleBurstRegistry* m_particleSystem;
+    GuiImageLoader* m_guiImageLoader = nullptr;     // loads the icons; set once the GUI layer exists
     std::vector<SkillCategory*> m_categories;
     std::vector<SkillEffect*> m_effects;
     SkillEffect* m_poisonEndTurnEffect;

@@ -21,6 +21,7 @@ class Camera;
 class DynamicObject;
 class FloatingTextManager;
 class InstanceRenderer;
+class GuiImageLoader;
 class ItemManager;
 class ModelInstance;
 class QbtFileCache;
@@ -118,6 +119,7 @@ public:
     Camera* m_camera;
     TileManager* m_tileManager;                  // set by Init once the tile manager exists
     ItemManager* m_itemManager;                  // set by Init once the item store exists
+    GuiImageLoader* m_guiImageLoader = nullptr;  // loads the chests' item pictures; set with the GUI layer
     FloatingTextManager* m_floatingTextManager;  // set by Init once the floating texts exist
     AudioManager* m_audioManager;                // null: silence
     std::function<bool()> m_inExploration;       // GameState Exploration; Init fills it

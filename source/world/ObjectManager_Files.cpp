@@ -17,18 +17,6 @@ namespace {
 
 constexpr float kJoinDistance = 2.0f;
 
-Equipment* MakeEquipment(const ItemFileRecord& r)
-{
-    auto* e = new Equipment(r.equipType, r.weaponClass, r.armorClass, r.displayName, r.fileName, r.equipmentId,
-                            r.equipmentImagePath, r.quantity, r.currencyCost);
-    e->rarity = r.rarity;
-    e->elementalType = r.elementalType;
-    e->SetStats(r.strength, r.dexterity, r.intelligence, r.luck, r.armor, r.movement, r.health, r.magic);
-    e->displayDescription = r.displayDescription;
-    e->nftItem = r.nftItem;
-    return e;
-}
-
 } // namespace
 
 bool ObjectManager::ImportObjects(const std::string& mapFolder, Tilezone* zone)
@@ -78,7 +66,7 @@ bool ObjectManager::ImportObjects(const std::string& mapFolder, Tilezone* zone)
         object->interactableDistance = r.interactableDistance;
         object->containsItems = r.containsItems;
         if (r.containsEquipment) {
-            object->equipment = MakeEquipment(r.equipment);
+            object->equipment = NewEquipmentFromRecord(m_guiImageLoader, r.equipment);
             object->itemModelFileName = r.equipment.fileName;
             object->displayName = r.equipment.displayName;
             object->itemModelScale = r.equipmentModelScale;

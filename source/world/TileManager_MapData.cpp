@@ -104,15 +104,8 @@ bool TileManager::ImportMapInfo(const std::string& mapFolder)
     }
     info->tokenReward = record.tokenReward;
     for (const MapLootRecord& loot : record.loot) {
-        const ItemFileRecord& r = loot.item;
-        Equipment* e = new Equipment(r.equipType, r.weaponClass, r.armorClass, r.displayName, r.fileName,
-                                     r.equipmentId, r.equipmentImagePath, r.quantity, r.currencyCost);
-        e->displayDescription = r.displayDescription;
-        e->rarity = r.rarity;
-        e->elementalType = r.elementalType;
-        e->nftItem = r.nftItem;
+        Equipment* e = NewEquipmentFromRecord(m_guiImageLoader, loot.item);
         e->lootTier = loot.lootTier;
-        e->SetStats(r.strength, r.dexterity, r.intelligence, r.luck, r.armor, r.movement, r.health, r.magic);
         info->loot.push_back(e);
     }
     m_mapInfos.push_back(std::move(info));

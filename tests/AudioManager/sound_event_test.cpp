@@ -72,7 +72,7 @@ using EquipmentPtr = std::unique_ptr<Equipment, EquipmentDeleter>;
 EquipmentPtr MakeItem(int slot, int weaponClass, int armorClass, int element)
 {
     // No picture path: the record loads nothing.
-    EquipmentPtr item(new Equipment(slot, weaponClass, armorClass, "Item", "", "ITEM", "", 1, 0.0f));
+    EquipmentPtr item(new Equipment(nullptr, slot, weaponClass, armorClass, "Item", "", "ITEM", "", 1, 0.0f));
     item->elementalType = element;
     return item;
 }

@@ -33,6 +33,7 @@ struct ItemTablesTest : testing::Test {
 
     ItemTablesTest()
     {
+        items.m_guiImageLoader = &images;
         game->m_itemManager = &items;
         game->m_onlineOnlyBuild = true;
         game->m_clearPartyRoster = [this] {
@@ -51,7 +52,7 @@ struct ItemTablesTest : testing::Test {
     {
         const Equipment* e = items.FindEquipmentById(id);
         EXPECT_NE(e, nullptr) << id;
-        static Equipment none(0, 0, 0, "", "", "", "", 0, 0.0f);
+        static Equipment none(nullptr, 0, 0, 0, "", "", "", "", 0, 0.0f);
         return e ? *e : none;
     }
 };

@@ -10,7 +10,7 @@
 TEST(Equipment, NewRecordHasItsInitialValues)
 {
     FakeImageLoader images;
-    Equipment e(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__AXE, ARMOR_CLASS__NONE, "Fan Axe", "weapons/axe",
+    Equipment e(&images, EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__AXE, ARMOR_CLASS__NONE, "Fan Axe", "weapons/axe",
                 "AXE_FAN", "equipment/axe.png", 2, 12.5f);
     EXPECT_EQ(e.equipType, EQUIPMENT_TYPE__WEAPON_RIGHT);
     EXPECT_EQ(e.weaponClass, WEAPON_CLASS__AXE);
@@ -40,8 +40,8 @@ TEST(Equipment, NewRecordHasItsInitialValues)
 TEST(Equipment, SettersWriteExactlyTheirFields)
 {
     FakeImageLoader images;
-    Equipment e(EQUIPMENT_TYPE__EQUIP_BODY, WEAPON_CLASS__ARMOR, ARMOR_CLASS__MAIL, "Mail", "armor/mail", "MAIL",
-                "mail.png", 1, 100.0f);
+    Equipment e(&images, EQUIPMENT_TYPE__EQUIP_BODY, WEAPON_CLASS__ARMOR, ARMOR_CLASS__MAIL, "Mail", "armor/mail",
+                "MAIL", "mail.png", 1, 100.0f);
     e.SetStats(1, 2, 3, 4, 5, 6, 7, 8);
     EXPECT_EQ(e.strength, 1);
     EXPECT_EQ(e.dexterity, 2);
@@ -77,8 +77,8 @@ TEST(Equipment, SettersWriteExactlyTheirFields)
 TEST(Equipment, EachRecordOwnsItsPicture)
 {
     FakeImageLoader images;
-    auto* a = new Equipment(0, 0, 0, "A", "a", "A", "a.png", 1, 1.0f);
-    auto* b = new Equipment(0, 0, 0, "B", "b", "B", "a.png", 1, 1.0f);
+    auto* a = new Equipment(&images, 0, 0, 0, "A", "a", "A", "a.png", 1, 1.0f);
+    auto* b = new Equipment(&images, 0, 0, 0, "B", "b", "B", "a.png", 1, 1.0f);
     EXPECT_NE(a->imageId, b->imageId);   // not shared, not cached
     const int aImage = a->imageId;
     DestroyEquipment(a);
@@ -88,7 +88,7 @@ TEST(Equipment, EachRecordOwnsItsPicture)
 
     // A missing picture leaves a usable record whose destruction deletes nothing.
     testing::internal::CaptureStdout();
-    auto* c = new Equipment(0, 0, 0, "C", "c", "C", "missing.png", 1, 1.0f);
+    auto* c = new Equipment(&images, 0, 0, 0, "C", "c", "C", "missing.png", 1, 1.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Could not load image - media/images/missing.png.\n");
     EXPECT_EQ(c->imageId, 0);
     DestroyEquipment(c);
@@ -99,10 +99,10 @@ TEST(Equipment, OverlongPicturePathIsRefused)
 {
     FakeImageLoader images;
     testing::internal::CaptureStdout();
-    Equipment tooLong(0, 0, 0, "L", "l", "L", std::string(243, 'p'), 1, 1.0f);
+    Equipment tooLong(&images, 0, 0, 0, "L", "l", "L", std::string(243, 'p'), 1, 1.0f);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(tooLong.imageId, 0);
     EXPECT_TRUE(images.loaded.empty());
-    Equipment longest(0, 0, 0, "L", "l", "L", std::string(242, 'p'), 1, 1.0f);
+    Equipment longest(&images, 0, 0, 0, "L", "l", "L", std::string(242, 'p'), 1, 1.0f);
     EXPECT_NE(longest.imageId, 0);
 }

@@ -28,7 +28,11 @@ struct ItemFilesTest : testing::Test {
     FakeImageLoader images;
     ItemManager items;
 
-    void SetUp() override { std::filesystem::create_directories("media/shops"); }
+    void SetUp() override
+    {
+        items.m_guiImageLoader = &images;
+        std::filesystem::create_directories("media/shops");
+    }
 
     // Runs f with stdout captured and returns what it printed.
     template <typename F>

@@ -20,6 +20,7 @@ struct ItemListQueriesTest : testing::Test {
 
     ItemListQueriesTest()
     {
+        items.m_guiImageLoader = &images;
         game->m_itemManager = &items;
         game->m_onlineOnlyBuild = true;
         game->BuildItemTables();

@@ -16,6 +16,8 @@ struct ItemManagerTest : testing::Test {
     FakeImageLoader images;
     ItemManager items;
 
+    ItemManagerTest() { items.m_guiImageLoader = &images; }
+
     Equipment* Define(const std::string& id, int slot, int weaponClass, int armorClass, int quantity = 1)
     {
         return items.AddEquipmentDefinition(slot, weaponClass, armorClass, id + " name", "file/" + id, id,

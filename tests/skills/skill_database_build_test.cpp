@@ -45,6 +45,7 @@ struct BuiltDatabase : testing::Test {
     void SetUp() override
     {
         db = new SkillDatabase(&bursts);
+        db->m_guiImageLoader = &images;
         testing::internal::CaptureStdout();
         db->Build();
         buildOutput = testing::internal::GetCapturedStdout();
@@ -462,8 +463,7 @@ TEST_F(BuiltDatabase, BuildIsQuietAndLoadsEveryIconOnce)
 TEST(SkillDatabaseBuild, MissingIconsAreReportedAndTheRecordsKept)
 {
     FakeBurstList bursts;
-    TeskGame::GetInstance()->m_guiImageLoader = nullptr;
-    SkillDatabase db(&bursts);
+    SkillDatabase db(&bursts);     // no image loader
     testing::internal::CaptureStdout();
     db.Build();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -472,7 +472,6 @@ TEST(SkillDatabaseBuild, MissingIconsAreReportedAndTheRecordsKept)
     ASSERT_NE(db.FindSkill("MORALE_MELODY"), nullptr);
     EXPECT_EQ(db.FindSkill("MORALE_MELODY")->m_iconImage, 0);
     EXPECT_EQ(db.m_categories.size(), 41u);
-    TeskGame::Shutdown();
 }
 
 TEST(SkillDatabaseBuild, EveryIconItLoadsIsInTheBuiltMedia)
@@ -480,6 +479,7 @@ TEST(SkillDatabaseBuild, EveryIconItLoadsIsInTheBuiltMedia)
     FakeImageLoader images;
     FakeBurstList bursts;
     SkillDatabase db(&bursts);
+    db.m_guiImageLoader = &images;
     db.Build();
     ASSERT_EQ(images.loaded.size(), 149u);
     for (const std::string& path : images.loaded) {

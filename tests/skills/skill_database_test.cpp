@@ -34,6 +34,8 @@ struct SkillDatabaseTest : testing::Test {
     FakeImageLoader images;
     SkillDatabase db {nullptr};
 
+    SkillDatabaseTest() { db.m_guiImageLoader = &images; }
+
     void AddPlainSkill(const std::string& category, const std::string& id, const std::string& icon = "")
     {
         db.AddSkill(category, id, id + " name", 5.0f, 1, 0, true, 3, 0, SKILL_RANGE_SHAPE__DIAMOND, 1, 10, 20, false,

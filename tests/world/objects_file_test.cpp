@@ -81,6 +81,7 @@ struct ObjectsFiles : StackFixture {
     void SetUp() override
     {
         StackFixture::SetUp();
+        objects->m_guiImageLoader = &images;
         here = std::make_unique<ScopedChdir>(dir.Path());
         std::filesystem::create_directories("media/maps/m");
         BuildFlat(4, 4);

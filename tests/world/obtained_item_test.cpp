@@ -49,6 +49,8 @@ struct ObtainedItem : AudioTest {
         instances = std::make_unique<InstanceRenderer>(nullptr, &camera);
         objects = std::make_unique<ObjectManager>(&renderer, instances.get(), &camera);
         objects->m_itemManager = &items;
+        objects->m_guiImageLoader = &images;
+        items.m_guiImageLoader = &images;
         objects->m_floatingTextManager = &texts;
         objects->m_audioManager = &m_audio;
         worldtest::WriteTestModel("media/assets/qbt/items/chest.qbt", {"Body", "Interaction"});
@@ -79,7 +81,8 @@ struct ObtainedItem : AudioTest {
     WorldObject* HelmChest(int quantity = 1)
     {
         WorldObject* chest = Chest();
-        chest->equipment = new Equipment(2, 17, 1, "Iron Helm", "items/potion", "HELM_1", "helm.png", quantity, 10.0f);
+        chest->equipment = new Equipment(&images, 2, 17, 1, "Iron Helm", "items/potion", "HELM_1", "helm.png", quantity,
+                                         10.0f);
         chest->equipment->elementalType = 1;
         chest->displayName = "Iron Helm";
         chest->itemQuantity = quantity;

@@ -34,9 +34,10 @@ public:
 
 std::set<std::string> CollectIconPaths()
 {
-    const std::vector<std::string> paths = CollectLoadedImagePaths([](TeskGame&) {
+    const std::vector<std::string> paths = CollectLoadedImagePaths([](TeskGame& game) {
         BurstSink bursts;
         SkillDatabase database(&bursts);
+        database.m_guiImageLoader = game.m_guiImageLoader;
         database.Build();
     });
     return std::set<std::string>(paths.begin(), paths.end());
