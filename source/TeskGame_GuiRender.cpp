@@ -118,6 +118,15 @@ void TeskGame::RenderGui()
         DrawGuiImage(m_guiOrigin.x + button->x, m_guiOrigin.y + button->y, button->w, button->h, alpha, image);
     }
 
+    // 10. Debug labels: the region cell and map of each tilezone.
+    if (m_debugInfo && m_tileManager && m_camera) {
+        m_tileManager->DrawTilezoneLabels(*m_camera, [this](const char* topFont, const char* underFont, float size,
+                                                            const GuiColour& under, const GuiColour& top, float x,
+                                                            float y, const char* text) {
+            DrawOutlinedText(topFont, underFont, size, under, top, x, y, text, true, false);
+        });
+    }
+
     // 12. End of the frame: the draw list goes to the screen.
     m_guiCanvas->EndFrame();
 }

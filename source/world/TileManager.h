@@ -15,6 +15,8 @@
 #include "world/WorldEnums.h"
 #include "world/WorldGameView.h"
 
+#include "gui/GuiCanvas.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -48,6 +50,12 @@ struct HighlightFades {
     float b;
 };
 HighlightFades ComputeHighlightFades(float clock, float unit, bool shown);
+
+// Draws one centred text twice, the under font first: front font, under font, size, under colour,
+// front colour, window x and y (y counted up from the bottom), the text. The game's outlined text.
+using OutlinedTextDrawer = std::function<void(const char* topFont, const char* underFont, float size,
+                                              const GuiColour& underColour, const GuiColour& topColour, float x,
+                                              float y, const char* text)>;
 
 // One cell of the region: the map folder that fills the tilezone at (x, y).
 struct RegionCell {
@@ -213,6 +221,8 @@ public:
                             const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
     void DrawOpponentCursorSelector(const Camera& camera, const Light& light, const glm::vec3& lightPosition,
                                     const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
+    // Debug: each zone's region cell and, 25 pixels lower, its map name, at the zone's centre on screen.
+    void DrawTilezoneLabels(const Camera& camera, const OutlinedTextDrawer& drawText) const;
 
     // ---- tile files ----
     // Fills the zone (or, without one, the grid alone) from media/maps/<map>/tiles.ini, or

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -283,5 +284,21 @@ void TileManager::DrawOpponentCursorSelector(const Camera& camera, const Light& 
     if (m_team2SelectorModel) {
         m_team2SelectorModel->RenderLit(camera, light, lightPosition, lightTarget, shadowExtent, transform, shadowMap,
                                         false, 0.0f, false, 1.0f, false, 1.0f);
+    }
+}
+
+void TileManager::DrawTilezoneLabels(const Camera& camera, const OutlinedTextDrawer& drawText) const
+{
+    if (!m_renderer || !drawText) {
+        return;
+    }
+    const GuiColour black {0.0f, 0.0f, 0.0f, 1.0f};
+    const GuiColour white {1.0f, 1.0f, 1.0f, 1.0f};
+    for (const auto& zone : m_tilezones) {
+        const glm::vec3 at = m_renderer->WorldToScreen(zone->position + glm::vec3(0.0f, 0.25f, 0.0f), camera);
+        char cell[32];
+        std::snprintf(cell, sizeof(cell), "(%i, %i)", static_cast<int>(zone->regionX), static_cast<int>(zone->regionY));
+        drawText("screenloggercoolot", "screenloggercoolbackot", 22.0f, white, black, at.x, at.y + 25.0f, cell);
+        drawText("screenloggercoolot", "screenloggercoolbackot", 22.0f, white, black, at.x, at.y, zone->mapName.c_str());
     }
 }

@@ -1,8 +1,10 @@
-// The GUI render pass on the recording canvas, and the banner and HUD divider rectangles it queues
-// into the renderer's screen-rectangle list.
+// The GUI render pass on the recording canvas (with the tilezones' debug labels), and the banner and
+// HUD divider rectangles it queues into the renderer's screen-rectangle list.
 #include "GuiTestSupport.h"
 
+#include "core/Camera.h"
 #include "render/Renderer.h"
+#include "world/TileManager.h"
 
 #include <cmath>
 #include <string>
@@ -293,4 +295,54 @@ TEST_F(GuiRenderPass, BannerGrowsWithItsEaseAndEndsWithItsTimers)
     renderer.ClearScreenRects();
     game.QueueBannerQuads();
     EXPECT_TRUE(renderer.m_screenRects.empty());
+}
+
+TEST_F(GuiRenderPass, DebugLabelsNameEachTilezonesCellAndMap)
+{
+    Camera camera(&renderer);
+    TileManager tiles(&renderer, nullptr, &camera);
+    tiles.m_view.mapName = "map2";
+    tiles.m_regionCells.push_back(RegionCell {false, 1, 0, "desert_edge"});
+    tiles.CreateTilezone(glm::vec3(12.0f, 0.0f, 12.0f), 0, 0, false);
+    tiles.CreateTilezone(glm::vec3(36.0f, 0.0f, 12.0f), 1, 0, true);
+    tiles.CreateTilezone(glm::vec3(12.0f, 0.0f, 36.0f), 0, 1, true);
+    // Looking at the first zone's label point puts it in the middle of the window.
+    camera.LookAt(glm::vec3(24.0f, 20.25f, 24.0f), glm::vec3(12.0f, 0.25f, 12.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    game.m_tileManager = &tiles;
+    game.m_camera = &camera;
+    struct Unlink {
+        TeskGame& game;
+        ~Unlink()
+        {
+            game.m_tileManager = nullptr;
+            game.m_camera = nullptr;
+        }
+    } unlink {game};
+
+    game.m_debugInfo = true;
+    game.RenderGui();
+    const std::vector<GuiDrawCall> texts = Calls(GUI_DRAW_KIND__TEXT);
+    ASSERT_EQ(texts.size(), 12u);   // two labels of two layers per zone
+    const char* expected[] = {"(0, 0)", "map2", "(1, 0)", "desert_edge", "(0, 1)", "no_map"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const GuiDrawCall& t = texts[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.text, expected[i / 2]);
+        const bool under = i % 2 == 0;
+        EXPECT_EQ(t.font, under ? "screenloggercoolbackot" : "screenloggercoolot");
+        EXPECT_EQ(t.colour.r, under ? 1.0f : 0.0f);
+        EXPECT_EQ(t.colour.a, 1.0f);
+        EXPECT_EQ(t.size, 22.0f);
+        EXPECT_EQ(t.align, GUI_TEXT_ALIGN__CENTRE);
+    }
+    // The cell 25 pixels above the map name (the canvas counts y down from the top).
+    EXPECT_FLOAT_EQ(texts[0].x, 640.0f);
+    EXPECT_FLOAT_EQ(texts[0].y, 335.0f);
+    EXPECT_FLOAT_EQ(texts[2].x, 640.0f);
+    EXPECT_FLOAT_EQ(texts[2].y, 360.0f);
+    EXPECT_GT(texts[4].x, texts[0].x);   // the +x zone lies to the right on screen
+
+    game.m_debugInfo = false;
+    game.RenderGui();
+    EXPECT_TRUE(Calls(GUI_DRAW_KIND__TEXT).empty());
 }
