@@ -15,6 +15,7 @@
 #include "render/InstanceRenderer.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
+#include "world/TileManager.h"
 
 #include <GLFW/glfw3.h>
 
@@ -390,6 +391,7 @@ bool TeskGame::Init(Settings* settings)
     }
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     LoadGuiImages();
+    m_tileManager->ImportMapInfo(m_mapName);   // the current map's, once the GUI can load its image
     m_skillDatabase->Build();
     m_itemManager->RegisterItemTypes();
     BuildItemTables();

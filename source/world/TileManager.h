@@ -59,7 +59,7 @@ using OutlinedTextDrawer = std::function<void(const char* topFont, const char* u
 
 // One cell of the region: the map folder that fills the tilezone at (x, y).
 struct RegionCell {
-    bool loaded = false;
+    bool loaded = false;   // a zone has been made from this cell
     int32_t x = 0;
     int32_t y = 0;
     std::string mapFolder;

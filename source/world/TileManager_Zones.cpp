@@ -84,9 +84,10 @@ Tilezone* TileManager::CreateTilezone(const glm::vec3& position, int32_t regionX
     zone->regionY = regionY;
     if (fromRegion) {
         zone->mapName = "no_map";
-        for (const RegionCell& cell : m_regionCells) {
+        for (RegionCell& cell : m_regionCells) {
             if (cell.x == regionX && cell.y == regionY) {
                 zone->mapName = cell.mapFolder;
+                cell.loaded = true;
                 break;
             }
         }

@@ -1,5 +1,5 @@
-// Range highlights in the running game (run under Xvfb): in battle set-up the frame hook imports
-// map2's placement tiles and its map information, fills team 1's start tiles from it, shows the
+// Range highlights in the running game (run under Xvfb): Init has loaded map2's map information; in
+// battle set-up the frame hook imports map2's placement tiles, fills team 1's start tiles from it, shows the
 // highlights and aims the cursor at the map's focus cell; after the next update the frame shows a
 // yellow square at half opacity on each start tile, a white one at the cursor and the selector's
 // frame around it. The debug overlay frames the tilezone with a white box.
@@ -101,7 +101,7 @@ TEST_F(HighlightsInGame, SetupBattleShowsTeamOnesStartTilesAndTheSelector)
     std::vector<Square> squares;
     glm::vec3 cursor(0.0f), cursorPixel(0.0f);
     float selectorReach = 0.0f;   // pixels from the cursor to the farthest corner of the pulsed selector
-    bool imported = false, infoLoaded = false, plainSelector = false;
+    bool imported = false, infoLoaded = false, initInfo = false, plainSelector = false;
     int zoneBoxLines = -1;
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int n) {
@@ -109,6 +109,8 @@ TEST_F(HighlightsInGame, SetupBattleShowsTeamOnesStartTilesAndTheSelector)
             now = game.m_currentCounter;
             const int64_t step = game.m_counterFrequency / 40;
             game.m_counterSource = [&now, step] { return now += step; };
+            const MapInfo* current = game.m_tileManager->FindMapInfo("map2");
+            initInfo = current && current->selectImage != 0;
             return;
         }
         TileManager& tiles = *game.m_tileManager;
@@ -190,7 +192,10 @@ TEST_F(HighlightsInGame, SetupBattleShowsTeamOnesStartTilesAndTheSelector)
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(imported) << out;
+    // Init has loaded the current map's information with its select image; the hook's import finds it.
+    EXPECT_TRUE(initInfo);
     EXPECT_TRUE(infoLoaded);
+    EXPECT_NE(out.find("Found map info: map2 already loaded into tilemanager list.\n"), std::string::npos);
     EXPECT_NE(out.find("Importing placement tiles from file: media/maps/map2/placement_tiles.ini\n"), std::string::npos);
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
     ASSERT_EQ(starts.size(), 4u);

@@ -59,6 +59,8 @@ TEST_F(Tilezones, StreamingQueuesTheEightNeighboursAndMakesOnePerCooldown)
     EXPECT_EQ(made->regionX, 1);
     EXPECT_EQ(made->regionY, 0);
     EXPECT_EQ(made->mapName, "map2");   // the first matching cell
+    EXPECT_TRUE(tiles->m_regionCells[0].loaded);
+    EXPECT_FALSE(tiles->m_regionCells[1].loaded);
     const std::vector<std::pair<float, float>> rest = {{-12, 12}, {12, 36}, {12, -12}, {36, 36},
                                                        {36, -12}, {-12, 36}, {-12, -12}};
     EXPECT_EQ(PendingPlaces(), rest);
