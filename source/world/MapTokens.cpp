@@ -22,20 +22,27 @@ bool IsNameChar(char c)
 } // namespace
 
 MapTokenReader::MapTokenReader(const std::string& text)
+    : m_text(text)
 {
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsSpace(text[i])) {
-            ++i;
-        }
-        const size_t start = i;
-        while (i < text.size() && !IsSpace(text[i])) {
-            ++i;
-        }
-        if (i > start) {
-            m_tokens.emplace_back(text.data() + start, i - start);
-        }
+    bool inToken = false;
+    for (const char c : m_text) {
+        const bool space = IsSpace(c);
+        m_tokenCount += !space && !inToken ? 1 : 0;
+        inToken = !space;
     }
+}
+
+std::string_view MapTokenReader::TakeToken()
+{
+    while (m_position < m_text.size() && IsSpace(m_text[m_position])) {
+        ++m_position;
+    }
+    const size_t start = m_position;
+    while (m_position < m_text.size() && !IsSpace(m_text[m_position])) {
+        ++m_position;
+    }
+    ++m_next;
+    return m_text.substr(start, m_position - start);
 }
 
 bool MapTokenReader::Fail(const std::string& reason)
@@ -52,11 +59,13 @@ bool MapTokenReader::Next(int labels, std::string_view& token, const char* field
     if (m_failed) {
         return false;
     }
-    if (m_tokens.size() - m_next < static_cast<size_t>(labels) + 1) {
+    if (Remaining() < static_cast<size_t>(labels) + 1) {
         return Fail(std::string(field) + " is missing (the file ends early)");
     }
-    m_next += static_cast<size_t>(labels);
-    token = m_tokens[m_next++];
+    for (int i = 0; i < labels; ++i) {
+        TakeToken();
+    }
+    token = TakeToken();
     return true;
 }
 
@@ -232,12 +241,22 @@ bool IsSafeRelativePath(const std::string& path)
 
 bool ReadMapFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || !in) {
+        // Not seekable: read it as a stream.
+        in.clear();
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
+        return true;
+    }
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
     return true;
 }

@@ -14,6 +14,7 @@
 
 class MapTokenReader {
 public:
+    // Reads from text, which must outlive the reader.
     explicit MapTokenReader(const std::string& text);
 
     // Names the record the next values belong to, for the error text ("tile 3").
@@ -41,13 +42,19 @@ public:
 
     bool Failed() const { return m_failed; }
     const std::string& Error() const { return m_error; }
-    size_t Remaining() const { return m_tokens.size() - m_next; }
+    size_t Remaining() const { return m_tokenCount - m_next; }
 
 private:
     bool Next(int labels, std::string_view& token, const char* field);
+    // The token at m_position, which then moves past it.
+    std::string_view TakeToken();
 
-    std::vector<std::string_view> m_tokens;
-    size_t m_next = 0;
+    // Tokens are found as they are read: a map file is read once, front to back, so a list of them
+    // would only cost an allocation as large as the file's token count.
+    std::string_view m_text;
+    size_t m_position = 0;
+    size_t m_tokenCount = 0;
+    size_t m_next = 0;   // tokens taken so far
     bool m_failed = false;
     std::string m_record;
     std::string m_error;
