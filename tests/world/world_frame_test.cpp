@@ -1,9 +1,10 @@
 // The game object's tile manager and world objects: made with their links and tileset models, run by
-// the frame update while the world runs, and freed again.
+// the frame update while the world runs, and freed again; the grid overlays of the world scene.
 #include "TeskGame.h"
 #include "core/Camera.h"
 #include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"
+#include "render/Renderer.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 #include "world/WorldObject.h"
@@ -127,4 +128,60 @@ TEST_F(WorldFrame, RevealClockKeepsTheDepthOrderFreshUntilItEnds)
     Frame(0.02);
     EXPECT_FALSE(t.transparentListsStale);
     EXPECT_FLOAT_EQ(tiles->m_revealFinishTime, 0.0f);
+}
+
+// The grid overlays of the world scene wait for the reveal, stay away from exploration, dialogs and
+// effect turns, and hide with the GUI.
+TEST_F(WorldFrame, GridOverlaysShowOnlyInBattleTurnsThatAimOrWait)
+{
+    Renderer renderer(1280, 720, 0.1f, 1000.0f);
+    TileManager& tiles = *game.m_tileManager;
+    tiles.m_renderer = &renderer;
+    game.m_renderer = &renderer;
+    tiles.CreateGrid(1, 1);
+    Tilezone* zone = tiles.CreateTilezone(glm::vec3(12.0f, 0.0f, 12.0f), 0, 0, false);
+    Tile* tile = tiles.CreateTile("media/assets/qbt/tileset/grass/0_empty_1.qbt", glm::vec3(1.2f, 0.0f, 1.2f),
+                                  glm::vec3(0.0f), 0.075f, 0, 0, -1, false, 0);
+    ASSERT_NE(tile, nullptr);
+    zone->tiles.push_back(tile);
+    tiles.SetGridTile(0, 0, tile);
+    tiles.SetCursorGridPosition(0, 0);
+    tiles.AddMovementTile(tile);
+    game.m_mouseControls = false;
+
+    const struct {
+        const char* name;
+        GameState state;
+        TurnState turn;
+        bool hideGui;
+        bool revealing;
+        size_t triangles;   // one highlight is five quads of two triangles
+    } cases[] = {
+        {"battle, waiting", GAME_STATE__BATTLE, TURN_STATE__NO_ACTION, false, false, 10},
+        {"battle, moving", GAME_STATE__BATTLE, TURN_STATE__MOVEMENT, false, false, 10},
+        {"set-up", GAME_STATE__SETUP_BATTLE, TURN_STATE__NO_ACTION, false, false, 10},
+        {"exploration", GAME_STATE__EXPLORATION, TURN_STATE__NO_ACTION, false, false, 0},
+        {"into battle", GAME_STATE__EXPLORATION_TRANSITION_BATTLE, TURN_STATE__NO_ACTION, false, false, 0},
+        {"dialog", GAME_STATE__DIALOG, TURN_STATE__NO_ACTION, false, false, 0},
+        {"charged attack", GAME_STATE__BATTLE, TURN_STATE__CHARGED_ATTACK, false, false, 0},
+        {"poison", GAME_STATE__BATTLE, TURN_STATE__POISON, false, false, 0},
+        {"burn", GAME_STATE__BATTLE, TURN_STATE__BURN, false, false, 0},
+        {"regeneration", GAME_STATE__BATTLE, TURN_STATE__REGEN, false, false, 0},
+        {"hidden GUI", GAME_STATE__BATTLE, TURN_STATE__NO_ACTION, true, false, 0},
+        {"tiles rising", GAME_STATE__BATTLE, TURN_STATE__NO_ACTION, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_gameState = c.state;
+        game.m_turnState = c.turn;
+        game.m_hideGui = c.hideGui;
+        tiles.m_revealClock = 0.0f;
+        tiles.m_revealFinishTime = c.revealing ? 1.0f : 0.0f;
+        game.RefreshWorldView();
+        renderer.ClearDebugBoxes();
+        game.RenderGridOverlays();
+        EXPECT_EQ(renderer.m_debugTriangles.size(), c.triangles);
+    }
+    renderer.ClearDebugBoxes();
+    game.m_renderer = nullptr;
 }
