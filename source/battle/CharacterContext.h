@@ -1,0 +1,39 @@
+#pragma once
+// What a battle character reads of the game around it. The game object fills one with pointers to its
+// own members (so a character always sees their current values; a manager freed at shutdown reads as
+// null) and hands it to the character manager, which hands it to every character it creates. Tests
+// point the members at their own values. A character without a context, or with a null member, reads
+// the game's start-up value: no online-only build, no match, GameState No State, nothing loaded.
+
+class GuiImageLoader;
+class ItemManager;
+class LumexBuddyDatabase;
+class SkillDatabase;
+struct LumexBuddyContext;
+
+struct CharacterContext {
+    const bool* onlineOnlyBuild = nullptr;       // new characters start at level 20
+    const bool* multiplayerMatch = nullptr;      // a match against another player is running
+    const int* gameState = nullptr;              // the game's GameState
+    GuiImageLoader* const* guiImageLoader = nullptr;   // portraits and HUD images
+    SkillDatabase* const* skillDatabase = nullptr;
+    ItemManager* const* itemManager = nullptr;
+    LumexBuddyDatabase* const* lumexBuddyDatabase = nullptr;
+    const LumexBuddyContext* lumexBuddyContext = nullptr;   // handed to the attached models
+
+    // The equipment-change menu as the stat preview reads it.
+    const bool* equipChangeOpen = nullptr;       // the equipment-change list is open
+    const int* equipChangeSlot = nullptr;        // EquipmentType of the slot being changed
+    const int* menuCursor = nullptr;             // highlighted row = cursor + scroll offset
+    const int* listScrollOffset = nullptr;
+    const int* equipListKind = nullptr;          // the list's WeaponClass filter; 17 = the armour list
+    const int* listTab = nullptr;                // the chosen weapon-class tab
+
+    bool IsOnlineOnlyBuild() const { return onlineOnlyBuild && *onlineOnlyBuild; }
+    bool IsMultiplayerMatch() const { return multiplayerMatch && *multiplayerMatch; }
+    int GetGameState() const { return gameState ? *gameState : 0; }
+    GuiImageLoader* GetGuiImageLoader() const { return guiImageLoader ? *guiImageLoader : nullptr; }
+    SkillDatabase* GetSkillDatabase() const { return skillDatabase ? *skillDatabase : nullptr; }
+    ItemManager* GetItemManager() const { return itemManager ? *itemManager : nullptr; }
+    LumexBuddyDatabase* GetLumexBuddyDatabase() const { return lumexBuddyDatabase ? *lumexBuddyDatabase : nullptr; }
+};

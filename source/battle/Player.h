@@ -1,0 +1,687 @@
+#pragma once
+// One character of the game: a party member, an enemy, a member of the multiplayer opponent's team or a
+// character met while exploring. The record holds everything about it (identity and team, progress,
+// equipment and pet, skill choices, turn and status state, placement and motion, models, animation and
+// AI state); the character manager creates, owns and destroys every one. Main thread only.
+//
+// The record itself has no base class of its own making: the two bases are the narrow seams through
+// which the tile grid and the skill database's queries see a character (their tests use small fakes).
+//
+// Files, by topic: Player.cpp (construction, destruction, facing, attack kind, accessors),
+// Player_Stats.cpp (class, level, job points, derived stats, learned skills, display names),
+// Player_Status.cpp (status queries, turn permissions, battle reset), Player_Grid.cpp (the grid seam).
+
+#include "core/Easing.h"
+#include "skills/SkillLearner.h"
+#include "world/EasedTrack.h"
+#include "world/GridCharacters.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class CharacterManager;
+class Equipment;
+struct FloatingText;
+class LumexBuddy;
+class ObjectManager;
+class ParticleSystem;
+class QbtModel;
+class Renderer;
+class TileManager;
+class Trail;
+class TrailManager;
+class WorldObject;
+struct CharacterContext;
+struct LumexBuddyRecord;
+struct QbtMatrix;
+struct Skill;
+struct SkillCategory;
+struct Tilezone;
+
+inline constexpr int kJobLevelMax = 10;          // a class's job level never passes 10
+inline constexpr int kWeaponClassTableSize = 18; // WeaponClass 0 to 17
+inline constexpr int kArmorClassTableSize = 7;   // ArmorClass 0 to 6
+inline constexpr int kEquipmentSlots = 7;        // EquipmentType 0 to 6
+inline constexpr int kStatusEffectSlots = 34;    // StatusEffect 0 to 33
+
+// The named parts of a character's model, in the order they are looked up.
+enum PlayerPart : int {
+    PLAYER_PART__RIGHT_FOOT = 0,
+    PLAYER_PART__LEFT_FOOT = 1,
+    PLAYER_PART__BODY = 2,
+    PLAYER_PART__LEGS = 3,
+    PLAYER_PART__HEAD = 4,
+    PLAYER_PART__LEFT_SHOULDER = 5,
+    PLAYER_PART__RIGHT_SHOULDER = 6,
+    PLAYER_PART__LEFT_HAND = 7,
+    PLAYER_PART__RIGHT_HAND = 8,
+    PLAYER_PART__LEFT_WING = 9,
+    PLAYER_PART__RIGHT_WING = 10,
+};
+inline constexpr int kPlayerPartCount = 11;
+// The matrix names of the parts, by PlayerPart.
+extern const char* const kPlayerPartNames[kPlayerPartCount];
+
+// The indicator and marker models every character carries, in load order.
+enum IndicatorModel : int {
+    INDICATOR_MODEL__TARGET_DUMMY = 0,
+    INDICATOR_MODEL__ICE_BLOCK = 1,
+    INDICATOR_MODEL__DIRECTION_INDICATOR = 2,
+    INDICATOR_MODEL__DIRECTION_INDICATOR_SELECTED = 3,
+    INDICATOR_MODEL__CHARACTER_INDICATOR = 4,
+    INDICATOR_MODEL__TARGET_ARROW = 5,
+    INDICATOR_MODEL__TARGET_ARROW_LONG = 6,
+    INDICATOR_MODEL__TARGET_BAR_START = 7,
+    INDICATOR_MODEL__TARGET_BAR_END = 8,
+    INDICATOR_MODEL__TARGET_BAR_LONG = 9,
+    INDICATOR_MODEL__TARGET_BAR_UP = 10,
+    INDICATOR_MODEL__TARGET_BAR_DOWN = 11,
+};
+inline constexpr int kIndicatorModelCount = 12;
+// Model files of the indicators below media/assets/qbt/, by IndicatorModel.
+extern const char* const kIndicatorModelFiles[kIndicatorModelCount];
+
+// One learned skill or skill-category id with the class it belongs to.
+struct LearnedSkill {
+    std::string id;
+    int characterClass = 0;   // CharacterClass
+};
+
+// Level, stats, permissions, HP and MP, attack pattern, job progress and learned skills. A record of
+// its own so that it can be reset and destroyed as one member; its rules are Player operations.
+struct PlayerProgress {
+    int32_t m_level = 1;
+    float m_experience = 0.0f;
+    float m_experienceToNextLevel = 100.0f;
+    // The six base stats, from the class table row.
+    int32_t m_strength = -1;
+    int32_t m_dexterity = -1;
+    int32_t m_intelligence = -1;
+    int32_t m_luck = -1;
+    int32_t m_armor = -1;
+    int32_t m_movement = -1;
+    std::vector<int32_t> m_allowedWeaponClasses;   // WeaponClass values allowed in the right hand
+    int32_t m_allowedArmorClass = 0;               // ArmorClass; armour of class 5 (any) always fits
+    int32_t m_weaponProficiency[kWeaponClassTableSize] {};
+    int32_t m_armorProficiency[kArmorClassTableSize] {};
+    float m_baseHP = 100.0f;   // without equipment
+    float m_hp = 100.0f;
+    float m_baseMP = 10.0f;
+    float m_mp = 10.0f;
+    int32_t m_baseAttackLow = 15;
+    int32_t m_baseAttackHigh = 25;
+    float m_baseHitChance = 100.0f;   // percent
+    // Attack pattern in tiles (Player::UpdateAttackType).
+    int32_t m_meleeReach = 1;
+    int32_t m_rangedMinDistance = 2;
+    int32_t m_rangedMaxDistance = 4;
+    int32_t m_areaRadius = 0;
+    // By CharacterClass: job level (0 = locked, at most 10), spendable and ever-earned job points.
+    int32_t m_jobLevels[20] {};
+    int32_t m_jobPoints[20] {};
+    int32_t m_totalJobPoints[20] {};
+    bool m_newClassJob[20] {};   // marked new in the class menu
+    std::vector<LearnedSkill> m_learnedSkills;
+};
+
+// A held weapon or off-hand item: its model and where it sits, with the trail drawn behind a swing.
+struct WeaponPlacement {
+    std::string m_modelName;
+    std::unique_ptr<QbtModel> m_model;
+    glm::vec3 m_pivot {0.0f};
+    float m_scale = 1.0f;
+    glm::mat4 m_partMatrix {1.0f};
+    Trail* m_trail = nullptr;   // the trail manager's; not owned
+    bool m_trailOn = false;
+    glm::vec3 m_trailPointA {0.0f};   // weapon space: blade base
+    glm::vec3 m_trailPointB {0.0f};   // weapon space: blade tip
+    glm::vec4 m_trailColour {1.0f};
+    // Left hand only: the part the off-hand item follows (a named part of the character's model, not
+    // owned) and its two angles in degrees.
+    QbtMatrix* m_attachPart = nullptr;
+    float m_attachAngleZ = 0.0f;
+    float m_attachAngleX = 0.0f;
+
+    WeaponPlacement();
+    ~WeaponPlacement();
+    WeaponPlacement(const WeaponPlacement&) = delete;
+    WeaponPlacement& operator=(const WeaponPlacement&) = delete;
+};
+
+// One delayed facing clock of the pose composition.
+struct DelayedFacingClock {
+    bool active = false;
+    int32_t count = 0;
+    float timer = 0.0f;
+    glm::vec3 firstPosition {0.0f};
+    glm::vec3 secondPosition {0.0f};
+};
+
+class Player : public GridCharacter, public SkillLearner {
+public:
+    // flag is ignored (callers pass true). The creator sets the remaining service pointers, the team,
+    // the AI flag, the blood colour, the class and its level stats right afterwards.
+    Player(Renderer* renderer, CharacterManager* characterManager, std::string qbtModelName, std::string modelName,
+           bool flag, std::string nameId, float guiOffset, int32_t kobitIndex);
+    ~Player() override;
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // ---- accessors and setters (Player.cpp) ----
+    int GetClass() const { return m_class; }
+    int GetBaseClass() const { return m_baseClass; }
+    bool IsGhost() const override { return m_ghost; }
+    int GetItemUsesLeft() const { return m_itemUsesLeft; }
+    std::string GetNameId() const { return m_nameId; }
+    std::string GetPrimarySkillCategory() const { return m_primarySkillCategory; }
+    std::string GetSecondarySkillCategory() const { return m_secondarySkillCategory; }
+    std::string GetExplorationDialog() const { return m_explorationDialog; }
+    std::string GetExplorationItem() const { return m_explorationItem; }
+    std::vector<WorldObject*> GetObjectsInView() const { return m_objectsInView; }
+    std::vector<Player*> GetNearbyCharacters() const { return m_nearbyCharacters; }
+    SkillCategory* GetSpecialSkills() const { return m_specialSkills; }
+    // The collection record of the attached model; null without one.
+    LumexBuddyRecord* GetLumexBuddyRecord() const;
+    const CharacterContext* GetContext() const;
+
+    void SetName(std::string nameId) { m_nameId = std::move(nameId); }
+    // "---" keeps the category; any other id, the empty one too, replaces it.
+    void SetPrimarySkillCategory(std::string id);
+    void SetSecondarySkillCategory(std::string id);
+    // SkillType 1 counter, 2 support, 3 movement; other types and "---" change nothing.
+    void SetAbility(std::string id, int skillType);
+    void SetExplorationDialog(std::string id, bool startsBattle);
+    // Every category of the skill database in its order, then each of its skills.
+    void LearnAllSkills();
+
+    // ---- facing and attack kind (Player.cpp) ----
+    // Normalises d in place; the facing becomes d and the right axis up x facing.
+    void SetFacingDirection(glm::vec3& d);
+    // Starts an eased turn about the up axis toward d; returns its duration in seconds (0 when the
+    // character already faces d or d has no horizontal length).
+    float TurnTowardDirection(glm::vec3 d);
+    float TurnToNearestAxis();
+    // The attack kind and pattern from the selected skill, or the right-hand weapon without one.
+    void UpdateAttackType();
+
+    // ---- class, level, job points and derived stats (Player_Stats.cpp) ----
+    void InitProgression();
+    void ApplyClass();
+    void ApplyClassLevelStats();
+    int GetLevel() const { return m_progress.m_level; }
+    float GetMaxHP() const;
+    float GetMaxMP() const;
+    int GetStrength() const;
+    int GetDexterity() const;
+    int GetIntelligence() const;
+    int GetArmor() const;
+    int GetMovement() const override;
+    float GetElementResistance(int element) const;
+    int GetEquipStatDelta(bool strength, bool dexterity, bool intelligence, bool luck, bool armor, bool movement,
+                          bool hp, bool mp) const;
+    int GetAllowedArmorClass() const { return m_progress.m_allowedArmorClass; }
+    bool SelectedSkillTargetsEmptyTiles() const;
+    bool SelectedSkillTargetsKnockedOut() const;
+    int GetSelectedSkillChargeTurns() const;
+    int GetUnlockedClassCount() const;
+    int GetUnlockedClassAt(int n) const;
+    void AddJobPoints(int characterClass, int amount, bool showText, float textDelay);
+    void LearnSkill(std::string id, int characterClass);
+    bool HasLearnedSkill(const std::string& id) const override;
+    int CountLearnedSkillsOfClass(int characterClass) const;
+
+    // ---- status and turn state (Player_Status.cpp) ----
+    bool HasStatusEffect(int statusEffect) const override;
+    bool IsAIControlled() const override;
+    bool IsOnPlayerSide() const;
+    bool CanMove() const { return m_canMove; }
+    bool CanAct() const { return m_canAct; }
+    bool CanEquip() const { return m_canEquip; }
+    // Back to the battle-start state: start position and facing, full HP and MP, no statuses.
+    void ResetForBattle();
+
+    // ---- the tile grid's seam (Player_Grid.cpp) ----
+    bool IsRemoved() const override { return m_removed; }
+    Tile* GetTile() const override { return m_tile; }
+    void SetTile(Tile* tile) override { m_tile = tile; }
+    int GetTeam() const override { return m_team; }
+    bool IsKnockedOut() const override { return m_knockedOut; }
+    int GetGraphNode() const override { return m_currentNode; }
+    glm::vec3 GetPosition() const override { return m_position; }
+    Tilezone* GetTilezone() const override { return m_tilezone; }
+    void StartPositionTrack(const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                            EasingFunction easing) override;
+    void StartRotationTrack(const glm::vec3& from, const glm::vec3& to, float duration, float delay,
+                            EasingFunction easing) override;
+    void PlaceAt(const glm::vec3& point) override;
+    AreaPreviewRule GetAreaPreview() const override;
+
+    // ======== the record, in member order ========
+
+    // 1. Services, not owned. The constructor takes the renderer and the manager; the creator copies
+    // the others from the manager.
+    Renderer* m_renderer = nullptr;
+    TileManager* m_tileManager = nullptr;
+    CharacterManager* m_characterManager = nullptr;
+    Camera* m_camera = nullptr;
+    ParticleSystem* m_particleSystem = nullptr;
+    TrailManager* m_trailManager = nullptr;
+    ObjectManager* m_objectManager = nullptr;
+
+    // 3. Display clocks and flags.
+    float m_alpha = 1.0f;   // model opacity
+    bool m_alphaFadeActive = false;
+    bool m_alphaFadeIn = false;
+    float m_alphaFadeTimer = 0.0f;
+    float m_alphaFadeDuration = 0.0f;
+    float m_stoneTint = 0.0f;   // petrify tint 0..1
+    bool m_stoneTintActive = false;
+    bool m_stoneTintFadeIn = false;
+    float m_stoneTintTimer = 0.0f;
+    float m_stoneTintDuration = 0.0f;
+    float m_stoneTintHoldTimer = 0.0f;
+    float m_stoneTintHoldDuration = 0.0f;
+    float m_dimFactor = 1.0f;   // 1 = not dimmed
+    bool m_dimActive = false;
+    bool m_dimming = false;
+    float m_dimTimer = 0.0f;
+    float m_dimDuration = 0.0f;
+    float m_dimAmount = 0.0f;
+    float m_pulse = 1.0f;
+    float m_clock = 0.0f;
+
+    // 4. Identity.
+    std::string m_nameId;       // unique among the manager's characters
+    bool m_isRecruit = false;
+    std::string m_modelName;    // portrait key: media/images/portraits/<key>.png
+    int32_t m_portraitImage = -1;   // GUI image; -1 when loading failed
+    int32_t m_enemyType = 0;        // EnemyType
+    float m_guiOffset = 0.0f;       // height of indicators, texts and effects above the position
+    int32_t m_characterIndex = 0;   // index in the manager's list at creation
+
+    // 5. Turn flags.
+    int32_t m_turnScore = 0;
+    int32_t m_speedScore = 0;   // the multiplayer start order
+    bool m_knockedOut = false;
+    bool m_canMove = true;
+    bool m_canAct = true;
+    bool m_canEquip = true;
+    int32_t m_knockOutCountdown = 5;
+    glm::vec4 m_bloodColour {1.0f, 0.0f, 0.0f, 1.0f};   // particles thrown when hit
+    bool m_removed = false;
+    bool m_revivedThisBattle = false;   // the once-per-battle revival has happened
+    bool m_actedThisTurn = false;       // moved or acted in its turn
+    Player* m_attackingCharacter = nullptr;   // not owned
+    Player* m_tauntedByCharacter = nullptr;   // not owned
+
+    // 6. Bump clock and pose flags.
+    bool m_bumpActive = false;
+    float m_bumpTimer = 0.0f;
+    float m_bumpDuration = 0.0f;
+    int32_t m_bumpPhase = 0;
+    float m_bumpValue = 0.0f;
+    bool m_flying = false;       // flying class
+    bool m_wingsThisFrame = false;
+    bool m_floating = false;     // floating race
+    bool m_ghost = false;
+    int32_t m_ghostTurns = 0;
+    int32_t m_itemUsesLeft = 0;
+
+    // 7. Progress (Player_Stats.cpp tells its rules).
+    PlayerProgress m_progress;
+
+    // 8. Equipment, not owned (the item store's records), indexed by EquipmentType; and the pet.
+    Equipment* m_equipment[kEquipmentSlots] {};
+    std::string m_petName;   // display name of the equipped pet; empty for none
+
+    // 9. Team and AI.
+    int32_t m_team = 0;   // 0 the player's side, 1 the enemy side
+    bool m_aiControlled = false;
+    float m_aiThinkTimer = 0.0f;
+    float m_aiThinkDelay = 0.5f;
+    float m_aiStepTimer = 0.0f;
+    float m_aiStepDelay = 1.25f;
+    Player* m_aiTarget = nullptr;
+    Tile* m_aiDestination = nullptr;
+    float m_AISearchRadiusIncreaseAmount = 0.0f;
+    int32_t m_aiCursorX = 0;
+    int32_t m_aiCursorY = 0;
+    bool m_aiDirectionChosen = false;
+    float m_aiDirectionHold = 0.0f;
+
+    // 10. Class and skills.
+    int32_t m_class = 0;       // CharacterClass
+    int32_t m_baseClass = 0;   // CharacterClass
+    int32_t m_attackType = 0;  // AttackType
+    std::string m_primarySkillCategory = "---";
+    std::string m_secondarySkillCategory = "---";
+    std::string m_counterAbility = "---";
+    std::string m_supportAbility = "---";
+    std::string m_movementAbility = "---";
+    Skill* m_selectedSkill = nullptr;           // not owned; null: a plain attack with the weapon
+    SkillCategory* m_specialSkills = nullptr;   // owned; built and freed with the special skills
+
+    // 11. Combat result, reward texts, MP ease and level-up effect. The four text pointers are the
+    // floating-text manager's; it clears them when their text expires.
+    bool m_pendingResult = false;
+    float m_pendingDelayTimer = 0.0f;
+    float m_pendingDelay = 0.0f;
+    float m_pendingStartHP = 0.0f;
+    float m_pendingChange = 0.0f;   // negative: damage
+    float m_pendingElapsed = 0.0f;
+    float m_pendingDuration = 0.0f;
+    bool m_pendingShown = false;
+    FloatingText* m_combatText = nullptr;
+    glm::vec3 m_hitDirection {0.0f};
+    bool m_pendingMiss = false;
+    Skill* m_pendingSkill = nullptr;
+    int32_t m_pendingElement = 0;   // ElementalType
+    bool m_pendingSkillEffectLanded = false;
+    bool m_pendingElementEffectLanded = false;
+    bool m_experienceEaseActive = false;
+    float m_experienceEaseDelayTimer = 0.0f;
+    float m_experienceEaseDelay = 0.0f;
+    float m_experienceEaseStart = 0.0f;
+    float m_experienceEaseAmount = 0.0f;
+    float m_experienceEaseElapsed = 0.0f;
+    float m_experienceEaseDuration = 0.0f;
+    bool m_experienceEaseShown = false;
+    FloatingText* m_experienceText = nullptr;
+    bool m_jobPointTextActive = false;
+    float m_jobPointTextDelayTimer = 0.0f;
+    float m_jobPointTextDelay = 0.0f;
+    float m_jobPointTextElapsed = 0.0f;
+    float m_jobPointTextDuration = 0.0f;
+    bool m_jobPointTextShown = false;
+    FloatingText* m_jobPointText = nullptr;
+    int32_t m_jobPointTextAmount = 0;
+    bool m_levelUpActive = false;
+    float m_levelUpDelayTimer = 0.0f;
+    float m_levelUpDelay = 1.0f;
+    float m_levelUpElapsed = 0.0f;
+    float m_levelUpDuration = 2.25f;
+    bool m_levelUpShown = false;
+    FloatingText* m_levelUpText = nullptr;
+    bool m_mpEaseActive = false;
+    float m_mpEaseDelayTimer = 0.0f;
+    float m_mpEaseDelay = 0.0f;
+    float m_mpEaseStart = 0.0f;
+    float m_mpEaseChange = 0.0f;
+    float m_mpEaseElapsed = 0.0f;
+    float m_mpEaseDuration = 0.0f;
+
+    // 12. Placement and motion.
+    glm::vec3 m_facing {0.0f, 0.0f, 1.0f};
+    glm::vec3 m_right {1.0f, 0.0f, 0.0f};
+    glm::vec3 m_up {0.0f, 1.0f, 0.0f};
+    glm::vec3 m_position {0.0f};
+    glm::vec3 m_velocity {0.0f};
+    glm::vec3 m_startPosition {0.0f};
+    glm::vec3 m_startFacing {0.0f, 0.0f, 1.0f};
+    glm::vec3 m_moveDirection {0.0f};
+    float m_moveSpeed = 11.0f;   // units per second
+    glm::vec3 m_frameDelta {0.0f};
+    bool m_moving = false;
+    float m_speedTarget = 1.0f;
+    float m_speedFactor = 0.0f;
+    float m_speedEaseFrom = 0.0f;
+    float m_speedEaseTimer = 0.0f;
+    float m_motionAmplitude = 0.0f;
+    float m_footstepTimer = 0.0f;
+    float m_dustTimer = 0.0f;
+    float m_jumpCooldown = 0.0f;
+    float m_landingSoundCooldown = 0.0f;
+    float m_turnDelayTimer = 0.0f;
+    float m_turnDelay = 0.0f;
+    // Path follower.
+    bool m_pathActive = false;
+    bool m_pathAdvance = false;
+    glm::vec3 m_pathTarget {0.0f};
+    glm::vec3 m_pathLastDelta {0.0f};
+    bool m_wander = false;
+    int32_t m_currentNode = 0;
+    int32_t m_destinationNode = 0;
+    int32_t m_targetNode = 0;
+    int32_t m_pathStepsLeft = -1;   // -1: no path found
+    bool m_pathNeedsJump = false;
+    std::vector<int32_t> m_pathNodes;   // destination first, first step last
+    int32_t m_pathNodeCount = 0;
+    // Ground physics.
+    bool m_onGround = true;
+    bool m_jumping = false;
+    bool m_falling = false;
+    bool m_landed = false;
+    float m_groundCheckDelay = 0.0f;
+    float m_stepHeight = 0.61f;   // highest step climbed without a jump
+    bool m_stepUpActive = false;
+    float m_stepUpStartHeight = 0.0f;
+    float m_stepUpRise = 0.0f;
+    float m_stepUpTimer = 0.0f;
+    float m_stepUpDuration = 0.0f;
+    float m_stepUpCooldown = 0.0f;
+    // Turn ease (angles in degrees, times in seconds).
+    bool m_turning = false;
+    float m_turnFromAngle = 0.0f;
+    float m_turnToAngle = 0.0f;
+    float m_turnElapsed = 0.0f;
+    float m_turnDuration = 0.0f;
+    float m_modelScale = 0.06f;
+    // Jump pose.
+    float m_jumpPoseTimer = 0.0f;
+    float m_jumpRecoverTimer = 0.0f;
+    float m_jumpLean = 0.0f;
+    float m_jumpSwing = 0.0f;
+    float m_jumpStride = 0.0f;
+    // Moves that follow the tile the character stands on (position in world units, turn in radians).
+    EasedTrack<glm::vec3> m_tilePositionTrack;
+    EasedTrack<glm::vec3> m_tileRotationTrack;
+
+    // 13. Status.
+    std::vector<int32_t> m_statusEffects;   // StatusEffect ids in order of application, each once
+    int32_t m_statusTurns[kStatusEffectSlots] {};
+    int32_t m_statusDelay[kStatusEffectSlots] {};
+    bool m_confused = false;
+    bool m_berserk = false;
+    bool m_afraid = false;
+    bool m_charmed = false;
+    bool m_equipmentBroken[kEquipmentSlots] {};   // by EquipmentType
+    bool m_equipmentStolen[kEquipmentSlots] {};
+
+    // 14. Models.
+    glm::mat4 m_modelMatrix {1.0f};
+    std::string m_qbtModelName;
+    std::unique_ptr<QbtModel> m_model;
+    QbtMatrix* m_partMatrices[kPlayerPartCount] {};   // parts of m_model by PlayerPart; null when missing
+    std::unique_ptr<QbtMatrix> m_weaponMount;         // the right-hand weapon mount
+    glm::mat4 m_rightLegMatrix {1.0f};
+    glm::mat4 m_leftLegMatrix {1.0f};
+    glm::mat4 m_rightWingMatrix {1.0f};
+    glm::mat4 m_leftWingMatrix {1.0f};
+    glm::vec3 m_rightHandArmourPivot {0.0f};
+    glm::vec3 m_leftHandArmourPivot {0.0f};
+    float m_handArmourScale = 1.0f;
+    glm::vec3 m_rightFootArmourPivot {0.0f};
+    glm::vec3 m_leftFootArmourPivot {0.0f};
+    float m_footArmourScale = 1.0f;
+    glm::vec3 m_bodyArmourPivot {0.0f};
+    glm::vec3 m_leftBodyArmourPivot {0.0f};
+    glm::vec3 m_rightBodyArmourPivot {0.0f};
+    float m_bodyArmourScale = 1.0f;
+    std::unique_ptr<LumexBuddy> m_lumexBuddy;   // the attached collectible model; may be null
+    bool m_hasLumexBuddy = false;
+    int32_t m_kobitIndex = -1;   // collection index; -1 for none
+    std::string m_helmModelName;
+    std::unique_ptr<QbtModel> m_helmModel;
+    bool m_helmHidesHair = false;
+    float m_helmScale = 1.0f;
+    glm::vec3 m_helmPivot {0.0f};
+    glm::mat4 m_helmMatrix {1.0f};
+    std::string m_helmetHeadModelPath;
+    std::unique_ptr<QbtModel> m_helmetHeadModel;
+    bool m_headSwapped = false;   // the Head part holds the helmet head
+    WeaponPlacement m_rightWeapon;
+    WeaponPlacement m_leftWeapon;
+    std::string m_bodyArmourModelName;
+    std::string m_handArmourModelName;
+    std::string m_footArmourModelName;
+    std::unique_ptr<QbtModel> m_indicatorModels[kIndicatorModelCount];   // by IndicatorModel
+    // Highlight fade and pulse of the facing-direction indicator; the character indicator's clock.
+    bool m_directionHighlightOn = false;
+    float m_directionHighlightTimer = 0.0f;
+    float m_directionHighlightDuration = 0.25f;
+    float m_directionHighlight = 0.0f;
+    float m_directionPulseScale = 0.9f;
+    float m_directionPulsePhase = 0.0f;
+    float m_directionPulseTimer = 0.0f;
+    float m_characterIndicatorTimer = 0.0f;
+    float m_characterIndicatorDuration = 0.25f;
+
+    // 15. World and exploration.
+    Tilezone* m_tilezone = nullptr;
+    Tilezone* m_previousTilezone = nullptr;
+    Tile* m_tile = nullptr;   // the tile under the character
+    std::vector<WorldObject*> m_objectsInView;   // not owned
+    std::vector<Player*> m_nearbyCharacters;     // not owned
+    float m_viewConeAngle = 1.3962634f;   // radians, 80 degrees
+    float m_viewDistance = 2.5f;
+    float m_collisionRadius = 0.75f;
+    std::string m_explorationDialog = "-";
+    bool m_dialogStartsBattle = false;
+    std::string m_explorationItem = "-";
+    bool m_highlighted = false;
+    float m_highlightTimer = 0.0f;
+    float m_highlightDuration = 0.25f;
+    float m_highlight = 0.0f;
+
+    // 16. A queued charged action of this character is pending.
+    bool m_pendingChargedAction = false;
+
+    // 17. Animation.
+    int32_t m_animationState = 0;   // AnimationState
+    bool m_animationRequested = false;
+    std::string m_animationName = "-";
+    // Idle layer.
+    bool m_idleOn = false;
+    float m_idleFadeInTimer = 0.0f;
+    float m_idleFadeInDuration = 0.25f;
+    float m_settleAmplitude = 0.0f;
+    float m_settleTimer = 0.0f;
+    float m_breathingTimer = 0.0f;
+    float m_breathingDurationFactor = 0.0f;   // drawn at construction
+    int32_t m_breathingPhase = 0;
+    float m_bodyRise = 0.0f;
+    float m_headTilt = 0.0f;
+    float m_chestScale = 1.0f;
+    // Flying layer.
+    float m_hoverTimer = 0.0f;   // drawn at construction
+    float m_hoverHalfCycle = 1.0f;
+    int32_t m_hoverPhase = 0;
+    float m_hoverHeight = 0.0f;
+    float m_wingAngle = 0.0f;
+    float m_hoverPitch = 0.0f;
+    float m_hoverForward = 0.0f;
+    // Float layer.
+    float m_floatTimer = 0.0f;   // drawn at construction
+    float m_floatPhaseLength = 1.0f;
+    int32_t m_floatPhase = 0;
+    float m_floatHeight = 0.0f;
+    // Bat body (EnemyType 4).
+    QbtMatrix* m_batHead = nullptr;
+    QbtMatrix* m_batBody = nullptr;
+    QbtMatrix* m_batLeftWing = nullptr;
+    QbtMatrix* m_batRightWing = nullptr;
+    glm::mat4 m_batMatrices[4] {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
+    float m_batFlapTimer = 0.0f;
+    float m_batHalfCycle = 0.5f;
+    int32_t m_batPhase = 1;
+    float m_batHeight = 0.0f;
+    float m_batWingAngle = 0.0f;
+    float m_batPitch = 0.0f;
+    float m_batForward = 0.0f;
+    // Attack animations.
+    bool m_attackAnimationRunning = false;
+    int32_t m_attackPhase = 0;
+    float m_weaponPoseTimer = 0.0f;
+    float m_weaponPoseDuration = 0.0f;
+    float m_armPitch = 0.0f;
+    float m_armYaw = 0.0f;
+    float m_armRoll = 0.0f;
+    float m_torsoTwist = 0.0f;
+    float m_torsoLean = 0.0f;
+    float m_spearTimer = 0.0f;
+    float m_spearPhaseLength = 0.0f;
+    int32_t m_spearPhase = 0;
+    float m_spearThrust = 0.0f;
+    bool m_unarmedUppercut = false;
+    float m_actionTimer = 0.0f;
+    float m_actionDuration = 0.0f;
+    // Defending and charging.
+    bool m_defending = false;
+    int32_t m_chargeAnimation = 0;   // AnimationState of the charge a queued action shows
+    bool m_chargingSpell = false;
+    int32_t m_chargeSpellPhase = 0;
+    float m_chargeSpellRaise = 0.0f;
+    float m_chargeSpellSway = 0.0f;
+    float m_chargeSpellTimer = 0.0f;
+    float m_chargeSpellPhaseDuration = 1.0f;
+    bool m_chargingBow = false;
+    int32_t m_chargeBowPhase = 0;
+    bool m_chargingSword = false;
+    int32_t m_chargeSwordPhase = 0;
+    // Walk layer.
+    float m_walkRampTimer = 0.0f;
+    float m_walkRampLength = 0.5f;
+    float m_stepTimer = 0.0f;
+    float m_stepLength = 0.2f;
+    int32_t m_leadingLeg = 0;
+    float m_legSwing = 0.0f;
+    float m_stride = 0.0f;
+    float m_torsoSway = 0.0f;
+    float m_armSwing = 0.0f;
+    float m_walkLeanFactor = 10.0f;
+    // Hit reaction (degrees).
+    bool m_hitReactionActive = false;
+    int32_t m_hitReactionPhase = 0;
+    float m_hitReactionTimer = 0.0f;
+    float m_hitReactionPhaseLength = 1.0f;
+    float m_hitPitch = 0.0f;
+    float m_hitYaw = 0.0f;
+    float m_hitFling = 0.0f;
+    float m_hitPitchAmplitude = 15.0f;
+    float m_hitYawAmplitude = 15.0f;
+    float m_hitFlingAmplitude = 130.0f;
+    // Knock-out fall.
+    bool m_knockOutFalling = false;
+    float m_knockOutFallTimer = 0.0f;
+    float m_knockOutFallDuration = 0.75f;
+    // The two delayed facing clocks of the pose composition.
+    DelayedFacingClock m_facingClocks[2];
+
+    // 18. HUD images (GUI image ids, freed by the destructor) and the knock-out countdown blink.
+    int32_t m_deathTimerBackgroundImage = 0;
+    int32_t m_chargingBackgroundImage = 0;
+    int32_t m_deathTimerBackgroundImage2 = 0;
+    float m_blinkFactor = 1.0f;   // drawn in [0.8, 1.2)
+    float m_blinkPhase = 0.0f;    // drawn in [0, factor)
+    int32_t m_blinkIndex = 0;
+    float m_blinkCountdown = 0.25f;
+
+private:
+    // Loads a GUI image through the context's loader; false (handle untouched) when it can't.
+    bool LoadImage(const std::string& path, int32_t& handle) const;
+    void ReleaseImage(int32_t& handle, int32_t none) const;
+    // A new model loaded from media/assets/qbt/<name>.qbt at the scale; name must be a safe model name.
+    std::unique_ptr<QbtModel> LoadModel(const std::string& name, float scale, bool shared) const;
+};
+
+// Display names of the enumerations; values outside a table give its "Unknown ...!" text.
+std::string GetCharacterClassName(int characterClass);
+std::string GetWeaponClassName(int weaponClass);
+std::string GetArmorClassName(int armorClass);

@@ -1,0 +1,82 @@
+// The character manager's life cycle, its floating-text bookkeeping and the tile grid's seam.
+#include "party/CharacterManager.h"
+
+#include "battle/Player.h"
+#include "render/QbtFileCache.h"
+
+#include <algorithm>
+
+void AddClassUnlockRequirement(ClassUnlockList& list, int characterClass, int level)
+{
+    auto requirement = std::make_unique<ClassUnlockRequirement>();
+    requirement->characterClass = characterClass;
+    requirement->level = level;
+    list.push_back(std::move(requirement));
+}
+
+CharacterManager::CharacterManager(Renderer* renderer, TileManager* tileManager, Camera* camera)
+    : m_renderer(renderer)
+    , m_tileManager(tileManager)
+    , m_camera(camera)
+    , m_indicatorModelCache(std::make_unique<QbtFileCache>())
+{
+    InitClassTables();
+}
+
+CharacterManager::~CharacterManager()
+{
+    auto inRoster = [this](const Player* p) {
+        return std::find(m_partyRoster.begin(), m_partyRoster.end(), p) != m_partyRoster.end() ||
+               std::find(m_opponentRoster.begin(), m_opponentRoster.end(), p) != m_opponentRoster.end();
+    };
+    // The battle list owns only the characters of neither roster.
+    for (Player* p : m_characters) {
+        if (!inRoster(p)) {
+            delete p;
+        }
+    }
+    m_characters.clear();
+    m_currentCharacter = nullptr;
+    m_placementCharacters.clear();
+    m_placingCharacter = nullptr;
+    for (Player* p : m_partyRoster) {
+        delete p;
+    }
+    m_partyRoster.clear();
+    for (Player* p : m_opponentRoster) {
+        delete p;
+    }
+    m_opponentRoster.clear();
+}
+
+void CharacterManager::ForgetFloatingText(const FloatingText* text)
+{
+    if (!text) {
+        return;
+    }
+    for (Player* p : m_characters) {
+        for (FloatingText** slot : {&p->m_combatText, &p->m_experienceText, &p->m_jobPointText, &p->m_levelUpText}) {
+            if (*slot == text) {
+                *slot = nullptr;
+            }
+        }
+    }
+}
+
+int CharacterManager::GetBattleCharacterCount() const
+{
+    return static_cast<int>(m_characters.size());
+}
+
+GridCharacter* CharacterManager::GetBattleCharacter(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_characters.size())) {
+        return nullptr;
+    }
+    return m_characters[index];
+}
+
+GridCharacter* CharacterManager::GetCurrentCharacter() const
+{
+    return m_currentCharacter;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The one holder of every battle character of the running game and of the per-class balance tables
+// every character reads: base stats per level, job-point thresholds, the weapon classes allowed in each
+// hand, the armour class, unlock requirements and description lines. It also keeps the services each
+// character it creates is given, the character lists, the current character and the team blink.
+// Main thread only.
+//
+// Files, by topic: CharacterManager.cpp (life cycle and the tile grid's seam),
+// CharacterManager_ClassTables.cpp (the class tables).
+
+#include "world/GridCharacters.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class ObjectManager;
+class ParticleSystem;
+class Player;
+class QbtFileCache;
+class Renderer;
+class TileManager;
+class TrailManager;
+struct CharacterContext;
+struct FloatingText;
+
+inline constexpr int kClassCount = 20;        // CharacterClass 0 to 19
+inline constexpr int kClassLevelRows = 20;    // class table rows, by level 0 to 19
+inline constexpr int kJobLevelRows = 20;      // job-point thresholds, by job level 0 to 19
+inline constexpr int kClassDescriptionLines = 3;
+
+// One class table row.
+struct ClassLevelStats {
+    int32_t strength = 0;
+    int32_t dexterity = 0;
+    int32_t intelligence = 0;
+    int32_t luck = 0;
+    int32_t armor = 0;
+    int32_t movement = 0;
+    int32_t hp = 0;
+    int32_t mp = 0;
+
+    ClassLevelStats() = default;
+    ClassLevelStats(int32_t str, int32_t dex, int32_t intel, int32_t lck, int32_t arm, int32_t mov, int32_t hp_,
+                    int32_t mp_)
+        : strength(str), dexterity(dex), intelligence(intel), luck(lck), armor(arm), movement(mov), hp(hp_), mp(mp_)
+    {
+    }
+};
+
+// One entry of a class's unlock list: a class and a level.
+struct ClassUnlockRequirement {
+    int32_t characterClass = 0;
+    int32_t level = 0;
+};
+
+using ClassUnlockList = std::vector<std::unique_ptr<ClassUnlockRequirement>>;
+void AddClassUnlockRequirement(ClassUnlockList& list, int characterClass, int level);
+
+class CharacterManager : public GridCharacterList {
+public:
+    // Stores the three services, empties every list and fills the class tables.
+    CharacterManager(Renderer* renderer, TileManager* tileManager, Camera* camera);
+    // Deletes every character it owns: the battle list's own characters and both rosters'.
+    ~CharacterManager() override;
+    CharacterManager(const CharacterManager&) = delete;
+    CharacterManager& operator=(const CharacterManager&) = delete;
+
+    // The fixed class tables (members 1 to 7); nothing is read from files.
+    void InitClassTables();
+
+    // An expiring floating text: every character of the list forgets the slots that refer to it.
+    void ForgetFloatingText(const FloatingText* text);
+
+    // The tile grid's seam.
+    int GetBattleCharacterCount() const override;
+    GridCharacter* GetBattleCharacter(int index) const override;
+    GridCharacter* GetCurrentCharacter() const override;
+
+    // 1 to 7. Class tables, by CharacterClass.
+    ClassLevelStats m_classStats[kClassCount][kClassLevelRows];
+    // Total job points needed to pass from the indexed job level to the next; entries the tables
+    // leave unset are 0.
+    int32_t m_jobPointThresholds[kClassCount][kJobLevelRows] {};
+    ClassUnlockList m_classUnlockRequirements[kClassCount];
+    std::string m_classDescriptions[kClassCount][kClassDescriptionLines];
+    int32_t m_classArmorClass[kClassCount] {};               // ArmorClass
+    std::vector<int32_t> m_classWeaponClasses[kClassCount];  // WeaponClass values allowed in the right hand
+    std::vector<int32_t> m_classOffHandClasses[kClassCount]; // WeaponClass values allowed in the left hand
+
+    // 8. Services handed to every character, not owned.
+    Renderer* m_renderer = nullptr;
+    TileManager* m_tileManager = nullptr;
+    Camera* m_camera = nullptr;
+    ParticleSystem* m_particleSystem = nullptr;
+    TrailManager* m_trailManager = nullptr;
+    ObjectManager* m_objectManager = nullptr;
+    // What the characters read of the game (the game object's; tests give their own); may be null.
+    const CharacterContext* m_context = nullptr;
+
+    // 9 to 21. Lists and state.
+    float m_rosterCountdown = 0.0f;          // seconds to the next queued roster character
+    std::vector<Player*> m_partyRoster;      // owned; the player's party in roster order
+    std::vector<Player*> m_characters;       // the current map or battle; owns those of neither roster
+    Player* m_currentCharacter = nullptr;    // whose turn it is
+    std::vector<Player*> m_placementCharacters;
+    std::vector<Player*> m_opponentRoster;   // owned
+    Player* m_placingCharacter = nullptr;
+    int32_t m_placingIndex = 0;
+    bool m_teamBlinkActive = false;
+    int32_t m_teamBlinkTeam = -1;            // -1: every team
+    float m_teamBlinkTimer = 0.0f;
+    float m_teamBlinkDuration = 0.0f;
+
+    // The indicator model files every character loads, read and meshed once for all of them.
+    std::unique_ptr<QbtFileCache> m_indicatorModelCache;
+};
