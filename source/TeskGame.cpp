@@ -286,6 +286,7 @@ bool TeskGame::Init(Settings* settings)
     // 20. Tile manager.
     CreateTileManager();
     // 21. Character manager.
+    CreateCharacterManager();
     // 22. Queue of charged actions.
     // 23. Item store, linked to the world objects.
     m_itemManager = new ItemManager();
@@ -435,6 +436,7 @@ void TeskGame::Shutdown()
     game->RemoveGuiPage(GUI_PAGE__NONE);
     game->ReleaseGuiImages();
     // 3. Character manager.
+    game->DestroyCharacterManager();
     // 4. Queue of charged actions, item store, skill database, tile manager.
     if (game->m_itemManager) {
         game->m_itemManager->Destroy();

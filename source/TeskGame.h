@@ -5,6 +5,7 @@
 // TeskGame_Timers.cpp and one file per later topic.
 
 #include "AudioManager/SoundSystem.h"
+#include "battle/CharacterContext.h"
 #include "characters/LumexBuddyContext.h"
 #include "core/GameEnums.h"
 #include "core/PerfGraph.h"
@@ -37,6 +38,7 @@ namespace Lumex {
 class Notification;
 }
 class Camera;
+class CharacterManager;
 class FloatingTextManager;
 class GuiImageLoader;
 class InstanceRenderer;
@@ -583,6 +585,13 @@ public:
     void DestroyWorldObjects();
     // Copies the modes, states and flags the world reads into the tile manager's view.
     void RefreshWorldView();
+
+    // ---- battle characters (TeskGame_Characters.cpp) ----
+    CharacterManager* m_characterManager = nullptr;   // every battle character and the class tables
+    CharacterContext m_characterContext;              // what the characters read of the game
+    // Init step 21: the manager with its services, linked to the tile manager. Shutdown step 3.
+    void CreateCharacterManager();
+    void DestroyCharacterManager();
 
     // ---- particles, trails, floating texts and screen effects (TeskGame_Effects.cpp) ----
     ParticleSystem* m_particleSystem = nullptr;

@@ -1,6 +1,7 @@
 // The game object's particles, trails, floating texts and the overlays the frame render queues.
 #include "TeskGame.h"
 
+#include "party/CharacterManager.h"
 #include "render/DebugGeometry.h"
 #include "render/FloatingTextManager.h"
 #include "render/ParticleSystem.h"
@@ -17,11 +18,15 @@ void TeskGame::CreateParticleSystem()
 void TeskGame::CreateTrailManager()
 {
     m_trailManager = new TrailManager(m_renderer);
+    if (m_characterManager) {
+        m_characterManager->m_trailManager = m_trailManager;
+    }
 }
 
 void TeskGame::CreateFloatingTextManager()
 {
     m_floatingTextManager = new FloatingTextManager(this);
+    m_floatingTextManager->m_characterManager = m_characterManager;
     if (m_objectManager) {
         m_objectManager->m_floatingTextManager = m_floatingTextManager;
     }
@@ -38,6 +43,9 @@ void TeskGame::DestroyFloatingTextManager()
 
 void TeskGame::DestroyTrailManager()
 {
+    if (m_characterManager) {
+        m_characterManager->m_trailManager = nullptr;
+    }
     delete m_trailManager;
     m_trailManager = nullptr;
 }

@@ -62,7 +62,8 @@ void TeskGame::InitGuiContext()
     if (m_skillDatabase) {
         m_skillDatabase->m_guiImageLoader = canvas; // the skill icons
     }
-    static AudioGuiSoundSink audioSounds; // stateless: it forwards to the audio manager
+    static AudioGuiSoundSink audioSounds; // it forwards to the audio manager
+    audioSounds.m_selectedCharacter = &m_rosterCharacter;
     m_guiSounds = &audioSounds;
 }
 

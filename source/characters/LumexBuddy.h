@@ -102,6 +102,9 @@ public:
                        const glm::vec3& rightOffset);
     void SetHandArmour(std::string name, float scale, const glm::vec3& leftOffset, const glm::vec3& rightOffset);
     void SetFootArmour(std::string name, float scale, const glm::vec3& leftOffset, const glm::vec3& rightOffset);
+    // Dresses the model in all of a battle character's equipment at once (empty slots give the bare
+    // model); null does nothing.
+    void SetEquipmentFromPlayer(const Player* player);
 
     // ---- companion ----
     void SetCompanion(std::string name, bool store, int32_t companion);

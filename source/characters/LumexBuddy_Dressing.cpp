@@ -2,7 +2,10 @@
 // pieces that take the place of the body's named matrices.
 #include "characters/LumexBuddy.h"
 
+#include "battle/Player.h"
 #include "characters/LumexBuddyRecord.h"
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
 #include "render/QbtModel.h"
 
 void LumexBuddy::SetHat(std::string name, bool isEquipment, bool showHair, bool showEars, float scale)
@@ -118,4 +121,48 @@ void LumexBuddy::ExchangeArmour(int piece, std::string name, float scale, const 
     }
     armour.reset();
     ApplySkinColour();
+}
+
+void LumexBuddy::SetEquipmentFromPlayer(const Player* player)
+{
+    if (!player) {
+        return;
+    }
+    auto name = [player](int slot) {
+        const Equipment* item = player->m_equipment[slot];
+        return item ? item->fileName : std::string();
+    };
+    // Weapon scales are the character's own, relative to its model scale, then to this model's.
+    const float weaponScale = player->m_rightWeapon.m_scale / player->m_modelScale;
+    const float offHandScale = player->m_leftWeapon.m_scale / player->m_modelScale;
+    const std::string weapon = name(EQUIPMENT_TYPE__WEAPON_RIGHT);
+    SetHeldItem(weapon, true, weapon.empty() ? weaponScale : weaponScale * m_scale);
+    const std::string offHand = name(EQUIPMENT_TYPE__WEAPON_LEFT);
+    SetOffHandItem(offHand, offHand.empty() ? offHandScale : offHandScale * m_scale);
+
+    const std::string hat = name(EQUIPMENT_TYPE__EQUIP_HEAD);
+    const bool showHead = hat.empty() || !player->m_helmHidesHair;
+    SetHat(hat, true, showHead, showHead, 1.0f);
+
+    const glm::vec3 zero(0.0f);
+    const std::string body = name(EQUIPMENT_TYPE__EQUIP_BODY);
+    if (body.empty()) {
+        SetBodyArmour(body, 1.0f, zero, zero, zero);
+    } else {
+        SetBodyArmour(body, player->m_bodyArmourScale, player->m_bodyArmourPivot, player->m_leftBodyArmourPivot,
+                      player->m_rightBodyArmourPivot);
+    }
+    const std::string hands = name(EQUIPMENT_TYPE__EQUIP_HANDS);
+    if (hands.empty()) {
+        SetHandArmour(hands, 1.0f, zero, zero);
+    } else {
+        SetHandArmour(hands, player->m_handArmourScale, player->m_leftHandArmourPivot, player->m_rightHandArmourPivot);
+    }
+    const std::string feet = name(EQUIPMENT_TYPE__EQUIP_FEET);
+    if (feet.empty()) {
+        SetFootArmour(feet, 1.0f, zero, zero);
+    } else {
+        SetFootArmour(feet, player->m_footArmourScale, player->m_leftFootArmourPivot, player->m_rightFootArmourPivot);
+    }
+    SetAccessory(name(EQUIPMENT_TYPE__EQUIP_ACCESSORY), true);
 }

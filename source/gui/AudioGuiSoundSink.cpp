@@ -3,9 +3,11 @@
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/SoundEvent.h"
 #include "AudioManager/SoundEventEnums.h"
+#include "battle/Player.h"
 #include "gui/GuiWidgets.h"
 
-SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider)
+SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider,
+                                  const Player* selectedCharacter)
 {
     SoundEvent event(SOUND_EVENT_TYPE__MOUSE);
     event.mouse.eventType = mouseEvent;
@@ -15,6 +17,17 @@ SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const
         // The equipment slot menus' buttons carry their slot (weaponRight 0 to equipAccessory 6).
         if (button->action == GUI_BUTTON_ACTION__EQUIPMENT_SELECT_SLOT && button->index >= 0 && button->index <= 6) {
             event.equipment.equipmentType = button->index;
+            if (selectedCharacter) {
+                const bool broken = selectedCharacter->m_equipmentBroken[button->index];
+                const bool stolen = selectedCharacter->m_equipmentStolen[button->index];
+                if (broken && stolen) {
+                    event.equipment.equipmentStateType = EQUIPMENT_STATE_TYPE__BROKEN_AND_STOLEN;
+                } else if (broken) {
+                    event.equipment.equipmentStateType = EQUIPMENT_STATE_TYPE__BROKEN;
+                } else if (stolen) {
+                    event.equipment.equipmentStateType = EQUIPMENT_STATE_TYPE__STOLEN;
+                }
+            }
         }
     }
     if (slider) {
@@ -26,7 +39,8 @@ SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const
 
 void AudioGuiSoundSink::PlayGuiButtonSound(int mouseEvent, const GuiButton& button)
 {
-    AudioManager::GetInstance()->PlaySound(MakeGuiMouseSoundEvent(mouseEvent, &button, nullptr));
+    const Player* selected = m_selectedCharacter ? *m_selectedCharacter : nullptr;
+    AudioManager::GetInstance()->PlaySound(MakeGuiMouseSoundEvent(mouseEvent, &button, nullptr, selected));
 }
 
 void AudioGuiSoundSink::PlayGuiSliderSound(int mouseEvent, const GuiSlider& slider)

@@ -4,12 +4,14 @@
 
 #include "gui/GuiSoundSink.h"
 
+class Player;
 struct SoundEvent;
 
 // The mouse sound event of a GUI element; action or slider is left without a name when the
 // element is of the other kind. An equipment-slot button also gives the slot as the event's
-// equipment type.
-SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider);
+// equipment type and, with a selected character, that slot's broken and stolen state.
+SoundEvent MakeGuiMouseSoundEvent(int mouseEvent, const GuiButton* button, const GuiSlider* slider,
+                                  const Player* selectedCharacter = nullptr);
 
 class AudioGuiSoundSink : public GuiSoundSink {
 public:
@@ -18,4 +20,7 @@ public:
     void SetMusicVolume(float volume) override;
     void SetSoundEffectsVolume(float volume) override;
     void SetFoleyVolume(float volume) override;
+
+    // The game's selected character, whose equipment state the slot buttons sound; may be null.
+    Player* const* m_selectedCharacter = nullptr;
 };

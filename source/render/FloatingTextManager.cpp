@@ -1,6 +1,7 @@
 #include "render/FloatingTextManager.h"
 
 #include "TeskGame.h"
+#include "party/CharacterManager.h"
 
 #include <algorithm>
 
@@ -63,6 +64,9 @@ void FloatingTextManager::Update(float dt)
         if (text->elapsed < text->lifetime) {
             text->elapsed += dt;
         } else {
+            if (m_characterManager) {
+                m_characterManager->ForgetFloatingText(text.get());
+            }
             text->expired = true;
         }
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CharacterManager;
 class TeskGame;
 
 struct FloatingText {
@@ -54,6 +55,8 @@ public:
     const std::vector<std::unique_ptr<FloatingText>>& GetTexts() const { return m_texts; }
 
     TeskGame* m_game;
+    // Its characters forget a text that expires; null: no characters.
+    CharacterManager* m_characterManager = nullptr;
 
 private:
     std::vector<std::unique_ptr<FloatingText>> m_texts;

@@ -1,0 +1,47 @@
+// The game object's battle characters: the character manager and what its characters read of the game.
+#include "TeskGame.h"
+
+#include "party/CharacterManager.h"
+#include "render/FloatingTextManager.h"
+#include "world/TileManager.h"
+
+void TeskGame::CreateCharacterManager()
+{
+    m_characterContext.onlineOnlyBuild = &m_onlineOnlyBuild;
+    m_characterContext.multiplayerMatch = &m_multiplayerMatch;
+    m_characterContext.gameState = &m_gameState;
+    m_characterContext.guiImageLoader = &m_guiImageLoader;
+    m_characterContext.skillDatabase = &m_skillDatabase;
+    m_characterContext.itemManager = &m_itemManager;
+    m_characterContext.lumexBuddyDatabase = &m_lumexBuddyDatabase;
+    m_characterContext.lumexBuddyContext = &m_lumexBuddyContext;
+    m_characterContext.equipChangeOpen = &m_equipChangeFade.visible;
+    m_characterContext.equipChangeSlot = &m_selectedEquipSlot;
+    m_characterContext.menuCursor = &m_menuCursor;
+    m_characterContext.listScrollOffset = &m_listScrollOffset;
+    m_characterContext.equipListKind = &m_equipListKind;
+    m_characterContext.listTab = &m_listTab;
+
+    m_characterManager = new CharacterManager(m_renderer, m_tileManager, m_camera);
+    m_characterManager->m_particleSystem = m_particleSystem;
+    m_characterManager->m_objectManager = m_objectManager;
+    m_characterManager->m_trailManager = m_trailManager;
+    m_characterManager->m_context = &m_characterContext;
+    if (m_tileManager) {
+        m_tileManager->m_characterManager = m_characterManager;
+    }
+}
+
+void TeskGame::DestroyCharacterManager()
+{
+    if (m_tileManager) {
+        m_tileManager->m_characterManager = nullptr;
+    }
+    if (m_floatingTextManager) {
+        m_floatingTextManager->m_characterManager = nullptr;
+    }
+    m_rosterCharacter = nullptr;
+    m_actionTargets.clear();
+    delete m_characterManager;
+    m_characterManager = nullptr;
+}
