@@ -7,6 +7,7 @@
 #include "core/GameEnums.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
+#include "items/ItemManager.h"
 #include "render/QbtModel.h"
 #include "skills/Skill.h"
 #include "skills/SkillCategory.h"
@@ -519,4 +520,49 @@ TEST(CharacterNames, ClassWeaponAndArmourNames)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(c.name(c.value), c.text);
     }
+}
+
+// ---- equipment-change preview ----
+
+TEST_F(CharacterFixture, EquipmentPreviewComparesTheHighlightedItemWithTheSlot)
+{
+    ItemManager store;
+    ItemManager* storePointer = &store;
+    bool open = false;
+    int slot = EQUIPMENT_TYPE__WEAPON_RIGHT, cursor = 1, scroll = 0, listKind = 0, tab = 0;
+    context.itemManager = &storePointer;
+    context.equipChangeOpen = &open;
+    context.equipChangeSlot = &slot;
+    context.menuCursor = &cursor;
+    context.listScrollOffset = &scroll;
+    context.equipListKind = &listKind;
+    context.listTab = &tab;
+
+    auto squire = MakeOfClass(CHARACTER_CLASS__SQUIRE, 1);   // swords first, leather armour
+    store.AddEquipmentDefinition(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__SWORD, ARMOR_CLASS__NONE, "Short", "s1",
+                                 "SWORD_A", "", 1, 0.0f);
+    store.AddEquipmentDefinition(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__SWORD, ARMOR_CLASS__NONE, "Long", "s2",
+                                 "SWORD_B", "", 1, 0.0f);
+    store.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__LEATHER, "Cap", "h1",
+                                 "CAP", "", 1, 0.0f);
+    store.AddToInventory("SWORD_A", 1)->strength = 3;
+    store.AddToInventory("SWORD_B", 1)->strength = 5;
+    store.AddToInventory("CAP", 1)->armor = 4;
+    squire->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = store.FindInventoryEquipmentById("SWORD_A");
+
+    EXPECT_EQ(squire->GetEquipStatDelta(true, false, false, false, false, false, false, false), 0);   // list closed
+    open = true;
+    EXPECT_EQ(squire->GetEquipStatDelta(true, false, false, false, false, false, false, false), 2);   // row 1: +5 - 3
+    EXPECT_EQ(squire->GetEquipStatDelta(false, false, false, false, false, false, false, false), 0);  // no stat
+    scroll = 1;   // row 2 is past the list: nothing in place of the sword
+    EXPECT_EQ(squire->GetEquipStatDelta(true, true, false, false, false, false, false, false), -3);
+    tab = 1;      // axes: none in the inventory
+    scroll = 0;
+    EXPECT_EQ(squire->GetEquipStatDelta(true, false, false, false, false, false, false, false), -3);
+
+    slot = EQUIPMENT_TYPE__EQUIP_HEAD;
+    listKind = WEAPON_CLASS__ARMOR;
+    cursor = 0;
+    EXPECT_EQ(squire->GetEquipStatDelta(false, false, false, false, true, false, false, false), 4);
+    squire->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = nullptr;
 }
