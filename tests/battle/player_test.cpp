@@ -566,3 +566,26 @@ TEST_F(CharacterFixture, EquipmentPreviewComparesTheHighlightedItemWithTheSlot)
     EXPECT_EQ(squire->GetEquipStatDelta(false, false, false, false, true, false, false, false), 4);
     squire->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = nullptr;
 }
+
+TEST_F(CharacterFixture, LearnAllSkillsTakesEveryCategoryThenItsSkills)
+{
+    SkillDatabase built(nullptr);
+    built.Build();
+    skills = &built;
+    auto p = Make();
+    p->LearnAllSkills();
+    size_t expected = 0;
+    for (const SkillCategory* category : built.m_categories) {
+        expected += 1 + category->m_skills.size();
+    }
+    ASSERT_FALSE(built.m_categories.empty());
+    const SkillCategory* first = built.m_categories.front();
+    ASSERT_FALSE(p->m_progress.m_learnedSkills.empty());
+    EXPECT_EQ(p->m_progress.m_learnedSkills.front().id, first->m_id);
+    EXPECT_EQ(p->m_progress.m_learnedSkills.front().characterClass, first->m_classIndex);
+    EXPECT_EQ(p->m_progress.m_learnedSkills.size(), expected);
+    for (const SkillCategory* category : built.m_categories) {
+        EXPECT_TRUE(p->HasLearnedSkill(category->m_id)) << category->m_id;
+    }
+    skills = &skillDatabase;
+}
