@@ -677,6 +677,8 @@ private:
     // Loads a GUI image through the context's loader; false (handle untouched) when it can't.
     bool LoadImage(const std::string& path, int32_t& handle) const;
     void ReleaseImage(int32_t& handle, int32_t none) const;
+    // A base stat with its items' bonuses, Buff and Debuff (25 each) and, when levelled, the level term.
+    int BuffedStat(int base, int Equipment::*bonus, bool levelled) const;
     // A new model loaded from media/assets/qbt/<name>.qbt at the scale; name must be a safe model name.
     std::unique_ptr<QbtModel> LoadModel(const std::string& name, float scale, bool shared) const;
 };

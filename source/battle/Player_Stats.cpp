@@ -38,6 +38,16 @@ int StatBonus(const Equipment& item, int n)
     return bonuses[n];
 }
 
+template <typename Member>
+int SumBonuses(Equipment* const (&equipment)[kEquipmentSlots], Member member)
+{
+    int sum = 0;
+    for (const Equipment* item : equipment) {
+        sum += item ? item->*member : 0;
+    }
+    return sum;
+}
+
 } // namespace
 
 void Player::InitProgression()
@@ -88,68 +98,40 @@ void Player::ApplyClassLevelStats()
 
 float Player::GetMaxHP() const
 {
-    int sum = 0;
-    for (const Equipment* item : m_equipment) {
-        sum += item ? item->health : 0;
-    }
-    return m_progress.m_baseHP + static_cast<float>(sum);
+    return m_progress.m_baseHP + static_cast<float>(SumBonuses(m_equipment, &Equipment::health));
 }
 
 float Player::GetMaxMP() const
 {
-    int sum = 0;
-    for (const Equipment* item : m_equipment) {
-        sum += item ? item->magic : 0;
-    }
-    return m_progress.m_baseMP + static_cast<float>(sum);
+    return m_progress.m_baseMP + static_cast<float>(SumBonuses(m_equipment, &Equipment::magic));
 }
 
-namespace {
-
-template <typename Member>
-int SumBonuses(Equipment* const (&equipment)[kEquipmentSlots], Member member)
+int Player::BuffedStat(int base, int Equipment::*bonus, bool levelled) const
 {
-    int sum = 0;
-    for (const Equipment* item : equipment) {
-        sum += item ? item->*member : 0;
-    }
-    return sum;
-}
-
-} // namespace
-
-int Player::GetStrength() const
-{
-    int value = m_progress.m_strength + LevelBonus(m_progress.m_level) + SumBonuses(m_equipment, &Equipment::strength);
+    int value = base + SumBonuses(m_equipment, bonus) + (levelled ? LevelBonus(m_progress.m_level) : 0);
     value += HasStatusEffect(STATUS_EFFECT__BUFF) ? kBuffBonus : 0;
     value -= HasStatusEffect(STATUS_EFFECT__DEBUFF) ? kBuffBonus : 0;
     return value;
+}
+
+int Player::GetStrength() const
+{
+    return BuffedStat(m_progress.m_strength, &Equipment::strength, true);
 }
 
 int Player::GetDexterity() const
 {
-    int value =
-        m_progress.m_dexterity + LevelBonus(m_progress.m_level) + SumBonuses(m_equipment, &Equipment::dexterity);
-    value += HasStatusEffect(STATUS_EFFECT__BUFF) ? kBuffBonus : 0;
-    value -= HasStatusEffect(STATUS_EFFECT__DEBUFF) ? kBuffBonus : 0;
-    return value;
+    return BuffedStat(m_progress.m_dexterity, &Equipment::dexterity, true);
 }
 
 int Player::GetIntelligence() const
 {
-    int value =
-        m_progress.m_intelligence + LevelBonus(m_progress.m_level) + SumBonuses(m_equipment, &Equipment::intelligence);
-    value += HasStatusEffect(STATUS_EFFECT__BUFF) ? kBuffBonus : 0;
-    value -= HasStatusEffect(STATUS_EFFECT__DEBUFF) ? kBuffBonus : 0;
-    return value;
+    return BuffedStat(m_progress.m_intelligence, &Equipment::intelligence, true);
 }
 
 int Player::GetArmor() const
 {
-    int value = m_progress.m_armor + SumBonuses(m_equipment, &Equipment::armor);
-    value += HasStatusEffect(STATUS_EFFECT__BUFF) ? kBuffBonus : 0;
-    value -= HasStatusEffect(STATUS_EFFECT__DEBUFF) ? kBuffBonus : 0;
-    return value;
+    return BuffedStat(m_progress.m_armor, &Equipment::armor, false);
 }
 
 int Player::GetMovement() const
