@@ -6,6 +6,7 @@
 #include "core/GuiImageLoader.h"
 #include "party/CharacterManager.h"
 #include "render/GpuMode.h"
+#include "render/QbtFileCache.h"
 
 #include <benchmark/benchmark.h>
 
