@@ -9,6 +9,8 @@
 #include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 #include "render/QbtModel.h"
+#include "render/TrailManager.h"
+#include "world/Tile.h"
 #include "skills/Skill.h"
 #include "skills/SkillCategory.h"
 #include "skills/SkillEnums.h"
@@ -588,4 +590,55 @@ TEST_F(CharacterFixture, LearnAllSkillsTakesEveryCategoryThenItsSkills)
         EXPECT_TRUE(p->HasLearnedSkill(category->m_id)) << category->m_id;
     }
     skills = &skillDatabase;
+}
+
+// ---- the tile grid's view ----
+
+TEST_F(CharacterFixture, GridSeesTheCharacterThroughTheManager)
+{
+    Player* p = Make().release();   // the battle list owns it
+    manager.m_characters = {p};
+    Tile tile;
+    p->SetTile(&tile);
+    p->m_currentNode = 17;
+    EXPECT_EQ(FirstCharacterOn(&manager, &tile), p);
+    EXPECT_EQ(manager.GetBattleCharacter(0)->GetGraphNode(), 17);
+    p->m_removed = true;
+    EXPECT_EQ(FirstCharacterOn(&manager, &tile), nullptr);
+
+    p->PlaceAt(glm::vec3(3.6f, 1.0f, 1.2f));
+    EXPECT_EQ(p->GetPosition(), glm::vec3(3.6f, 1.0f, 1.2f));
+    EXPECT_EQ(p->m_startPosition, glm::vec3(3.6f, 1.0f, 1.2f));
+    p->StartPositionTrack(glm::vec3(0.0f), glm::vec3(0, 1, 0), 0.5f, 0.1f, LinearTween);
+    EXPECT_TRUE(p->m_tilePositionTrack.active);
+    EXPECT_FLOAT_EQ(p->m_tilePositionTrack.delay, 0.1f);
+
+    EXPECT_EQ(p->GetAreaPreview().shape, 0);
+    Skill skill;
+    skill.m_rangeShape = 1;
+    skill.m_areaHitsAll = true;
+    skill.m_targetsSelf = true;
+    p->m_selectedSkill = &skill;
+    p->m_progress.m_areaRadius = 2;
+    const AreaPreviewRule rule = p->GetAreaPreview();
+    EXPECT_EQ(rule.radius, 2);
+    EXPECT_EQ(rule.shape, 1);
+    EXPECT_TRUE(rule.outsideRange);
+    EXPECT_TRUE(rule.self);
+    p->m_selectedSkill = nullptr;
+}
+
+TEST_F(CharacterFixture, WeaponTrailsAreLetGoAtResetAndDestruction)
+{
+    TrailManager trails(nullptr);
+    auto p = Make();
+    Trail* right = trails.CreateTrail(50, glm::vec4(1.0f));
+    Trail* left = trails.CreateTrail(50, glm::vec4(1.0f));
+    p->m_rightWeapon.m_trail = right;
+    p->ResetForBattle();
+    EXPECT_TRUE(right->finishing);
+    EXPECT_EQ(p->m_rightWeapon.m_trail, nullptr);
+    p->m_leftWeapon.m_trail = left;
+    p.reset();
+    EXPECT_TRUE(left->finishing);
 }
