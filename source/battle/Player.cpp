@@ -70,12 +70,9 @@ Player::Player(Renderer* renderer, CharacterManager* characterManager, std::stri
     m_nameId = std::move(nameId);
     m_modelName = std::move(modelName);
     if (IsValidModelName(m_modelName)) {
-        int32_t image = -1;
-        const std::string path = kPortraitFolder + m_modelName + ".png";
-        if (LoadImage(path, image)) {
-            m_portraitImage = image;
-        } else {
-            std::printf("ERROR: Could not load image - %s.\n", path.c_str());
+        int image = 0;
+        if (LoadGuiImageOrReport(GetImageLoader(), kPortraitFolder + m_modelName + ".png", image)) {
+            m_portraitImage = image;   // a failed load keeps -1
         }
     } else {
         std::printf("ERROR: Invalid portrait name - \"%s\".\n", m_modelName.c_str());
@@ -135,15 +132,9 @@ Player::Player(Renderer* renderer, CharacterManager* characterManager, std::stri
     ResetForBattle();
 
     // 8. HUD images and the knock-out countdown blink.
-    LoadImage(kDeathTimerBackground, m_deathTimerBackgroundImage);
-    LoadImage(kChargingBackground, m_chargingBackgroundImage);
-    LoadImage(kDeathTimerBackground, m_deathTimerBackgroundImage2);
-    for (int32_t* image : {&m_deathTimerBackgroundImage, &m_chargingBackgroundImage, &m_deathTimerBackgroundImage2}) {
-        if (*image == 0) {
-            std::printf("ERROR: Could not load image - %s.\n",
-                        image == &m_chargingBackgroundImage ? kChargingBackground : kDeathTimerBackground);
-        }
-    }
+    LoadGuiImageOrReport(GetImageLoader(), kDeathTimerBackground, m_deathTimerBackgroundImage);
+    LoadGuiImageOrReport(GetImageLoader(), kChargingBackground, m_chargingBackgroundImage);
+    LoadGuiImageOrReport(GetImageLoader(), kDeathTimerBackground, m_deathTimerBackgroundImage2);
     m_blinkFactor = 0.8f + RandomFraction() * 0.4f;
     m_blinkPhase = RandomFraction() * m_blinkFactor;
     std::fflush(stdout);
@@ -180,16 +171,10 @@ const CharacterContext* Player::GetContext() const
     return m_characterManager ? m_characterManager->m_context : nullptr;
 }
 
-bool Player::LoadImage(const std::string& path, int32_t& handle) const
+GuiImageLoader* Player::GetImageLoader() const
 {
     const CharacterContext* context = GetContext();
-    GuiImageLoader* loader = context ? context->GetGuiImageLoader() : nullptr;
-    int image = 0;
-    if (!loader || !loader->LoadImage(path, image)) {
-        return false;
-    }
-    handle = image;
-    return true;
+    return context ? context->GetGuiImageLoader() : nullptr;
 }
 
 void Player::ReleaseImage(int32_t& handle, int32_t none) const
@@ -197,8 +182,7 @@ void Player::ReleaseImage(int32_t& handle, int32_t none) const
     if (handle == none) {
         return;
     }
-    const CharacterContext* context = GetContext();
-    if (GuiImageLoader* loader = context ? context->GetGuiImageLoader() : nullptr) {
+    if (GuiImageLoader* loader = GetImageLoader()) {
         loader->DeleteImage(handle);
     }
     handle = none;

@@ -28,6 +28,7 @@
 class Camera;
 class CharacterManager;
 class Equipment;
+class GuiImageLoader;
 struct FloatingText;
 class LumexBuddy;
 class ObjectManager;
@@ -674,8 +675,8 @@ public:
     float m_blinkCountdown = 0.25f;
 
 private:
-    // Loads a GUI image through the context's loader; false (handle untouched) when it can't.
-    bool LoadImage(const std::string& path, int32_t& handle) const;
+    // The game's GUI image loader, or null.
+    GuiImageLoader* GetImageLoader() const;
     void ReleaseImage(int32_t& handle, int32_t none) const;
     // A base stat with its items' bonuses, Buff and Debuff (25 each) and, when levelled, the level term.
     int BuffedStat(int base, int Equipment::*bonus, bool levelled) const;

@@ -6,6 +6,8 @@
 #include "battle/CharacterContext.h"
 #include "battle/Player.h"
 #include "characters/LumexBuddyDatabase.h"
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
 #include "party/CharacterManager.h"
 #include "render/GpuMode.h"
 #include "skills/SkillDatabase.h"
@@ -52,6 +54,13 @@ struct CharacterFixture : testing::Test {
                                  const std::string& model = "player/warrior")
     {
         return std::make_unique<Player>(nullptr, &manager, model, portrait, true, "hero", 2.5f, kobitIndex);
+    }
+
+    // An item of the slot that fits any armour class, its picture from the image double.
+    std::unique_ptr<Equipment> MakeItem(int slot, int weaponClass = WEAPON_CLASS__ARMOR)
+    {
+        return std::make_unique<Equipment>(&images, slot, weaponClass, ARMOR_CLASS__ANY, "Item", "item", "ITEM",
+                                           "item.png", 1, 0.0f);
     }
 
     // A character of the class at the level, with its class and level row applied.

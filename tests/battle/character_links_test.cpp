@@ -72,7 +72,7 @@ TEST_F(DressedModel, HelmThatHidesHairTakesHairAndEarsAway)
     auto model = MakeModel();
     model->SetFromRecord(5);
     auto character = MakeCharacter();
-    Equipment helm(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__PLATE, "Helm", "armor/helm", "HELM",
+    Equipment helm(nullptr, EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__PLATE, "Helm", "armor/helm", "HELM",
                    "", 1, 0.0f);
     character->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD] = &helm;
     character->m_helmHidesHair = true;

@@ -23,15 +23,6 @@
 
 using battletest::CharacterFixture;
 
-namespace {
-
-std::unique_ptr<Equipment> MakeItem(int slot, int weaponClass = WEAPON_CLASS__ARMOR)
-{
-    return std::make_unique<Equipment>(slot, weaponClass, ARMOR_CLASS__ANY, "Item", "item", "ITEM", "", 1, 0.0f);
-}
-
-} // namespace
-
 // ---- construction and destruction ----
 
 TEST_F(CharacterFixture, NewCharacterHasItsDefaultsPartsAndImages)
@@ -529,6 +520,7 @@ TEST(CharacterNames, ClassWeaponAndArmourNames)
 TEST_F(CharacterFixture, EquipmentPreviewComparesTheHighlightedItemWithTheSlot)
 {
     ItemManager store;
+    store.m_guiImageLoader = &images;
     ItemManager* storePointer = &store;
     bool open = false;
     int slot = EQUIPMENT_TYPE__WEAPON_RIGHT, cursor = 1, scroll = 0, listKind = 0, tab = 0;
@@ -572,6 +564,7 @@ TEST_F(CharacterFixture, EquipmentPreviewComparesTheHighlightedItemWithTheSlot)
 TEST_F(CharacterFixture, LearnAllSkillsTakesEveryCategoryThenItsSkills)
 {
     SkillDatabase built(nullptr);
+    built.m_guiImageLoader = &images;
     built.Build();
     skills = &built;
     auto p = Make();
