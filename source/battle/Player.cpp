@@ -99,7 +99,10 @@ Player::Player(Renderer* renderer, CharacterManager* characterManager, std::stri
 
     // 5. The attached collectible model. Indices from 10000 are the opponent's copies of a record.
     m_kobitIndex = kobitIndex;
-    if (m_kobitIndex != -1) {
+    if (m_kobitIndex != -1 && (m_kobitIndex < 0 || m_kobitIndex >= 2 * kLumexBuddyCollectionSize)) {
+        // Indices come from map and party files: one naming no record gets no attached model.
+        std::printf("ERROR: Invalid collection index - %d.\n", m_kobitIndex);
+    } else if (m_kobitIndex != -1) {
         const CharacterContext* context = GetContext();
         LumexBuddyDatabase* database = context ? context->GetLumexBuddyDatabase() : nullptr;
         m_lumexBuddy = std::make_unique<LumexBuddy>(m_renderer, database, m_modelScale,

@@ -91,6 +91,16 @@ TEST_F(CharacterFixture, CollectionIndexAttachesTheRecordAndOpponentCopiesUseThe
     EXPECT_EQ(copy->GetLumexBuddyRecord()->m_race, own->GetLumexBuddyRecord()->m_race);
     EXPECT_EQ(copy->GetLumexBuddyRecord()->m_hat, own->GetLumexBuddyRecord()->m_hat);
     EXPECT_EQ(copy->m_kobitIndex, 10003);
+
+    for (int index : {-2, 20000}) {
+        SCOPED_TRACE(index);
+        testing::internal::CaptureStdout();
+        auto odd = Make(index);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "ERROR: Invalid collection index - " + std::to_string(index) + ".\n");
+        EXPECT_FALSE(odd->m_hasLumexBuddy);
+        EXPECT_EQ(odd->GetLumexBuddyRecord(), nullptr);
+    }
 }
 
 TEST_F(CharacterFixture, MissingPortraitPrintsItsPathAndKeepsMinusOne)
