@@ -5,6 +5,8 @@
 #include "render/FloatingTextManager.h"
 #include "world/TileManager.h"
 
+#include <algorithm>
+
 void TeskGame::CreateCharacterManager()
 {
     m_characterContext.onlineOnlyBuild = &m_onlineOnlyBuild;
@@ -30,6 +32,19 @@ void TeskGame::CreateCharacterManager()
     if (m_tileManager) {
         m_tileManager->m_characterManager = m_characterManager;
     }
+    // A character the manager deletes leaves the roster screen and the target previews first.
+    m_characterManager->m_characterDeleted = [this](const Player* character) {
+        if (m_rosterCharacter == character) {
+            m_rosterCharacter = nullptr;
+        }
+        m_actionTargets.erase(std::remove(m_actionTargets.begin(), m_actionTargets.end(), character),
+                              m_actionTargets.end());
+    };
+    m_clearPartyRoster = [this]() {
+        if (m_characterManager) {
+            m_characterManager->ClearPartyRoster();
+        }
+    };
 }
 
 void TeskGame::DestroyCharacterManager()
@@ -42,6 +57,7 @@ void TeskGame::DestroyCharacterManager()
     }
     m_rosterCharacter = nullptr;
     m_actionTargets.clear();
+    m_clearPartyRoster = nullptr;
     delete m_characterManager;
     m_characterManager = nullptr;
 }

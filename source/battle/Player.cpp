@@ -86,6 +86,7 @@ Player::Player(Renderer* renderer, CharacterManager* characterManager, std::stri
         std::printf("ERROR: Invalid character model name - \"%s\".\n", m_qbtModelName.c_str());
         m_model = std::make_unique<QbtModel>(m_renderer, nullptr);
     }
+    ReadModelConfig();
     m_helmetHeadModelPath = kModelFolder + m_qbtModelName + "_helmet_head.qbt";
 
     // 4. Named parts, the weapon mount and the armour names.
@@ -140,6 +141,11 @@ Player::Player(Renderer* renderer, CharacterManager* characterManager, std::stri
     LoadGuiImageOrReport(GetImageLoader(), kDeathTimerBackground, m_deathTimerBackgroundImage2);
     m_blinkFactor = 0.8f + RandomFraction() * 0.4f;
     m_blinkPhase = RandomFraction() * m_blinkFactor;
+
+    // 9. Empty slots (the base armour on collection characters), no pet, the special skills.
+    EquipByNames("", "", "", "", "", "", "", true, true);
+    UnequipPet();
+    BuildSpecialSkills();
     std::fflush(stdout);
 }
 
@@ -152,6 +158,9 @@ Player::~Player()
         }
     }
     m_weaponMount.reset();
+    // The seven slots hand their counted copies back as emptying them would; models and the attached
+    // model go below, so none is rebuilt just to be freed.
+    ReleaseEquipmentForDestruction();
     m_model.reset();
     m_helmetHeadModel.reset();
     m_helmModel.reset();
@@ -166,6 +175,7 @@ Player::~Player()
     ReleaseImage(m_chargingBackgroundImage, 0);
     ReleaseImage(m_deathTimerBackgroundImage2, 0);
     m_progress.m_learnedSkills.clear();
+    ClearSpecialSkills();
     m_lumexBuddy.reset();
 }
 

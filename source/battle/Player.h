@@ -9,7 +9,9 @@
 //
 // Files, by topic: Player.cpp (construction, destruction, facing, attack kind, accessors),
 // Player_Stats.cpp (class, level, job points, derived stats, learned skills, display names),
-// Player_Status.cpp (status queries, turn permissions, battle reset), Player_Grid.cpp (the grid seam).
+// Player_Status.cpp (status queries, turn permissions, battle reset), Player_Grid.cpp (the grid seam),
+// Player_ModelConfig.cpp (.config files and part models), Player_Equipment.cpp (equipment and pet),
+// Player_SpecialSkills.cpp (race and pet skills).
 
 #include "core/Easing.h"
 #include "skills/SkillLearner.h"
@@ -21,6 +23,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +251,45 @@ public:
     // Back to the battle-start state: start position and facing, full HP and MP, no statuses.
     void ResetForBattle();
 
+    // ---- model .config files and part models (Player_ModelConfig.cpp) ----
+    // Each reads media/assets/qbt/<name>.config; a missing file prints its warning and changes nothing.
+    void ReadModelConfig();
+    void ReadWeaponConfig(const std::string& name, bool rightHand);
+    void ReadHelmConfig(const std::string& name);   // clears m_helmHidesHair before it opens the file
+    void ReadHandArmourConfig(const std::string& name);
+    void ReadFootArmourConfig(const std::string& name);
+    void ReadBodyArmourConfig(const std::string& name);
+    void LoadRightWeaponModel(const std::string& name);
+    void LoadLeftWeaponModel(const std::string& name);
+    // A hair-hiding helm swaps the Head part for the helmet head; no helm, or one that shows the hair,
+    // puts the own head back.
+    void LoadHelmModel(const std::string& name);
+    // Armour parts replace the own parts of the same names; an empty name restores the own parts.
+    void LoadBodyArmourModel(std::string name);
+    void LoadHandArmourModel(std::string name);
+    void LoadFootArmourModel(std::string name);
+    void ReloadBodyPartModels();
+
+    // ---- equipment and pet (Player_Equipment.cpp) ----
+    // Slots are EquipmentType values. Refusals print their warning and leave the slot as it was; every
+    // change ends with HP and MP clamped to their maxima (never raised).
+    void Equip(int slot, Equipment* item, bool countCopies);
+    void Unequip(int slot, bool countCopies);
+    // Equipment ids in slot order; an empty id empties the slot.
+    void EquipByNames(const std::string& weaponRight, const std::string& weaponLeft, const std::string& equipHead,
+                      const std::string& equipBody, const std::string& equipHands, const std::string& equipFeet,
+                      const std::string& equipAccessory, bool countCopies, bool fromInventory);
+    Equipment* GetEquipment(int slot) const;
+    void EquipPet(std::string name, bool countCopies);
+    void UnequipPet();
+
+    // ---- special skills (Player_SpecialSkills.cpp) ----
+    // The character's own "SPECIAL_SKILLS_PLAYER" category from its ghost flag, race and pet.
+    void BuildSpecialSkills();
+    // Frees the category and its skills with their icon images; the effect lists belong to the skill
+    // database.
+    void ClearSpecialSkills();
+
     // ---- the tile grid's seam (Player_Grid.cpp) ----
     bool IsRemoved() const override { return m_removed; }
     Tile* GetTile() const override { return m_tile; }
@@ -341,6 +383,8 @@ public:
     // 8. Equipment, not owned (the item store's records), indexed by EquipmentType; and the pet.
     Equipment* m_equipment[kEquipmentSlots] {};
     std::string m_petName;   // display name of the equipped pet; empty for none
+    // Whether the slot's copy was counted into its equipped count: only such a copy is handed back.
+    bool m_equipmentCounted[kEquipmentSlots] {};
 
     // 9. Team and AI.
     int32_t m_team = 0;   // 0 the player's side, 1 the enemy side
@@ -682,6 +726,24 @@ private:
     int BuffedStat(int base, int Equipment::*bonus, bool levelled) const;
     // A new model loaded from media/assets/qbt/<name>.qbt at the scale; name must be a safe model name.
     std::unique_ptr<QbtModel> LoadModel(const std::string& name, float scale, bool shared) const;
+    // The bytes of media/assets/qbt/<name>.config; false after the missing-file warning (or an error
+    // line for a bad name or an oversized file).
+    bool ReadConfigFile(const std::string& name, const char* missingWarning, std::string& bytes) const;
+    void LoadWeaponModel(WeaponPlacement& hand, const std::string& name, bool rightHand);
+    // Moves the named parts of media/assets/qbt/<name>.qbt into m_model's parts of the same names.
+    void CopyArmourParts(const std::string& name, std::initializer_list<const char*> parts);
+    void ClampHPAndMP();
+    // Hands the worn head, body, hands and feet items to the attached model with the values read.
+    void DressLumexBuddyArmour();
+    // Lowers the slot item's equipped count when its copy was counted (never below 0).
+    void ReturnCopy(int slot);
+    // Empties a hand as an unequip does: model, attached model and, for the right hand, base attack.
+    void EmptyHand(int slot);
+    void EmptyArmourSlot(int slot);
+    // The destructor's release: counted copies back, slots and pet emptied, no model rebuilt.
+    void ReleaseEquipmentForDestruction();
+    // One special skill from its table row, its icon loaded, appended to m_specialSkills.
+    Skill* AddSpecialSkill(const char* id);
 };
 
 // Display names of the enumerations; values outside a table give its "Unknown ...!" text.

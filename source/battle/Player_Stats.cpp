@@ -76,6 +76,25 @@ void Player::ApplyClass()
             SetSecondarySkillCategory(previousPrimary);
         }
     }
+
+    // 4. What the class may not use comes off.
+    const std::vector<int32_t>& offHand = m_characterManager->m_classOffHandClasses[m_class];
+    const Equipment* right = m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT];
+    if (right && std::find(m_progress.m_allowedWeaponClasses.begin(), m_progress.m_allowedWeaponClasses.end(),
+                           right->weaponClass) == m_progress.m_allowedWeaponClasses.end()) {
+        Unequip(EQUIPMENT_TYPE__WEAPON_RIGHT, true);
+    }
+    const Equipment* left = m_equipment[EQUIPMENT_TYPE__WEAPON_LEFT];
+    if (left && left->weaponClass != WEAPON_CLASS__BARE_HANDS &&
+        std::find(offHand.begin(), offHand.end(), left->weaponClass) == offHand.end()) {
+        Unequip(EQUIPMENT_TYPE__WEAPON_LEFT, true);
+    }
+    for (int slot = EQUIPMENT_TYPE__EQUIP_HEAD; slot <= EQUIPMENT_TYPE__EQUIP_ACCESSORY; ++slot) {
+        const Equipment* item = m_equipment[slot];
+        if (item && item->armorClass != m_progress.m_allowedArmorClass && item->armorClass != ARMOR_CLASS__ANY) {
+            Unequip(slot, true);
+        }
+    }
 }
 
 void Player::ApplyClassLevelStats()

@@ -25,28 +25,12 @@ CharacterManager::CharacterManager(Renderer* renderer, TileManager* tileManager,
 
 CharacterManager::~CharacterManager()
 {
-    auto inRoster = [this](const Player* p) {
-        return std::find(m_partyRoster.begin(), m_partyRoster.end(), p) != m_partyRoster.end() ||
-               std::find(m_opponentRoster.begin(), m_opponentRoster.end(), p) != m_opponentRoster.end();
-    };
-    // The battle list owns only the characters of neither roster.
-    for (Player* p : m_characters) {
-        if (!inRoster(p)) {
-            delete p;
-        }
-    }
-    m_characters.clear();
-    m_currentCharacter = nullptr;
+    m_pendingRoster.clear();
+    ClearCharacters();
     m_placementCharacters.clear();
     m_placingCharacter = nullptr;
-    for (Player* p : m_partyRoster) {
-        delete p;
-    }
-    m_partyRoster.clear();
-    for (Player* p : m_opponentRoster) {
-        delete p;
-    }
-    m_opponentRoster.clear();
+    ClearPartyRoster();
+    ClearOpponentRoster();
 }
 
 void CharacterManager::ForgetFloatingText(const FloatingText* text)

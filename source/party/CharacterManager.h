@@ -6,11 +6,15 @@
 // Main thread only.
 //
 // Files, by topic: CharacterManager.cpp (life cycle and the tile grid's seam),
-// CharacterManager_ClassTables.cpp (the class tables).
+// CharacterManager_ClassTables.cpp (the class tables), CharacterManager_Roster.cpp (creation, lookups,
+// the lists and the rosters).
 
 #include "world/GridCharacters.h"
 
+#include <glm/vec4.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +25,26 @@ class ParticleSystem;
 class Player;
 class QbtFileCache;
 class Renderer;
+class Tile;
 class TileManager;
 class TrailManager;
 struct CharacterContext;
 struct FloatingText;
+
+// A roster character announced by the match server or the online account, made into a character by
+// the manager's update, one at a time.
+struct PendingRosterCharacter {
+    bool processed = false;
+    int32_t kobitIndex = 0;   // the match adds 10000 for the opponent's team
+    bool isOpponent = false;
+    std::string name;
+    int32_t level = 0;
+    int32_t characterClass = 20;   // as the sender reports it; the collection record decides
+    bool isRecruit = false;
+    int32_t speedScore = 0;
+    std::string weaponRight, weaponLeft, equipHead, equipBody, equipHands, equipFeet, equipAccessory, equipPet;
+    bool isLocalTeam = false;
+};
 
 inline constexpr int kClassCount = 20;        // CharacterClass 0 to 19
 inline constexpr int kClassLevelRows = 20;    // class table rows, by level 0 to 19
@@ -74,6 +94,39 @@ public:
     // An expiring floating text: every character of the list forgets the slots that refer to it.
     void ForgetFloatingText(const FloatingText* text);
 
+    // ---- creation, lookups, lists and rosters (CharacterManager_Roster.cpp) ----
+    // A new character with the manager's services, team, class and level stats; in no list yet.
+    Player* CreateCharacter(std::string qbtModelName, std::string modelName, std::string nameId, int team,
+                            int baseClass, int characterClass, float guiOffset, glm::vec4 colour, int kobitIndex);
+    // A character of the player's collection; class, stats and ghost come from its record.
+    Player* CreateKobitCharacter(int kobitIndex);
+    void QueueRosterCharacter(int kobitIndex, bool isOpponent, std::string weaponRight, std::string weaponLeft,
+                              std::string equipHead, std::string equipBody, std::string equipHands,
+                              std::string equipFeet, std::string equipAccessory, std::string equipPet,
+                              bool isLocalTeam, std::string name, int level, int characterClass, bool isRecruit,
+                              int speedScore);
+    int GetPendingRosterCount() const;
+    int GetCharacterCount() const;
+    // The first character of the list on the tile that is not removed; null when none.
+    Player* GetCharacterOnTile(Tile* tile) const;
+    // Exact match: case and length count.
+    Player* FindCharacterByNameId(const std::string& nameId) const;
+    // The aliveIndex-th character of the list neither knocked out nor removed; null after an error line.
+    Player* GetFirstAliveCharacterAtIndex(int aliveIndex) const;
+    // Takes the character out of the list, reset for battle; it is not deleted.
+    void RemoveCharacter(Player* character);
+    // Resets the list's characters for battle and empties it; characters of neither roster (the map's)
+    // are deleted, as nobody else holds them.
+    void ClearCharacters();
+    void ClearAllEquipment();
+    void ClearOpponentRoster();
+    void AddToPartyRoster(Player* character);
+    // Dismisses a party member: out of the roster and the list, then deleted.
+    void RemoveFromPartyRoster(Player* character);
+    int GetPartyRosterCount() const;
+    Player* FindRosterCharacter(int kobitIndex, bool isRecruit) const;
+    void ClearPartyRoster();
+
     // The tile grid's seam.
     int GetBattleCharacterCount() const override;
     GridCharacter* GetBattleCharacter(int index) const override;
@@ -114,6 +167,15 @@ public:
     float m_teamBlinkTimer = 0.0f;
     float m_teamBlinkDuration = 0.0f;
 
+    std::vector<std::unique_ptr<PendingRosterCharacter>> m_pendingRoster;
+    // Called with a character about to be deleted, so holders outside the manager forget it.
+    std::function<void(const Player*)> m_characterDeleted;
+
     // The indicator model files every character loads, read and meshed once for all of them.
     std::unique_ptr<QbtFileCache> m_indicatorModelCache;
+
+private:
+    // Every pointer the manager and its characters hold to the character is dropped, then it is deleted.
+    void DeleteCharacter(Player* character);
+    void ForgetCharacter(const Player* character);
 };

@@ -71,6 +71,7 @@ SkillDatabase::~SkillDatabase()
         delete effect;
     }
     m_effects.clear();
+    m_namedEffects.clear();
     m_poisonEndTurnEffect = nullptr;
     m_burnEndTurnEffect = nullptr;
     m_regenEndTurnEffect = nullptr;
@@ -301,6 +302,18 @@ std::string SkillDatabase::GetClassCategoryId(int classIndex) const
 void SkillDatabase::RegisterEffectList(SkillEffect* effect)
 {
     m_effects.push_back(effect);
+}
+
+void SkillDatabase::RegisterNamedEffectList(const std::string& key, SkillEffect* effect)
+{
+    RegisterEffectList(effect);
+    m_namedEffects[key] = effect;
+}
+
+SkillEffect* SkillDatabase::FindNamedEffectList(const std::string& key) const
+{
+    const auto found = m_namedEffects.find(key);
+    return found == m_namedEffects.end() ? nullptr : found->second;
 }
 
 void SkillDatabase::AddParticleBurst(ParticleBurstSettings* burst)

@@ -2,6 +2,7 @@
 // Every skill category and skill of the game, built in code at start-up and searched by id.
 // Lookups scan in insertion order and return the first exact, case-sensitive match.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ public:
 
     // Hands an effect record to the database, which frees it when it is destroyed.
     void RegisterEffectList(SkillEffect* effect);
+    // An effect record made once for a key (a skill built outside the database) and registered as above;
+    // later builders of the same key reuse it.
+    void RegisterNamedEffectList(const std::string& key, SkillEffect* effect);
+    SkillEffect* FindNamedEffectList(const std::string& key) const;
     // Hands a filled-in particle burst to the particle system's burst list. While the game has no
     // particle system the database keeps the burst itself and frees it when it is destroyed.
     void AddParticleBurst(ParticleBurstSettings* burst);
@@ -102,6 +107,7 @@ public:
     SkillEffect* m_regenEndTurnEffect;
     std::string m_classCategoryIds[20];
     std::vector<ParticleBurstSettings*> m_heldBursts;   // only without a particle system
+    std::map<std::string, SkillEffect*> m_namedEffects;   // not owned: each is in m_effects
 
 private:
     // Row helpers of the builders: a copy of the record is handed over as AddParticleBurst and
