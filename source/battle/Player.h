@@ -750,3 +750,6 @@ private:
 std::string GetCharacterClassName(int characterClass);
 std::string GetWeaponClassName(int weaponClass);
 std::string GetArmorClassName(int armorClass);
+
+// The icon files of the 27 special skills, as the characters load them.
+std::vector<std::string> GetSpecialSkillIconPaths();

@@ -187,8 +187,11 @@ void Player::LoadBodyArmourModel(std::string name)
     if (name.empty()) {
         name = m_qbtModelName;
     }
+    const bool ownInPlace = m_bodyArmourModelName.empty() || m_bodyArmourModelName == m_qbtModelName;
     m_bodyArmourModelName = name;
-    CopyArmourParts(name, {kBodyParts[0], kBodyParts[1], kBodyParts[2], kBodyParts[3]});
+    if (!(ownInPlace && name == m_qbtModelName)) {
+        CopyArmourParts(name, {kBodyParts[0], kBodyParts[1], kBodyParts[2], kBodyParts[3]});
+    }
     m_bodyArmourPivot = m_leftBodyArmourPivot = m_rightBodyArmourPivot = glm::vec3(0.0f);
     ReadBodyArmourConfig(name);
 }
@@ -198,8 +201,11 @@ void Player::LoadHandArmourModel(std::string name)
     if (name.empty()) {
         name = m_qbtModelName;
     }
+    const bool ownInPlace = m_handArmourModelName.empty() || m_handArmourModelName == m_qbtModelName;
     m_handArmourModelName = name;
-    CopyArmourParts(name, {"Left_Hand", "Right_Hand"});
+    if (!(ownInPlace && name == m_qbtModelName)) {
+        CopyArmourParts(name, {"Left_Hand", "Right_Hand"});
+    }
     m_leftHandArmourPivot = m_rightHandArmourPivot = glm::vec3(0.0f);
     ReadHandArmourConfig(name);
 }
@@ -209,8 +215,11 @@ void Player::LoadFootArmourModel(std::string name)
     if (name.empty()) {
         name = m_qbtModelName;
     }
+    const bool ownInPlace = m_footArmourModelName.empty() || m_footArmourModelName == m_qbtModelName;
     m_footArmourModelName = name;
-    CopyArmourParts(name, {"Left_Foot", "Right_Foot"});
+    if (!(ownInPlace && name == m_qbtModelName)) {
+        CopyArmourParts(name, {"Left_Foot", "Right_Foot"});
+    }
     m_leftFootArmourPivot = m_rightFootArmourPivot = glm::vec3(0.0f);
     ReadFootArmourConfig(name);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,6 +133,15 @@ const char* PetSkill(int companion)
 }
 
 } // namespace
+
+std::vector<std::string> GetSpecialSkillIconPaths()
+{
+    std::vector<std::string> paths;
+    for (const SpecialSkillRow& row : kSpecialSkills) {
+        paths.push_back(std::string("media/images/") + row.icon);
+    }
+    return paths;
+}
 
 void Player::ClearSpecialSkills()
 {

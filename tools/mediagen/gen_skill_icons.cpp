@@ -4,6 +4,7 @@
 #include "MediaGenerator.h"
 
 #include "TeskGame.h"
+#include "battle/Player.h"
 #include "render/ParticleBurstSettings.h"
 #include "render/PngWriter.h"
 #include "skills/SkillDatabase.h"
@@ -40,7 +41,12 @@ std::set<std::string> CollectIconPaths()
         database.m_guiImageLoader = game.m_guiImageLoader;
         database.Build();
     });
-    return std::set<std::string>(paths.begin(), paths.end());
+    std::set<std::string> all(paths.begin(), paths.end());
+    // The characters' own race and pet skills load their icons from the same folders.
+    for (const std::string& path : GetSpecialSkillIconPaths()) {
+        all.insert(path);
+    }
+    return all;
 }
 
 // A 32 x 32 tile: a frame coloured by the icon's folder (one colour per class) around a pattern
