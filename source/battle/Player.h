@@ -385,6 +385,7 @@ public:
     std::string m_petName;   // display name of the equipped pet; empty for none
     // Whether the slot's copy was counted into its equipped count: only such a copy is handed back.
     bool m_equipmentCounted[kEquipmentSlots] {};
+    bool m_petCounted = false;   // the pet was counted into the in-use pets
 
     // 9. Team and AI.
     int32_t m_team = 0;   // 0 the player's side, 1 the enemy side
@@ -742,6 +743,8 @@ private:
     void EmptyArmourSlot(int slot);
     // The destructor's release: counted copies back, slots and pet emptied, no model rebuilt.
     void ReleaseEquipmentForDestruction();
+    // Lowers the in-use count of the named pet when it was counted in.
+    void ReturnPet(const std::string& name);
     // One special skill from its table row, its icon loaded, appended to m_specialSkills.
     Skill* AddSpecialSkill(const char* id);
 };

@@ -334,7 +334,7 @@ void Player::Unequip(int slot, bool countCopies)
         EmptyHand(slot);
         const int other = slot == EQUIPMENT_TYPE__WEAPON_RIGHT ? EQUIPMENT_TYPE__WEAPON_LEFT
                                                                : EQUIPMENT_TYPE__WEAPON_RIGHT;
-        if (IsBareHands(item) && m_equipment[other] == item) {
+        if (IsBareHands(item)) {
             Unequip(other, false);
         }
         break;
@@ -393,7 +393,7 @@ void Player::EquipByNames(const std::string& weaponRight, const std::string& wea
             EmptyHand(slot);
             const int other = slot == EQUIPMENT_TYPE__WEAPON_RIGHT ? EQUIPMENT_TYPE__WEAPON_LEFT
                                                                    : EQUIPMENT_TYPE__WEAPON_RIGHT;
-            if (IsBareHands(held) && m_equipment[other] == held) {
+            if (IsBareHands(held)) {
                 ReturnCopy(other);
                 EmptyHand(other);
             }
@@ -414,6 +414,7 @@ void Player::ReleaseEquipmentForDestruction()
         ReturnCopy(slot);
         m_equipment[slot] = nullptr;
     }
+    ReturnPet(m_petName);
     m_petName.clear();
 }
 
@@ -423,11 +424,7 @@ void Player::EquipPet(std::string name, bool countCopies)
     m_petName = name;
     const CharacterContext* context = GetContext();
     ItemManager* items = context ? context->GetItemManager() : nullptr;
-    if (!oldName.empty() && countCopies && items) {
-        const PetRow* old = FindPet(oldName);
-        int& inUse = items->m_petsInUse[old ? old->companion : 0];
-        inUse = std::max(0, inUse - 1);
-    }
+    ReturnPet(oldName);
     if (name.empty()) {
         UnequipPet();
         return;
@@ -444,14 +441,29 @@ void Player::EquipPet(std::string name, bool countCopies)
             m_lumexBuddy->SetCompanion(pet ? pet->model : "", true, companion);
             if (countCopies && items) {
                 ++items->m_petsInUse[companion];
+                m_petCounted = true;
             }
         }
     }
     BuildSpecialSkills();
 }
 
+void Player::ReturnPet(const std::string& name)
+{
+    // Only a pet that was counted in goes back (whichever way it leaves), so the counters never drift.
+    const CharacterContext* context = GetContext();
+    ItemManager* items = context ? context->GetItemManager() : nullptr;
+    if (m_petCounted && items) {
+        const PetRow* pet = FindPet(name);
+        int& inUse = items->m_petsInUse[pet ? pet->companion : 0];
+        inUse = std::max(0, inUse - 1);
+    }
+    m_petCounted = false;
+}
+
 void Player::UnequipPet()
 {
+    ReturnPet(m_petName);
     m_petName.clear();
     if (m_lumexBuddy && GetLumexBuddyRecord()) {
         m_lumexBuddy->SetCompanion("", true, 0);

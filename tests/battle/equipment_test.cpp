@@ -246,6 +246,9 @@ TEST_F(EquipmentFixture, PetsFollowTheCountersAndTheFlyingClassKeepsItsWings)
     EXPECT_EQ(p->m_petName, "");
     EXPECT_EQ(record->m_companion, 0);
     EXPECT_EQ(SpecialSkillIds(*p), (std::vector<std::string> {"HUMAN_RACIAL_1"}));
+    EXPECT_EQ(store.m_petsInUse[10], 0);   // the counted cat went back with it
+    p->UnequipPet();
+    EXPECT_EQ(store.m_petsInUse[10], 0);   // and only once
 
     // The flying collection class keeps its accessory through both ways of emptying it.
     Equipment* wings = Item("WINGS", EQUIPMENT_TYPE__EQUIP_ACCESSORY, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY,
