@@ -733,6 +733,9 @@ private:
     void LoadWeaponModel(WeaponPlacement& hand, const std::string& name, bool rightHand);
     // Moves the named parts of media/assets/qbt/<name>.qbt into m_model's parts of the same names.
     void CopyArmourParts(const std::string& name, std::initializer_list<const char*> parts);
+    // One armour piece: the parts copied (unless the own parts stay), the pivots zeroed, the file read.
+    void LoadArmourModel(std::string name, std::string& modelName, std::initializer_list<const char*> parts,
+                         std::initializer_list<glm::vec3*> pivots, void (Player::*readConfig)(const std::string&));
     void ClampHPAndMP();
     // Hands the worn head, body, hands and feet items to the attached model with the values read.
     void DressLumexBuddyArmour();

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* kModelFolder = "media/assets/qbt/";
-constexpr const char* kBodyParts[] = {"Body", "Legs", "Left_Shoulder", "Right_Shoulder"};
 
 } // namespace
 
@@ -182,46 +181,41 @@ void Player::CopyArmourParts(const std::string& name, std::initializer_list<cons
     }
 }
 
-void Player::LoadBodyArmourModel(std::string name)
+void Player::LoadArmourModel(std::string name, std::string& modelName, std::initializer_list<const char*> parts,
+                             std::initializer_list<glm::vec3*> pivots, void (Player::*readConfig)(const std::string&))
 {
     if (name.empty()) {
         name = m_qbtModelName;
     }
-    const bool ownInPlace = m_bodyArmourModelName.empty() || m_bodyArmourModelName == m_qbtModelName;
-    m_bodyArmourModelName = name;
+    // The own parts are in place from construction on until an armour piece replaces them.
+    const bool ownInPlace = modelName.empty() || modelName == m_qbtModelName;
+    modelName = name;
     if (!(ownInPlace && name == m_qbtModelName)) {
-        CopyArmourParts(name, {kBodyParts[0], kBodyParts[1], kBodyParts[2], kBodyParts[3]});
+        CopyArmourParts(name, parts);
     }
-    m_bodyArmourPivot = m_leftBodyArmourPivot = m_rightBodyArmourPivot = glm::vec3(0.0f);
-    ReadBodyArmourConfig(name);
+    for (glm::vec3* pivot : pivots) {
+        *pivot = glm::vec3(0.0f);   // the scale is kept
+    }
+    (this->*readConfig)(name);
+}
+
+void Player::LoadBodyArmourModel(std::string name)
+{
+    LoadArmourModel(std::move(name), m_bodyArmourModelName, {"Body", "Legs", "Left_Shoulder", "Right_Shoulder"},
+                    {&m_bodyArmourPivot, &m_leftBodyArmourPivot, &m_rightBodyArmourPivot},
+                    &Player::ReadBodyArmourConfig);
 }
 
 void Player::LoadHandArmourModel(std::string name)
 {
-    if (name.empty()) {
-        name = m_qbtModelName;
-    }
-    const bool ownInPlace = m_handArmourModelName.empty() || m_handArmourModelName == m_qbtModelName;
-    m_handArmourModelName = name;
-    if (!(ownInPlace && name == m_qbtModelName)) {
-        CopyArmourParts(name, {"Left_Hand", "Right_Hand"});
-    }
-    m_leftHandArmourPivot = m_rightHandArmourPivot = glm::vec3(0.0f);
-    ReadHandArmourConfig(name);
+    LoadArmourModel(std::move(name), m_handArmourModelName, {"Left_Hand", "Right_Hand"},
+                    {&m_leftHandArmourPivot, &m_rightHandArmourPivot}, &Player::ReadHandArmourConfig);
 }
 
 void Player::LoadFootArmourModel(std::string name)
 {
-    if (name.empty()) {
-        name = m_qbtModelName;
-    }
-    const bool ownInPlace = m_footArmourModelName.empty() || m_footArmourModelName == m_qbtModelName;
-    m_footArmourModelName = name;
-    if (!(ownInPlace && name == m_qbtModelName)) {
-        CopyArmourParts(name, {"Left_Foot", "Right_Foot"});
-    }
-    m_leftFootArmourPivot = m_rightFootArmourPivot = glm::vec3(0.0f);
-    ReadFootArmourConfig(name);
+    LoadArmourModel(std::move(name), m_footArmourModelName, {"Left_Foot", "Right_Foot"},
+                    {&m_leftFootArmourPivot, &m_rightFootArmourPivot}, &Player::ReadFootArmourConfig);
 }
 
 void Player::ReloadBodyPartModels()
