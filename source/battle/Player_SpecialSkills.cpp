@@ -212,11 +212,8 @@ Skill* Player::AddSpecialSkill(const char* id)
 
     skill->m_iconPath = row->icon;
     int image = 0;
-    const std::string path = std::string("media/images/") + row->icon;
-    if (!LoadImage(path, image)) {
-        std::printf("ERROR: Could not load image - %s.\n", path.c_str());
-    }
-    skill->m_iconImage = image;
+    LoadGuiImageOrReport(GetImageLoader(), std::string("media/images/") + row->icon, image);
+    skill->m_iconImage = image;   // 0 when it could not be loaded
     m_specialSkills->m_skills.push_back(skill);
     return skill;
 }
