@@ -552,6 +552,13 @@ public:
     LumexBuddyContext m_lumexBuddyContext;
     void CreateViewerModel();
     void DestroyViewerModel();
+    // The viewer model's frame passes (TeskGame_ViewerModel.cpp): it shows in the character viewer and
+    // in the front end while its scene is shown.
+    bool ShowsViewerModel() const;
+    void UpdateViewerModelMatrices();
+    void RenderViewerModelShadow();
+    void RenderViewerModel();
+    void RenderViewerModelMask();
 
     // ---- instanced models (TeskGame_Instances.cpp) ----
     InstanceRenderer* m_instanceRenderer;

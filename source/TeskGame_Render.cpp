@@ -49,6 +49,7 @@ void TeskGame::Render()
         m_renderer->ClearDebugBoxes();
         m_renderer->ClearScreenRects();
     }
+    UpdateViewerModelMatrices();
     const LumexBuddyRecord* record = GetViewerRecord();
 
     // 6. Shadow pass.
@@ -60,6 +61,7 @@ void TeskGame::Render()
                 const ShadowParameters s = GetShadowParameters();
                 m_particleSystem->RenderShadowDepth(s.lightPosition, s.lightTarget, s.extent);
             }
+            RenderViewerModelShadow();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }

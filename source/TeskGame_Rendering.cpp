@@ -137,6 +137,7 @@ void TeskGame::RenderPostProcessing()
             glClear(GL_COLOR_BUFFER_BIT);
             glClearColor(clear[0], clear[1], clear[2], clear[3]);
             glEnable(GL_DEPTH_TEST);
+            RenderViewerModelMask();
             RenderInstanceMasks();
             if (m_particleSystem && m_light) {
                 const ShadowParameters s = GetShadowParameters();

@@ -108,6 +108,8 @@ void TeskGame::RenderViewerScene(bool transparency)
         const ShadowParameters s = GetShadowParameters();
         m_particleSystem->Render(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
     }
+    // 2.-5. The viewer model with its floor tile and outline.
+    RenderViewerModel();
     // 6. Translucent instances.
     if (transparency) {
         RenderInstances(true);

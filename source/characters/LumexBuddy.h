@@ -13,6 +13,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -22,11 +23,13 @@
 #include <utility>
 #include <vector>
 
+class Camera;
 class LumexBuddyDatabase;
 class Player;
 class QbtModel;
 class Renderer;
 class WorldObject;
+struct Light;
 struct LumexBuddyContext;
 struct LumexBuddyRecord;
 struct QbtMatrix;
@@ -109,6 +112,33 @@ public:
     // ---- companion ----
     void SetCompanion(std::string name, bool store, int32_t companion);
     void SetCompanionPartMatrix(BodyPartMatrices part, const glm::mat4& matrix);
+
+    // ---- frames, held-item matrix and path points (LumexBuddy_Frames.cpp) ----
+    // The facing basis made orthonormal and turned, with the position, into m_modelMatrix.
+    void UpdateModelMatrix();
+    // The same for the companion; a flying companion is placed at the origin in the front end and the
+    // character viewer, where the passes place it by its display offset alone.
+    void UpdateCompanionModelMatrix();
+    // The named matrix of a body part; null for the head, parts above the left wing and unbound ones.
+    QbtMatrix* GetBodyPartMatrix(BodyPartMatrices part) const;
+    // The world matrix of the held item's frame at the right hand, in the item's unscaled units.
+    glm::mat4& GetHeldItemMatrix(glm::mat4& out) const;
+    // Appends a point for the companion to follow, unless the delay runs or it is within 0.1 of the
+    // model or of the last point.
+    void RecordPathPoint(const glm::vec3& point);
+
+    // ---- draw passes (LumexBuddy_Render.cpp) ----
+    // Each draws every part through the QbtModel pass of the same name. The lit and outline passes
+    // set the stencil function, stencil mask and depth test and leave them so.
+    void RenderLit(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
+                   float shadowExtent, uint32_t shadowMap, int stencilReference);
+    void RenderOutline(const Camera& camera, const glm::vec4& colour, int stencilReference, float outlineRatio);
+    void RenderShadowDepth(const glm::vec3& lightEye, const glm::vec3& lightTarget, float shadowExtent);
+    void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
+                    float shadowExtent, uint32_t shadowMap);
+    // A lit copy under base x T(0, 1.225, 0), which is written back into base.
+    void RenderAt(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
+                  glm::mat4& base, float shadowExtent, float grayScaleRatio, float opacity);
 
     // ---- assembly from a record ----
     void SetFromRecord(int id);

@@ -2,6 +2,7 @@
 #include "render/QbtModel.h"
 
 #include "render/LitPassUniforms.h"
+#include "render/ModelDrawLog.h"
 #include "render/QbtGpuMesh.h"
 #include "render/Shader.h"
 
@@ -69,6 +70,21 @@ void QbtModel::RenderLit(const Camera& camera, const Light& light, const glm::ve
                          uint32_t shadowMap, bool lumaGrayscale, float grayScaleRatio, bool modifyAlpha,
                          float alphaValue, bool blackoutEnabled, float blackoutValue)
 {
+    if (GetModelDrawListener()) {
+        ModelDraw draw;
+        draw.pass = MODEL_PASS__LIT;
+        draw.model = this;
+        draw.matrix = parentTransform;
+        draw.shadowMap = shadowMap;
+        draw.shadowExtent = shadowExtent;
+        draw.lumaGrayscale = lumaGrayscale;
+        draw.grayScaleRatio = grayScaleRatio;
+        draw.modifyAlpha = modifyAlpha;
+        draw.alphaValue = alphaValue;
+        draw.blackoutEnabled = blackoutEnabled;
+        draw.blackoutValue = blackoutValue;
+        ReportModelDraw(draw);
+    }
     if (!m_gpu || !m_litShader) {
         for (auto& matrix : m_matrices) {
             matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
@@ -95,6 +111,15 @@ void QbtModel::RenderLit(const Camera& camera, const Light& light, const glm::ve
 void QbtModel::RenderOutline(const Camera& camera, const glm::mat4& parentTransform, const glm::vec4& colour,
                              float outlineRatio)
 {
+    if (GetModelDrawListener()) {
+        ModelDraw draw;
+        draw.pass = MODEL_PASS__OUTLINE;
+        draw.model = this;
+        draw.matrix = parentTransform;
+        draw.outlineColour = colour;
+        draw.outlineRatio = outlineRatio;
+        ReportModelDraw(draw);
+    }
     if (!m_gpu || !m_outlineShader) {
         return;
     }
@@ -123,6 +148,14 @@ void QbtModel::RenderOutline(const Camera& camera, const glm::mat4& parentTransf
 void QbtModel::RenderShadowDepth(const glm::vec3& lightPosition, const glm::vec3& lightTarget, float shadowExtent,
                                  const glm::mat4& parentTransform)
 {
+    if (GetModelDrawListener()) {
+        ModelDraw draw;
+        draw.pass = MODEL_PASS__SHADOW_DEPTH;
+        draw.model = this;
+        draw.matrix = parentTransform;
+        draw.shadowExtent = shadowExtent;
+        ReportModelDraw(draw);
+    }
     if (!m_gpu || !m_shadowDepthShader) {
         return;
     }
@@ -145,6 +178,16 @@ void QbtModel::RenderMask(const Camera& camera, const Light& light, const glm::v
                           const glm::vec3& lightTarget, float shadowExtent, const glm::mat4& parentTransform,
                           uint32_t shadowMap, float grayScaleRatio)
 {
+    if (GetModelDrawListener()) {
+        ModelDraw draw;
+        draw.pass = MODEL_PASS__MASK;
+        draw.model = this;
+        draw.matrix = parentTransform;
+        draw.shadowMap = shadowMap;
+        draw.shadowExtent = shadowExtent;
+        draw.grayScaleRatio = grayScaleRatio;
+        ReportModelDraw(draw);
+    }
     if (!m_gpu || !m_maskShader) {
         for (auto& matrix : m_matrices) {
             matrix->worldMatrix = GetMatrixModelTransform(*matrix, parentTransform);
