@@ -61,6 +61,19 @@ struct PassCall {
     Shade companion;
 };
 
+PassCall LightCall(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
+                   float shadowExtent, uint32_t shadowMap)
+{
+    PassCall call;
+    call.camera = &camera;
+    call.light = &light;
+    call.lightEye = lightEye;
+    call.lightTarget = lightTarget;
+    call.shadowExtent = shadowExtent;
+    call.shadowMap = shadowMap;
+    return call;
+}
+
 glm::mat4 Translate(const glm::vec3& v)
 {
     return glm::translate(glm::mat4(1.0f), v);
@@ -249,7 +262,7 @@ private:
 void LumexBuddy::RenderLit(const Camera& camera, const Light& light, const glm::vec3& lightEye,
                            const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap, int stencilReference)
 {
-    PassCall call {&camera, &light, lightEye, lightTarget, shadowExtent, shadowMap};
+    PassCall call = LightCall(camera, light, lightEye, lightTarget, shadowExtent, shadowMap);
     call.base = m_modelMatrix;
     const float opacity = BaseOpacity(*this) * m_alpha;
     const float grey = (m_isGhost == 1 ? 1.0f : 0.0f) + m_grayScaleRatio;
@@ -292,7 +305,7 @@ void LumexBuddy::RenderShadowDepth(const glm::vec3& lightEye, const glm::vec3& l
 void LumexBuddy::RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye,
                             const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap)
 {
-    PassCall call {&camera, &light, lightEye, lightTarget, shadowExtent, shadowMap};
+    PassCall call = LightCall(camera, light, lightEye, lightTarget, shadowExtent, shadowMap);
     call.base = m_modelMatrix;
     // The mask takes the base opacity as its grey ratio, the same for every part.
     const Shade mask {BaseOpacity(*this), 1.0f};
@@ -305,7 +318,7 @@ void LumexBuddy::RenderAt(const Camera& camera, const Light& light, const glm::v
                           float opacity)
 {
     base = base * Translate({0.0f, kRenderAtLift, 0.0f});
-    PassCall call {&camera, &light, lightEye, lightTarget, shadowExtent, 0};
+    PassCall call = LightCall(camera, light, lightEye, lightTarget, shadowExtent, 0);
     call.base = base;
     call.body = {grayScaleRatio, opacity};
     call.shownItem = {0.0f, 1.0f};
