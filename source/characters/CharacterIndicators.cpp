@@ -117,8 +117,13 @@ bool BuildTargetPieces(TileManager& tiles, int32_t fromNode, const Tile* target,
         target->gridCoords[1] < 0) {
         return false;
     }
-    const int32_t targetNode = tiles.m_gridTilesX * target->gridCoords[1] + target->gridCoords[0];
-    tiles.FindPath(fromNode, targetNode);
+    tiles.FindPath(fromNode, tiles.m_gridTilesX * target->gridCoords[1] + target->gridCoords[0]);
+    return PlaceTargetPieces(tiles, fromNode, out);
+}
+
+bool PlaceTargetPieces(TileManager& tiles, int32_t fromNode, std::vector<TargetPiece>& out)
+{
+    out.clear();
     const Tile* start = TileOfNode(tiles, fromNode);
     const int32_t length = tiles.m_pathLength;
     if (length < 0 || !start || static_cast<size_t>(length) >= tiles.m_path.size()) {

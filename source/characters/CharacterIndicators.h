@@ -55,6 +55,8 @@ struct TargetPiece {
 // The pieces from fromNode to the target tile, which must be in the movement range; false and no
 // pieces when there is nothing to draw. Leaves the path in the tile manager for the move preview.
 bool BuildTargetPieces(TileManager& tiles, int32_t fromNode, const Tile* target, std::vector<TargetPiece>& out);
+// The pieces along the path the tile manager holds from its last search out of fromNode.
+bool PlaceTargetPieces(TileManager& tiles, int32_t fromNode, std::vector<TargetPiece>& out);
 
 // Where the move preview stands on the target: 0.225 above it, facing the way it arrives, from the
 // path's second node or, on a one-step path, from the character's own tile.

@@ -1,0 +1,160 @@
+// The battle characters' scene markers and model passes, without a GPU: the target arrows' pieces
+// along a 20-step path on a 64 x 64 grid (one nearest-tile lookup per step through the tile manager's
+// index) against a scan of every tile of every tilezone per step; and the four model passes of 16
+// assembled Kobits (placement matrices and part walks; the GL calls themselves are skipped).
+#include "TeskGame.h"
+#include "characters/CharacterIndicators.h"
+#include "characters/LumexBuddy.h"
+#include "characters/LumexBuddyContext.h"
+#include "characters/LumexBuddyDatabase.h"
+#include "core/Camera.h"
+#include "core/GameEnums.h"
+#include "render/GpuMode.h"
+#include "render/InstanceRenderer.h"
+#include "render/ModelMesh.h"
+#include "render/QbtFileCache.h"
+#include "render/QbtMatrix.h"
+#include "world/NearestTileIndex.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr int kZoneSide = 16;
+const char* const kTileModel = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
+
+// A 64 x 64 grid in 16 tilezones of 16 x 16, with a path of 20 steps found from (0, 0) to (10, 10).
+struct PathGrid {
+    Camera camera {nullptr};
+    std::unique_ptr<InstanceRenderer> instances;
+    QbtMatrix matrix;
+    std::unique_ptr<TileManager> tiles;
+
+    PathGrid()
+    {
+        SetGpuMode(GPU_MODE__OFF);
+        instances = std::make_unique<InstanceRenderer>(nullptr, &camera);
+        matrix.size = glm::uvec3(1, 1, 1);
+        matrix.colours = {0xFF00FF00u};
+        matrix.masks = {0x7Eu};
+        CountMatrixFaces(matrix);
+        BuildMatrixMesh(matrix);
+        instances->GetOrCreateTemplate(kTileModel, &matrix, 20000, 1);
+        tiles = std::make_unique<TileManager>(nullptr, instances.get(), &camera);
+        tiles->CreateGrid(kSide, kSide);
+        tiles->AllocateTileCache(kSide, kSide);
+        for (int zx = 0; zx < kSide / kZoneSide; ++zx) {
+            for (int zy = 0; zy < kSide / kZoneSide; ++zy) {
+                Tilezone* zone = tiles->CreateTilezone(tiles->GridToWorld(zx * kZoneSide, zy * kZoneSide), zx, zy, false);
+                for (int x = zx * kZoneSide; x < (zx + 1) * kZoneSide; ++x) {
+                    for (int y = zy * kZoneSide; y < (zy + 1) * kZoneSide; ++y) {
+                        const float height = static_cast<float>((x * 7 + y * 3) % 3) * 0.5f;
+                        Tile* t = tiles->CreateTile(kTileModel, tiles->GridToWorld(x, y) + glm::vec3(0.0f, height, 0.0f),
+                                                    glm::vec3(0.0f), 0.075f, x, y, -1, false, TILESET__GRASS);
+                        zone->tiles.push_back(t);
+                        tiles->SetGridTile(x, y, t);
+                    }
+                }
+            }
+        }
+        tiles->BuildMovementGraph();
+        tiles->FindPath(0, 10 + 10 * kSide);
+    }
+    ~PathGrid()
+    {
+        tiles.reset();
+        instances.reset();
+        SetGpuMode(GPU_MODE__AUTO);
+    }
+};
+
+void BM_TargetArrowPieces(benchmark::State& state)
+{
+    PathGrid grid;
+    std::vector<TargetPiece> pieces;
+    for (auto _ : state) {
+        PlaceTargetPieces(*grid.tiles, 0, pieces);
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    state.counters["steps"] = grid.tiles->m_pathLength + 1;
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BM_TargetArrowPieces)->Unit(benchmark::kMicrosecond);
+
+// The long-step searches alone, as a scan of every tile of every tilezone per step.
+void BM_TargetArrowLongStepScan(benchmark::State& state)
+{
+    PathGrid grid;
+    TileManager& tiles = *grid.tiles;
+    for (auto _ : state) {
+        for (int32_t i = 0; i <= tiles.m_pathLength; ++i) {
+            const int32_t node = i < tiles.m_pathLength ? tiles.m_path[i + 1] : 0;
+            const Tile* from = tiles.GetTileAt(node % kSide, node / kSide);
+            benchmark::DoNotOptimize(ScanNearestTile(tiles.m_tilezones, from->position, 2.0f, true));
+        }
+    }
+}
+BENCHMARK(BM_TargetArrowLongStepScan)->Unit(benchmark::kMicrosecond);
+
+// The four passes of 16 Kobits, as the battle's frame makes them.
+void BM_KobitPasses(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    fs::current_path(fs::canonical("/proc/self/exe").parent_path().parent_path());
+    SetGpuMode(GPU_MODE__OFF);
+    LumexBuddyDatabase database;
+    database.SetGeneratorSeed(1);
+    std::srand(1);
+    {
+        std::ostringstream report;
+        auto* out = std::cout.rdbuf(report.rdbuf());
+        database.GenerateCollection();
+        std::cout.rdbuf(out);
+    }
+    int gameMode = GAME_MODE__GAME;
+    int frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    glm::vec4 backgrounds[4];
+    QbtFileCache cache;
+    LumexBuddyContext context;
+    context.gameMode = &gameMode;
+    context.frontEndMode = &frontEndMode;
+    context.backgroundColours = backgrounds;
+    context.partCache = &cache;
+    std::vector<std::unique_ptr<LumexBuddy>> kobits;
+    for (int i = 0; i < 16; ++i) {
+        kobits.push_back(std::make_unique<LumexBuddy>(nullptr, &database, 0.5f, &context));
+        kobits.back()->SetFromRecord(i * 37);
+        kobits.back()->m_position = glm::vec3(static_cast<float>(i % 4) * 2.4f, 0.0f, static_cast<float>(i / 4) * 2.4f);
+        kobits.back()->UpdateModelMatrix();
+        kobits.back()->UpdateCompanionModelMatrix();
+    }
+    Camera camera(nullptr);
+    Light light;
+    const glm::vec3 eye(10.0f, 20.0f, 10.0f);
+    const glm::vec3 target(0.0f);
+    for (auto _ : state) {
+        for (size_t i = 0; i < kobits.size(); ++i) {
+            LumexBuddy& k = *kobits[i];
+            k.RenderShadowDepth(eye, target, 12.0f);
+            k.RenderLit(camera, light, eye, target, 12.0f, 0, static_cast<int>(i) + 2);
+            k.RenderOutline(camera, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), static_cast<int>(i) + 2, 0.0025f);
+            k.RenderMask(camera, light, eye, target, 12.0f, 0);
+        }
+    }
+    kobits.clear();
+    SetGpuMode(GPU_MODE__AUTO);
+    fs::current_path(previous);
+}
+BENCHMARK(BM_KobitPasses)->Unit(benchmark::kMicrosecond);
+
+} // namespace
