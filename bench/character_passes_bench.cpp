@@ -2,17 +2,13 @@
 // along a 20-step path on a 64 x 64 grid (one nearest-tile lookup per step through the tile manager's
 // index) against a scan of every tile of every tilezone per step; and the four model passes of 16
 // assembled Kobits (placement matrices and part walks; the GL calls themselves are skipped).
+#include "GeneratedKobits.h"
 #include "TeskGame.h"
 #include "characters/CharacterIndicators.h"
 #include "characters/LumexBuddy.h"
-#include "characters/LumexBuddyContext.h"
-#include "characters/LumexBuddyDatabase.h"
 #include "core/Camera.h"
-#include "core/GameEnums.h"
-#include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"
 #include "render/ModelMesh.h"
-#include "render/QbtFileCache.h"
 #include "render/QbtMatrix.h"
 #include "world/NearestTileIndex.h"
 #include "world/Tile.h"
@@ -20,11 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -108,31 +100,10 @@ BENCHMARK(BM_TargetArrowLongStepScan)->Unit(benchmark::kMicrosecond);
 // The four passes of 16 Kobits, as the battle's frame makes them.
 void BM_KobitPasses(benchmark::State& state)
 {
-    namespace fs = std::filesystem;
-    const fs::path previous = fs::current_path();
-    fs::current_path(fs::canonical("/proc/self/exe").parent_path().parent_path());
-    SetGpuMode(GPU_MODE__OFF);
-    LumexBuddyDatabase database;
-    database.SetGeneratorSeed(1);
-    std::srand(1);
-    {
-        std::ostringstream report;
-        auto* out = std::cout.rdbuf(report.rdbuf());
-        database.GenerateCollection();
-        std::cout.rdbuf(out);
-    }
-    int gameMode = GAME_MODE__GAME;
-    int frontEndMode = FRONT_END_MODE__MAIN_MENU;
-    glm::vec4 backgrounds[4];
-    QbtFileCache cache;
-    LumexBuddyContext context;
-    context.gameMode = &gameMode;
-    context.frontEndMode = &frontEndMode;
-    context.backgroundColours = backgrounds;
-    context.partCache = &cache;
+    GeneratedKobits generated(GAME_MODE__GAME, true);
     std::vector<std::unique_ptr<LumexBuddy>> kobits;
     for (int i = 0; i < 16; ++i) {
-        kobits.push_back(std::make_unique<LumexBuddy>(nullptr, &database, 0.5f, &context));
+        kobits.push_back(std::make_unique<LumexBuddy>(nullptr, &generated.database, 0.5f, &generated.context));
         kobits.back()->SetFromRecord(i * 37);
         kobits.back()->m_position = glm::vec3(static_cast<float>(i % 4) * 2.4f, 0.0f, static_cast<float>(i / 4) * 2.4f);
         kobits.back()->UpdateModelMatrix();
@@ -152,8 +123,6 @@ void BM_KobitPasses(benchmark::State& state)
         }
     }
     kobits.clear();
-    SetGpuMode(GPU_MODE__AUTO);
-    fs::current_path(previous);
 }
 BENCHMARK(BM_KobitPasses)->Unit(benchmark::kMicrosecond);
 

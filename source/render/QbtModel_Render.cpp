@@ -71,19 +71,10 @@ void QbtModel::RenderLit(const Camera& camera, const Light& light, const glm::ve
                          float alphaValue, bool blackoutEnabled, float blackoutValue)
 {
     if (GetModelDrawListener()) {
-        ModelDraw draw;
-        draw.pass = MODEL_PASS__LIT;
-        draw.model = this;
-        draw.matrix = parentTransform;
-        draw.shadowMap = shadowMap;
-        draw.shadowExtent = shadowExtent;
-        draw.lumaGrayscale = lumaGrayscale;
-        draw.grayScaleRatio = grayScaleRatio;
-        draw.modifyAlpha = modifyAlpha;
-        draw.alphaValue = alphaValue;
-        draw.blackoutEnabled = blackoutEnabled;
-        draw.blackoutValue = blackoutValue;
-        ReportModelDraw(draw);
+        ReportModelDraw({.pass = MODEL_PASS__LIT, .model = this, .matrix = parentTransform, .shadowMap = shadowMap,
+                         .shadowExtent = shadowExtent, .lumaGrayscale = lumaGrayscale, .grayScaleRatio = grayScaleRatio,
+                         .modifyAlpha = modifyAlpha, .alphaValue = alphaValue, .blackoutEnabled = blackoutEnabled,
+                         .blackoutValue = blackoutValue});
     }
     if (!m_gpu || !m_litShader) {
         for (auto& matrix : m_matrices) {
@@ -112,13 +103,8 @@ void QbtModel::RenderOutline(const Camera& camera, const glm::mat4& parentTransf
                              float outlineRatio)
 {
     if (GetModelDrawListener()) {
-        ModelDraw draw;
-        draw.pass = MODEL_PASS__OUTLINE;
-        draw.model = this;
-        draw.matrix = parentTransform;
-        draw.outlineColour = colour;
-        draw.outlineRatio = outlineRatio;
-        ReportModelDraw(draw);
+        ReportModelDraw({.pass = MODEL_PASS__OUTLINE, .model = this, .matrix = parentTransform, .outlineColour = colour,
+                         .outlineRatio = outlineRatio});
     }
     if (!m_gpu || !m_outlineShader) {
         return;
@@ -149,12 +135,8 @@ void QbtModel::RenderShadowDepth(const glm::vec3& lightPosition, const glm::vec3
                                  const glm::mat4& parentTransform)
 {
     if (GetModelDrawListener()) {
-        ModelDraw draw;
-        draw.pass = MODEL_PASS__SHADOW_DEPTH;
-        draw.model = this;
-        draw.matrix = parentTransform;
-        draw.shadowExtent = shadowExtent;
-        ReportModelDraw(draw);
+        ReportModelDraw(
+            {.pass = MODEL_PASS__SHADOW_DEPTH, .model = this, .matrix = parentTransform, .shadowExtent = shadowExtent});
     }
     if (!m_gpu || !m_shadowDepthShader) {
         return;
@@ -179,14 +161,8 @@ void QbtModel::RenderMask(const Camera& camera, const Light& light, const glm::v
                           uint32_t shadowMap, float grayScaleRatio)
 {
     if (GetModelDrawListener()) {
-        ModelDraw draw;
-        draw.pass = MODEL_PASS__MASK;
-        draw.model = this;
-        draw.matrix = parentTransform;
-        draw.shadowMap = shadowMap;
-        draw.shadowExtent = shadowExtent;
-        draw.grayScaleRatio = grayScaleRatio;
-        ReportModelDraw(draw);
+        ReportModelDraw({.pass = MODEL_PASS__MASK, .model = this, .matrix = parentTransform, .shadowMap = shadowMap,
+                         .shadowExtent = shadowExtent, .grayScaleRatio = grayScaleRatio});
     }
     if (!m_gpu || !m_maskShader) {
         for (auto& matrix : m_matrices) {

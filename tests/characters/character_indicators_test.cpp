@@ -2,23 +2,19 @@
 // along the movement path over a small grid, and where the move preview stands.
 #include "characters/CharacterIndicators.h"
 
+#include "support/VectorExpect.h"
 #include "world/Tile.h"
 #include "world/WorldFixture.h"
 
 #include <glm/geometric.hpp>
+
+using testsupport::ExpectNear;
 
 namespace {
 
 float ScaleOf(const glm::mat4& m)
 {
     return glm::length(glm::vec3(m[0]));
-}
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 } // namespace
@@ -62,7 +58,7 @@ TEST(DirectionIndicator, TheArrowMatchingTheFacingTakesThePulse)
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(arrows[i].selected, i == c.selected) << i;
             EXPECT_NEAR(ScaleOf(arrows[i].placement), i == c.selected ? c.pulse : c.base, 1e-5f) << i;
-            ExpectNear(glm::vec3(arrows[i].placement[3]), position + offsets[i] + glm::vec3(0.0f, 2.0f, 0.0f));
+            ExpectNear(glm::vec3(arrows[i].placement[3]), position + offsets[i] + glm::vec3(0.0f, 2.0f, 0.0f), 1e-4f);
         }
     }
 }
@@ -131,15 +127,15 @@ TEST_F(TargetPath, NeighbourGivesAHeadOnTheTargetAndATailOnTheCharactersTile)
     ASSERT_TRUE(BuildTargetPieces(*tiles, Node(0, 0), target, pieces));
     EXPECT_EQ(tiles->m_pathLength, 0);
     ASSERT_EQ(Models(), (std::vector<TargetPieceModel> {TARGET_PIECE__ARROW, TARGET_PIECE__BAR_END}));
-    ExpectNear(glm::vec3(pieces[0].placement[3]), target->position + glm::vec3(0.0f, 0.45f, 0.0f));
-    ExpectNear(glm::vec3(pieces[1].placement[3]), tiles->GetTileAt(0, 0)->position + glm::vec3(0.0f, 0.45f, 0.0f));
+    ExpectNear(glm::vec3(pieces[0].placement[3]), target->position + glm::vec3(0.0f, 0.45f, 0.0f), 1e-4f);
+    ExpectNear(glm::vec3(pieces[1].placement[3]), tiles->GetTileAt(0, 0)->position + glm::vec3(0.0f, 0.45f, 0.0f), 1e-4f);
     // Both point from the character towards +x.
-    ExpectNear(glm::vec3(pieces[0].placement * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), {1.0f, 0.0f, 0.0f});
+    ExpectNear(glm::vec3(pieces[0].placement * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), {1.0f, 0.0f, 0.0f}, 1e-4f);
 
     // The preview stands 0.225 above the target, facing the way it arrives.
     const glm::mat4 preview = PlaceMovePreview(*tiles, *target, tiles->GetTileAt(0, 0));
-    ExpectNear(glm::vec3(preview[3]), target->position + glm::vec3(0.0f, 0.225f, 0.0f));
-    ExpectNear(glm::vec3(preview * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), {1.0f, 0.0f, 0.0f});
+    ExpectNear(glm::vec3(preview[3]), target->position + glm::vec3(0.0f, 0.225f, 0.0f), 1e-4f);
+    ExpectNear(glm::vec3(preview * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), {1.0f, 0.0f, 0.0f}, 1e-4f);
 }
 
 TEST_F(TargetPath, LongerPathsCarryBarStartsAndPreviewFacesTheLastStep)
@@ -152,7 +148,7 @@ TEST_F(TargetPath, LongerPathsCarryBarStartsAndPreviewFacesTheLastStep)
     EXPECT_EQ(Models(), (std::vector<TargetPieceModel> {TARGET_PIECE__ARROW, TARGET_PIECE__BAR_END,
                                                          TARGET_PIECE__BAR_START, TARGET_PIECE__BAR_END}));
     const glm::mat4 preview = PlaceMovePreview(*tiles, *target, tiles->GetTileAt(1, 0));
-    ExpectNear(glm::vec3(preview * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), {0.0f, 0.0f, 1.0f});
+    ExpectNear(glm::vec3(preview * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f)), {0.0f, 0.0f, 1.0f}, 1e-4f);
 }
 
 TEST_F(TargetPath, ClimbsAndFallsStackBarsAndGapsUseTheLongPieces)

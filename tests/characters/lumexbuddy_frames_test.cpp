@@ -2,21 +2,12 @@
 #include "LumexBuddyTestSupport.h"
 
 #include "render/QbtMatrix.h"
+#include "support/VectorExpect.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 using lumextest::ModelFixture;
-
-namespace {
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-6f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-6f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-6f);
-}
-
-} // namespace
+using testsupport::ExpectNear;
 
 using LumexBuddyFrames = ModelFixture;
 
@@ -28,15 +19,15 @@ TEST_F(LumexBuddyFrames, FacingBasisIsMadeOrthonormalAndBecomesTheModelMatrix)
     model->m_up = glm::vec3(0.0f, 1.0f, 0.0f);
     model->m_position = glm::vec3(3.0f, 1.5f, -2.0f);
     model->UpdateModelMatrix();
-    ExpectNear(model->m_forward, {0.7071068f, 0.0f, 0.7071068f});
-    ExpectNear(model->m_side, {0.7071068f, 0.0f, -0.7071068f});
-    ExpectNear(model->m_up, {0.0f, 1.0f, 0.0f});
+    ExpectNear(model->m_forward, {0.7071068f, 0.0f, 0.7071068f}, 1e-6f);
+    ExpectNear(model->m_side, {0.7071068f, 0.0f, -0.7071068f}, 1e-6f);
+    ExpectNear(model->m_up, {0.0f, 1.0f, 0.0f}, 1e-6f);
     // A level basis is a turn about the vertical: the columns are side, up, forward and the position.
     const glm::mat4& m = model->m_modelMatrix;
-    ExpectNear(glm::vec3(m[0]), model->m_side);
-    ExpectNear(glm::vec3(m[1]), model->m_up);
-    ExpectNear(glm::vec3(m[2]), model->m_forward);
-    ExpectNear(glm::vec3(m[3]), model->m_position);
+    ExpectNear(glm::vec3(m[0]), model->m_side, 1e-6f);
+    ExpectNear(glm::vec3(m[1]), model->m_up, 1e-6f);
+    ExpectNear(glm::vec3(m[2]), model->m_forward, 1e-6f);
+    ExpectNear(glm::vec3(m[3]), model->m_position, 1e-6f);
 
     // A forward along up has no facing: the basis stays and the matrix holds no NaN.
     model->m_forward = glm::vec3(0.0f, 2.0f, 0.0f);
@@ -68,8 +59,8 @@ TEST_F(LumexBuddyFrames, FlyingCompanionSitsAtTheOriginInTheViewerModesOnly)
         model->m_companionPosition = glm::vec3(4.0f, 1.0f, 2.0f);
         model->m_companionForward = glm::vec3(0.0f, 0.0f, 1.0f);
         model->UpdateCompanionModelMatrix();
-        ExpectNear(model->m_companionPosition, c.expected);
-        ExpectNear(glm::vec3(model->m_companionModelMatrix[3]), c.expected);
+        ExpectNear(model->m_companionPosition, c.expected, 1e-6f);
+        ExpectNear(glm::vec3(model->m_companionModelMatrix[3]), c.expected, 1e-6f);
     }
 }
 
@@ -107,7 +98,7 @@ TEST_F(LumexBuddyFrames, HeldItemMatrixScalesFromTheRightHandsGrip)
     const glm::vec3 p(model->m_rightHandMatrix->position);
     glm::mat4 out(0.0f);
     EXPECT_EQ(&model->GetHeldItemMatrix(out), &out);
-    ExpectNear(glm::vec3(out[3]), glm::vec3(10.0f, 0.0f, 0.0f) + 2.0f * (p + model->m_rightGripOffset));
+    ExpectNear(glm::vec3(out[3]), glm::vec3(10.0f, 0.0f, 0.0f) + 2.0f * (p + model->m_rightGripOffset), 1e-6f);
     EXPECT_FLOAT_EQ(out[0][0], 2.0f);
     EXPECT_FLOAT_EQ(out[1][1], 2.0f);
 }

@@ -6,10 +6,13 @@
 #include "core/Camera.h"
 #include "render/QbtMatrix.h"
 #include "render/RecordingModelDraws.h"
+#include "support/VectorExpect.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -110,13 +113,6 @@ struct ModelPasses : lumextest::ModelFixture {
         return std::find(names.begin(), names.end(), slot) != names.end();
     }
 };
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
 
 } // namespace
 
@@ -247,34 +243,34 @@ TEST_F(ModelPasses, RedRobotAndClosedEyesHoldInEveryPass)
 TEST_F(ModelPasses, LitAndOutlineSetTheirStateFirstAndLeaveIt)
 {
     using E = RecordingModelDraws;
-    Run(LIT);
-    ASSERT_GE(log.m_events.size(), 4u);
-    EXPECT_EQ(log.m_events[0].kind, E::STENCIL_FUNC);
-    EXPECT_EQ(log.m_events[0].test, STENCIL_TEST__ALWAYS);
-    EXPECT_EQ(log.m_events[0].reference, 7);
-    EXPECT_EQ(log.m_events[0].mask, 0xFFu);
-    EXPECT_EQ(log.m_events[1].kind, E::STENCIL_MASK);
-    EXPECT_EQ(log.m_events[1].mask, 0xFFu);
-    EXPECT_EQ(log.m_events[2].kind, E::DEPTH_TEST);
-    EXPECT_TRUE(log.m_events[2].on);
-    for (size_t i = 3; i < log.m_events.size(); ++i) {
-        EXPECT_EQ(log.m_events[i].kind, E::DRAW) << "nothing restored after the draws";
+    const struct {
+        Pass pass;
+        StencilTest test;
+        uint32_t writeMask;
+        bool depth;
+    } cases[] = {
+        {LIT, STENCIL_TEST__ALWAYS, 0xFFu, true},
+        {OUTLINE, STENCIL_TEST__NOT_EQUAL, 0u, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kPassNames[c.pass]);
+        Run(c.pass);
+        ASSERT_GE(log.m_events.size(), 4u);
+        EXPECT_EQ(log.m_events[0].kind, E::STENCIL_FUNC);
+        EXPECT_EQ(log.m_events[0].test, c.test);
+        EXPECT_EQ(log.m_events[0].reference, 7);
+        EXPECT_EQ(log.m_events[0].mask, 0xFFu);
+        EXPECT_EQ(log.m_events[1].kind, E::STENCIL_MASK);
+        EXPECT_EQ(log.m_events[1].mask, c.writeMask);
+        EXPECT_EQ(log.m_events[2].kind, E::DEPTH_TEST);
+        EXPECT_EQ(log.m_events[2].on, c.depth);
+        for (size_t i = 3; i < log.m_events.size(); ++i) {
+            EXPECT_EQ(log.m_events[i].kind, E::DRAW) << "nothing restored after the draws";
+        }
     }
-
-    Run(OUTLINE);
-    ASSERT_GE(log.m_events.size(), 4u);
-    EXPECT_EQ(log.m_events[0].test, STENCIL_TEST__NOT_EQUAL);
-    EXPECT_EQ(log.m_events[0].reference, 7);
-    EXPECT_EQ(log.m_events[0].mask, 0xFFu);
-    EXPECT_EQ(log.m_events[1].kind, E::STENCIL_MASK);
-    EXPECT_EQ(log.m_events[1].mask, 0u);
-    EXPECT_EQ(log.m_events[2].kind, E::DEPTH_TEST);
-    EXPECT_FALSE(log.m_events[2].on);
-    for (size_t i = 3; i < log.m_events.size(); ++i) {
-        EXPECT_EQ(log.m_events[i].kind, E::DRAW);
-        EXPECT_EQ(log.m_events[i].draw.outlineColour, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    for (const ModelDraw& d : Run(OUTLINE)) {
+        EXPECT_EQ(d.outlineColour, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
     }
-
     for (Pass pass : {SHADOW, MASK, AT}) {
         Run(pass);
         for (const auto& e : log.m_events) {

@@ -53,6 +53,17 @@ bool Shows(int x, int y, const glm::vec4& colour, std::string& seen)
     return true;
 }
 
+// Somewhere along the row, which the Kobit's ground scene may partly cover.
+bool RowShows(int y, int width, const glm::vec4& colour, std::string& seen)
+{
+    for (int x = 2; x < width; x += 16) {
+        if (Shows(x, y, colour, seen)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
@@ -100,7 +111,8 @@ TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
             glReadBuffer(GL_BACK);
             std::string bottom;
             std::string top;
-            if (!Shows(400, 0, a, bottom) || !Shows(400, game.m_windowHeight - 1, b, top)) {
+            const int width = game.m_windowWidth;
+            if (!RowShows(0, width, a, bottom) || !RowShows(game.m_windowHeight - 1, width, b, top)) {
                 mismatches.push_back("background " + std::to_string(background) + ": bottom " + bottom + ", top " + top);
             }
         }

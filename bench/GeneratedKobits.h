@@ -1,0 +1,48 @@
+#pragma once
+// The generated collection (seed 1) and the context character models are made with, over the build
+// tree's media (the bench executable lives in <build>/bench/), without a GPU, for the object's lifetime.
+
+#include "characters/LumexBuddyContext.h"
+#include "characters/LumexBuddyDatabase.h"
+#include "core/GameEnums.h"
+#include "render/GpuMode.h"
+#include "render/QbtFileCache.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+struct GeneratedKobits {
+    std::filesystem::path previous = std::filesystem::current_path();
+    LumexBuddyDatabase database;
+    int gameMode;
+    int frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    glm::vec4 backgrounds[4];
+    QbtFileCache cache;
+    LumexBuddyContext context;
+
+    // cached: the models share the part cache the game uses.
+    GeneratedKobits(int mode, bool cached) : gameMode(mode)
+    {
+        std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
+        SetGpuMode(GPU_MODE__OFF);
+        database.SetGeneratorSeed(1);
+        std::srand(1);
+        std::ostringstream report;
+        auto* out = std::cout.rdbuf(report.rdbuf());
+        database.GenerateCollection();
+        std::cout.rdbuf(out);
+        context.gameMode = &gameMode;
+        context.frontEndMode = &frontEndMode;
+        context.backgroundColours = backgrounds;
+        context.partCache = cached ? &cache : nullptr;
+    }
+    ~GeneratedKobits()
+    {
+        SetGpuMode(GPU_MODE__AUTO);
+        std::filesystem::current_path(previous);
+    }
+    GeneratedKobits(const GeneratedKobits&) = delete;
+    GeneratedKobits& operator=(const GeneratedKobits&) = delete;
+};
