@@ -122,6 +122,11 @@ void BM_KobitPasses(benchmark::State& state)
             k.RenderMask(camera, light, eye, target, 12.0f, 0);
         }
     }
+    int withRecord = 0;
+    for (const auto& k : kobits) {
+        withRecord += k->m_record ? 1 : 0;
+    }
+    state.counters["kobits_with_record"] = withRecord;
     kobits.clear();
 }
 BENCHMARK(BM_KobitPasses)->Unit(benchmark::kMicrosecond);
