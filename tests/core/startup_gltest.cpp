@@ -156,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameProgramFixture, ARefusedContextIsNamedAndExitsWithOne)
 {
+    // Mesa reads its version override once, when the first window of the process loads the driver.
+    if (!testsupport::RunsInOwnProcess()) {
+        return;
+    }
     // Mesa then offers no 3.3 core context, as an old driver would.
     setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
     ScopedChdir cd(work.Path());

@@ -62,6 +62,12 @@ std::string ReadFile(const std::string& path);
 // GL tests call it before they create a window.
 void KeepGraphicsDriverLoaded();
 
+// Runs the calling test again, alone, in a fresh process of this test program and fails here when that run
+// fails (its output goes into the failure). Returns true only inside that fresh process, where the test's
+// body then runs: `if (!testsupport::RunsInOwnProcess()) return;`. For tests that set something a library
+// reads once per process, such as the graphics driver's environment.
+bool RunsInOwnProcess();
+
 // The build tree, holding media/ as the game sees it, and the source tree.
 std::string BuildDir();
 std::string SourceDir();
