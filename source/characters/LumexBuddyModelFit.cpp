@@ -114,7 +114,7 @@ void FillShownTable(uint8_t (*table)[kLumexBuddyHats], const char* const* rows, 
     }
 }
 
-bool InRange(int value, int size)
+bool FitIndexInRange(int value, int size)
 {
     return value >= 0 && value < size;
 }
@@ -157,10 +157,10 @@ void LumexBuddyDatabase::DeriveModelFit(LumexBuddyRecord* record) const
     // Records from files may carry any value (the full file's unmatched names sit one past each
     // table's end): outside a table a cell reads like an unset one, and an unknown held item like
     // no item at all.
-    const bool hatKnown = InRange(record->m_hat, kLumexBuddyHats);
-    const bool raceKnown = InRange(record->m_race, kLumexBuddyRaces);
-    const bool hairKnown = InRange(record->m_hairStyle, kLumexBuddyHairStyles);
-    const int heldItem = InRange(record->m_heldItem, kLumexBuddyHeldItems) ? record->m_heldItem : 0;
+    const bool hatKnown = FitIndexInRange(record->m_hat, kLumexBuddyHats);
+    const bool raceKnown = FitIndexInRange(record->m_race, kLumexBuddyRaces);
+    const bool hairKnown = FitIndexInRange(record->m_hairStyle, kLumexBuddyHairStyles);
+    const int heldItem = FitIndexInRange(record->m_heldItem, kLumexBuddyHeldItems) ? record->m_heldItem : 0;
 
     record->m_earsShown = hatKnown && raceKnown && m_earsShownUnderHat[record->m_race][record->m_hat] != 0;
     record->m_hairShown = hatKnown && hairKnown && m_hairShownUnderHat[record->m_hairStyle][record->m_hat] != 0;

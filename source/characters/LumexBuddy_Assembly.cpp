@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-bool InRange(int value, int count)
+bool PartIndexInRange(int value, int count)
 {
     return value >= 0 && value < count;
 }
@@ -57,13 +57,13 @@ std::unique_ptr<QbtModel>& LumexBuddy::HeadPartModel(HeadPart part)
 
 float LumexBuddy::HeadPartScale(HeadPart part) const
 {
-    const HeadPartSlot& slot = kHeadPartSlots[InRange(part, 7) ? part : 0];
+    const HeadPartSlot& slot = kHeadPartSlots[PartIndexInRange(part, 7) ? part : 0];
     return m_scale * slot.scaleFactor + slot.scaleAdd;
 }
 
 void LumexBuddy::SetHeadPart(HeadPart part, std::string name)
 {
-    if (!InRange(part, 7)) {
+    if (!PartIndexInRange(part, 7)) {
         return;
     }
     ReplacePart(HeadPartModel(part), name, GetLumexBuddyPartPath(kHeadPartSlots[part].folder, name),
@@ -296,7 +296,7 @@ void LumexBuddy::SetFromRecord(int id)
     if (hairAllowed) {
         if (!r.m_hairShown) {
             SetHeadPart(HEAD_PART__HAIR, "");
-        } else if (InRange(r.m_hairStyle, kLumexBuddyHairStyleCount)) {
+        } else if (PartIndexInRange(r.m_hairStyle, kLumexBuddyHairStyleCount)) {
             SetHeadPart(HEAD_PART__HAIR, OrEmpty(GetLumexBuddyHairModel(r.m_hairStyle)));
         }
         LumexBuddyShadePair shades;
@@ -317,12 +317,12 @@ void LumexBuddy::SetFromRecord(int id)
     }
 
     // 15. and 16. Hat and accessory of the record.
-    if (InRange(r.m_hat, kLumexBuddyHatCount)) {
+    if (PartIndexInRange(r.m_hat, kLumexBuddyHatCount)) {
         SetHat(OrEmpty(GetLumexBuddyHatModel(r.m_hat)), false, true, true, 1.0f);
     }
     m_leftWingMatrix = nullptr;
     m_rightWingMatrix = nullptr;
-    if (InRange(r.m_accessory, kLumexBuddyAccessoryCount)) {
+    if (PartIndexInRange(r.m_accessory, kLumexBuddyAccessoryCount)) {
         SetAccessory(OrEmpty(GetLumexBuddyAccessoryModel(r.m_accessory)), false);
         if (IsLumexBuddyWingsAccessory(r.m_accessory) && m_accessoryModel) {
             m_leftWingMatrix = m_accessoryModel->GetMatrixByName(kLeftWingMatrixName);
@@ -342,10 +342,10 @@ void LumexBuddy::SetFromRecord(int id)
     }
 
     // 18. and 19. Companion and held item.
-    if (InRange(r.m_companion, kLumexBuddyCompanionCount)) {
+    if (PartIndexInRange(r.m_companion, kLumexBuddyCompanionCount)) {
         SetCompanion(OrEmpty(GetLumexBuddyCompanionModel(r.m_companion)), false, 0);
     }
-    if (InRange(r.m_heldItem, kLumexBuddyHeldItemCount)) {
+    if (PartIndexInRange(r.m_heldItem, kLumexBuddyHeldItemCount)) {
         SetHeldItem(OrEmpty(ChooseLumexBuddyPart(GetLumexBuddyHeldItemModel(r.m_heldItem), r)), false, m_scale);
     }
 

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kWait = 10s;
+constexpr auto kLobbyWait = 10s;
 
 class StepWorker : public WebsocketWorker {
 public:
@@ -26,7 +26,7 @@ public:
     bool WaitForSteps(int count)
     {
         std::unique_lock<std::mutex> lock(m_countMutex);
-        return m_stepped.wait_for(lock, kWait, [&] { return m_steps >= count; });
+        return m_stepped.wait_for(lock, kLobbyWait, [&] { return m_steps >= count; });
     }
     std::mutex m_countMutex;
     std::condition_variable m_stepped;
@@ -65,7 +65,7 @@ TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
     };
     Connect(*worker, server.Url(), "secret-access");
 
-    const auto frame = server.WaitForFrame(kWait);
+    const auto frame = server.WaitForFrame(kLobbyWait);
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(*frame, "type: startMatchmakingRequest\nid: iv_ronkdo_aqltngu_cp\ngameMode: extreme_arena\nlatencies: {\"local\":1}\n");
     EXPECT_EQ(server.LastAuthorization(), "Bearer secret-access");
@@ -76,7 +76,7 @@ TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
     ASSERT_TRUE(worker->WaitForSteps(2));
 
     worker->StopWorker();
-    const auto close = server.WaitForClose(kWait);
+    const auto close = server.WaitForClose(kLobbyWait);
     ASSERT_TRUE(close.has_value());
     EXPECT_EQ(close->code, 1000);
     EXPECT_EQ(close->reason, "Normal closure");
@@ -98,9 +98,9 @@ TEST(LobbyWorker, ReconnectsAfterTheConnectionDrops)
     ASSERT_TRUE(server.Start());
     StepWorker worker;
     Connect(worker, server.Url(), "t");
-    ASSERT_TRUE(server.WaitForConnections(1, kWait));
+    ASSERT_TRUE(server.WaitForConnections(1, kLobbyWait));
     server.DropConnections();
-    ASSERT_TRUE(server.WaitForConnections(2, kWait));
+    ASSERT_TRUE(server.WaitForConnections(2, kLobbyWait));
     ASSERT_TRUE(server.Send(LobbyServer::Frame({ { "type", "partyInfoResponse" }, { "code", "0" } })));
     EXPECT_TRUE(worker.WaitForSteps(1));
     worker.StopWorker();
@@ -145,7 +145,7 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
         bool WaitFor(const std::string& type)
         {
             std::unique_lock<std::mutex> lock(mutex);
-            return arrived.wait_for(lock, kWait, [&] {
+            return arrived.wait_for(lock, kLobbyWait, [&] {
                 for (auto& f : frames) {
                     if (f["type"] == type) {
                         return true;

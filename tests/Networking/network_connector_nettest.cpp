@@ -20,13 +20,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kWait = 10s;
+constexpr auto kConnectorWait = 10s;
 const std::string kId = "iv_ronkdo_aqltngu_cp";
 
 template <class Condition>
 bool WaitUntil(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    const auto deadline = std::chrono::steady_clock::now() + kConnectorWait;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -81,7 +81,7 @@ protected:
 
     std::string NextFrame()
     {
-        const auto frame = m_lobby->WaitForFrame(kWait);
+        const auto frame = m_lobby->WaitForFrame(kConnectorWait);
         return frame ? *frame : "(no frame)";
     }
 
@@ -147,7 +147,7 @@ TEST_F(ConnectorRunTest, ListRequestAndHandshakeCarryTheBearer)
     LobbyServer& lobby = StartLobby(false);
     NetworkConnector client;
     client.StartConnectTask(Run("access-123"));
-    ASSERT_TRUE(lobby.WaitForConnections(1, kWait));
+    ASSERT_TRUE(lobby.WaitForConnections(1, kConnectorWait));
 
     const auto requests = m_http.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(ConnectorRunTest, UnusableServerListGivesAnEmptyListAndTheWorkerStillConn
         LogCapture log;
         NetworkConnector client;
         client.StartConnectTask({ "t", "extreme_arena", c.url, lobby.Url() });
-        ASSERT_TRUE(lobby.WaitForConnections(++connections, kWait));
+        ASSERT_TRUE(lobby.WaitForConnections(++connections, kConnectorWait));
         ASSERT_TRUE(WaitForState(client, LOBBY_STATE__PARTY_INFO_REQUESTED));
         EXPECT_EQ(NextFrame(), "type: partyInfoRequest\nid: " + kId + "\n");
         EXPECT_TRUE(log.Contains(": latencies: {}\n"));
@@ -332,7 +332,7 @@ TEST_F(ConnectorRunTest, OverlappingRunsShareOneWorker)
     client.StartConnectTask(Run("t"));
     client.StartConnectTask(Run("t"));
     ASSERT_TRUE(WaitUntil([&] { return m_log.Count(": latencies: {\"local\":") == 2; }));
-    ASSERT_TRUE(lobby.WaitForConnections(1, kWait));
+    ASSERT_TRUE(lobby.WaitForConnections(1, kConnectorWait));
     EXPECT_FALSE(lobby.WaitForConnections(2, 300ms));
     EXPECT_EQ(m_http.Requests().size(), 2u);
 }

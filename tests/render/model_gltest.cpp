@@ -22,7 +22,7 @@ using testsupport::ScopedTempDir;
 
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kModelSize = 128;
 constexpr int kShadowSize = 256;
 
 struct Pixel {
@@ -42,7 +42,7 @@ struct GlFixture : testing::Test {
     testsupport::ScopedChdir cd {testsupport::BuildDir()};
     Camera camera {nullptr};
     Light light;
-    Renderer renderer {kSize, kSize, 0.1f, 10000.0f};
+    Renderer renderer {kModelSize, kModelSize, 0.1f, 10000.0f};
 
     void SetUp() override
     {
@@ -53,7 +53,7 @@ struct GlFixture : testing::Test {
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(kSize, kSize, "model test", nullptr, nullptr);
+        window = glfwCreateWindow(kModelSize, kModelSize, "model test", nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         glfwMakeContextCurrent(window);
         glewExperimental = GL_TRUE;
@@ -66,12 +66,12 @@ struct GlFixture : testing::Test {
         glGenTextures(3, sceneTextures);
         for (int i = 0; i < 3; ++i) {
             glBindTexture(GL_TEXTURE_2D, sceneTextures[i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, i == 0 ? GL_RGBA8 : GL_RGBA16F, kSize, kSize, 0, GL_RGBA, GL_FLOAT, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, i == 0 ? GL_RGBA8 : GL_RGBA16F, kModelSize, kModelSize, 0, GL_RGBA, GL_FLOAT, nullptr);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, sceneTextures[i], 0);
         }
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kModelSize, kModelSize);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         const GLenum buffers[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
         glDrawBuffers(3, buffers);
@@ -117,7 +117,7 @@ struct GlFixture : testing::Test {
     void BeginScene()
     {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-        glViewport(0, 0, kSize, kSize);
+        glViewport(0, 0, kModelSize, kModelSize);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -138,11 +138,11 @@ struct GlFixture : testing::Test {
 
     std::vector<Pixel> ReadScene()
     {
-        std::vector<uint8_t> bytes(kSize * kSize * 4);
+        std::vector<uint8_t> bytes(kModelSize * kModelSize * 4);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        std::vector<Pixel> pixels(kSize * kSize);
+        glReadPixels(0, 0, kModelSize, kModelSize, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        std::vector<Pixel> pixels(kModelSize * kModelSize);
         for (size_t i = 0; i < pixels.size(); ++i) {
             pixels[i] = {bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]};
         }
@@ -236,14 +236,14 @@ TEST_F(GlFixture, ModelDrawsLitOutlinedAndIntoTheShadowMap)
     const std::vector<Pixel> lit = ReadScene();
     const int litRed = Count(lit, IsRed);
     EXPECT_GT(litRed, 400);
-    EXPECT_TRUE(IsRed(lit[kSize / 2 * kSize + kSize / 2]));
+    EXPECT_TRUE(IsRed(lit[kModelSize / 2 * kModelSize + kModelSize / 2]));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Greyscale and blackout reach the pixels.
     BeginScene();
     model.RenderLit(camera, light, lightPosition, lightTarget, 10.0f, glm::mat4(1.0f), shadowMap, true, 1.0f, false, 1.0f,
                     true, 0.25f);
-    const Pixel grey = ReadScene()[kSize / 2 * kSize + kSize / 2];
+    const Pixel grey = ReadScene()[kModelSize / 2 * kModelSize + kModelSize / 2];
     EXPECT_LT(std::abs(grey.r - grey.g), 8);
     EXPECT_LT(grey.r, 80);
 
@@ -359,7 +359,7 @@ TEST_F(GlFixture, MaskPassesMarkWaterAndShine)
     EXPECT_GT(top, 400);
     EXPECT_GT(sides, 400);
     EXPECT_EQ(top + sides, Count(waterMask, IsDrawn));
-    EXPECT_GT(kSize * kSize - top - sides, 4000);
+    EXPECT_GT(kModelSize * kModelSize - top - sides, 4000);
 
     // A red block is no water; with a specular material every face shows its shine.
     QbtModel shiny(&renderer, nullptr);

@@ -19,9 +19,9 @@ struct FakeLearner : SkillLearner {
     bool HasLearnedSkill(const std::string& name) const override { return learned.count(name) > 0; }
 };
 
-struct FakeBurstList : ParticleBurstRegistry {
+struct FakeBurstRegistry : ParticleBurstRegistry {
     std::vector<ParticleBurstSettings*> bursts;
-    ~FakeBurstList() override
+    ~FakeBurstRegistry() override
     {
         for (auto* b : bursts) {
             delete b;
@@ -254,7 +254,7 @@ TEST(SkillTypeNames, ClassScreenWords)
 TEST(SkillDatabaseOwnership, EffectsAndBurstsAreFreedByTheirOwners)
 {
     FakeImageLoader images;
-    FakeBurstList particles;
+    FakeBurstRegistry particles;
     {
         SkillDatabase db(&particles);
         auto* effect = new SkillEffect();

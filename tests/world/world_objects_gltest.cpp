@@ -26,20 +26,20 @@ using testsupport::ScopedChdir;
 
 namespace {
 
-constexpr int kSize = 800;   // the default window
+constexpr int kFrameSize = 800;   // the default window
 const char* const kGrass = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
 
 using Rgb = std::array<int, 3>;
 
 // Draws the frame again and reads one pixel back (window coordinates, y up). The multisampled front
 // buffer reads back black under Xvfb; Mesa keeps the back buffer's picture after the swap.
-std::vector<unsigned char> Draw(TeskGame& game)
+std::vector<unsigned char> DrawObjectsFrame(TeskGame& game)
 {
     game.Render();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> rgba(static_cast<size_t>(kSize) * kSize * 4);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<unsigned char> rgba(static_cast<size_t>(kFrameSize) * kFrameSize * 4);
+    glReadPixels(0, 0, kFrameSize, kFrameSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
 }
 
@@ -47,10 +47,10 @@ Rgb At(const std::vector<unsigned char>& rgba, const glm::vec3& window)
 {
     const int x = static_cast<int>(window.x);
     const int y = static_cast<int>(window.y);
-    if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
+    if (x < 0 || y < 0 || x >= kFrameSize || y >= kFrameSize) {
         return {-1, -1, -1};
     }
-    const unsigned char* p = &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
+    const unsigned char* p = &rgba[(static_cast<size_t>(y) * kFrameSize + x) * 4];
     return {p[0], p[1], p[2]};
 }
 
@@ -130,12 +130,12 @@ TEST_F(WorldInGame, GrassBlockChestAndTreeAtTheLookAtPoint)
             return;
         }
         if (n == 2) {
-            before = Draw(game);
+            before = DrawObjectsFrame(game);
             scene = BuildBlock(game, game.m_camera->GetPointAlongForward());
             return;
         }
         if (n == 4) {
-            after = Draw(game);
+            after = DrawObjectsFrame(game);
             const Renderer& r = *game.m_renderer;
             const Camera& c = *game.m_camera;
             top = r.WorldToScreen(scene.raised->position + glm::vec3(0.3f, 0.0f, 0.3f), c);
