@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,12 +16,17 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 class TestWatchdog : public testing::EmptyTestEventListener {
 public:
     explicit TestWatchdog(std::chrono::seconds limit)
         : m_limit(limit)
+        // Tests may capture the standard streams; the time-out is written to the one the program started with.
+        , m_report(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0))
         , m_thread([this] { Watch(); })
     {
     }
@@ -33,6 +39,9 @@ public:
         }
         m_wake.notify_all();
         m_thread.join();
+        if (m_report >= 0) {
+            close(m_report);
+        }
     }
 
     void OnTestStart(const testing::TestInfo& info) override
@@ -63,16 +72,23 @@ private:
             const auto deadline = m_deadline;
             if (m_wake.wait_until(lock, deadline) == std::cv_status::timeout && m_running == test &&
                 m_deadline == deadline) {
-                std::fprintf(stderr, "\n[  TIMEOUT ] %s ran longer than %lld s; the test program stops here.\n",
-                             test.c_str(), static_cast<long long>(m_limit.count()));
                 std::fflush(stdout);
                 std::fflush(stderr);
+                char line[1024];
+                const int length = std::snprintf(line, sizeof line,
+                                                 "\n[  TIMEOUT ] %s ran longer than %lld s; the test program stops here.\n",
+                                                 test.c_str(), static_cast<long long>(m_limit.count()));
+                if (length > 0 && write(m_report >= 0 ? m_report : STDERR_FILENO, line,
+                                        std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1)) < 0) {
+                    // Nothing more can be said; the exit status still tells.
+                }
                 std::_Exit(124);
             }
         }
     }
 
     const std::chrono::seconds m_limit;
+    const int m_report;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::string m_running;
