@@ -1,6 +1,7 @@
 #include "world/TileFile.h"
 
 #include "world/MapTokens.h"
+#include "world/WorldEnums.h"
 
 #include <cmath>
 #include <ostream>
@@ -12,7 +13,6 @@ constexpr size_t kTokensPerTile = 59;
 constexpr size_t kTokensPerChild = 31;
 constexpr size_t kTokensPerDynamicObject = 16;
 constexpr size_t kTokensPerConnection = 8;
-constexpr int kTilesetCount = 14;
 constexpr int kArrangementCount = 15;
 
 void ReadChild(MapTokenReader& in, TileFileChild& c)

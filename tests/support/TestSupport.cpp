@@ -94,6 +94,68 @@ std::string ReadFile(const std::string& path)
 std::string BuildDir() { return ORVANE_BUILD_DIR; }
 std::string SourceDir() { return ORVANE_SOURCE_DIR; }
 
+ProgramRun RunTestProgram(const std::string& test, const std::vector<std::string>& variables)
+{
+    // The same program, this one test, no sharding (the shard could leave the test out).
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = name == "GTEST_SHARD_INDEX=" || name == "GTEST_TOTAL_SHARDS=";
+        for (const std::string& given : variables) {
+            replaced = replaced || given.rfind(name, 0) == 0;
+        }
+        if (!replaced) {
+            environment.push_back(variable);
+        }
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + test;
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
+    ProgramRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        run.output = std::string("no pipe for the test program: ") + std::strerror(errno);
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+            if (got > 0) {
+                run.output.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+    close(pipeEnds[0]);
+    if (spawned != 0) {
+        run.output = std::string("could not start the test program: ") + std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 bool RunsInOwnProcess()
 {
     static const char kVariable[] = "ORVANE_OWN_PROCESS";
@@ -107,62 +169,10 @@ bool RunsInOwnProcess()
     if (inside != nullptr && test == inside) {
         return true;
     }
-
-    // The same program, this one test, no sharding (the shard could leave the test out).
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
-        if (variable.rfind("GTEST_SHARD_INDEX=", 0) != 0 && variable.rfind("GTEST_TOTAL_SHARDS=", 0) != 0 &&
-            variable.rfind(std::string(kVariable) + "=", 0) != 0) {
-            environment.push_back(variable);
-        }
-    }
-    environment.push_back(std::string(kVariable) + "=" + test);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=" + test;
-    char* argv[] = {program.data(), filter.data(), nullptr};
-
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "no pipe for the test's own process: " << std::strerror(errno);
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-            if (got > 0) {
-                output.append(buffer, static_cast<std::size_t>(got));
-            }
-        }
-    }
-    close(pipeEnds[0]);
-    if (spawned != 0) {
-        ADD_FAILURE() << "could not start the test's own process: " << std::strerror(spawned);
-        return false;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const ProgramRun run = RunTestProgram(test, {std::string(kVariable) + "=" + test});
     // A filter that matched nothing would also exit with 0.
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
-        << test << " failed in its own process (status " << status << "):\n" << output;
+    EXPECT_TRUE(run.exitCode == 0 && run.output.find("[  PASSED  ] 1 test.") != std::string::npos)
+        << test << " failed in its own process (exit " << run.exitCode << "):\n" << run.output;
     return false;
 }
 

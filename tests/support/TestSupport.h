@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -61,6 +62,14 @@ std::string ReadFile(const std::string& path);
 // the leak checker can then no longer name (and so suppress) the driver's own leftover allocations.
 // GL tests call it before they create a window.
 void KeepGraphicsDriverLoaded();
+
+// Runs one test of this test program (Suite.Name) in a fresh process with the given extra environment
+// variables ("NAME=value"), unsharded; gives its exit code (-1 when it did not exit) and its output.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+ProgramRun RunTestProgram(const std::string& test, const std::vector<std::string>& variables);
 
 // Runs the calling test again, alone, in a fresh process of this test program and fails here when that run
 // fails (its output goes into the failure). Returns true only inside that fresh process, where the test's
