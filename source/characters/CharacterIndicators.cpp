@@ -1,6 +1,7 @@
 #include "characters/CharacterIndicators.h"
 
 #include "core/Easing.h"
+#include "core/MathConstants.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // Path pieces float this far above the tile tops.
 constexpr float kPieceLift = 0.45f;
 // Climb and fall bars stand this far apart, and the first a half step above the lift.

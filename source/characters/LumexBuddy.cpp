@@ -4,14 +4,13 @@
 
 #include "characters/LumexBuddyContext.h"
 #include "core/GameEnums.h"
+#include "core/MathConstants.h"
 #include "core/Random.h"
-#include "render/QbtModel.h"
 #include "render/QbtFileCache.h"
+#include "render/QbtModel.h"
 #include "world/WorldObject.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 float Radians(float degrees)
 {

@@ -6,6 +6,7 @@
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/GameEnums.h"
+#include "core/MathConstants.h"
 #include "render/InstanceRenderer.h"
 #include "render/QbtModel.h"
 #include "world/ObjectManager.h"
@@ -13,8 +14,6 @@
 #include "world/WorldObject.h"
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 bool PartIndexInRange(int value, int count)
 {

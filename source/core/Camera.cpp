@@ -1,13 +1,13 @@
 #include "core/Camera.h"
 
+#include "core/MathConstants.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 glm::quat AxisAngle(const glm::vec3& axis, float degrees)
 {

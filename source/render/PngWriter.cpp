@@ -12,7 +12,7 @@
 
 namespace {
 
-void PutU32(std::vector<unsigned char>& out, uint32_t v)
+void PutU32BigEndian(std::vector<unsigned char>& out, uint32_t v)
 {
     out.push_back(static_cast<unsigned char>(v >> 24));
     out.push_back(static_cast<unsigned char>(v >> 16));
@@ -22,14 +22,14 @@ void PutU32(std::vector<unsigned char>& out, uint32_t v)
 
 void PutChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, size_t size)
 {
-    PutU32(out, static_cast<uint32_t>(size));
+    PutU32BigEndian(out, static_cast<uint32_t>(size));
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     if (size > 0) {
         out.insert(out.end(), data, data + size);
     }
     const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
-    PutU32(out, static_cast<uint32_t>(crc));
+    PutU32BigEndian(out, static_cast<uint32_t>(crc));
 }
 
 // One deflate state, reset for each image: setting one up allocates and clears a quarter of a
@@ -94,8 +94,8 @@ std::vector<unsigned char> EncodePng(const unsigned char* pixels, int width, int
 
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> header;
-    PutU32(header, static_cast<uint32_t>(width));
-    PutU32(header, static_cast<uint32_t>(height));
+    PutU32BigEndian(header, static_cast<uint32_t>(width));
+    PutU32BigEndian(header, static_cast<uint32_t>(height));
     header.push_back(8);                           // bits per channel
     header.push_back(channels == 4 ? 6 : 2);       // colour type: RGBA or RGB
     header.push_back(0);                           // deflate
