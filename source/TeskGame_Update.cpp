@@ -1,6 +1,7 @@
 #include "TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
+#include "characters/LumexBuddy.h"
 #include "core/Camera.h"
 #include "core/WindowManager.h"
 #include "render/FloatingTextManager.h"
@@ -81,6 +82,9 @@ void TeskGame::Update()
         }
         if (m_floatingTextManager) {
             m_floatingTextManager->Update(m_dt);
+        }
+        if (m_lumexBuddy && m_lumexBuddy->m_record) {
+            m_lumexBuddy->Update(m_timeScaledDt);
         }
         m_displayClock += m_timeScaledDt;
     }

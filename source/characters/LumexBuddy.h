@@ -151,6 +151,32 @@ public:
     void AddSceneryObject(const std::string& path, const glm::vec3& position, const glm::vec3& rotation, float scale);
     void BuildGroundScenery(const LumexBuddyRecord& record);
 
+    // ---- per-frame update, pose layers and emotes (LumexBuddy_Update.cpp, LumexBuddy_Pose.cpp,
+    // LumexBuddy_Emotes.cpp); dt in seconds ----
+    // One frame: clocks, blinking, the pose layers in their fixed order, then the composition.
+    void Update(float dt);
+    // Pose slots 3 to 15 and the companion part matrices back to identity.
+    void ResetPoseTransforms();
+    // The pose slots multiplied along the body's chains into the named matrices and slots 0 to 2.
+    void ComposePartMatrices();
+    void UpdateLookAround(float dt);
+    void UpdateBreathing(float dt);
+    void UpdateHover(float dt);
+    void UpdateHoverPose(float dt);
+    void UpdateWave(float dt);
+    void UpdateStarJump(float dt);
+    void UpdateZombieWalk(float dt);
+    void UpdateLookAtItem(float dt);
+    void UpdateDab(float dt);
+    void UpdateMarching(float dt);
+    void UpdateForging(float dt);
+    // Stops every emote, then starts the current record's.
+    void StartEmote();
+    // Stops every emote and, unless the record floats by nature, the hover.
+    void StopEmote();
+    void SetLookAround(bool on);
+    void SetHover(bool on);
+
     // ---- members, in the order of the model's layout ----
     Renderer* m_renderer = nullptr;
     LumexBuddyDatabase* m_database = nullptr;
@@ -443,4 +469,17 @@ private:
     void ClearCompanionBindings();
     void PlaceWaterPlane(const glm::vec3& position);
     void ForgetGroundObject();
+
+    // Rotation by degrees about axis at the joint of part (the model origin without one), at m_scale.
+    glm::mat4 RotateAt(const QbtMatrix* part, float degrees, const glm::vec3& axis) const;
+    // The current record's id, race and top costume, -1 without a record.
+    int RecordId() const;
+    int RecordRace() const;
+    int RecordTopCostume() const;
+    // Record id 2 and the Alien top float higher and bend less.
+    bool FloatsHigh() const;
+    void DrawLookTarget();
+    void UpdateBlinking(float dt, bool& blinking, float& elapsed, float& interval, float& closedTime,
+                        float intervalSpan, float intervalBase, float closedSpan);
+    void UpdateZombieCrawl();
 };
