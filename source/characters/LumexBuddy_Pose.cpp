@@ -156,9 +156,9 @@ void LumexBuddy::UpdateHover(float dt)
             m_hoverHeight = EaseInOutQuad(m_hoverTime, 1.0f, -1.0f, m_hoverPeriod);
         }
     } else {
-        static constexpr float kNextPeriod[4] = {0.0f, 2.2f, 0.0f, 2.1f};
+        static constexpr float kPhaseLength[4] = {2.1f, 0.0f, 2.2f, 0.0f};
         m_hoverPhase = (m_hoverPhase + 1) % 4;
-        m_hoverPeriod = kNextPeriod[m_hoverPhase];
+        m_hoverPeriod = kPhaseLength[m_hoverPhase];
     }
     const float y = FloatsHigh() ? 0.35f + 0.25f * m_hoverHeight : m_hoverHeight;
     m_partMatrices[3] = m_partMatrices[3] * Translate(0.0f, y, 0.0f);
