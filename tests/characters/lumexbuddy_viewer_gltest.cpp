@@ -144,3 +144,83 @@ TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
     EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
     EXPECT_FALSE(TeskGame::Exists());
 }
+
+TEST_F(ViewerModelInGame, GeneratedStarJumperJumpsTwiceAndReportsItsAutoEmoteDone)
+{
+    ScopedChdir cd(work.Path());
+    struct Frame {
+        float lift;
+        int jumps;
+        bool finished;
+        bool done;
+    };
+    std::vector<Frame> frames;
+    int id = -1;
+    int64_t ticks = 0;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        LumexBuddy* viewer = game.m_lumexBuddy;
+        if (frame == 0) {
+            // Frames of exactly 25 ms from here on.
+            ticks = game.m_currentCounter;
+            game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };
+            game.m_gameMode = GAME_MODE__LUMEX_BUDDY;
+            LumexBuddyDatabase& database = *game.m_lumexBuddyDatabase;
+            database.ImportDatabase();
+            database.SetGeneratorSeed(31);
+            database.GenerateCollection();
+            // A plain jumper: no hover, no crawl.
+            for (const auto& record : database.m_collection) {
+                if (record->m_emote == LUMEX_BUDDY_EMOTE__STAR_JUMP && record->m_ghost == 0 && record->m_id != 2 &&
+                    record->m_id != 9 && record->m_topCostume != 29 && record->m_topCostume != 35) {
+                    id = record->m_id;
+                    break;
+                }
+            }
+            if (id < 0) {
+                game.m_quitRequested = true;
+                return;
+            }
+            // What the viewer does after assembling a record.
+            game.m_viewerIndex = id;
+            viewer->SetFromRecord(id);
+            viewer->m_autoEmote = true;
+            viewer->m_autoEmoteDone = false;
+            viewer->m_autoEmoteDelay = 0.5f;
+            viewer->m_autoEmoteAfterDelay = 0.4f;
+            viewer->m_autoEmoteStarted = false;
+            viewer->m_emoteFinished = false;
+            return;
+        }
+        frames.push_back({viewer->m_partMatrices[3][3][1], viewer->m_starJumpCount, viewer->m_emoteFinished,
+                          viewer->m_autoEmoteDone});
+        if (viewer->m_autoEmoteDone || frame > 200) {
+            game.m_quitRequested = true;
+        }
+    });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(id, 0);
+    ASSERT_FALSE(frames.empty());
+    ASSERT_TRUE(frames.back().done);
+
+    // The root lifts to 2.0 at the top of each jump; the second jump ends the emote, the after-delay the run.
+    float tops[2] = {0.0f, 0.0f};
+    int finishedAt = -1;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        if (!f.finished) {
+            tops[std::min(f.jumps, 1)] = std::max(tops[std::min(f.jumps, 1)], f.lift);
+        } else if (finishedAt < 0) {
+            finishedAt = static_cast<int>(i);
+            EXPECT_EQ(f.jumps, 2);
+        }
+    }
+    EXPECT_FLOAT_EQ(tops[0], 2.0f);
+    EXPECT_FLOAT_EQ(tops[1], 2.0f);
+    ASSERT_GE(finishedAt, 0);
+    // Delay 0.5 s, two jumps of 1.2 s and an after-delay of 0.4 s, each with its updates of change.
+    EXPECT_NEAR(static_cast<float>(frames.size()) * 0.025f, 0.5f + 2.4f + 0.4f, 0.35f);
+    EXPECT_NEAR(static_cast<float>(frames.size() - 1 - finishedAt) * 0.025f, 0.4f, 0.06f);
+    EXPECT_FALSE(TeskGame::Exists());
+}
