@@ -72,6 +72,10 @@ void LumexBuddy::UpdateLookAround(float dt)
         }
     }
 
+    // Between neutral and neutral every blend is the identity.
+    if (m_lookFrom == glm::vec3(0.0f) && m_lookTo == glm::vec3(0.0f)) {
+        return;
+    }
     const float e = m_lookElapsed >= m_lookDuration ? 1.0f : EaseInOutQuad(m_lookElapsed, 0.0f, 1.0f, m_lookDuration);
     m_partMatrices[4] = m_partMatrices[4] * glm::mat4_cast(glm::mix(glm::quat(m_lookFrom), glm::quat(m_lookTo), e));
     m_partMatrices[5] = m_partMatrices[5] * glm::mat4_cast(YawShare(m_lookFrom, m_lookTo, 0.75f, e));
