@@ -465,6 +465,8 @@ private:
     QbtMatrix** BodyMatrixSlot(const std::string& name, bool bodyTop);
     void SwitchHoverOn();
     void SwitchHoverPoseOn();
+    // Both hover layers off, at rest.
+    void SwitchHoverOff();
     void ExchangeArmour(int piece, std::string name, float scale, const glm::vec3 (&offsets)[3]);
     void ClearCompanionBindings();
     void PlaceWaterPlane(const glm::vec3& position);

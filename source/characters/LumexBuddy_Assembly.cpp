@@ -140,6 +140,16 @@ void LumexBuddy::SwitchHoverPoseOn()
     m_hoverPoseWeight = 0.0f;
 }
 
+void LumexBuddy::SwitchHoverOff()
+{
+    m_hoverActive = false;
+    m_hoverPhase = 0;
+    m_hoverHeight = 0.0f;
+    m_hoverPoseActive = false;
+    m_hoverPosePhase = 0;
+    m_hoverPoseWeight = 0.0f;
+}
+
 void LumexBuddy::PlaceWaterPlane(const glm::vec3& position)
 {
     ObjectManager* objects = m_context ? m_context->GetObjectManager() : nullptr;
@@ -186,12 +196,7 @@ void LumexBuddy::SetFromRecord(int id)
     const LumexBuddyRecord& r = *m_record;
 
     // 4. to 6. Hover.
-    m_hoverActive = false;
-    m_hoverPhase = 0;
-    m_hoverHeight = 0.0f;
-    m_hoverPoseActive = false;
-    m_hoverPosePhase = 0;
-    m_hoverPoseWeight = 0.0f;
+    SwitchHoverOff();
     if (r.m_ghost == 1) {
         m_isGhost = 1;
         SwitchHoverOn();

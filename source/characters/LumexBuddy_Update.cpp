@@ -262,12 +262,7 @@ void LumexBuddy::StopEmote()
         keepHover = keepHover || m_record->m_id == 2;
     }
     if (!keepHover) {
-        m_hoverActive = false;
-        m_hoverPhase = 0;
-        m_hoverHeight = 0.0f;
-        m_hoverPoseActive = false;
-        m_hoverPosePhase = 0;
-        m_hoverPoseWeight = 0.0f;
+        SwitchHoverOff();
     }
 }
 

@@ -90,12 +90,27 @@ TEST(RotatePartAboutPivot, TurnsAboutTheScaledJointAndNormalisesTheAxis)
     const glm::vec3 joint = scale * (glm::vec3(part.position) + part.pivot);
     const float angle = DegreesToRadians(90.0f);
     const glm::mat4 m = RotatePartAboutPivot(scale, &part, angle, glm::vec3(0.0f, 0.0f, 2.0f));
+    // The product that defines it.
+    const glm::vec3 p = glm::vec3(part.position);
+    glm::mat4 defined = glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+    defined = glm::translate(glm::translate(defined, p), part.pivot);
+    defined = glm::rotate(defined, angle, glm::vec3(0.0f, 0.0f, 1.0f));
+    defined = glm::translate(glm::translate(defined, -part.pivot), -p);
+    defined = glm::scale(defined, glm::vec3(1.0f / scale));
+    EXPECT_TRUE(Near(m, defined, 1e-5f));
+    EXPECT_TRUE(Near(RotatePartAboutPivot(scale, &part, 0.3f, glm::vec3(1.0f, -1.0f, 0.5f)),
+                     glm::scale(glm::translate(glm::rotate(glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(scale)),
+                                                                          p + part.pivot),
+                                                           0.3f, glm::normalize(glm::vec3(1.0f, -1.0f, 0.5f))),
+                                               -(p + part.pivot)),
+                                glm::vec3(1.0f / scale)),
+                     1e-5f));
     // The joint stays; a point one unit along +X from it ends one unit along +Y.
     EXPECT_TRUE(Near(m, RotatePartAboutPivot(scale, &part, angle, glm::vec3(0.0f, 0.0f, 1.0f))));
     const glm::vec4 j = m * glm::vec4(joint, 1.0f);
-    const glm::vec4 p = m * glm::vec4(joint + glm::vec3(1.0f, 0.0f, 0.0f), 1.0f);
+    const glm::vec4 x = m * glm::vec4(joint + glm::vec3(1.0f, 0.0f, 0.0f), 1.0f);
     EXPECT_NEAR(glm::distance(glm::vec3(j), joint), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::distance(glm::vec3(p), joint + glm::vec3(0.0f, 1.0f, 0.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(glm::vec3(x), joint + glm::vec3(0.0f, 1.0f, 0.0f)), 0.0f, 1e-5f);
     // Without a part it turns about the origin.
     EXPECT_TRUE(Near(RotatePartAboutPivot(scale, nullptr, angle, glm::vec3(1.0f, 0.0f, 1.0f)),
                      glm::rotate(glm::mat4(1.0f), angle, glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)))));
@@ -214,6 +229,28 @@ TEST_F(PoseFixture, MissingNamedMatrixTurnsAboutTheOrigin)
     const glm::mat4 rest = Translate(0.1f, -0.75f, 0.0f) *
                            glm::rotate(glm::mat4(1.0f), DegreesToRadians(-20.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(Near(m.m_partMatrices[11], rest * Translate(0.0f, m.m_breathLift, 0.0f)));
+}
+
+TEST_F(PoseFixture, CompanionPartMatricesReachTheCompanionEachFrame)
+{
+    LumexBuddy& m = Show(5, [](LumexBuddyRecord& r) { r.m_companion = 1; });
+    ASSERT_TRUE(m.m_companionModel);
+    int bound = 0;
+    for (QbtMatrix* named : m.m_companionNamedMatrices) {
+        if (named) {
+            named->animationTransform = Translate(4.0f, 5.0f, 6.0f);
+            ++bound;
+        }
+    }
+    ASSERT_GT(bound, 0);
+    m.Update(0.025f);
+    // No companion layer writes yet: every bound matrix takes the frame's reset identity.
+    for (int k = 0; k < kCompanionMatrixCount; ++k) {
+        if (m.m_companionNamedMatrices[k]) {
+            EXPECT_TRUE(Near(m.m_companionNamedMatrices[k]->animationTransform, m.m_companionPartMatrices[k])) << k;
+            EXPECT_TRUE(IsIdentity(m.m_companionPartMatrices[k])) << k;
+        }
+    }
 }
 
 // ---- breathing ----
