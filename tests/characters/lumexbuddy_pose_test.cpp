@@ -117,6 +117,37 @@ TEST(RotatePartAboutPivot, TurnsAboutTheScaledJointAndNormalisesTheAxis)
     EXPECT_FLOAT_EQ(DegreesToRadians(180.0f), 3.1415927f);
 }
 
+// The layers turn each part about its joint: the generated parts keep their pivots there (cell centres
+// at whole numbers, so a face between cells lies at .5).
+TEST_F(PoseFixture, PartPivotsSitAtTheJoints)
+{
+    LumexBuddy& m = Show(5);
+    auto joint = [](const QbtMatrix* part) { return glm::vec3(part->position) + part->pivot; };
+    auto top = [](const QbtMatrix* part) { return static_cast<float>(part->position.y) + part->size.y - 0.5f; };
+    auto bottom = [](const QbtMatrix* part) { return static_cast<float>(part->position.y) - 0.5f; };
+    for (const QbtMatrix* part : {m.m_leftHandMatrix, m.m_rightHandMatrix, m.m_leftLegMatrix, m.m_rightLegMatrix,
+                                  m.m_leftFootMatrix, m.m_rightFootMatrix}) {
+        ASSERT_NE(part, nullptr);
+        SCOPED_TRACE(part->name);
+        // Wrists, hips and ankles: the middle of the part's top face.
+        EXPECT_FLOAT_EQ(joint(part).y, top(part));
+        EXPECT_GT(joint(part).x, part->position.x - 0.5f);
+        EXPECT_LT(joint(part).x, part->position.x + part->size.x - 0.5f);
+    }
+    for (const QbtMatrix* part : {m.m_leftShoulderMatrix, m.m_rightShoulderMatrix}) {
+        ASSERT_NE(part, nullptr);
+        SCOPED_TRACE(part->name);
+        EXPECT_GE(joint(part).y, top(part) - 2.0f);
+        EXPECT_LE(joint(part).y, top(part));
+    }
+    // The torso turns where it meets the waist.
+    ASSERT_NE(m.m_bodyMatrix, nullptr);
+    ASSERT_NE(m.m_waistMatrix, nullptr);
+    EXPECT_FLOAT_EQ(joint(m.m_bodyMatrix).y, bottom(m.m_bodyMatrix));
+    EXPECT_FLOAT_EQ(joint(m.m_waistMatrix).y, top(m.m_waistMatrix));
+    EXPECT_EQ(joint(m.m_bodyMatrix), joint(m.m_waistMatrix));
+}
+
 // ---- composition ----
 
 TEST_F(PoseFixture, IdleLayersLeaveEveryComposedMatrixIdentity)
