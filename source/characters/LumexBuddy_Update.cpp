@@ -153,9 +153,10 @@ void LumexBuddy::ComposePartMatrices()
 
     // 7. to 9.
     ApplyHeadMatrix();
-    for (QbtModel* model : {m_hatModel.get(), m_accessoryModel.get()}) {
+    const std::pair<QbtModel*, int> worn[] = {{m_hatModel.get(), 1}, {m_accessoryModel.get(), 2}};
+    for (const auto& [model, slot] : worn) {
         if (model && !model->GetMatrices().empty()) {
-            model->GetMatrices().front()->animationTransform = m_partMatrices[1];
+            model->GetMatrices().front()->animationTransform = m_partMatrices[slot];
         }
     }
     if (m_record && IsLumexBuddyWingsAccessory(m_record->m_accessory)) {
