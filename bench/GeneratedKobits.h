@@ -2,11 +2,10 @@
 // The generated collection (seed 1) and the context character models are made with, over the build
 // tree's media (the bench executable lives in <build>/bench/), without a GPU, for the object's lifetime.
 
-#include "characters/LumexBuddyContext.h"
+#include "LumexBuddyBenchContext.h"
+
 #include "characters/LumexBuddyDatabase.h"
-#include "core/GameEnums.h"
 #include "render/GpuMode.h"
-#include "render/QbtFileCache.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +15,11 @@
 struct GeneratedKobits {
     std::filesystem::path previous = std::filesystem::current_path();
     LumexBuddyDatabase database;
-    int gameMode;
-    int frontEndMode = FRONT_END_MODE__MAIN_MENU;
-    glm::vec4 backgrounds[4];
-    QbtFileCache cache;
-    LumexBuddyContext context;
+    LumexBuddyBenchContext game;
+    LumexBuddyContext& context = game.context;
 
     // cached: the models share the part cache the game uses.
-    GeneratedKobits(int mode, bool cached) : gameMode(mode)
+    GeneratedKobits(int mode, bool cached) : game(cached, mode)
     {
         std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
         SetGpuMode(GPU_MODE__OFF);
@@ -33,10 +29,6 @@ struct GeneratedKobits {
         auto* out = std::cout.rdbuf(report.rdbuf());
         database.GenerateCollection();
         std::cout.rdbuf(out);
-        context.gameMode = &gameMode;
-        context.frontEndMode = &frontEndMode;
-        context.backgroundColours = backgrounds;
-        context.partCache = cached ? &cache : nullptr;
     }
     ~GeneratedKobits()
     {

@@ -2,12 +2,11 @@
 // running, without a GPU, beside bare loops of as many 4 x 4 matrix products as that frame multiplies:
 // the 57 its layers and composition write out, and 237 when each of its 30 pivot rotations counts as the
 // six products that define it (the rotation builds that product in closed form).
+#include "LumexBuddyBenchContext.h"
+
 #include "characters/LumexBuddy.h"
-#include "characters/LumexBuddyContext.h"
 #include "characters/LumexBuddyDatabase.h"
-#include "core/GameEnums.h"
 #include "render/GpuMode.h"
-#include "render/QbtFileCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,16 +40,8 @@ void BM_LumexBuddyUpdate(benchmark::State& state)
     record->m_emote = LUMEX_BUDDY_EMOTE__WAVING;
     database.DeriveModelFit(record.get());
     database.m_importedRecords.push_back(std::move(record));
-    int gameMode = GAME_MODE__LUMEX_BUDDY;
-    int frontEndMode = FRONT_END_MODE__MAIN_MENU;
-    glm::vec4 backgrounds[4];
-    QbtFileCache cache;
-    LumexBuddyContext context;
-    context.gameMode = &gameMode;
-    context.frontEndMode = &frontEndMode;
-    context.backgroundColours = backgrounds;
-    context.partCache = &cache;
-    LumexBuddy model(nullptr, &database, 0.5f, &context);
+    LumexBuddyBenchContext game(true);
+    LumexBuddy model(nullptr, &database, 0.5f, &game.context);
     model.SetFromRecord(5);
 
     for (auto _ : state) {
