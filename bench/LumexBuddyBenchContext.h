@@ -1,7 +1,6 @@
 #pragma once
 // What a character model sees of the game in the benchmarks: a game mode (the character viewer's by
-// default), the main
-// menu, and the part cache when asked for.
+// default), the main menu, and the part cache when asked for.
 
 #include "characters/LumexBuddyContext.h"
 #include "core/GameEnums.h"
