@@ -39,7 +39,6 @@ const char* const kIndicatorModelFiles[kIndicatorModelCount] = {
 
 namespace {
 
-constexpr const char* kModelFolder = "media/assets/qbt/";
 constexpr const char* kPortraitFolder = "media/images/portraits/";
 constexpr const char* kDeathTimerBackground = "media/images/gui_icons/death_timer_background.png";
 constexpr const char* kChargingBackground = "media/images/gui_icons/charging_background.png";
@@ -87,7 +86,7 @@ Player::Player(Renderer* renderer, CharacterManager* characterManager, std::stri
         m_model = std::make_unique<QbtModel>(m_renderer, nullptr);
     }
     ReadModelConfig();
-    m_helmetHeadModelPath = kModelFolder + m_qbtModelName + "_helmet_head.qbt";
+    m_helmetHeadModelPath = kPlayerModelFolder + m_qbtModelName + "_helmet_head.qbt";
 
     // 4. Named parts, the weapon mount and the armour names.
     for (int i = 0; i < kPlayerPartCount; ++i) {
@@ -204,7 +203,7 @@ void Player::ReleaseImage(int32_t& handle, int32_t none) const
 std::unique_ptr<QbtModel> Player::LoadModel(const std::string& name, float scale, bool shared) const
 {
     auto model = std::make_unique<QbtModel>(m_renderer, nullptr);
-    const std::string path = kModelFolder + name + ".qbt";
+    const std::string path = kPlayerModelFolder + name + ".qbt";
     QbtFileCache* cache = shared && m_characterManager ? m_characterManager->m_indicatorModelCache.get() : nullptr;
     if (cache ? model->Load(path, *cache) : model->Load(path)) {
         model->SetScale(scale);

@@ -54,6 +54,7 @@ inline constexpr int kWeaponClassTableSize = 18; // WeaponClass 0 to 17
 inline constexpr int kArmorClassTableSize = 7;   // ArmorClass 0 to 6
 inline constexpr int kEquipmentSlots = 7;        // EquipmentType 0 to 6
 inline constexpr int kStatusEffectSlots = 34;    // StatusEffect 0 to 33
+inline constexpr const char* kPlayerModelFolder = "media/assets/qbt/";   // character, item and marker models
 
 // The named parts of a character's model, in the order they are looked up.
 enum PlayerPart : int {

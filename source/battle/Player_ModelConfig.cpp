@@ -11,19 +11,13 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
-
-constexpr const char* kModelFolder = "media/assets/qbt/";
-
-} // namespace
-
 bool Player::ReadConfigFile(const std::string& name, const char* missingWarning, std::string& bytes) const
 {
     if (!IsValidModelName(name)) {
         std::printf("ERROR: Invalid model name - \"%s\".\n", name.c_str());
         return false;
     }
-    const std::string path = kModelFolder + name + ".config";
+    const std::string path = kPlayerModelFolder + name + ".config";
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::printf("%s%s\n", missingWarning, name.c_str());
@@ -115,7 +109,7 @@ void Player::LoadWeaponModel(WeaponPlacement& hand, const std::string& name, boo
     }
     // Not scaled here: the hand's matrix applies the weapon scale.
     hand.m_model = std::make_unique<QbtModel>(m_renderer, nullptr);
-    hand.m_model->Load(kModelFolder + name + ".qbt");
+    hand.m_model->Load(kPlayerModelFolder + name + ".qbt");
 }
 
 void Player::LoadRightWeaponModel(const std::string& name)
@@ -171,7 +165,7 @@ void Player::CopyArmourParts(const std::string& name, std::initializer_list<cons
         return;
     }
     auto donor = std::make_unique<QbtModel>(m_renderer, nullptr);
-    donor->Load(kModelFolder + name + ".qbt");
+    donor->Load(kPlayerModelFolder + name + ".qbt");
     for (const char* part : parts) {
         QbtMatrix* own = m_model->GetMatrixByName(part);
         QbtMatrix* from = donor->GetMatrixByName(part);
@@ -223,7 +217,7 @@ void Player::ReloadBodyPartModels()
     if (!m_qbtModelName.empty() && m_model && IsValidModelName(m_qbtModelName)) {
         m_leftWeapon.m_attachPart = nullptr;   // a part of the model about to go
         m_model->Unload();
-        if (m_model->Load(kModelFolder + m_qbtModelName + ".qbt")) {
+        if (m_model->Load(kPlayerModelFolder + m_qbtModelName + ".qbt")) {
             m_model->SetScale(m_modelScale);
         }
         for (int i = 0; i < kPlayerPartCount; ++i) {
