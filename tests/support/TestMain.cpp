@@ -9,92 +9,67 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <string>
-#include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
 
+// The limit is an alarm signal rather than a watching thread: with such a thread the sanitizers' leak
+// check at exit crashed ("Tracer caught signal 11") in a GL test program run by CTest.
+int g_reportFd = -1;
+char g_timeoutLine[1024];
+int g_timeoutLength = 0;
+
+extern "C" void OnTestTimeLimit(int)
+{
+    if (g_timeoutLength > 0 && write(g_reportFd >= 0 ? g_reportFd : STDERR_FILENO, g_timeoutLine,
+                                     static_cast<std::size_t>(g_timeoutLength)) < 0) {
+        // Nothing more can be said; the exit status still tells.
+    }
+    _exit(124);
+}
+
 class TestWatchdog : public testing::EmptyTestEventListener {
 public:
-    explicit TestWatchdog(std::chrono::seconds limit)
-        : m_limit(limit)
-        // Tests may capture the standard streams; the time-out is written to the one the program started with.
-        , m_report(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0))
-        , m_thread([this] { Watch(); })
+    explicit TestWatchdog(std::chrono::seconds limit) : m_limit(limit)
     {
+        // Tests may capture the standard streams; the time-out is written to the one the program started with.
+        g_reportFd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        struct sigaction action {};
+        action.sa_handler = OnTestTimeLimit;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
     }
 
     ~TestWatchdog() override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-        if (m_report >= 0) {
-            close(m_report);
+        alarm(0);
+        signal(SIGALRM, SIG_DFL);
+        if (g_reportFd >= 0) {
+            close(g_reportFd);
+            g_reportFd = -1;
         }
     }
 
     void OnTestStart(const testing::TestInfo& info) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = std::string(info.test_suite_name()) + "." + info.name();
-        m_deadline = std::chrono::steady_clock::now() + m_limit;
-        m_wake.notify_all();
+        // Formatted here: the signal handler may only write it.
+        const int length = std::snprintf(g_timeoutLine, sizeof g_timeoutLine,
+                                         "\n[  TIMEOUT ] %s.%s ran longer than %lld s; the test program stops here.\n",
+                                         info.test_suite_name(), info.name(), static_cast<long long>(m_limit.count()));
+        g_timeoutLength = std::clamp(length, 0, static_cast<int>(sizeof g_timeoutLine) - 1);
+        alarm(static_cast<unsigned>(m_limit.count()));
     }
 
-    void OnTestEnd(const testing::TestInfo&) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running.clear();
-        m_wake.notify_all();
-    }
+    void OnTestEnd(const testing::TestInfo&) override { alarm(0); }
 
 private:
-    void Watch()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_stop) {
-            if (m_running.empty()) {
-                m_wake.wait(lock);
-                continue;
-            }
-            const std::string test = m_running;
-            const auto deadline = m_deadline;
-            if (m_wake.wait_until(lock, deadline) == std::cv_status::timeout && m_running == test &&
-                m_deadline == deadline) {
-                std::fflush(stdout);
-                std::fflush(stderr);
-                char line[1024];
-                const int length = std::snprintf(line, sizeof line,
-                                                 "\n[  TIMEOUT ] %s ran longer than %lld s; the test program stops here.\n",
-                                                 test.c_str(), static_cast<long long>(m_limit.count()));
-                if (length > 0 && write(m_report >= 0 ? m_report : STDERR_FILENO, line,
-                                        std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1)) < 0) {
-                    // Nothing more can be said; the exit status still tells.
-                }
-                std::_Exit(124);
-            }
-        }
-    }
-
     const std::chrono::seconds m_limit;
-    const int m_report;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::string m_running;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_stop = false;
-    std::thread m_thread;
 };
 
 std::chrono::seconds TestTimeLimit()
