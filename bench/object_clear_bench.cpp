@@ -2,79 +2,25 @@
 // tilezones of 10 x 10 stacked tiles (underside blocks, side faces, water) with 20 decorations each.
 // "Plain" removes every part with a purge of its own, as a removal outside a clear does, for
 // comparison.
-#include "core/Camera.h"
-#include "render/GpuMode.h"
-#include "render/InstanceRenderer.h"
-#include "render/ModelMesh.h"
-#include "render/QbtMatrix.h"
+#include "GrassTileWorld.h"
+
 #include "render/QbtModel.h"
-#include "world/ObjectManager.h"
-#include "world/TileManager.h"
-#include "world/Tileset.h"
 #include "world/WorldObject.h"
 
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 
 namespace {
 
-const char* const kTop = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
 const char* const kDecoration = "media/assets/qbt/world_objects/grass1.qbt_Tuft";
 
-struct BenchWorld {
-    Camera camera {nullptr};
-    std::unique_ptr<InstanceRenderer> instances;
-    std::unique_ptr<TileManager> tiles;
-    std::unique_ptr<ObjectManager> objects;
-    std::deque<QbtMatrix> matrices;
-
+struct BenchWorld : GrassTileWorld {
     BenchWorld()
     {
-        SetGpuMode(GPU_MODE__OFF);
-        instances = std::make_unique<InstanceRenderer>(nullptr, &camera);
-        tiles = std::make_unique<TileManager>(nullptr, instances.get(), &camera);
-        objects = std::make_unique<ObjectManager>(nullptr, instances.get(), &camera);
-        tiles->m_objectManager = objects.get();
-        objects->m_tileManager = tiles.get();
-        for (int tileset = 0; tileset < kTilesetCount; ++tileset) {
-            tiles->m_undersideStepHeight[tileset] = GetUndersideStepHeight(tileset);
-        }
-        Register(TILESET__GRASS, 0, kTop);
-        Register(TILESET__GRASS, kTilesetUndersideList, "media/assets/qbt/tileset/underside/ground_tile_under_middle.qbt");
-        Register(TILESET__GRASS, kTilesetSideList, "media/assets/qbt/tileset/side/side_tile01.qbt");
         Register(TILESET__WATER, 14, "media/assets/qbt/tileset/water/water_tile_middle.qbt");
         Template(kDecoration);
-    }
-
-    ~BenchWorld()
-    {
-        objects.reset();
-        tiles.reset();
-        instances.reset();
-        SetGpuMode(GPU_MODE__AUTO);
-    }
-
-    void Template(const std::string& name)
-    {
-        matrices.emplace_back();
-        QbtMatrix& m = matrices.back();
-        m.size = glm::uvec3(1, 1, 1);
-        m.colours = {0xFF00FF00u};
-        m.masks = {0x7Eu};
-        CountMatrixFaces(m);
-        BuildMatrixMesh(m);
-        instances->GetOrCreateTemplate(name, &m, 20000, 1);
-    }
-
-    void Register(int tileset, int list, const std::string& name)
-    {
-        Template(name);
-        TileManager::TilesetEntry entry;
-        entry.name = name;
-        tiles->m_tilesetModels[tileset][list].push_back(std::move(entry));
     }
 
     // zonesAcross x zonesAcross tilezones of 10 x 10 tiles, heights 0 to 3.6, and their decorations.
@@ -89,7 +35,7 @@ struct BenchWorld {
                 for (int x = zx * 10; x < zx * 10 + 10; ++x) {
                     for (int y = zy * 10; y < zy * 10 + 10; ++y) {
                         const float h = static_cast<float>((x * 7 + y * 3) % 4) * 1.2f;
-                        Tile* t = tiles->CreateTile(kTop, tiles->GridToWorld(x, y) + glm::vec3(0.0f, h, 0.0f),
+                        Tile* t = tiles->CreateTile(kGrassTop, tiles->GridToWorld(x, y) + glm::vec3(0.0f, h, 0.0f),
                                                     glm::vec3(0.0f), 0.075f, x, y, 0, true, TILESET__GRASS);
                         zone->tiles.push_back(t);
                         tiles->SetGridTile(x, y, t);

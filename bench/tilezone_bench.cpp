@@ -3,16 +3,10 @@
 // destroying it again with every tile, child and reference. Run from the build folder: the chests
 // use the catalogue models of its media tree; the zone's files are written to media/maps/bench_zone/
 // and removed afterwards.
-#include "core/Camera.h"
-#include "render/GpuMode.h"
-#include "render/InstanceRenderer.h"
-#include "render/ModelMesh.h"
-#include "render/QbtMatrix.h"
+#include "GrassTileWorld.h"
+
 #include "render/QbtModel.h"
-#include "world/ObjectManager.h"
 #include "world/ObjectsFile.h"
-#include "world/TileManager.h"
-#include "world/Tileset.h"
 #include "world/WorldObject.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +14,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,55 +21,10 @@
 
 namespace {
 
-const char* const kTop = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
 const char* const kFolder = "bench_zone";
 
-struct StreamWorld {
-    Camera camera {nullptr};
-    std::unique_ptr<InstanceRenderer> instances;
-    std::unique_ptr<TileManager> tiles;
-    std::unique_ptr<ObjectManager> objects;
-    std::deque<QbtMatrix> matrices;
-
-    StreamWorld()
-    {
-        SetGpuMode(GPU_MODE__OFF);
-        instances = std::make_unique<InstanceRenderer>(nullptr, &camera);
-        tiles = std::make_unique<TileManager>(nullptr, instances.get(), &camera);
-        objects = std::make_unique<ObjectManager>(nullptr, instances.get(), &camera);
-        tiles->m_objectManager = objects.get();
-        objects->m_tileManager = tiles.get();
-        objects->LoadObjectCatalogue();
-        for (int tileset = 0; tileset < kTilesetCount; ++tileset) {
-            tiles->m_undersideStepHeight[tileset] = GetUndersideStepHeight(tileset);
-        }
-        Register(TILESET__GRASS, 0, kTop);
-        Register(TILESET__GRASS, kTilesetUndersideList, "media/assets/qbt/tileset/underside/ground_tile_under_middle.qbt");
-        Register(TILESET__GRASS, kTilesetSideList, "media/assets/qbt/tileset/side/side_tile01.qbt");
-    }
-
-    ~StreamWorld()
-    {
-        objects.reset();
-        tiles.reset();
-        instances.reset();
-        SetGpuMode(GPU_MODE__AUTO);
-    }
-
-    void Register(int tileset, int list, const std::string& name)
-    {
-        matrices.emplace_back();
-        QbtMatrix& m = matrices.back();
-        m.size = glm::uvec3(1, 1, 1);
-        m.colours = {0xFF00FF00u};
-        m.masks = {0x7Eu};
-        CountMatrixFaces(m);
-        BuildMatrixMesh(m);
-        instances->GetOrCreateTemplate(name, &m, 20000, 1);
-        TileManager::TilesetEntry entry;
-        entry.name = name;
-        tiles->m_tilesetModels[tileset][list].push_back(std::move(entry));
-    }
+struct StreamWorld : GrassTileWorld {
+    StreamWorld() { objects->LoadObjectCatalogue(); }
 
     // A zone of 10 x 10 tiles 0 to 3.6 high with their underside stacks and side faces.
     Tilezone* BuildZone(const glm::vec3& centre, int rx, int ry)
@@ -86,7 +34,7 @@ struct StreamWorld {
             for (int y = 0; y < 10; ++y) {
                 const float h = static_cast<float>((x * 7 + y * 3) % 4) * 1.2f;
                 const glm::vec3 at(centre.x - 12.0f + x * 2.4f + 1.2f, h, centre.z - 12.0f + y * 2.4f + 1.2f);
-                Tile* t = tiles->CreateTile(kTop, at, glm::vec3(0.0f), 0.075f, -1, -1, -1, true, TILESET__GRASS);
+                Tile* t = tiles->CreateTile(kGrassTop, at, glm::vec3(0.0f), 0.075f, -1, -1, -1, true, TILESET__GRASS);
                 zone->tiles.push_back(t);
             }
         }
