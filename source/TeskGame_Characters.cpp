@@ -1,6 +1,8 @@
 // The game object's battle characters: the character manager and what its characters read of the game.
 #include "TeskGame.h"
 
+#include "AudioManager/AudioManager.h"
+#include "AudioManager/SoundEvent.h"
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "world/TileManager.h"
@@ -23,12 +25,15 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.listScrollOffset = &m_listScrollOffset;
     m_characterContext.equipListKind = &m_equipListKind;
     m_characterContext.listTab = &m_listTab;
+    m_characterContext.gameMode = &m_gameMode;
+    m_characterContext.mapName = &m_mapName;
 
     m_characterManager = new CharacterManager(m_renderer, m_tileManager, m_camera);
     m_characterManager->m_particleSystem = m_particleSystem;
     m_characterManager->m_objectManager = m_objectManager;
     m_characterManager->m_trailManager = m_trailManager;
     m_characterManager->m_context = &m_characterContext;
+    m_characterManager->m_playSound = [](SoundEvent event) { AudioManager::GetInstance()->PlaySound(std::move(event)); };
     if (m_tileManager) {
         m_tileManager->m_characterManager = m_characterManager;
     }

@@ -5,6 +5,8 @@
 // point the members at their own values. A character without a context, or with a null member, reads
 // the game's start-up value: no online-only build, no match, GameState No State, nothing loaded.
 
+#include <string>
+
 class GuiImageLoader;
 class ItemManager;
 class LumexBuddyDatabase;
@@ -20,6 +22,8 @@ struct CharacterContext {
     ItemManager* const* itemManager = nullptr;
     LumexBuddyDatabase* const* lumexBuddyDatabase = nullptr;
     const LumexBuddyContext* lumexBuddyContext = nullptr;   // handed to the attached models
+    const int* gameMode = nullptr;               // the game's GameMode
+    std::string* mapName = nullptr;              // the game's current map folder; the explorer's zone sets it
 
     // The equipment-change menu as the stat preview reads it.
     const bool* equipChangeOpen = nullptr;       // the equipment-change list is open
@@ -32,6 +36,7 @@ struct CharacterContext {
     bool IsOnlineOnlyBuild() const { return onlineOnlyBuild && *onlineOnlyBuild; }
     bool IsMultiplayerMatch() const { return multiplayerMatch && *multiplayerMatch; }
     int GetGameState() const { return gameState ? *gameState : 0; }
+    int GetGameMode() const { return gameMode ? *gameMode : 0; }
     GuiImageLoader* GetGuiImageLoader() const { return guiImageLoader ? *guiImageLoader : nullptr; }
     SkillDatabase* GetSkillDatabase() const { return skillDatabase ? *skillDatabase : nullptr; }
     ItemManager* GetItemManager() const { return itemManager ? *itemManager : nullptr; }

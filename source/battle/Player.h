@@ -13,6 +13,7 @@
 // Player_ModelConfig.cpp (.config files and part models), Player_Equipment.cpp (equipment and pet),
 // Player_SpecialSkills.cpp (race and pet skills).
 
+#include "AudioManager/SoundEventCharacterSource.h"
 #include "core/Easing.h"
 #include "skills/SkillLearner.h"
 #include "world/EasedTrack.h"
@@ -47,6 +48,7 @@ struct LumexBuddyRecord;
 struct QbtMatrix;
 struct Skill;
 struct SkillCategory;
+struct SoundEvent;
 struct Tilezone;
 
 inline constexpr int kJobLevelMax = 10;          // a class's job level never passes 10
@@ -169,7 +171,7 @@ struct DelayedFacingClock {
     glm::vec3 secondPosition {0.0f};
 };
 
-class Player : public GridCharacter, public SkillLearner {
+class Player : public GridCharacter, public SkillLearner, public SoundEventCharacterSource {
 public:
     // flag is ignored (callers pass true). The creator sets the remaining service pointers, the team,
     // the AI flag, the blood colour, the class and its level stats right afterwards.
@@ -290,6 +292,83 @@ public:
     // Frees the category and its skills with their icon images; the effect lists belong to the skill
     // database.
     void ClearSpecialSkills();
+
+    // ---- ranges, paths and collision queries (Player_Ranges.cpp) ----
+    // Fill the tile manager's movement list / attack list (both lists emptied first).
+    void CalculateMovementTiles();
+    void CalculateAttackTiles();
+    // A grid path from the current node to the cell; m_pathStepsLeft -1 when none (old nodes kept).
+    void SetPathToTile(int column, int row);
+    // Ground probe: the tile under or beside the point, with ground height minus point height; for a
+    // wall (a higher neighbour) the two push-back normals along the grid axes.
+    bool TestTileCollision(const glm::vec3& point, Tile*& tile, float& heightDifference, glm::vec3& normalA,
+                           glm::vec3& normalB) const;
+    // Exploration only, current character only: the first alive character the point overlaps.
+    bool ResolveCharacterOverlap(const glm::vec3& point, float& depth, glm::vec3& direction) const;
+    // The tile nearest the point (x-z, strictly within 2.0), or null.
+    Tile* FindTileAtPoint(const glm::vec3& point) const;
+
+    // ---- sound profile (Player_Sound.cpp) ----
+    int GetAttackType() const override { return m_attackType; }
+    int GetCharacterClass() const override { return m_class; }
+    bool GetCollectionRace(int& race) const override;
+    bool GetStandingTile(int& tileset, bool& water) const override;
+    int GetEnemyType() const override { return m_enemyType; }
+    std::string GetPetName() const override { return m_petName; }
+    const Equipment* GetEquippedItem(int equipmentType) const override;
+    const Skill* GetSkillSelectedToUse() const override;
+    const Skill* GetSkillUsedForAttack() const override;
+    bool IsDefending() const override { return m_defending; }
+    bool IsFloating() const override { return m_floating; }
+    bool IsFlying() const override { return m_flying; }
+    // The event of the type with this character, its attacker and its taunter filled in.
+    SoundEvent BuildSoundEvent(int soundEventType) const;
+    // Hands the event to the manager's sound sink; silent without one.
+    void PlaySoundEvent(SoundEvent event) const;
+
+    // ---- the frame update (Player_Update.cpp) ----
+    void Update(float dt);
+    void UpdateTimers(float dt);
+    void EmitDustPuffs(float dt);
+
+    // ---- path following, ground physics and tile zone (Player_Movement.cpp) ----
+    void FollowPath();
+    void UpdatePhysics(float dt);
+    void UpdateTileZone();
+
+    // ---- exploration sensing and battle bump (Player_Sensing.cpp) ----
+    void UpdateObjectsInView();
+    void UpdateNearbyCharacters();
+    void BumpPassedCharacters();
+    // Inside the view cone: nearer than the view distance, within half the cone angle of the facing.
+    bool IsPointInView(const glm::vec3& point) const;
+
+    // ---- animation state (Player_AnimationState.cpp) ----
+    void SetIdleAnimation(bool on);
+    void StartAttackAnimation();
+    bool IsActionRunning() const;
+    void SetActionDuration(const Player* target, bool extra);
+    void UpdateMeleeAttackAnimation(float dt);
+    void UpdateSwordSwingAnimation(float dt);
+    void UpdateSpearThrustAnimation(float dt);
+    void UpdateRangedAttackAnimation(float dt);
+    void UpdateSpellAttackAnimation(float dt);
+    void StartDefending();
+    void SetChargingSpell(bool on);
+    void SetChargingBow(bool on);
+    void SetChargingSword(bool on);
+    void UpdateChargingSpellAnimation(float dt);
+    void UpdateChargingBowAnimation(float dt);
+    void UpdateChargingSwordAnimation(float dt);
+    void Jump();
+    void UpdateJumpAnimation(float dt);
+    void SetMoving(bool moving);
+    void UpdateMovementAnimation(float dt);
+    void StartHitReaction(float change, float delay, const glm::vec3& hitDirection, bool sideFlag1, bool sideFlag2,
+                          Skill* skill, int element, bool skillEffectLanded, bool elementEffectLanded, bool areaHit);
+    void UpdateHitReactionAnimation(float dt);
+    void UpdateKnockOutAnimation(float dt);
+    bool IsAirborne() const { return m_jumping || m_falling; }
 
     // ---- the tile grid's seam (Player_Grid.cpp) ----
     bool IsRemoved() const override { return m_removed; }
@@ -504,7 +583,7 @@ public:
     bool m_onGround = true;
     bool m_jumping = false;
     bool m_falling = false;
-    bool m_landed = false;
+    bool m_landed = true;   // on the ground since construction or the last landing; a jump needs it
     float m_groundCheckDelay = 0.0f;
     float m_stepHeight = 0.61f;   // highest step climbed without a jump
     bool m_stepUpActive = false;
@@ -720,7 +799,24 @@ public:
     int32_t m_blinkIndex = 0;
     float m_blinkCountdown = 0.25f;
 
+    // 19. Frame-update clocks (Player_Update.cpp).
+    bool m_blinkStep = false;          // a step of the manager's team blink runs
+    float m_blinkTimer = 0.0f;
+    float m_blinkDuration = 0.0f;
+    float m_attackWait = 0.0f;         // set by the attack resolution, awaited by the turn flow
+    float m_characterIndicatorPhase = 0.0f;   // 0, 1, 0, ...
+    int32_t m_characterIndicatorFrame = 0;    // 0, 1, 2, 3, 0, ...
+
 private:
+    // The end of an attack animation: flag and both weapon trails off, idle on.
+    void FinishAttackAnimation();
+    // The ease steps of the frame update (Player_Update.cpp).
+    void MoveWithWallSliding(float dt);
+    void EaseSpeed(float dt);
+    void EaseMP(float dt);
+    void EaseTurn(float dt);
+    void PlayFootsteps(float dt);
+    void PlaceAttachedModel(float dt);
     // The game's GUI image loader, or null.
     GuiImageLoader* GetImageLoader() const;
     void ReleaseImage(int32_t& handle, int32_t none) const;

@@ -199,6 +199,7 @@ public:
     glm::mat4 m_modelMatrix;
     float m_grayScaleRatio = 0.0f;
     float m_alpha = 1.0f;
+    bool m_knockedOut = false;   // set when the wearer's knock-out fall ends
 
     // Part model slots, owned; a failed load leaves an empty model in its slot.
     std::unique_ptr<QbtModel> m_headModel;

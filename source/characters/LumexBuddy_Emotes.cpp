@@ -4,6 +4,7 @@
 #include "characters/LumexBuddy.h"
 
 #include "animation/PartRotation.h"
+#include "animation/PoseAxes.h"
 #include "animation/PhaseClock.h"
 #include "core/GameEnums.h"
 
@@ -16,19 +17,8 @@ namespace {
 using LB = LumexBuddy;
 using Tweens = PhaseTweens<LumexBuddy>;
 
-constexpr glm::vec3 kPlusX {1.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kMinusX {-1.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kPlusY {0.0f, 1.0f, 0.0f};
-constexpr glm::vec3 kMinusY {0.0f, -1.0f, 0.0f};
-constexpr glm::vec3 kPlusZ {0.0f, 0.0f, 1.0f};
-constexpr glm::vec3 kMinusZ {0.0f, 0.0f, -1.0f};
 
 constexpr int kCrawlingRecord = 9;
-
-glm::mat4 Translate(float x, float y, float z)
-{
-    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
-}
 
 glm::mat4 Rotation(float degrees, const glm::vec3& axis)
 {

@@ -3,6 +3,7 @@
 #include "characters/LumexBuddy.h"
 
 #include "animation/PartRotation.h"
+#include "animation/PoseAxes.h"
 #include "animation/PhaseClock.h"
 #include "characters/CharacterEnums.h"
 
@@ -11,16 +12,6 @@
 
 namespace {
 
-constexpr glm::vec3 kPlusX {1.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kMinusX {-1.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kPlusY {0.0f, 1.0f, 0.0f};
-constexpr glm::vec3 kMinusY {0.0f, -1.0f, 0.0f};
-constexpr glm::vec3 kPlusZ {0.0f, 0.0f, 1.0f};
-
-glm::mat4 Translate(float x, float y, float z)
-{
-    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
-}
 
 // The yaw-only turn of a part that follows a share of the head's yaw.
 glm::quat YawShare(const glm::vec3& from, const glm::vec3& to, float share, float weight)

@@ -30,6 +30,7 @@ class TileManager;
 class TrailManager;
 struct CharacterContext;
 struct FloatingText;
+struct SoundEvent;
 
 // A roster character announced by the match server or the online account, made into a character by
 // the manager's update, one at a time.
@@ -168,6 +169,11 @@ public:
     float m_teamBlinkDuration = 0.0f;
 
     std::vector<std::unique_ptr<PendingRosterCharacter>> m_pendingRoster;
+    // Where the characters' sound events go (the audio manager in the game, a recorder in tests);
+    // empty plays nothing.
+    std::function<void(SoundEvent)> m_playSound;
+    // The last character the exploring character sees; null when none (read by the confirm action).
+    Player* m_characterInView = nullptr;
     // Called with a character about to be deleted, so holders outside the manager forget it.
     std::function<void(const Player*)> m_characterDeleted;
 
