@@ -1,10 +1,12 @@
 #include "TeskGame.h"
 
+#include "battle/Player.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
 #include "gui/GuiCanvas.h"
+#include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
@@ -60,6 +62,12 @@ void TeskGame::Render()
             if (m_particleSystem && (m_gameMode != GAME_MODE__LUMEX_BUDDY || RecordShowsParticles(record))) {
                 const ShadowParameters s = GetShadowParameters();
                 m_particleSystem->RenderShadowDepth(s.lightPosition, s.lightTarget, s.extent);
+            }
+            if (m_gameState == GAME_STATE__EXPLORATION && m_characterManager &&
+                m_characterManager->m_currentCharacter) {
+                const ShadowParameters s = GetShadowParameters();
+                m_characterManager->m_currentCharacter->RenderObjectsInViewShadowDepth(s.lightPosition,
+                                                                                        s.lightTarget, s.extent);
             }
             RenderViewerModelShadow();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -342,6 +342,9 @@ public:
     void BumpPassedCharacters();
     // Inside the view cone: nearer than the view distance, within half the cone angle of the facing.
     bool IsPointInView(const glm::vec3& point) const;
+    // The shadow-map pass of the objects in view (their catalogue models at their placement).
+    void RenderObjectsInViewShadowDepth(const glm::vec3& lightPosition, const glm::vec3& lightTarget,
+                                        float shadowExtent) const;
 
     // ---- animation state (Player_AnimationState.cpp) ----
     void SetIdleAnimation(bool on);

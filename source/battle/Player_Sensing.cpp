@@ -7,10 +7,12 @@
 #include "core/Random.h"
 #include "party/CharacterManager.h"
 #include "render/InstanceRenderer.h"
+#include "render/QbtModel.h"
 #include "world/ObjectManager.h"
 #include "world/WorldObject.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
@@ -121,5 +123,21 @@ void Player::BumpPassedCharacters()
             other->m_bumpPhase = 0;
             other->m_bumpValue = 0.0f;
         }
+    }
+}
+
+void Player::RenderObjectsInViewShadowDepth(const glm::vec3& lightPosition, const glm::vec3& lightTarget,
+                                            float shadowExtent) const
+{
+    for (const WorldObject* object : m_objectsInView) {
+        if (!object || !object->catalogueModel) {
+            continue;
+        }
+        glm::mat4 turn(1.0f);
+        MakeEulerRotationMatrix(turn, object->rotation.x, object->rotation.y, object->rotation.z);
+        const glm::mat4 placement = glm::translate(glm::mat4(1.0f), object->position) * turn *
+                                    glm::scale(glm::mat4(1.0f), glm::vec3(object->scale)) *
+                                    glm::translate(glm::mat4(1.0f), glm::vec3(0.5f));
+        object->catalogueModel->RenderShadowDepth(lightPosition, lightTarget, shadowExtent, placement);
     }
 }
