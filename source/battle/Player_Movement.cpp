@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kGravity = 39.24f;
+constexpr float kFallAcceleration = 39.24f;
 constexpr float kRestHeight = 0.225f;   // the feet rest this far above the tile top
 constexpr float kTilezoneReach = 24.0f;
 constexpr int kAnimRunningState = 2;
@@ -144,7 +144,7 @@ void Player::FollowPath()
 
 void Player::UpdatePhysics(float dt)
 {
-    m_velocity.y -= kGravity * dt;
+    m_velocity.y -= kFallAcceleration * dt;
     const glm::vec3 probe = m_position + m_velocity * dt;
     Tile* ground = nullptr;
     float difference = 0.0f;

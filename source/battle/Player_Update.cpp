@@ -28,7 +28,7 @@ namespace {
 constexpr int kSoundMoving = 15;
 constexpr float kIndicatorPulsePeriod = 0.25f;
 
-float Uniform(float a, float b)
+float UniformBetween(float a, float b)
 {
     return a + (b - a) * RandomFraction();
 }
@@ -300,7 +300,7 @@ void Player::EaseTurn(float dt)
 void Player::PlayFootsteps(float dt)
 {
     if (m_moving && m_footstepTimer < 0.0f && !m_jumping) {
-        m_footstepTimer = 0.2f + Uniform(0.0f, 0.025f);
+        m_footstepTimer = 0.2f + UniformBetween(0.0f, 0.025f);
         PlaySoundEvent(BuildSoundEvent(kSoundMoving));
     } else {
         m_footstepTimer -= dt;
@@ -319,12 +319,12 @@ void Player::EmitDustPuffs(float dt)
         return;
     }
     for (int i = 0; i < 10; ++i) {
-        const glm::vec3 position = m_position + glm::vec3(Uniform(-0.25f, 0.25f), 0.0f, Uniform(-0.25f, 0.25f));
-        const glm::vec3 velocity = glm::vec3(Uniform(-0.75f, 0.75f) * 0.25f, Uniform(0.0f, 0.25f) * 0.25f,
-                                             Uniform(-0.75f, 0.75f) * 0.25f) -
+        const glm::vec3 position = m_position + glm::vec3(UniformBetween(-0.25f, 0.25f), 0.0f, UniformBetween(-0.25f, 0.25f));
+        const glm::vec3 velocity = glm::vec3(UniformBetween(-0.75f, 0.75f) * 0.25f, UniformBetween(0.0f, 0.25f) * 0.25f,
+                                             UniformBetween(-0.75f, 0.75f) * 0.25f) -
                                    m_facing * m_speedFactor * 0.5f;
-        const float lifetime = Uniform(0.35f, 0.7f);
-        const float delay = RandomUInt32() % 11 > 4 ? Uniform(0.0f, 0.3f) : 0.0f;
+        const float lifetime = UniformBetween(0.35f, 0.7f);
+        const float delay = RandomUInt32() % 11 > 4 ? UniformBetween(0.0f, 0.3f) : 0.0f;
         m_particleSystem->SpawnParticle(position, glm::vec3(0.0f), velocity, glm::vec4(1.0f), 0.04f, lifetime, delay,
                                         false, false);
     }
