@@ -8,6 +8,7 @@
 #include "characters/CharacterEnums.h"
 #include "core/GuiImageLoader.h"
 #include "party/CharacterManager.h"
+#include "render/QbtModel.h"
 #include "world/Tile.h"
 
 #include <benchmark/benchmark.h>

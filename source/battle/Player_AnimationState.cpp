@@ -60,6 +60,22 @@ int WeaponClassIn(Equipment* const* equipment, int slot)
     return equipment[slot] ? equipment[slot]->weaponClass : -1;
 }
 
+// The bow and casting poses: raise over the pose duration, hold for holdFactor times it, lower over
+// it. True in the update that ends the lowering (the phase is back at 0).
+bool AdvanceRaiseHoldLower(Player& p, float holdFactor, float dt)
+{
+    const float length = p.m_attackPhase == 1 ? holdFactor * p.m_weaponPoseDuration : p.m_weaponPoseDuration;
+    if (AdvancePhaseClock(p.m_weaponPoseTimer, length, dt)) {
+        return false;
+    }
+    if (p.m_attackPhase < 2) {
+        ++p.m_attackPhase;
+        return false;
+    }
+    p.m_attackPhase = 0;
+    return true;
+}
+
 } // namespace
 
 void Player::SetIdleAnimation(bool on)
@@ -289,16 +305,9 @@ void Player::UpdateRangedAttackAnimation(float dt)
     if (!m_attackAnimationRunning) {
         return;
     }
-    const float length = m_attackPhase == 1 ? 3.0f * m_weaponPoseDuration : m_weaponPoseDuration;
-    if (AdvancePhaseClock(m_weaponPoseTimer, length, dt)) {
-        return;
+    if (AdvanceRaiseHoldLower(*this, 3.0f, dt)) {
+        FinishAttackAnimation();
     }
-    if (m_attackPhase < 2) {
-        ++m_attackPhase;
-        return;
-    }
-    m_attackPhase = 0;
-    FinishAttackAnimation();
 }
 
 void Player::UpdateSpellAttackAnimation(float dt)
@@ -314,16 +323,9 @@ void Player::UpdateSpellAttackAnimation(float dt)
         FinishAttackAnimation();
         return;
     }
-    const float length = m_attackPhase == 1 ? 7.0f * m_weaponPoseDuration : m_weaponPoseDuration;
-    if (AdvancePhaseClock(m_weaponPoseTimer, length, dt)) {
-        return;
+    if (AdvanceRaiseHoldLower(*this, 7.0f, dt)) {
+        FinishAttackAnimation();
     }
-    if (m_attackPhase < 2) {
-        ++m_attackPhase;
-        return;
-    }
-    m_attackPhase = 0;
-    FinishAttackAnimation();
 }
 
 // ---- defending and charges ----
@@ -335,13 +337,45 @@ void Player::StartDefending()
     PlaySoundEvent(BuildSoundEvent(kSoundDefense));
 }
 
-void Player::SetChargingSpell(bool on)
+namespace {
+
+// Sets a charge flag; true only when it has just been switched on (the same value changes nothing).
+bool SwitchChargeOn(bool& flag, bool on)
 {
-    if (on == m_chargingSpell) {
+    if (on == flag) {
+        return false;
+    }
+    flag = on;
+    return on;
+}
+
+// What every charge does once its own state is set: idle off, its animation state, the sound.
+void EnterCharge(Player& p, int state)
+{
+    p.SetIdleAnimation(false);
+    p.m_animationState = state;
+    p.m_chargeAnimation = state;
+    p.PlaySoundEvent(p.BuildSoundEvent(kSoundChargeAbility));
+}
+
+// The bow and sword charges: phase 0 on the shared weapon-pose clock, every angle back to 0.
+void StartWeaponCharge(Player& p, bool& flag, int32_t& phase, bool on, int state)
+{
+    if (!SwitchChargeOn(flag, on)) {
         return;
     }
-    m_chargingSpell = on;
-    if (!on) {
+    phase = 0;
+    p.m_weaponPoseTimer = 0.0f;
+    p.m_weaponPoseDuration = 0.25f;
+    p.m_armPitch = p.m_armYaw = p.m_armRoll = p.m_torsoTwist = p.m_torsoLean = 0.0f;
+    EnterCharge(p, state);
+}
+
+} // namespace
+
+void Player::SetChargingSpell(bool on)
+{
+    if (!SwitchChargeOn(m_chargingSpell, on)) {
         return;
     }
     m_chargeSpellPhase = 0;
@@ -349,48 +383,17 @@ void Player::SetChargingSpell(bool on)
     m_chargeSpellSway = 0.0f;
     m_chargeSpellTimer = 0.0f;
     m_chargeSpellPhaseDuration = 0.5f;
-    SetIdleAnimation(false);
-    m_animationState = kAnimChargeSpell;
-    m_chargeAnimation = kAnimChargeSpell;
-    PlaySoundEvent(BuildSoundEvent(kSoundChargeAbility));
+    EnterCharge(*this, kAnimChargeSpell);
 }
 
 void Player::SetChargingBow(bool on)
 {
-    if (on == m_chargingBow) {
-        return;
-    }
-    m_chargingBow = on;
-    if (!on) {
-        return;
-    }
-    m_chargeBowPhase = 0;
-    m_weaponPoseTimer = 0.0f;
-    m_weaponPoseDuration = 0.25f;
-    m_armPitch = m_armYaw = m_armRoll = m_torsoTwist = m_torsoLean = 0.0f;
-    SetIdleAnimation(false);
-    m_animationState = kAnimChargeBow;
-    m_chargeAnimation = kAnimChargeBow;
-    PlaySoundEvent(BuildSoundEvent(kSoundChargeAbility));
+    StartWeaponCharge(*this, m_chargingBow, m_chargeBowPhase, on, kAnimChargeBow);
 }
 
 void Player::SetChargingSword(bool on)
 {
-    if (on == m_chargingSword) {
-        return;
-    }
-    m_chargingSword = on;
-    if (!on) {
-        return;
-    }
-    m_chargeSwordPhase = 0;
-    m_weaponPoseTimer = 0.0f;
-    m_weaponPoseDuration = 0.25f;
-    m_armPitch = m_armYaw = m_armRoll = m_torsoTwist = m_torsoLean = 0.0f;
-    SetIdleAnimation(false);
-    m_animationState = kAnimChargeSword;
-    m_chargeAnimation = kAnimChargeSword;
-    PlaySoundEvent(BuildSoundEvent(kSoundChargeAbility));
+    StartWeaponCharge(*this, m_chargingSword, m_chargeSwordPhase, on, kAnimChargeSword);
 }
 
 void Player::UpdateChargingSpellAnimation(float dt)
