@@ -304,3 +304,41 @@ TEST_F(GridFixture, CharacterWalksThreeCellsUpAHalfStepAndRestsCentredOnTheLast)
     EXPECT_TRUE(p->m_idleOn);
     EXPECT_GE(CountSounds(15), 2);   // footsteps on the way
 }
+
+TEST_F(GridFixture, ManaEaseStaysWithinZeroAndTheMaximumAndTurnsWaitForTheHitDelay)
+{
+    BuildFlat(3, 3);
+    Player* p = AddCharacter(1, 1);
+    const float maximum = p->GetMaxMP();
+    for (float change : {-3.0f * maximum, 3.0f * maximum}) {
+        SCOPED_TRACE(change);
+        p->m_progress.m_mp = 0.5f * maximum;
+        p->m_mpEaseActive = true;
+        p->m_mpEaseStart = p->m_progress.m_mp;
+        p->m_mpEaseChange = change;
+        p->m_mpEaseDelay = 0.0f;
+        p->m_mpEaseDelayTimer = 0.0f;
+        p->m_mpEaseElapsed = 0.0f;
+        p->m_mpEaseDuration = 0.5f;
+        for (int i = 0; i < 40; ++i) {
+            p->Update(0.05f);
+            ASSERT_GE(p->m_progress.m_mp, 0.0f);
+            ASSERT_LE(p->m_progress.m_mp, maximum);
+        }
+        EXPECT_EQ(p->m_progress.m_mp, change < 0.0f ? 0.0f : maximum);
+        EXPECT_FALSE(p->m_mpEaseActive);
+    }
+
+    // A turn asked for while a hit's delay runs starts only once the delay is over.
+    p->StartHitReaction(5.0f, 0.5f, glm::vec3(1.0f, 0.0f, 0.0f), false, false, nullptr, 0, false, false, false);
+    const glm::vec3 facing = p->m_facing;
+    EXPECT_GT(p->TurnTowardDirection(-facing), 0.0f);
+    for (int i = 0; i < 8; ++i) {
+        p->Update(0.05f);
+    }
+    EXPECT_EQ(p->m_facing, facing);
+    for (int i = 0; i < 30; ++i) {
+        p->Update(0.05f);
+    }
+    EXPECT_NEAR(glm::dot(p->m_facing, -facing), 1.0f, 1e-4f);
+}

@@ -177,3 +177,89 @@ TEST_F(GridFixture, SoundProfileReportsTileRaceControlAndEquipment)
     EXPECT_EQ(armed.currentCharacter.equipment.weaponLeft.weaponClass, WEAPON_CLASS__SHIELD);
     p->m_equipment[EQUIPMENT_TYPE__WEAPON_LEFT] = nullptr;
 }
+
+TEST_F(GridFixture, SkillRangesByShapeWithTheChemistBonusAndEmptyTilesOnly)
+{
+    BuildFlat(13, 13);
+    Player* p = AddCharacter(6, 6);
+    manager.m_currentCharacter = p;
+    Skill skill;
+    skill.m_targetsTeam1 = true;
+    p->m_selectedSkill = &skill;
+    struct Case {
+        const char* name;
+        int shape;
+        int range;
+        int outer;
+        int kind;
+        int characterClass;
+        size_t tiles;
+    };
+    const Case cases[] = {
+        {"diamond 2", 0, 2, 0, 0, CHARACTER_CLASS__SQUIRE, 12},
+        {"cross 3", 1, 3, 0, 0, CHARACTER_CLASS__SQUIRE, 12},
+        {"ring 2 to 4", 2, 2, 4, 0, CHARACTER_CLASS__SQUIRE, 28},
+        {"chemist item diamond 2", 0, 2, 0, kSkillKindItemUse, CHARACTER_CLASS__CHEMIST, 60},
+        {"item diamond 2 of another class", 0, 2, 0, kSkillKindItemUse, CHARACTER_CLASS__SQUIRE, 12},
+        {"unknown shape", 5, 2, 0, 0, CHARACTER_CLASS__SQUIRE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        skill.m_rangeShape = c.shape;
+        skill.m_range = c.range;
+        skill.m_outerRange = c.outer;
+        skill.m_kind = c.kind;
+        p->m_class = c.characterClass;
+        p->CalculateAttackTiles();
+        EXPECT_EQ(tiles->m_attackTiles.size(), c.tiles);
+    }
+
+    // Empty tiles only: an enemy's tile is left out, the own tile stays when the skill also targets self.
+    Player* enemy = AddCharacter(7, 6, 1);
+    skill.m_rangeShape = 0;
+    skill.m_range = 1;
+    skill.m_kind = 0;
+    skill.m_targetsEmptyTiles = true;
+    skill.m_targetsSelf = true;
+    p->CalculateAttackTiles();
+    const Offsets listed = ListOffsets(tiles->m_attackTiles, 6, 6);
+    EXPECT_EQ(listed, (Offsets {{0, 0}, {-1, 0}, {0, -1}, {0, 1}}));
+    EXPECT_EQ(listed.count({enemy->m_tile->gridCoords[0] - 6, 0}), 0u);
+    p->m_selectedSkill = nullptr;
+}
+
+TEST_F(GridFixture, TravelSlidesAlongAWallAndStopsAgainstItHeadOn)
+{
+    BuildGrid(6, 6, [](int x, int) { return x == 3 ? 2.0f : 0.0f; });
+    Player* p = AddCharacter(2, 2);
+    const glm::vec3 start = p->m_position + glm::vec3(0.9f, 0.0f, 0.0f);   // 0.3 from the wall
+    struct Case {
+        const char* name;
+        glm::vec3 direction;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"diagonal", glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)), true},
+        {"head-on", glm::vec3(1.0f, 0.0f, 0.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->m_position = start;
+        p->m_velocity = glm::vec3(0.0f);
+        p->m_moving = true;
+        p->m_speedFactor = 1.0f;
+        p->m_speedTarget = 1.0f;
+        p->m_speedEaseTimer = 1.0f;
+        p->m_moveDirection = c.direction;
+        glm::vec3 facing = c.direction;
+        p->SetFacingDirection(facing);
+        p->Update(0.02f);
+        EXPECT_NEAR(p->m_position.x, start.x, 1e-5f);   // never into the wall
+        if (c.slides) {
+            EXPECT_NEAR(p->m_position.z, start.z + 11.0f * 0.02f * c.direction.z, 1e-4f);
+        } else {
+            EXPECT_NEAR(p->m_position.z, start.z, 1e-5f);
+        }
+    }
+    p->m_moving = false;
+}
