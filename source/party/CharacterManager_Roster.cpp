@@ -296,6 +296,9 @@ void CharacterManager::ForgetCharacter(const Player* character)
     if (m_placingCharacter == character) {
         m_placingCharacter = nullptr;
     }
+    if (m_characterInView == character) {
+        m_characterInView = nullptr;
+    }
     for (const std::vector<Player*>* list : {&m_characters, &m_partyRoster, &m_opponentRoster}) {
         for (Player* p : *list) {
             if (p->m_attackingCharacter == character) {

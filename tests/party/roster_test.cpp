@@ -158,6 +158,7 @@ TEST_F(RosterFixture, MatchStartClearingLeavesNoPointerToADeletedCharacter)
     manager.m_currentCharacter = first;
     manager.m_placingCharacter = second;
     manager.m_placementCharacters = {second};
+    manager.m_characterInView = second;
     mapCharacter->m_attackingCharacter = first;
     opponent->m_tauntedByCharacter = second;
     std::vector<const Player*> told;
@@ -167,6 +168,7 @@ TEST_F(RosterFixture, MatchStartClearingLeavesNoPointerToADeletedCharacter)
     EXPECT_EQ(manager.GetPartyRosterCount(), 0);
     EXPECT_EQ(manager.m_currentCharacter, nullptr);
     EXPECT_EQ(manager.m_placingCharacter, nullptr);
+    EXPECT_EQ(manager.m_characterInView, nullptr);
     EXPECT_TRUE(manager.m_placementCharacters.empty());
     EXPECT_EQ(mapCharacter->m_attackingCharacter, nullptr);
     EXPECT_EQ(opponent->m_tauntedByCharacter, nullptr);
