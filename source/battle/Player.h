@@ -371,7 +371,7 @@ public:
                           Skill* skill, int element, bool skillEffectLanded, bool elementEffectLanded, bool areaHit);
     void UpdateHitReactionAnimation(float dt);
     void UpdateKnockOutAnimation(float dt);
-    bool IsAirborne() const { return m_jumping || m_falling; }
+    bool IsAirborne() const { return m_jumping; }   // in a jump, from take-off to landing
 
     // ---- the tile grid's seam (Player_Grid.cpp) ----
     bool IsRemoved() const override { return m_removed; }
