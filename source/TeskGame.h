@@ -39,6 +39,7 @@ class Notification;
 }
 class Camera;
 class CharacterManager;
+class CharacterOverlaySink;
 class FloatingTextManager;
 class GuiImageLoader;
 class InstanceRenderer;
@@ -599,6 +600,15 @@ public:
     // Init step 21: the manager with its services, linked to the tile manager. Shutdown step 3.
     void CreateCharacterManager();
     void DestroyCharacterManager();
+    CharacterOverlaySink* m_characterOverlays = nullptr;   // the characters' overhead texts and images
+    // The characters' frame passes: water masks (render step 11.3), facing arrows and turn marker
+    // (world scene step 4.2-4.3), movement path and preview (5), objects in view (7-8), and the
+    // overhead markers (render step 12).
+    void RenderCharacterMasks();
+    void RenderCharacterIndicators();
+    void RenderCharacterMovementPath();
+    void RenderOwnedObjectsOfCurrentCharacter();
+    void RenderCharacterOverlays();
 
     // ---- particles, trails, floating texts and screen effects (TeskGame_Effects.cpp) ----
     ParticleSystem* m_particleSystem = nullptr;
@@ -628,6 +638,7 @@ public:
     void RenderWorldScene(bool transparency);
     // Range highlights and cursor selectors over the battle grid, when the state shows them.
     void RenderGridOverlays();
+    void RenderRangeAndCursor();
     void RenderViewerScene(bool transparency);
     void RenderPartyRosterScene();
     // The collection record the viewer shows, or null.

@@ -1,13 +1,53 @@
-// The game object's battle characters: the character manager and what its characters read of the game.
+// The game object's battle characters: the character manager, what its characters read of the game,
+// and the characters' parts of the frame render.
 #include "TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/SoundEvent.h"
+#include "battle/Player.h"
+#include "characters/CharacterOverlays.h"
+#include "core/Camera.h"
+#include "gui/GuiCanvas.h"
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
+#include "render/ModelDrawLog.h"
 #include "world/TileManager.h"
 
 #include <algorithm>
+
+namespace {
+
+// The characters' overhead texts in the outlined title fonts, their images as GUI images.
+class GameCharacterOverlays : public CharacterOverlaySink {
+public:
+    explicit GameCharacterOverlays(TeskGame& game) : m_game(game) {}
+
+    void DrawOverlay(const OverlayItem& item) override
+    {
+        if (item.isImage) {
+            const OverlayImage& i = item.image;
+            // Centre from the bottom-left to a top-left corner from the top-left.
+            const float top = static_cast<float>(m_game.m_windowHeight) - i.centre.y - i.size.y * 0.5f;
+            m_game.DrawGuiImage(i.centre.x - i.size.x * 0.5f, top, i.size.x, i.size.y, i.alpha, i.image);
+            return;
+        }
+        const OverlayText& t = item.text;
+        m_game.DrawOutlinedText("screenloggercoolot", "screenloggercoolbackot", t.size,
+                                GuiColour {t.back.r, t.back.g, t.back.b, t.back.a},
+                                GuiColour {t.face.r, t.face.g, t.face.b, t.face.a}, t.anchor.x, t.anchor.y,
+                                t.text.c_str(), t.align == OVERLAY_ALIGN__CENTRE, t.align == OVERLAY_ALIGN__RIGHT);
+    }
+    int GetStatusEffectIcon(int statusEffect) const override { return m_game.GetStatusEffectIcon(statusEffect); }
+
+private:
+    TeskGame& m_game;
+};
+
+constexpr glm::vec4 kOwnedObjectOutline {1.0f, 1.0f, 1.0f, 1.0f};
+// A character's stencil reference: its index + 2 (0 is the clear value, 1 is left free).
+constexpr int kCharacterStencilBase = 2;
+
+} // namespace
 
 void TeskGame::CreateCharacterManager()
 {
@@ -27,6 +67,9 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.listTab = &m_listTab;
     m_characterContext.gameMode = &m_gameMode;
     m_characterContext.mapName = &m_mapName;
+    m_characterContext.turnState = &m_turnState;
+    m_characterOverlays = new GameCharacterOverlays(*this);
+    m_characterContext.overlays = m_characterOverlays;
 
     m_characterManager = new CharacterManager(m_renderer, m_tileManager, m_camera);
     m_characterManager->m_particleSystem = m_particleSystem;
@@ -65,4 +108,88 @@ void TeskGame::DestroyCharacterManager()
     m_clearPartyRoster = nullptr;
     delete m_characterManager;
     m_characterManager = nullptr;
+    m_characterContext.overlays = nullptr;
+    delete m_characterOverlays;
+    m_characterOverlays = nullptr;
+}
+
+void TeskGame::RenderCharacterMasks()
+{
+    if (!m_characterManager || !m_camera || !m_light) {
+        return;
+    }
+    const ShadowParameters s = GetShadowParameters();
+    for (Player* character : m_characterManager->m_characters) {
+        if (m_gameState == GAME_STATE__SETUP_BATTLE && character->IsAIControlled()) {
+            continue;
+        }
+        character->RenderMask(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.shadowMap);
+    }
+}
+
+void TeskGame::RenderCharacterIndicators()
+{
+    if (!m_characterManager || !m_camera || !m_light) {
+        return;
+    }
+    const ShadowParameters s = GetShadowParameters();
+    for (Player* character : m_characterManager->m_characters) {
+        character->RenderDirectionIndicator(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
+    }
+    Player* current = m_characterManager->m_currentCharacter;
+    if (current && !current->IsAIControlled() && m_turnState == TURN_STATE__NO_ACTION &&
+        m_gameState != GAME_STATE__SETUP_BATTLE && m_gameMode != GAME_MODE__MAP_EDITOR && NoRevealRunning()) {
+        current->RenderCharacterIndicator(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
+    }
+}
+
+void TeskGame::RenderCharacterMovementPath()
+{
+    Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+    if (!current || m_turnState != TURN_STATE__MOVEMENT || !m_camera || !m_light) {
+        return;
+    }
+    const ShadowParameters s = GetShadowParameters();
+    // The preview faces along the path the arrows have just left in the tile manager.
+    current->RenderTargetArrows(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
+    current->RenderMovePreview(*m_camera, *m_light, s.lightPosition, s.lightTarget);
+}
+
+void TeskGame::RenderOwnedObjectsOfCurrentCharacter()
+{
+    Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+    const bool exploring = current && m_gameState == GAME_STATE__EXPLORATION && m_camera && m_light;
+    const int reference = current ? current->m_characterIndex + kCharacterStencilBase : 0;
+    // 7. Their outline, then 8. the state the lit passes expect, and the objects themselves.
+    if (exploring) {
+        current->RenderOwnedObjectsOutline(*m_camera, kOwnedObjectOutline, reference);
+    }
+    SetPassStencilMask(0xFF);
+    SetPassDepthTest(true);
+    if (exploring) {
+        const ShadowParameters s = GetShadowParameters();
+        current->RenderOwnedObjects(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.shadowMap, reference);
+    }
+}
+
+void TeskGame::RenderCharacterOverlays()
+{
+    if (!m_characterManager || !m_camera || m_battleWon || m_battleLost || m_gameState == GAME_STATE__SETUP_BATTLE ||
+        m_gameMode == GAME_MODE__MAP_EDITOR || m_gameMode == GAME_MODE__PARTY_ROSTER || !NoRevealRunning()) {
+        return;
+    }
+    if (m_gameState == GAME_STATE__EXPLORATION || m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE ||
+        m_gameState == GAME_STATE__DIALOG) {
+        return;
+    }
+    // A canvas frame of its own, as the floating texts have, so the frame's fades cover the markers.
+    if (m_guiCanvas) {
+        m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
+    }
+    for (Player* character : m_characterManager->m_characters) {
+        character->RenderDefendLabel(*m_camera);
+    }
+    if (m_guiCanvas) {
+        m_guiCanvas->EndFrame();
+    }
 }

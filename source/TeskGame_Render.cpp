@@ -107,6 +107,7 @@ void TeskGame::Render()
     }
 
     // 12. Character overlays.
+    RenderCharacterOverlays();
     // 13. Letterbox bars.
     QueueLetterboxBars();
     // 14. Banner and HUD quads, once the tiles have risen into place.

@@ -138,6 +138,7 @@ void TeskGame::RenderPostProcessing()
             glClearColor(clear[0], clear[1], clear[2], clear[3]);
             glEnable(GL_DEPTH_TEST);
             RenderViewerModelMask();
+            RenderCharacterMasks();
             RenderInstanceMasks();
             if (m_particleSystem && m_light) {
                 const ShadowParameters s = GetShadowParameters();

@@ -62,8 +62,12 @@ void TeskGame::RenderWorldScene(bool transparency)
         const ShadowParameters s = GetShadowParameters();
         m_particleSystem->Render(*m_camera, *m_light, s.lightPosition, s.lightTarget, s.extent, s.shadowMap);
     }
-    // 4. Grid overlays.
+    // 4. Grid overlays, with the characters' facing arrows and turn marker.
     RenderGridOverlays();
+    // 5. The acting character's path and move preview.
+    RenderCharacterMovementPath();
+    // 7.-8. The objects the exploring character can reach.
+    RenderOwnedObjectsOfCurrentCharacter();
     // 10. Translucent instances last, over everything opaque.
     if (transparency) {
         RenderInstances(true);
@@ -74,9 +78,15 @@ void TeskGame::RenderGridOverlays()
 {
     const bool hiddenState = m_gameState == GAME_STATE__EXPLORATION ||
                              m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE || m_gameState == GAME_STATE__DIALOG;
-    if (!m_tileManager || m_hideGui || hiddenState) {
+    if (!m_tileManager || m_hideGui || hiddenState || m_battleWon || m_battleLost) {
         return;
     }
+    RenderRangeAndCursor();
+    RenderCharacterIndicators();
+}
+
+void TeskGame::RenderRangeAndCursor()
+{
     const bool noReveal = NoRevealRunning();
     const bool effectTurn = m_turnState == TURN_STATE__CHARGED_ATTACK || m_turnState == TURN_STATE__POISON ||
                             m_turnState == TURN_STATE__BURN || m_turnState == TURN_STATE__REGEN;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+class CharacterOverlaySink;
 class GuiImageLoader;
 class ItemManager;
 class LumexBuddyDatabase;
@@ -24,6 +25,9 @@ struct CharacterContext {
     const LumexBuddyContext* lumexBuddyContext = nullptr;   // handed to the attached models
     const int* gameMode = nullptr;               // the game's GameMode
     std::string* mapName = nullptr;              // the game's current map folder; the explorer's zone sets it
+    // What the draw passes, markers and overlays read.
+    const int* turnState = nullptr;              // the game's TurnState
+    CharacterOverlaySink* overlays = nullptr;    // where overhead texts and images go; none: not drawn
 
     // The equipment-change menu as the stat preview reads it.
     const bool* equipChangeOpen = nullptr;       // the equipment-change list is open
@@ -37,6 +41,7 @@ struct CharacterContext {
     bool IsMultiplayerMatch() const { return multiplayerMatch && *multiplayerMatch; }
     int GetGameState() const { return gameState ? *gameState : 0; }
     int GetGameMode() const { return gameMode ? *gameMode : 0; }
+    int GetTurnState() const { return turnState ? *turnState : 0; }
     GuiImageLoader* GetGuiImageLoader() const { return guiImageLoader ? *guiImageLoader : nullptr; }
     SkillDatabase* GetSkillDatabase() const { return skillDatabase ? *skillDatabase : nullptr; }
     ItemManager* GetItemManager() const { return itemManager ? *itemManager : nullptr; }

@@ -11,7 +11,8 @@
 // Player_Stats.cpp (class, level, job points, derived stats, learned skills, display names),
 // Player_Status.cpp (status queries, turn permissions, battle reset), Player_Grid.cpp (the grid seam),
 // Player_ModelConfig.cpp (.config files and part models), Player_Equipment.cpp (equipment and pet),
-// Player_SpecialSkills.cpp (race and pet skills).
+// Player_SpecialSkills.cpp (race and pet skills); under source/characters: Player_Render.cpp (the draw
+// passes) and Player_Markers.cpp (scene markers, health bar and overhead markers).
 
 #include "AudioManager/SoundEventCharacterSource.h"
 #include "core/Easing.h"
@@ -34,6 +35,7 @@ class CharacterManager;
 class Equipment;
 class GuiImageLoader;
 struct FloatingText;
+struct Light;
 class LumexBuddy;
 class ObjectManager;
 class ParticleSystem;
@@ -389,6 +391,38 @@ public:
     void PlaceAt(const glm::vec3& point) override;
     AreaPreviewRule GetAreaPreview() const override;
 
+    // ---- draw passes (characters/Player_Render.cpp) ----
+    // Nothing is drawn for a character on a hidden tile, at opacity 0.001 or less, or removed. The lit
+    // and outline passes leave the stencil and depth state they set; the shadow extent is the camera
+    // distance + 2.
+    bool IsHiddenByTile() const;    // its tile is still hidden or its tile instance is not shown
+    bool SkipsDrawPasses() const;   // the four passes draw nothing
+    void RenderLit(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
+                   uint32_t shadowMap, int stencilReference);
+    void RenderOutline(const Camera& camera, const glm::vec4& colour, int stencilReference);
+    void RenderShadowDepth(const Camera& camera, const glm::vec3& lightEye, const glm::vec3& lightTarget);
+    void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
+                    uint32_t shadowMap);
+    // The interactable objects in view of the exploring character.
+    void RenderOwnedObjectsOutline(const Camera& camera, const glm::vec4& colour, int stencilReference);
+    void RenderOwnedObjects(const Camera& camera, const Light& light, const glm::vec3& lightEye,
+                            const glm::vec3& lightTarget, uint32_t shadowMap, int stencilReference);
+
+    // ---- scene markers and overlays (characters/Player_Markers.cpp) ----
+    void RenderDirectionIndicator(const Camera& camera, const Light& light, const glm::vec3& lightEye,
+                                  const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
+    void RenderCharacterIndicator(const Camera& camera, const Light& light, const glm::vec3& lightEye,
+                                  const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
+    // The path to the target tile; leaves the path in the tile manager for RenderMovePreview.
+    void RenderTargetArrows(const Camera& camera, const Light& light, const glm::vec3& lightEye,
+                            const glm::vec3& lightTarget, float shadowExtent, uint32_t shadowMap);
+    void RenderMovePreview(const Camera& camera, const Light& light, const glm::vec3& lightEye,
+                           const glm::vec3& lightTarget);
+    // HP and MP bars into the renderer's screen rectangles, their numbers through the context's overlays.
+    void RenderHealthBar(const Camera& camera, float alpha);
+    // Knock-out countdown, "DEFEND", charge marker and status icons.
+    void RenderDefendLabel(const Camera& camera);
+
     // ======== the record, in member order ========
 
     // 1. Services, not owned. The constructor takes the renderer and the manager; the creator copies
@@ -671,6 +705,12 @@ public:
     float m_directionPulseTimer = 0.0f;
     float m_characterIndicatorTimer = 0.0f;
     float m_characterIndicatorDuration = 0.25f;
+    // Read and written by the marker passes: the pulse half's length, the turn marker's bob phase
+    // (0 rising) and quarter turn (0 to 3), and its bob as last drawn.
+    float m_directionPulseDuration = 0.25f;
+    float m_characterIndicatorBobPhase = 0.0f;
+    int32_t m_characterIndicatorQuarter = 0;
+    float m_characterIndicatorBob = 0.0f;
 
     // 15. World and exploration.
     Tilezone* m_tilezone = nullptr;

@@ -43,6 +43,15 @@ struct OverlayItem {
     OverlayText text;
 };
 
+// Where a character's overlay texts and images go: the game's outlined title text and GUI images, and
+// the icon of each status effect. Tests record what arrives.
+class CharacterOverlaySink {
+public:
+    virtual ~CharacterOverlaySink() = default;
+    virtual void DrawOverlay(const OverlayItem& item) = 0;
+    virtual int GetStatusEffectIcon(int statusEffect) const = 0;
+};
+
 // The fill share of a value: 0 for a maximum of 0 or less, else value / maximum within [0, 1].
 float BarRatio(float value, float maximum);
 

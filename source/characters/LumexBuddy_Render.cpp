@@ -1,6 +1,7 @@
 // The model's five draw passes: one walk over the parts whose differences per pass are data.
 #include "characters/LumexBuddy.h"
 
+#include "battle/Player.h"
 #include "characters/LumexBuddyContext.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/GameEnums.h"
@@ -173,10 +174,13 @@ private:
         for (QbtModel* part : parts) {
             Draw(part, c.base, c.body);
         }
-        // The owner's helmet offset joins the hat's once battle characters wear models.
+        // The record's hat offset, then the worn helmet's own placement.
         glm::mat4 hat = c.base;
         if (m.m_record) {
             hat = hat * Translate(m.m_scale * m.m_record->m_hatOffset);
+        }
+        if (m.m_owner) {
+            hat = hat * Translate(m.m_owner->m_helmPivot);
         }
         Draw(m.m_hatModel.get(), hat, c.body);
     }
