@@ -8,6 +8,7 @@
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"
 #include "render/InstanceRenderer.h"
+#include "render/QbtModel.h"
 #include "render/RecordingModelDraws.h"
 #include "render/Renderer.h"
 #include "skills/SkillEnums.h"

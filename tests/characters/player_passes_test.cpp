@@ -8,6 +8,7 @@
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "render/InstanceRenderer.h"
+#include "render/QbtModel.h"
 #include "render/RecordingModelDraws.h"
 #include "skills/SkillEnums.h"
 #include "support/VectorExpect.h"
