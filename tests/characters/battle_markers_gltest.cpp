@@ -1,0 +1,137 @@
+// A battle character's markers in the running game (under Xvfb): while it moves, the grey, translucent
+// preview of it stands on the tile under the cursor with the arrow head in front of it; once the
+// turn state leaves Movement both are gone from the frame.
+#include "TeskGame.h"
+#include "battle/Player.h"
+#include "core/Camera.h"
+#include "core/ProgramEntry.h"
+#include "party/CharacterManager.h"
+#include "render/Renderer.h"
+#include "support/TestSupport.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+#include "world/WorldEnums.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+struct BattleMarkersInGame : testing::Test {
+    testsupport::ScopedRuntimeDir runtime;
+    testsupport::ScopedTempDir work;
+
+    void SetUp() override
+    {
+        testsupport::KeepGraphicsDriverLoaded();
+        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+    }
+};
+
+// The RGB of a square of pixels around (x, y), row by row.
+std::vector<int> Block(int x, int y, int half)
+{
+    const int side = 2 * half + 1;
+    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x - half, y - half, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<int> out;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        out.push_back(rgba[i] + rgba[i + 1] + rgba[i + 2]);
+    }
+    return out;
+}
+
+int CountChanged(const std::vector<int>& a, const std::vector<int>& b)
+{
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        changed += std::abs(a[i] - b[i]) > 30;
+    }
+    return changed;
+}
+
+} // namespace
+
+TEST_F(BattleMarkersInGame, TheMovePreviewAndArrowHeadStandOnTheTargetTileWhileMoving)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    Player* hero = nullptr;
+    glm::ivec2 preview(0), head(0);
+    std::vector<int> moving, moved, headMoving, headMoved;
+    bool built = false;
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        TileManager& tiles = *game.m_tileManager;
+        if (frame == 0) {
+            game.m_gameMode = GAME_MODE__GAME;
+            game.m_gameState = GAME_STATE__BATTLE;
+            game.m_turnState = TURN_STATE__MOVEMENT;
+            game.m_mouseControls = false;
+            tiles.CreateGrid(3, 1);
+            tiles.AllocateTileCache(3, 1);
+            Tilezone* zone = tiles.CreateTilezone(glm::vec3(0.0f), 0, 0, false);
+            const std::string model = tiles.GetRandomTilesetModelName(TILESET__STONE, 0);
+            for (int x = 0; x < 3; ++x) {
+                Tile* t = tiles.CreateTile(model, tiles.GridToWorld(x, 0), glm::vec3(0.0f), 0.075f, x, 0, -1, false,
+                                           TILESET__STONE);
+                if (!t) {
+                    game.m_quitRequested = true;
+                    return;
+                }
+                zone->tiles.push_back(t);
+                tiles.SetGridTile(x, 0, t);
+            }
+            tiles.BuildMovementGraph();
+            tiles.m_revealFinishTime = 0.0f;
+            CharacterManager& manager = *game.m_characterManager;
+            hero = manager.CreateCharacter("player/warrior", "portrait_2", "hero", 0, 0, 0, 2.5f, glm::vec4(1.0f), -1);
+            manager.m_characters.push_back(hero);
+            manager.m_currentCharacter = hero;
+            hero->m_tile = tiles.GetTileAt(0, 0);
+            hero->m_currentNode = 0;
+            hero->m_position = hero->m_tile->position;
+            tiles.m_movementTiles = {tiles.GetTileAt(1, 0)};
+            tiles.SetCursorGridPosition(1, 0);
+            const glm::vec3 target = tiles.GetTileAt(1, 0)->position;
+            game.m_camera->LookAt(target + glm::vec3(0.0f, 4.0f, -9.0f), target + glm::vec3(0.0f, 1.5f, 0.0f),
+                                  glm::vec3(0.0f, 1.0f, 0.0f));
+            built = true;
+            return;
+        }
+        const glm::vec3 target = tiles.GetTileAt(1, 0)->position;
+        // The preview's chest (it stands 0.225 above the tile) and the arrow head 0.45 above it.
+        const glm::vec3 p = game.m_renderer->WorldToScreen(target + glm::vec3(0.0f, 1.4f, 0.0f), *game.m_camera);
+        const glm::vec3 h = game.m_renderer->WorldToScreen(target + glm::vec3(0.0f, 0.45f, 0.0f), *game.m_camera);
+        preview = {static_cast<int>(p.x), static_cast<int>(p.y)};
+        head = {static_cast<int>(h.x), static_cast<int>(h.y)};
+        if (frame == 2) {
+            moving = Block(preview.x, preview.y, 6);
+            headMoving = Block(head.x, head.y, 3);
+            game.m_turnState = TURN_STATE__MENU_SELECT;
+        } else if (frame == 4) {
+            moved = Block(preview.x, preview.y, 6);
+            headMoved = Block(head.x, head.y, 3);
+            game.m_quitRequested = true;
+        }
+    });
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(built);
+    ASSERT_FALSE(moving.empty());
+    ASSERT_FALSE(moved.empty());
+    // Most of the block over the target changes when the preview goes away.
+    EXPECT_GT(CountChanged(moving, moved), static_cast<int>(moving.size()) / 3)
+        << "preview at " << preview.x << "," << preview.y;
+    EXPECT_GT(CountChanged(headMoving, headMoved), 0) << "arrow head at " << head.x << "," << head.y;
+    std::cout << "preview block: " << CountChanged(moving, moved) << " of " << moving.size()
+              << " pixels change; arrow head block: " << CountChanged(headMoving, headMoved) << " of "
+              << headMoving.size() << "\n";
+}
