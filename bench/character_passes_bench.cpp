@@ -1,9 +1,14 @@
 // The battle characters' scene markers and model passes, without a GPU: the target arrows' pieces
 // along a 20-step path on a 64 x 64 grid (one nearest-tile lookup per step through the tile manager's
 // index) against a scan of every tile of every tilezone per step; and the four model passes of 16
-// assembled Kobits (placement matrices and part walks; the GL calls themselves are skipped).
+// assembled Kobits (placement matrices and part walks; the GL calls themselves are skipped), bare and
+// as battle characters that wear them.
 #include "GeneratedKobits.h"
 #include "TeskGame.h"
+#include "battle/CharacterContext.h"
+#include "battle/Player.h"
+#include "core/GuiImageLoader.h"
+#include "party/CharacterManager.h"
 #include "characters/CharacterIndicators.h"
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"
@@ -16,6 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -130,5 +139,74 @@ void BM_KobitPasses(benchmark::State& state)
     kobits.clear();
 }
 BENCHMARK(BM_KobitPasses)->Unit(benchmark::kMicrosecond);
+
+// Image handles without files: the images are not what is measured.
+struct PassBenchImages : GuiImageLoader {
+    int next = 0;
+    bool LoadImage(const std::string&, int& imageHandle) override
+    {
+        imageHandle = ++next;
+        return true;
+    }
+    void DeleteImage(int) override {}
+};
+
+// The same four passes through 16 battle characters wearing their Kobits (skip tests, status checks
+// and the drawing decision on top of the model passes).
+void BM_KobitCharacterPasses(benchmark::State& state)
+{
+    GeneratedKobits generated(GAME_MODE__GAME, true);
+    PassBenchImages images;
+    GuiImageLoader* loader = &images;
+    LumexBuddyDatabase* database = &generated.database;
+    CharacterContext context;
+    context.guiImageLoader = &loader;
+    context.lumexBuddyDatabase = &database;
+    context.lumexBuddyContext = &generated.context;
+    CharacterManager manager(nullptr, nullptr, nullptr);
+    manager.m_context = &context;
+    std::vector<std::unique_ptr<Player>> characters;
+    // The construction's import and missing-placement lines are not the benchmark's output.
+    std::ostringstream quiet;
+    auto* out = std::cout.rdbuf(quiet.rdbuf());
+    std::fflush(stdout);
+    const int savedStdout = dup(1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    for (int i = 0; i < 16; ++i) {
+        characters.push_back(
+            std::make_unique<Player>(nullptr, &manager, "player/warrior", "portrait_2", true, "bench", 2.5f, i * 37));
+        LumexBuddy& k = *characters.back()->m_lumexBuddy;
+        k.m_position = glm::vec3(static_cast<float>(i % 4) * 2.4f, 0.0f, static_cast<float>(i / 4) * 2.4f);
+        k.UpdateModelMatrix();
+        k.UpdateCompanionModelMatrix();
+    }
+    std::fflush(stdout);
+    dup2(savedStdout, 1);
+    close(savedStdout);
+    close(devNull);
+    std::cout.rdbuf(out);
+    Camera camera(nullptr);
+    camera.m_distance = 10.0f;
+    Light light;
+    const glm::vec3 eye(10.0f, 20.0f, 10.0f);
+    const glm::vec3 target(0.0f);
+    for (auto _ : state) {
+        for (size_t i = 0; i < characters.size(); ++i) {
+            Player& p = *characters[i];
+            p.RenderShadowDepth(camera, eye, target);
+            p.RenderLit(camera, light, eye, target, 0, static_cast<int>(i) + 2);
+            p.RenderOutline(camera, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), static_cast<int>(i) + 2);
+            p.RenderMask(camera, light, eye, target, 0);
+        }
+    }
+    int withRecord = 0;
+    for (const auto& p : characters) {
+        withRecord += p->GetLumexBuddyRecord() ? 1 : 0;
+    }
+    state.counters["kobits_with_record"] = withRecord;
+    characters.clear();
+}
+BENCHMARK(BM_KobitCharacterPasses)->Unit(benchmark::kMicrosecond);
 
 } // namespace
