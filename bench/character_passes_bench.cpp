@@ -106,6 +106,23 @@ void BM_TargetArrowLongStepScan(benchmark::State& state)
 }
 BENCHMARK(BM_TargetArrowLongStepScan)->Unit(benchmark::kMicrosecond);
 
+// The camera and light of the passes: camera distance 10, so a shadow extent of 12.
+struct PassScene {
+    Camera camera {nullptr};
+    Light light;
+    glm::vec3 eye {10.0f, 20.0f, 10.0f};
+    glm::vec3 target {0.0f};
+    PassScene() { camera.m_distance = 10.0f; }
+};
+
+// The i-th of 16 Kobits in a 4 x 4 formation, one cell apart.
+void PlaceInFormation(LumexBuddy& k, int i)
+{
+    k.m_position = glm::vec3(static_cast<float>(i % 4) * 2.4f, 0.0f, static_cast<float>(i / 4) * 2.4f);
+    k.UpdateModelMatrix();
+    k.UpdateCompanionModelMatrix();
+}
+
 // The four passes of 16 Kobits, as the battle's frame makes them.
 void BM_KobitPasses(benchmark::State& state)
 {
@@ -114,21 +131,16 @@ void BM_KobitPasses(benchmark::State& state)
     for (int i = 0; i < 16; ++i) {
         kobits.push_back(std::make_unique<LumexBuddy>(nullptr, &generated.database, 0.5f, &generated.context));
         kobits.back()->SetFromRecord(i * 37);
-        kobits.back()->m_position = glm::vec3(static_cast<float>(i % 4) * 2.4f, 0.0f, static_cast<float>(i / 4) * 2.4f);
-        kobits.back()->UpdateModelMatrix();
-        kobits.back()->UpdateCompanionModelMatrix();
+        PlaceInFormation(*kobits.back(), i);
     }
-    Camera camera(nullptr);
-    Light light;
-    const glm::vec3 eye(10.0f, 20.0f, 10.0f);
-    const glm::vec3 target(0.0f);
+    PassScene s;
     for (auto _ : state) {
         for (size_t i = 0; i < kobits.size(); ++i) {
             LumexBuddy& k = *kobits[i];
-            k.RenderShadowDepth(eye, target, 12.0f);
-            k.RenderLit(camera, light, eye, target, 12.0f, 0, static_cast<int>(i) + 2);
-            k.RenderOutline(camera, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), static_cast<int>(i) + 2, 0.0025f);
-            k.RenderMask(camera, light, eye, target, 12.0f, 0);
+            k.RenderShadowDepth(s.eye, s.target, 12.0f);
+            k.RenderLit(s.camera, s.light, s.eye, s.target, 12.0f, 0, static_cast<int>(i) + 2);
+            k.RenderOutline(s.camera, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), static_cast<int>(i) + 2, 0.0025f);
+            k.RenderMask(s.camera, s.light, s.eye, s.target, 12.0f, 0);
         }
     }
     int withRecord = 0;
@@ -176,28 +188,21 @@ void BM_KobitCharacterPasses(benchmark::State& state)
     for (int i = 0; i < 16; ++i) {
         characters.push_back(
             std::make_unique<Player>(nullptr, &manager, "player/warrior", "portrait_2", true, "bench", 2.5f, i * 37));
-        LumexBuddy& k = *characters.back()->m_lumexBuddy;
-        k.m_position = glm::vec3(static_cast<float>(i % 4) * 2.4f, 0.0f, static_cast<float>(i / 4) * 2.4f);
-        k.UpdateModelMatrix();
-        k.UpdateCompanionModelMatrix();
+        PlaceInFormation(*characters.back()->m_lumexBuddy, i);
     }
     std::fflush(stdout);
     dup2(savedStdout, 1);
     close(savedStdout);
     close(devNull);
     std::cout.rdbuf(out);
-    Camera camera(nullptr);
-    camera.m_distance = 10.0f;
-    Light light;
-    const glm::vec3 eye(10.0f, 20.0f, 10.0f);
-    const glm::vec3 target(0.0f);
+    PassScene s;
     for (auto _ : state) {
         for (size_t i = 0; i < characters.size(); ++i) {
             Player& p = *characters[i];
-            p.RenderShadowDepth(camera, eye, target);
-            p.RenderLit(camera, light, eye, target, 0, static_cast<int>(i) + 2);
-            p.RenderOutline(camera, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), static_cast<int>(i) + 2);
-            p.RenderMask(camera, light, eye, target, 0);
+            p.RenderShadowDepth(s.camera, s.eye, s.target);
+            p.RenderLit(s.camera, s.light, s.eye, s.target, 0, static_cast<int>(i) + 2);
+            p.RenderOutline(s.camera, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), static_cast<int>(i) + 2);
+            p.RenderMask(s.camera, s.light, s.eye, s.target, 0);
         }
     }
     int withRecord = 0;
