@@ -24,8 +24,8 @@ using testsupport::ExpectNear;
 
 namespace {
 
-enum PassKind { PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK };
-const char* const kPassKindNames[] = {"lit", "outline", "shadow", "mask"};
+enum PlayerPassKind { PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK };
+const char* const kPlayerPassNames[] = {"lit", "outline", "shadow", "mask"};
 
 struct PlayerPasses : battletest::CharacterFixture {
     Camera camera {nullptr};
@@ -40,7 +40,7 @@ struct PlayerPasses : battletest::CharacterFixture {
         camera.m_distance = 10.0f;
     }
 
-    std::vector<ModelDraw> Run(Player& p, PassKind pass)
+    std::vector<ModelDraw> Run(Player& p, PlayerPassKind pass)
     {
         log.Clear();
         switch (pass) {
@@ -90,8 +90,8 @@ TEST_F(PlayerPasses, HiddenFadedOrRemovedCharactersDrawInNoPass)
         auto p = Make();
         tile.modelInstance = nullptr;
         c.set(*p);
-        for (PassKind pass : {PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK}) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << kPassKindNames[pass]);
+        for (PlayerPassKind pass : {PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << kPlayerPassNames[pass]);
             const auto draws = Run(*p, pass);
             EXPECT_EQ(CountOf(draws, p->m_model.get()), c.drawn ? 1 : 0);
             if (!c.drawn) {
@@ -155,8 +155,8 @@ TEST_F(PlayerPasses, OwnModelsCarryTheCharactersValuesAndThePassesLeaveTheirStat
     }
 
     // Shadow and mask set no state; the mask takes the grey ratio, neither the Invisible factor.
-    for (PassKind pass : {PASS_SHADOW, PASS_MASK}) {
-        SCOPED_TRACE(kPassKindNames[pass]);
+    for (PlayerPassKind pass : {PASS_SHADOW, PASS_MASK}) {
+        SCOPED_TRACE(kPlayerPassNames[pass]);
         draws = Run(*p, pass);
         EXPECT_EQ(log.m_events.size(), draws.size());
         ASSERT_FALSE(draws.empty());
@@ -174,8 +174,8 @@ TEST_F(PlayerPasses, AFrozenCharacterShowsOneIceBlockOutsideTheOutline)
     p->m_statusEffects = {STATUS_EFFECT__FREEZE, STATUS_EFFECT__INVISIBLE, STATUS_EFFECT__FREEZE};
     ASSERT_NE(Ice(*p), nullptr);
     const int expected[] = {1, 0, 1, 1};
-    for (PassKind pass : {PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK}) {
-        SCOPED_TRACE(kPassKindNames[pass]);
+    for (PlayerPassKind pass : {PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK}) {
+        SCOPED_TRACE(kPlayerPassNames[pass]);
         const auto draws = Run(*p, pass);
         EXPECT_EQ(CountOf(draws, Ice(*p)), expected[pass]);
         if (expected[pass] == 1) {
@@ -209,9 +209,9 @@ TEST_F(PlayerPasses, AnOpponentsKobitIsTheTargetDummyWhileAnOnlineMatchIsSetUp)
         match = c.match;
         gameState = c.state;
         p->m_team = c.team;
-        for (PassKind pass : {PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK}) {
+        for (PlayerPassKind pass : {PASS_LIT, PASS_OUTLINE, PASS_SHADOW, PASS_MASK}) {
             SCOPED_TRACE(testing::Message() << c.match << " " << c.state << " team " << c.team << " "
-                                            << kPassKindNames[pass]);
+                                            << kPlayerPassNames[pass]);
             const auto draws = Run(*p, pass);
             EXPECT_EQ(CountOf(draws, Dummy(*p)), c.dummy ? 1 : 0);
             EXPECT_EQ(CountOf(draws, head), c.dummy ? 0 : 1);
