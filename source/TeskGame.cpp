@@ -3,6 +3,7 @@
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/SoftwareSoundSystem.h"
 #include "core/Camera.h"
+#include "core/GameSoundSink.h"
 #include "core/GuiImageLoader.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
@@ -242,6 +243,7 @@ bool TeskGame::Init(Settings* settings)
     m_zoomCurrent = 10.0f;
     m_zoomTarget = 10.0f;
     m_camera->LookAt(glm::vec3(14.0f, 14.0f, 16.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    StoreCameraInAllModeSlots();
 
     // 11. Projection settings.
     m_projection = new ProjectionSettings();
@@ -287,6 +289,7 @@ bool TeskGame::Init(Settings* settings)
     CreateTileManager();
     // 21. Character manager.
     CreateCharacterManager();
+    LinkTilezonesToLevelLoading();
     // 22. Queue of charged actions.
     // 23. Item store, linked to the world objects.
     m_itemManager = new ItemManager();
@@ -357,6 +360,7 @@ bool TeskGame::Init(Settings* settings)
 
     // 32. Modes.
     m_gameMode = GAME_MODE__FRONT_END;
+    m_gameSounds = GetAudioGameSoundSink();
     SetGameState(GAME_STATE__BATTLE);
     SetCameraMode(CAMERA_MODE__FOLLOW_CHARACTER);
 
@@ -531,22 +535,6 @@ void TeskGame::Resize(int width, int height)
     for (int page : openPages) {
         BuildGuiPage(page);
     }
-}
-
-void TeskGame::SetGameState(int state)
-{
-    m_previousGameState = m_gameState;
-    m_gameState = state;
-}
-
-void TeskGame::SetCameraMode(int mode)
-{
-    m_cameraMode = mode;
-}
-
-void TeskGame::SetTurnState(int state)
-{
-    m_turnState = state;
 }
 
 void TeskGame::SaveOptions()

@@ -7,6 +7,7 @@
 #include "AudioManager/SoundSystem.h"
 #include "battle/CharacterContext.h"
 #include "characters/LumexBuddyContext.h"
+#include "core/CameraTweens.h"
 #include "core/GameEnums.h"
 #include "core/PerfGraph.h"
 #include "core/ScreenEffects.h"
@@ -50,6 +51,8 @@ class TileManager;
 class ItemManager;
 class SkillDatabase;
 class GuiSoundSink;
+class GameSoundSink;
+struct Tilezone;
 class PanelFadeHooks;
 class Player;
 class Renderer;
@@ -503,10 +506,13 @@ public:
     PanelFade m_recruitmentFade;
     PanelFade m_disclaimerFade;
     std::vector<Player*> m_actionTargets;   // the characters the target preview panels show
-    bool m_lootRevealRunning = false;
-    float m_lootRevealDelay = 0.0f;
-    float m_lootRevealTime = 0.0f;
-    bool m_lootRevealed = false;
+    // The rewards block of the victory screen: the panel fades count the delay down, then the timer up.
+    struct RewardsPanel {
+        bool armed = false;
+        float timer = 0.0f;
+        float showDelay = 0.0f;
+        bool revealed = false;   // the block has been shown this battle
+    } m_rewardsPanel;
 
     // ---- renderer and camera ----
     Renderer* m_renderer;
@@ -693,6 +699,77 @@ public:
     float m_musicFadeLevel = 0.0f;
     float m_musicFadeElapsed = 0.0f;
     float m_musicFadeDuration = 1.0f;
+
+
+    // ---- state switches and cues (TeskGame_States.cpp) ----
+    int GetGameMode() const { return m_gameMode; }
+    // A menu cue (1 menuChange, 2 menuPress) naming the last open GUI page.
+    void PlayMenuSound(int soundEventType);
+    // Starts (or replaces) the camera zoom tween; the camera update advances it.
+    void StartTween(float change, float duration, EasingFunction easing);
+    // Fade the characters an action does not involve (and the world models) down, or back up.
+    void DimUninvolvedCharacters();
+    void RestoreUninvolvedCharacters();
+    void StartRewardsPanelDelay(float seconds);
+    // The per-battle reset of level loading: outcome flags, clocks, rewards, camera steps, turn state.
+    void ResetBattleState();
+
+    GameSoundSink* m_gameSounds = nullptr;   // not owned; null plays nothing
+    bool m_battleQuit = false;
+    float m_resultsFadeTimer = 0.0f;
+    float m_resultsFadeDuration = 0.0f;
+
+    // ---- camera modes and following (TeskGame_Camera.cpp) ----
+    void UpdateCamera(float dt);
+    void FollowCameraTarget(float dt);
+    void UpdateCameraTweens(float dt);
+    void StoreCameraInAllModeSlots();
+    void FocusCameraOnCurrentCharacter();
+    void StartCameraShake(float duration, float interval, float amplitude);
+    void UpdateLightFocus();
+    // Update step 15: the zoom ease toward the scroll target, then UpdateCamera.
+    void UpdateZoomAndCamera(float dt);
+
+    CameraFrame m_cameraModeSlots[kCameraModeCount];
+    ValueTween m_orbitTween;
+    PitchTween m_pitchTween;
+    ZoomTween m_zoomTween;
+    StraightMoveTween m_straightMoveTween;
+    CameraShake m_cameraShake;
+    ActionCamera m_actionCamera;
+    float m_followProjectileLinger = -1.0f;   // nothing sets a followed projectile yet
+    glm::vec3 m_rosterLookAt {0.0f};
+    glm::vec3 m_currentLightOffset {0.0f};
+
+    // ---- level loading (TeskGame_Level.cpp) ----
+    void LoadLevel();
+    void LoadEnemies();
+    void CreateEmptyMap(bool fromRegion);
+    void LoadMapTiles(Tilezone* zone);
+    void LoadMapObjects(Tilezone* zone);
+    void LoadExplorationCharacters(Tilezone* zone);
+    void SetupPlacementTiles();
+    void CenterCameraOnMap();
+    void ResetExplorationCamera();
+    void BeginBattleTransition();
+    // Links the tile manager's zone creation and destruction to the loaders and the character manager.
+    void LinkTilezonesToLevelLoading();
+
+    bool m_mapFilesEnabled = true;    // false: every level is built from code
+    bool m_directStart = false;       // every tilezone loads the current map
+    int m_selectedCharacterIndex = 0; // the roster member who explores
+    int m_placementCount = 0;
+    int m_placedCount = 0;
+    bool m_explorationControls = false;
+    // Eases the four background colours (red, green and blue; alpha stays).
+    struct BackgroundColourTween {
+        bool active = false;
+        float elapsed = 0.0f;
+        float duration = 0.0f;
+        EasingFunction easing = nullptr;
+        glm::vec4 from[4];
+        glm::vec4 to[4];
+    } m_backgroundColourTween;
 
 private:
     void MeasureFrameTime();

@@ -257,13 +257,13 @@ void TeskGame::UpdatePanelFades(float dt)
 
     // 16.-21. The turn queue's entry moves and tweens are stepped here with the battle HUD's queue.
 
-    // 22. Loot reveal of the battle-won screen.
-    if (m_lootRevealRunning) {
-        if (m_lootRevealDelay > 0.0f) {
-            m_lootRevealDelay -= dt;
-            m_lootRevealed = false;
+    // 22. Rewards block of the battle-won screen.
+    if (m_rewardsPanel.armed) {
+        if (m_rewardsPanel.showDelay > 0.0f) {
+            m_rewardsPanel.showDelay -= dt;
+            m_rewardsPanel.revealed = false;
         } else {
-            m_lootRevealTime += dt;
+            m_rewardsPanel.timer += dt;
         }
     }
 

@@ -47,6 +47,7 @@ void TeskGame::Update()
     UpdateTimers(m_dt);
 
     // 4. Scene light.
+    UpdateLightFocus();
     // 5. Music fade, listener and audio system update.
     UpdateAudio(m_dt);
     // 6. GUI hover, slider drags and the claim button (mouse controls only).
@@ -106,6 +107,9 @@ void TeskGame::Update()
     }
     // 14. Controls.
     // 15. Zoom easing and camera (world runs only).
+    if (WorldRuns()) {
+        UpdateZoomAndCamera(m_dt);
+    }
     // 16. Instance buffer refresh: the translucent copies are sorted again once the camera has moved.
     // The tile manager's reveal animation moves tiles too while its clock runs.
     if (m_instanceRenderer && m_camera) {

@@ -572,6 +572,10 @@ public:
     float m_levelUpDuration = 2.25f;
     bool m_levelUpShown = false;
     FloatingText* m_levelUpText = nullptr;
+    // The victory screen's experience count-up: its clock, how far it has counted, the battle's gain.
+    float m_rewardTimer = 0.0f;
+    float m_rewardProgress = 0.0f;
+    float m_rewardExperience = 0.0f;
     bool m_mpEaseActive = false;
     float m_mpEaseDelayTimer = 0.0f;
     float m_mpEaseDelay = 0.0f;

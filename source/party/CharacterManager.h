@@ -114,7 +114,8 @@ public:
     Player* FindCharacterByNameId(const std::string& nameId) const;
     // The aliveIndex-th character of the list neither knocked out nor removed; null after an error line.
     Player* GetFirstAliveCharacterAtIndex(int aliveIndex) const;
-    // Takes the character out of the list, reset for battle; it is not deleted.
+    // Takes the character out of the list, reset for battle; a roster member is kept, a character of
+    // neither roster (the map's) is deleted, as nobody else holds it.
     void RemoveCharacter(Player* character);
     // Resets the list's characters for battle and empties it; characters of neither roster (the map's)
     // are deleted, as nobody else holds them.

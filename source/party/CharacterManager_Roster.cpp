@@ -200,6 +200,13 @@ void CharacterManager::RemoveCharacter(Player* character)
     }
     character->ResetForBattle();
     Erase(m_characters, character);
+    if (m_currentCharacter == character) {
+        m_currentCharacter = nullptr;
+    }
+    // A character of neither roster belonged to the list alone: nobody else would free it.
+    if (!Holds(m_partyRoster, character) && !Holds(m_opponentRoster, character)) {
+        DeleteCharacter(character);
+    }
 }
 
 void CharacterManager::ClearCharacters()

@@ -278,6 +278,10 @@ public:
     ObjectManager* m_objectManager;
     // What the tile manager asks of the game; Init fills them, tests may leave them empty.
     std::function<void(int32_t x, int32_t y)> m_sendCursorPosition;   // to the match server
+    // Fills each new zone (tiles, objects, characters) as the game's level loading decides.
+    std::function<void(Tilezone* zone)> m_fillTilezone;
+    // Told of a removed zone before its tiles are destroyed, while characters still stand on them.
+    std::function<void(const Tilezone& zone)> m_tilezoneDestroying;
 
     // The game's modes and flags; the game fills it.
     WorldGameView m_view;

@@ -96,13 +96,21 @@ Tilezone* TileManager::CreateTilezone(const glm::vec3& position, int32_t regionX
     }
     m_tilezones.push_back(std::move(zone));
     m_nearestTileIndex.Invalidate();
-    return m_tilezones.back().get();
+    Tilezone* made = m_tilezones.back().get();
+    if (m_fillTilezone) {
+        m_fillTilezone(made);
+        m_nearestTileIndex.Invalidate();
+    }
+    return made;
 }
 
 bool Tilezone::DestroyIfRemoved(TileManager& owner)
 {
     if (!removed) {
         return false;
+    }
+    if (owner.m_tilezoneDestroying) {
+        owner.m_tilezoneDestroying(*this);
     }
     bool gridChanged = false;
     for (Tile* tile : tiles) {

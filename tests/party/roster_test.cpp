@@ -139,9 +139,8 @@ TEST_F(RosterFixture, CreationLookupsAndTheAliveIndex)
     a->m_tile = c->m_tile = nullptr;
 
     manager.RemoveCharacter(nullptr);
-    manager.RemoveCharacter(b);
+    manager.RemoveCharacter(b);   // a map character: deleted with its removal (the leak check sees it)
     EXPECT_EQ(manager.GetCharacterCount(), 2);
-    delete b;   // the list never owned it once removed
 }
 
 TEST_F(RosterFixture, MatchStartClearingLeavesNoPointerToADeletedCharacter)
