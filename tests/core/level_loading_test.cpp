@@ -1,0 +1,394 @@
+// Level loading: the level built from code when map files are off or missing, the party, enemies and
+// exploration characters, the placement cells, the map camera and the start of the battle transition.
+#include "GameWorldFixture.h"
+
+#include "world/MapProgression.h"
+#include "world/Tile.h"
+#include "world/WorldEnums.h"
+#include "world/WorldObject.h"
+#include "support/VectorExpect.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using gametest::GameWorldFixture;
+using testsupport::ExpectNear;
+
+namespace {
+
+struct LevelLoading : GameWorldFixture {
+    void SetUp() override
+    {
+        GameWorldFixture::SetUp();
+        game.m_mapFilesEnabled = false;
+    }
+    // A direct battle start: sequence E outside Exploration and SetupBattle.
+    std::string DirectStart()
+    {
+        testing::internal::CaptureStdout();
+        game.LoadLevel();
+        game.CreateEmptyMap(false);
+        game.SetupPlacementTiles();
+        game.CenterCameraOnMap();
+        return testing::internal::GetCapturedStdout();
+    }
+    std::vector<std::pair<int, int>> Cells(const std::vector<Tile*>& tiles) const
+    {
+        std::vector<std::pair<int, int>> cells;
+        for (const Tile* t : tiles) {
+            cells.emplace_back(t->gridCoords[0], t->gridCoords[1]);
+        }
+        return cells;
+    }
+    Tilezone& Zone() const { return *game.m_tileManager->m_tilezones.back(); }
+    // The world objects that are not pieces of a tile's own model stack.
+    std::vector<WorldObject*> Decorations() const
+    {
+        std::vector<WorldObject*> found;
+        for (WorldObject* o : game.m_objectManager->m_objects) {
+            const Tile* t = o->parentTile;
+            const bool stackPiece = o->undersideTile || (t && (o == t->sideFrontTile || o == t->sideBackTile ||
+                                                               o == t->sideRightTile || o == t->sideLeftTile));
+            if (!stackPiece && !o->removed) {
+                found.push_back(o);
+            }
+        }
+        return found;
+    }
+};
+
+using CellList = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST_F(LevelLoading, MapFilesOffBuildsTheWholeLevelFromCodeWithoutInfoLines)
+{
+    Player* a = AddRosterMember("a");
+    AddRosterMember("b");
+    AddRosterMember("c");
+    game.m_gameState = GAME_STATE__BATTLE;
+    const std::string out = DirectStart();
+    EXPECT_EQ(out.find("[INFO]"), std::string::npos) << out;
+
+    TileManager& tiles = *game.m_tileManager;
+    EXPECT_FLOAT_EQ(tiles.m_baseTileHeight, 2.4f);
+    EXPECT_EQ(tiles.m_gridTilesX, 10);
+    EXPECT_EQ(tiles.m_gridTilesY, 10);
+    ASSERT_EQ(tiles.m_tilezones.size(), 1u);
+    ASSERT_EQ(Zone().tiles.size(), 100u);
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 10; ++y) {
+            const Tile* t = tiles.GetGridTile(x, y);
+            ASSERT_NE(t, nullptr);
+            ExpectNear(t->position, glm::vec3(x * 2.4f + 1.2f, 2.4f, y * 2.4f + 1.2f));
+            EXPECT_FLOAT_EQ(t->scale, 0.075f);
+            EXPECT_EQ(t->tilesetScene, TILESET__GRASS);
+        }
+    }
+
+    // Up to 20 decorations of the grass; each parented one rests on a tile less than 2.0 away.
+    const std::vector<WorldObject*> objects = Decorations();
+    EXPECT_GT(objects.size(), 0u);
+    EXPECT_LE(objects.size(), 20u);
+    for (const WorldObject* o : objects) {
+        if (o->parentTile) {
+            EXPECT_TRUE(o->hasParentTile);
+            EXPECT_FLOAT_EQ(o->position.y, o->parentTile->position.y + 0.225f);
+            const auto& children = o->parentTile->children;
+            EXPECT_NE(std::find(children.begin(), children.end(), o), children.end());
+        } else {
+            EXPECT_FLOAT_EQ(o->position.y, 2.4f + 0.225f);   // kept its random height
+        }
+    }
+
+    // The party on cells (2, 1) to (4, 1), then the one built-in enemy.
+    const std::vector<Player*>& list = game.m_characterManager->m_characters;
+    ASSERT_EQ(list.size(), 4u);
+    ExpectNear(a->m_position, glm::vec3(6.0f, 2.65f, 3.6f));
+    const Player* enemy = list[3];
+    EXPECT_EQ(enemy->m_nameId, "Skeleton Warrior");
+    EXPECT_EQ(enemy->m_qbtModelName, "player/skeleton1");
+    EXPECT_EQ(enemy->m_modelName, "portrait_5");
+    EXPECT_EQ(enemy->m_team, 1);
+    ExpectNear(enemy->m_position, glm::vec3(8.4f, 2.65f, 13.2f));
+    ExpectNear(enemy->m_facing, glm::vec3(0.0f, 0.0f, -1.0f));
+
+    // Occupied spawn cells are not offered.
+    EXPECT_EQ(Cells(tiles.m_team1PlacementTiles), (CellList {{2, 2}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(Cells(tiles.m_team2PlacementTiles), (CellList {{2, 5}, {4, 5}, {2, 6}, {3, 6}, {4, 6}}));
+    EXPECT_EQ(game.m_placementCount, 1);   // no map information
+    EXPECT_EQ(tiles.m_mapTier, 1);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
+}
+
+TEST_F(LevelLoading, SetupBattleOffersSixCellsPerTeamInOrder)
+{
+    AddRosterMember("a");
+    AddRosterMember("b");
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    game.m_onlineOnlyBuild = true;
+    ASSERT_TRUE(game.m_tileManager->ImportMapInfo("map2"));
+    game.m_mapProgression->Set("map2", true, 2);
+    DirectStart();
+    // The party waits to be placed; nobody stands on the field.
+    EXPECT_TRUE(game.m_characterManager->m_characters.empty());
+    EXPECT_EQ(game.m_characterManager->m_placementCharacters.size(), 2u);
+    EXPECT_EQ(game.m_characterManager->m_placingCharacter, game.m_characterManager->m_partyRoster[0]);
+    TileManager& tiles = *game.m_tileManager;
+    EXPECT_EQ(Cells(tiles.m_team1PlacementTiles), (CellList {{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(Cells(tiles.m_team2PlacementTiles), (CellList {{2, 5}, {3, 5}, {4, 5}, {2, 6}, {3, 6}, {4, 6}}));
+    EXPECT_EQ(game.m_placementCount, 3);   // the online-only build places three
+    EXPECT_EQ(tiles.m_mapTier, 3);
+    // The map's battle focus becomes the grid centre, and the camera looks at it from the map offset.
+    EXPECT_EQ(tiles.GetBattleFocusGridX("map2"), 5);
+    EXPECT_EQ(tiles.GetBattleFocusGridY("map2"), 5);
+    const glm::vec3 focus(13.2f, 2.4f, 13.2f);
+    EXPECT_EQ(tiles.m_cursorGridX, 5);
+    ExpectNear(game.m_camera->GetPointAlongForward(), focus, 1e-4f);
+    ExpectNear(game.m_camera->m_position, focus + glm::vec3(14.0f, 14.0f, 16.0f), 1e-4f);
+    ExpectNear(light.position, focus + glm::vec3(-48.0f, 33.0f, -24.0f), 1e-4f);
+    ExpectNear(game.m_lightFocus, focus);
+    ExpectNear(game.m_currentLightOffset, glm::vec3(-48.0f, 33.0f, -24.0f), 1e-4f);
+    EXPECT_TRUE(tiles.m_highlightsShown);
+    EXPECT_FLOAT_EQ(tiles.m_highlightFadeUnit, 0.25f);
+}
+
+TEST_F(LevelLoading, CameraFocusWithoutMapInformation)
+{
+    // SetupBattle without map information aims at cell (0, 0); other states at the grid centre.
+    const struct {
+        int state;
+        glm::vec3 focus;
+    } cases[] = {{GAME_STATE__SETUP_BATTLE, {1.2f, 2.4f, 1.2f}}, {GAME_STATE__BATTLE, {13.2f, 2.4f, 13.2f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        game.m_gameState = c.state;
+        game.m_tileManager->ClearTiles();
+        DirectStart();
+        ExpectNear(game.m_camera->m_position, c.focus + glm::vec3(14.0f, 14.0f, 16.0f), 1e-4f);
+    }
+}
+
+TEST_F(LevelLoading, TilesetAndDecorationsFollowTheZone)
+{
+    const struct {
+        int zone, tileset;
+        bool decorated;
+    } zones[] = {
+        {GAME_ZONE__GRASS, TILESET__GRASS, true}, {GAME_ZONE__SAND, TILESET__SAND, true},
+        {GAME_ZONE__SNOW, TILESET__SNOW, false},  {GAME_ZONE__CAVE, TILESET__CAVE, true},
+        {0, TILESET__DEBUG, false},               {9, TILESET__DEBUG, false},
+    };
+    game.m_gameState = GAME_STATE__BATTLE;
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        game.m_objectManager->Clear();
+        game.m_tileManager->ClearTiles();
+        game.m_gameZone = z.zone;
+        game.CreateEmptyMap(false);
+        for (const Tile* t : Zone().tiles) {
+            EXPECT_EQ(t->tilesetScene, z.tileset);
+        }
+        EXPECT_EQ(!Decorations().empty(), z.decorated);
+    }
+}
+
+TEST_F(LevelLoading, ExplorationBringsTheThreeZoneCharacters)
+{
+    Player* explorer = AddRosterMember("explorer");
+    game.m_gameState = GAME_STATE__EXPLORATION;
+    game.m_selectedCharacterIndex = 0;
+    testing::internal::CaptureStdout();
+    game.LoadLevel();
+    game.CreateEmptyMap(true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("[INFO]"), std::string::npos);
+    EXPECT_EQ(game.m_characterManager->m_currentCharacter, explorer);
+    ExpectNear(explorer->m_position, glm::vec3(12.0f, 2.65f, 12.0f));
+    // No decorations in the exploration; tiles stay out of the grid.
+    EXPECT_TRUE(Decorations().empty());
+    EXPECT_EQ(Zone().tiles.size(), 100u);
+    EXPECT_EQ(game.m_tileManager->GetGridTile(3, 3), nullptr);
+
+    const std::vector<Player*>& list = game.m_characterManager->m_characters;
+    ASSERT_EQ(list.size(), 4u);
+    const struct {
+        const char* name;
+        const char* model;
+        const char* portrait;
+        glm::vec3 position;
+        float facingZ;
+        const char* dialog;
+    } expected[] = {
+        {"Skeleton Warrior", "player/skeleton1", "portrait_5", {8.4f, 2.65f, 13.2f}, -1.0f,
+         "exploration_dialog_enemy_grass"},
+        {"Clarissa", "player/blacksmith", "portrait_10", {3.6f, 2.65f, 3.6f}, 1.0f,
+         "exploration_dialog_npc_blacksmith"},
+        {"Clarissa", "player/villager_f", "portrait_16", {8.4f, 2.65f, 3.6f}, 1.0f,
+         "exploration_dialog_npc_classchange"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Player* p = list[i + 1];
+        EXPECT_EQ(p->m_nameId, expected[i].name);
+        EXPECT_EQ(p->m_qbtModelName, expected[i].model);
+        EXPECT_EQ(p->m_modelName, expected[i].portrait);
+        ExpectNear(p->m_position, expected[i].position);
+        ExpectNear(p->m_facing, glm::vec3(0.0f, 0.0f, expected[i].facingZ));
+        EXPECT_EQ(p->GetExplorationDialog(), expected[i].dialog);
+    }
+}
+
+TEST_F(LevelLoading, MissingFilesPrintTheFiveInfoLinesAndBuildFromCode)
+{
+    game.m_mapFilesEnabled = true;
+    game.m_mapName = "no_such_map";
+    game.m_regionName = "no_such_region";
+    game.m_gameState = GAME_STATE__BATTLE;
+    testing::internal::CaptureStdout();
+    game.LoadLevel();
+    game.CreateEmptyMap(false);
+    game.m_gameState = GAME_STATE__EXPLORATION;
+    game.LoadExplorationCharacters(&Zone());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const char* lines[] = {
+        "[INFO] Was unable to load the region file: no_such_region therefore creating region from code.\n",
+        "[INFO] Was unable to load the enemies file: no_such_map therefore creating enemies from code.\n",
+        "[INFO] Was unable to load the map file: no_such_map therefore creating tiles from code.\n",
+        "[INFO] Was unable to load the object file: no_such_map therefore creating objects from code.\n",
+        "[INFO] Was unable to load the exploration character file: no_such_map therefore creating characters from "
+        "code.\n",
+    };
+    size_t at = 0;
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << out;
+        at = found;
+    }
+    EXPECT_EQ(Zone().tiles.size(), 100u);
+    EXPECT_EQ(game.m_characterManager->m_characters.size(), 4u);   // one enemy, three zone characters
+
+    // A map name that would leave the maps folder is not read either.
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_tileManager->ClearTiles();
+    game.m_mapName = "../maps/map2";
+    testing::internal::CaptureStdout();
+    game.CreateEmptyMap(false);
+    const std::string unsafe = testing::internal::GetCapturedStdout();
+    EXPECT_NE(unsafe.find("[INFO] Was unable to load the map file: ../maps/map2"), std::string::npos);
+    EXPECT_EQ(Zone().tiles.size(), 100u);
+}
+
+TEST_F(LevelLoading, SetupBattleReadsThePlacementTileFile)
+{
+    // A scratch map whose tile file is damaged and whose placement tile file is whole.
+    const std::string map = "scratch_level_" + std::to_string(::getpid());
+    const std::filesystem::path folder = std::filesystem::path("media/maps") / map;
+    std::filesystem::create_directories(folder);
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.CreateEmptyMap(false);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(game.m_tileManager->ExportTiles(map));
+    testing::internal::GetCapturedStdout();
+    std::filesystem::rename(folder / "tiles.ini", folder / "placement_tiles.ini");
+    testsupport::WriteFile((folder / "tiles.ini").string(), "gridTilesX: not-a-number\n");
+
+    game.m_mapFilesEnabled = true;
+    game.m_mapName = map;
+    const struct {
+        int state;
+        bool info;
+    } cases[] = {{GAME_STATE__SETUP_BATTLE, false}, {GAME_STATE__BATTLE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        game.m_gameState = c.state;
+        game.RefreshWorldView();
+        game.m_tileManager->ClearTiles();
+        testing::internal::CaptureStdout();
+        game.LoadMapTiles(game.m_tileManager->CreateTilezone(glm::vec3(12.0f, 2.4f, 12.0f), 0, 0, false));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("[INFO] Was unable to load the map file"), c.info ? out.find("[INFO]") : std::string::npos)
+            << out;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(LevelLoading, OccupiedOrRepeatedSpawnCellsAreOfferedOnce)
+{
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.CreateEmptyMap(false);
+    game.m_mapFilesEnabled = true;
+    ASSERT_TRUE(game.m_tileManager->ImportMapInfo("map2"));
+    MapInfo& info = *game.m_tileManager->FindMapInfo("map2");
+    info.team1Cells = {{2.0f, 1.0f}, {2.9f, 1.0f}, {3.0f, 1.0f}, {7.5f, 7.5f}, {30.0f, 1.0f}};
+    info.team2Cells = {{2.0f, 1.0f}, {-1.0f, 0.0f}};
+    info.placementCount = 4;
+    Player* standing = AddRosterMember("standing");
+    standing->PlaceAt(glm::vec3(7 * 2.4f + 1.2f, 2.65f, 7 * 2.4f + 1.2f));
+    game.m_characterManager->m_characters.push_back(standing);
+    game.SetupPlacementTiles();
+    // (2.9, 1) truncates to (2, 1), already offered; (7, 7) is taken and (30, 1) has no tile.
+    TileManager& tiles = *game.m_tileManager;
+    EXPECT_EQ(Cells(tiles.m_team1PlacementTiles), (CellList {{2, 1}, {3, 1}}));
+    EXPECT_EQ(Cells(tiles.m_team2PlacementTiles), (CellList {{2, 1}}));
+    EXPECT_EQ(game.m_placementCount, 4);
+}
+
+TEST_F(LevelLoading, BattleTransitionNeedsACurrentCharacterInAZone)
+{
+    Player* explorer = AddRosterMember("explorer");
+    game.m_gameState = GAME_STATE__EXPLORATION;
+    game.LoadLevel();
+    game.CreateEmptyMap(true);
+    sounds.events.clear();
+    const glm::vec3 eye = game.m_camera->m_position;
+
+    game.m_characterManager->m_currentCharacter = nullptr;
+    game.BeginBattleTransition();
+    explorer->m_tilezone = nullptr;
+    game.m_characterManager->m_currentCharacter = explorer;
+    game.BeginBattleTransition();   // stands in no zone
+    EXPECT_EQ(game.m_gameState, GAME_STATE__EXPLORATION);
+    EXPECT_TRUE(sounds.events.empty());
+    EXPECT_FALSE(game.m_camera->m_moveActive);
+    ExpectNear(game.m_camera->m_position, eye);
+
+    explorer->m_tilezone = &Zone();
+    game.BeginBattleTransition();
+    EXPECT_EQ(game.m_gameState, GAME_STATE__EXPLORATION_TRANSITION_BATTLE);
+    EXPECT_TRUE(game.m_camera->m_moveActive);
+    EXPECT_FLOAT_EQ(game.m_camera->m_moveDuration, 2.0f);
+    // The move shifts the camera so that it looks at the battle focus cell (0, 0 without information).
+    ExpectNear(game.m_camera->m_moveTarget + game.m_camera->m_distance * game.m_camera->m_forward,
+               glm::vec3(1.2f, 2.4f, 1.2f), 1e-4f);
+    EXPECT_TRUE(game.m_backgroundColourTween.active);
+    EXPECT_TRUE(game.m_instanceRenderer->m_greyscaleActive);
+}
+
+TEST_F(LevelLoading, CharactersOnADestroyedZoneLeaveTheList)
+{
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.CreateEmptyMap(false);
+    Player* member = AddRosterMember("member");
+    Player* visitor = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", "visitor", 1, 0, 0,
+                                                               2.5f, glm::vec4(1.0f), -1);
+    Player* elsewhere = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", "elsewhere", 1, 0,
+                                                                 0, 2.5f, glm::vec4(1.0f), -1);
+    Tile other;
+    member->m_tile = game.m_tileManager->GetTileAt(1, 1);
+    visitor->m_tile = game.m_tileManager->GetTileAt(2, 2);
+    elsewhere->m_tile = &other;
+    game.m_characterManager->m_characters = {member, visitor, elsewhere};
+    Zone().removed = true;
+    game.m_tileManager->PurgeRemovedTilezones();
+    // The roster member stays the roster's; the map character is freed (the leak check sees it).
+    EXPECT_EQ(game.m_characterManager->m_characters, std::vector<Player*> {elsewhere});
+    EXPECT_EQ(game.m_characterManager->m_partyRoster, std::vector<Player*> {member});
+    elsewhere->m_tile = nullptr;
+}
