@@ -56,11 +56,19 @@ bool WriteModel(const std::string& root, const std::string& name, std::vector<Qb
     return WriteQbtFile(root + "/assets/qbt/" + name + ".qbt", file);
 }
 
+// The colours of one character model built on the warrior's parts.
+struct ModelColours {
+    uint32_t skin;
+    uint32_t steel;
+    uint32_t cloth;
+    uint32_t boots;
+};
+
 // The character model: feet on the origin, facing +z, about 31 cells tall.
-std::vector<QbtNodeDescription> Warrior()
+std::vector<QbtNodeDescription> Warrior(const ModelColours& colours = {Colour(230, 180, 140), Colour(150, 155, 170),
+                                                                       Colour(150, 40, 40), Colour(90, 60, 40)})
 {
-    const uint32_t skin = Colour(230, 180, 140), steel = Colour(150, 155, 170), cloth = Colour(150, 40, 40),
-                   boots = Colour(90, 60, 40);
+    const uint32_t skin = colours.skin, steel = colours.steel, cloth = colours.cloth, boots = colours.boots;
     return {
         Box("Right_Foot", {4, 3, 6}, {-5, 0, -3}, boots),
         Box("Left_Foot", {4, 3, 6}, {1, 0, -3}, boots),
@@ -121,14 +129,43 @@ bool WriteMarkers(const std::string& root)
     return ok;
 }
 
-bool WriteCharacterImages(const std::string& root)
+// A face on a coloured ground with a band over the brow.
+bool WritePortrait(const std::string& root, const char* name, Rgba ground, Rgba face, Rgba band)
 {
-    Picture portrait(114, 114, Rgba {70, 90, 120, 255});
-    portrait.FillEllipse(57, 60, 34, 38, Rgba {230, 180, 140, 255});
+    Picture portrait(114, 114, ground);
+    portrait.FillEllipse(57, 60, 34, 38, face);
     portrait.FillEllipse(45, 55, 4, 5, Rgba {30, 30, 40, 255});
     portrait.FillEllipse(69, 55, 4, 5, Rgba {30, 30, 40, 255});
-    portrait.FillRect(23, 18, 91, 34, Rgba {150, 155, 170, 255});   // helmet brim
-    bool ok = WritePng(root + "/images/portraits/portrait_2.png", portrait.Pixels(), 114, 114);
+    portrait.FillRect(23, 18, 91, 34, band);
+    return WritePng(root + "/images/portraits/" + name + ".png", portrait.Pixels(), 114, 114);
+}
+
+// The built-in characters of a level made from code: a skeleton, a smith and a villager.
+bool WriteBuiltInCharacters(const std::string& root)
+{
+    bool ok = WriteModel(root, "player/skeleton1",
+                         Warrior({Colour(225, 220, 200), Colour(120, 110, 100), Colour(60, 55, 50), Colour(90, 85, 80)}));
+    ok = WriteModel(root, "player/blacksmith",
+                    Warrior({Colour(220, 170, 130), Colour(110, 80, 50), Colour(70, 70, 75), Colour(60, 40, 30)})) &&
+         ok;
+    ok = WriteModel(root, "player/villager_f",
+                    Warrior({Colour(235, 190, 150), Colour(200, 120, 160), Colour(90, 140, 90), Colour(110, 70, 40)})) &&
+         ok;
+    ok = WritePortrait(root, "portrait_5", Rgba {60, 60, 70, 255}, Rgba {225, 220, 200, 255}, Rgba {90, 85, 80, 255}) &&
+         ok;
+    ok = WritePortrait(root, "portrait_10", Rgba {120, 80, 50, 255}, Rgba {220, 170, 130, 255},
+                       Rgba {70, 70, 75, 255}) &&
+         ok;
+    ok = WritePortrait(root, "portrait_16", Rgba {90, 140, 90, 255}, Rgba {235, 190, 150, 255},
+                       Rgba {200, 120, 160, 255}) &&
+         ok;
+    return ok;
+}
+
+bool WriteCharacterImages(const std::string& root)
+{
+    bool ok = WritePortrait(root, "portrait_2", Rgba {70, 90, 120, 255}, Rgba {230, 180, 140, 255},
+                            Rgba {150, 155, 170, 255});   // helmet brim
 
     Picture deathTimer(64, 64);
     deathTimer.FillEllipse(32, 32, 30, 30, Rgba {20, 20, 24, 220});
@@ -147,8 +184,10 @@ bool GenerateCharacterModels(const std::string& mediaRoot)
     bool ok = WriteModel(mediaRoot, "player/warrior", Warrior());
     ok = WriteMarkers(mediaRoot) && ok;
     ok = WriteCharacterImages(mediaRoot) && ok;
+    ok = WriteBuiltInCharacters(mediaRoot) && ok;
     if (ok) {
-        std::cout << "Battle character media: the character model, 10 markers, the ice block and 3 images."
+        std::cout << "Battle character media: the character model, 3 built-in characters, 10 markers, the ice block "
+                     "and 6 images."
                   << std::endl;
     }
     return ok;
