@@ -1,0 +1,100 @@
+// A battle map built from code in the running game (under Xvfb): the tiles stand at the window
+// centre, and the battle set-up turns the world grey.
+#include "TeskGame.h"
+#include "core/ProgramEntry.h"
+#include "render/InstanceRenderer.h"
+#include "support/TestSupport.h"
+#include "world/ObjectManager.h"
+#include "world/TileManager.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LevelInGame : testing::Test {
+    testsupport::ScopedRuntimeDir runtime;
+    testsupport::ScopedTempDir work;
+
+    void SetUp() override
+    {
+        testsupport::KeepGraphicsDriverLoaded();
+        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+    }
+};
+
+glm::ivec3 ReadPixel(int x, int y)
+{
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+std::string ColourText(const glm::ivec3& c)
+{
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
+}
+
+} // namespace
+
+TEST_F(LevelInGame, BattleMapFromCodeShowsGreyTilesAtTheCentre)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    std::vector<std::string> failures;
+    std::string seen;
+    size_t tiles = 0;
+    bool grey = false;
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        glReadBuffer(GL_BACK);
+        if (frame == 0) {
+            // Every following frame lasts 0.025 s.
+            game.m_previousCounter = 0;
+            game.m_counterSource = [&game, now = int64_t(0)]() mutable {
+                now += game.m_counterFrequency / 40;
+                return now;
+            };
+            game.m_worldHold.active = false;
+            game.m_hideGui = true;
+            // The battle map as the front end opens it, with map files off.
+            game.m_objectManager->Clear();
+            game.m_gameMode = GAME_MODE__GAME;
+            game.SetGameState(GAME_STATE__SETUP_BATTLE);
+            game.m_mapFilesEnabled = false;
+            game.LoadLevel();
+            game.CreateEmptyMap(false);
+            game.SetupPlacementTiles();
+            game.CenterCameraOnMap();
+            game.StoreCameraInAllModeSlots();
+            tiles = game.m_tileManager->m_tilezones.empty() ? 0 : game.m_tileManager->m_tilezones[0]->tiles.size();
+            return;
+        }
+        const int cx = game.m_windowWidth / 2;
+        const int cy = game.m_windowHeight / 2;
+        const glm::ivec3 centre = ReadPixel(cx, cy);
+        const glm::ivec3 corner = ReadPixel(2, game.m_windowHeight - 3);
+        seen = "centre " + ColourText(centre) + ", corner " + ColourText(corner);
+        grey = game.m_instanceRenderer->GetGreyscaleRatio() >= 1.0f;
+        if (std::abs(centre.x - centre.y) > 2 || std::abs(centre.y - centre.z) > 2) {
+            failures.push_back("centre not grey: " + seen);
+        }
+        if (std::abs(centre.x - corner.x) + std::abs(centre.y - corner.y) + std::abs(centre.z - corner.z) < 20) {
+            failures.push_back("no tile at the centre: " + seen);
+        }
+        game.m_quitRequested = true;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tiles, 100u);
+    EXPECT_TRUE(grey);
+    EXPECT_EQ(out.find("[INFO] Was unable"), std::string::npos);
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+    std::cout << seen << "\n";
+}
