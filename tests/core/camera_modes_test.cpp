@@ -203,3 +203,26 @@ TEST_F(CameraModes, LightStandsFixedOverTheMainMenuWhileItWaitsToShow)
     testsupport::ExpectNear(game.m_lightFocus, glm::vec3(6.0f, 2.4f, 8.4f), 1e-5f);
     testsupport::ExpectNear(light.position, glm::vec3(6.0f, 2.4f, 8.4f) + glm::vec3(-48.0f, 33.0f, -24.0f), 1e-4f);
 }
+
+TEST_F(CameraModes, FrameUpdateEasesTheZoomAndPlacesTheLightOnlyWhileTheWorldRuns)
+{
+    int64_t now = 0;
+    game.m_counterSource = [&now] { return now += 25000000; };   // 0.025 s per frame
+    game.m_counterFrequency = 1000000000LL;
+    game.m_previousCounter = 0;
+    game.m_zoomCurrent = 10.0f;
+    game.m_zoomTarget = 12.0f;
+    const float distance = game.m_camera->m_distance;
+
+    game.m_worldHold = WorldHold {true, 0.0f, 1.0f};   // held: no zoom, no camera step
+    game.Update();
+    EXPECT_FLOAT_EQ(game.m_zoomCurrent, 10.0f);
+
+    game.m_worldHold.active = false;
+    game.m_tileManager->SetCursorGridPosition(2, 3);
+    game.Update();
+    EXPECT_NEAR(game.m_zoomCurrent, 10.05f, 1e-5f);
+    EXPECT_NEAR(game.m_camera->m_distance, distance + 0.05f, 1e-4f);
+    // Step 4 put the light over the cursor cell the camera follows.
+    testsupport::ExpectNear(game.m_lightFocus, glm::vec3(6.0f, 2.4f, 8.4f));
+}

@@ -392,3 +392,33 @@ TEST_F(LevelLoading, CharactersOnADestroyedZoneLeaveTheList)
     EXPECT_EQ(game.m_characterManager->m_partyRoster, std::vector<Player*> {member});
     elsewhere->m_tile = nullptr;
 }
+
+TEST_F(LevelLoading, NewZonesAreFilledOnlyInTheGameAndCharactersOnlyInExploration)
+{
+    const struct {
+        int mode, state;
+        size_t tiles, characters;
+    } cases[] = {
+        {GAME_MODE__MAP_EDITOR, GAME_STATE__EXPLORATION, 0, 0},
+        {GAME_MODE__GAME, GAME_STATE__BATTLE, 100, 0},
+        {GAME_MODE__GAME, GAME_STATE__EXPLORATION, 100, 3},
+    };
+    game.m_tileManager->m_baseTileHeight = 2.4f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        game.m_characterManager->ClearCharacters();
+        game.m_gameMode = c.mode;
+        game.m_gameState = c.state;
+        game.RefreshWorldView();
+        Tilezone* zone = game.m_tileManager->CreateTilezone(glm::vec3(36.0f, 2.4f, 12.0f), 1, 0, false);
+        EXPECT_EQ(zone->tiles.size(), c.tiles);
+        EXPECT_EQ(game.m_characterManager->m_characters.size(), c.characters);
+        if (c.characters > 0) {
+            // Placed within the zone: its corner is at x = 24.
+            ExpectNear(game.m_characterManager->m_characters[1]->m_position, glm::vec3(27.6f, 2.65f, 3.6f));
+        }
+        if (!zone->tiles.empty()) {
+            ExpectNear(zone->tiles.front()->position, glm::vec3(25.2f, 2.4f, 1.2f));
+        }
+    }
+}
