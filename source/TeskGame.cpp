@@ -260,14 +260,10 @@ bool TeskGame::Init(Settings* settings)
 
     // 13. The light record and the light offset.
     m_light = new Light();
-    m_light->position = glm::vec3(0.0f, 8.0f, 4.8f);
-    m_light->ambient = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
-    m_light->diffuse = glm::vec4(1.0f);
-    m_light->specular = glm::vec4(1.0f);
-    m_light->constant = 1.0f;
-    m_light->linear = 0.1f;
-    m_light->quadratic = 0.0f;
+    m_light->Reset();
     m_lightOffset = glm::vec3(-48.0f, 33.0f, -24.0f);
+    // The per-frame light placement keeps the light where it is until a map is centred.
+    m_currentLightOffset = m_light->position - m_lightFocus;
 
     // 14. Audio system: the software mixer on the sound device, unless a test has chosen another.
     AudioManager* audioManager = AudioManager::GetInstance();

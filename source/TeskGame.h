@@ -83,6 +83,18 @@ struct Light {
     float constant = 0.0f;
     float linear = 0.0f;
     float quadratic = 0.0f;
+
+    // The light Init makes and every level load starts from.
+    void Reset()
+    {
+        position = glm::vec3(0.0f, 8.0f, 4.8f);
+        ambient = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
+        diffuse = glm::vec4(1.0f);
+        specular = glm::vec4(1.0f);
+        constant = 1.0f;
+        linear = 0.1f;
+        quadratic = 0.0f;
+    }
 };
 
 // Holds the world update back for the first frame(s) after Init.

@@ -239,13 +239,7 @@ void TeskGame::LoadLevel()
     }
     // 7. Light.
     if (m_light) {
-        m_light->position = glm::vec3(0.0f, 8.0f, 4.8f);
-        m_light->ambient = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
-        m_light->diffuse = glm::vec4(1.0f);
-        m_light->specular = glm::vec4(1.0f);
-        m_light->constant = 1.0f;
-        m_light->linear = 0.1f;
-        m_light->quadratic = 0.0f;
+        m_light->Reset();
     }
     // 8. Per-battle state.
     ResetBattleState();
