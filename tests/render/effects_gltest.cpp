@@ -64,6 +64,8 @@ struct EffectsInGame : GameProgramFixture {
         const int64_t step = game.m_counterFrequency / 40;
         game.m_counterSource = [this, step] { return now += step; };
         game.m_gameMode = GAME_MODE__GAME;
+        // Battle set-up: the camera stays where it is (no cursor to follow).
+        game.m_gameState = GAME_STATE__SETUP_BATTLE;
     }
 
     int Run(const std::function<bool(TeskGame&, int)>& frame)

@@ -78,7 +78,11 @@ Scene BuildBlock(TeskGame& game, const glm::vec3& centre)
     TileManager& tiles = *game.m_tileManager;
     tiles.CreateGrid(3, 3);
     tiles.AllocateTileCache(3, 3);
+    // A bare zone: in the game the level loaders would fill a new zone with a whole map.
+    const int mode = game.m_gameMode;
+    game.m_gameMode = GAME_MODE__DEBUG;
     Tilezone* zone = tiles.CreateTilezone(centre, 0, 0, false);
+    game.m_gameMode = mode;
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) {
             const float h = (x == 1 && y == 1) ? 1.2f : 0.0f;
