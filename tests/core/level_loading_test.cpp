@@ -422,3 +422,23 @@ TEST_F(LevelLoading, NewZonesAreFilledOnlyInTheGameAndCharactersOnlyInExploratio
         }
     }
 }
+
+TEST_F(LevelLoading, DirectStartLoadsTheCurrentMapInEveryZone)
+{
+    game.m_mapFilesEnabled = true;
+    game.m_directStart = true;
+    game.m_mapName = "no_such_map";
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_tileManager->m_regionCells.push_back(RegionCell {false, 0, 0, "other_map"});
+    testing::internal::CaptureStdout();
+    game.CreateEmptyMap(true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Zone().mapName, "other_map");
+    const std::string straight =
+        "[INFO] We are going straight into a battle using DEBUG and bypassing the tilezone/region map loading.\n";
+    ASSERT_NE(out.find(straight), std::string::npos) << out;
+    EXPECT_EQ(out.find(straight), out.rfind(straight));   // the tiles' loader alone says so
+    EXPECT_NE(out.find("[INFO] Was unable to load the map file: no_such_map "), std::string::npos);
+    EXPECT_NE(out.find("[INFO] Was unable to load the object file: no_such_map "), std::string::npos);
+    EXPECT_EQ(out.find("other_map"), std::string::npos);
+}
