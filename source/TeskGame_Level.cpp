@@ -101,17 +101,18 @@ struct BuiltInCharacter {
     float facingZ;
     const char* dialog;
     bool dialogStartsBattle;
+    const char* shopName;
 };
 
 constexpr BuiltInCharacter kBuiltInEnemy = {"Skeleton Warrior", "player/skeleton1", "portrait_5", "BONE_SWORD",
-                                            "KNIGHT_SHIELD", 3, 5, -1.0f, nullptr, false};
+                                            "KNIGHT_SHIELD", 3, 5, -1.0f, nullptr, false, "-"};
 
 constexpr BuiltInCharacter kBuiltInExplorationCharacters[3] = {
     {"Skeleton Warrior", "player/skeleton1", "portrait_5", "BONE_SWORD", "KNIGHT_SHIELD", 3, 5, -1.0f,
-     "exploration_dialog_enemy_grass", true},
+     "exploration_dialog_enemy_grass", true, "-"},
     {"Clarissa", "player/blacksmith", "portrait_10", "BLACKSMITH_HAMMER", "", 1, 1, 1.0f,
-     "exploration_dialog_npc_blacksmith", false},
-    {"Clarissa", "player/villager_f", "portrait_16", "", "", 3, 1, 1.0f, "exploration_dialog_npc_classchange", false},
+     "exploration_dialog_npc_blacksmith", false, "blacksmith_items"},
+    {"Clarissa", "player/villager_f", "portrait_16", "", "", 3, 1, 1.0f, "exploration_dialog_npc_classchange", false, "-"},
 };
 
 Player* CreateBuiltInCharacter(CharacterManager& characters, const BuiltInCharacter& entry, const glm::vec3& corner,
@@ -126,6 +127,7 @@ Player* CreateBuiltInCharacter(CharacterManager& characters, const BuiltInCharac
     if (entry.dialog) {
         character->SetExplorationDialog(entry.dialog, entry.dialogStartsBattle);
     }
+    character->m_shopName = entry.shopName;
     PlaceCharacter(*character, CellCentreAt(entry.cellX, entry.cellY, floor + kCharacterLift) + corner,
                    glm::vec3(0.0f, 0.0f, entry.facingZ));
     character->ResetForBattle();
@@ -574,6 +576,13 @@ void TeskGame::BeginBattleTransition()
     }
     if (m_particleSystem && !m_particleSystem->m_greyscaleActive) {
         m_particleSystem->StartGreyscaleFade(true, 2.0f, 0.0f);
+    }
+    for (int team = 0; team <= 1; ++team) {
+        for (Player* character : m_characterManager->m_characters) {
+            if (character->m_team == team) {
+                character->StartGreyscaleFade(true, 2.0f, 0.0f);
+            }
+        }
     }
     // 6. The background darkens.
     if (!m_backgroundColourTween.active) {

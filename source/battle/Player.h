@@ -448,6 +448,8 @@ public:
     float m_stoneTintDuration = 0.0f;
     float m_stoneTintHoldTimer = 0.0f;
     float m_stoneTintHoldDuration = 0.0f;
+    // Starts the grey tint fade (as the world's greyscale fade does); ignored while one runs.
+    void StartGreyscaleFade(bool toGrey, float duration, float holdDuration);
     float m_dimFactor = 1.0f;   // 1 = not dimmed
     bool m_dimActive = false;
     bool m_dimming = false;
@@ -728,6 +730,7 @@ public:
     std::string m_explorationDialog = "-";
     bool m_dialogStartsBattle = false;
     std::string m_explorationItem = "-";
+    std::string m_shopName = "-";   // the shop a talk opens; "-" for none
     bool m_highlighted = false;
     float m_highlightTimer = 0.0f;
     float m_highlightDuration = 0.25f;

@@ -496,3 +496,16 @@ void Player::UpdateTimers(float dt)
         m_attackWait -= dt;
     }
 }
+
+void Player::StartGreyscaleFade(bool toGrey, float duration, float holdDuration)
+{
+    if (m_stoneTintActive) {
+        return;
+    }
+    m_stoneTintActive = true;
+    m_stoneTintFadeIn = toGrey;
+    m_stoneTintTimer = 0.0f;
+    m_stoneTintDuration = duration;
+    m_stoneTintHoldTimer = 0.0f;
+    m_stoneTintHoldDuration = holdDuration;
+}

@@ -224,13 +224,14 @@ TEST_F(LevelLoading, ExplorationBringsTheThreeZoneCharacters)
         glm::vec3 position;
         float facingZ;
         const char* dialog;
+        const char* shop;
     } expected[] = {
         {"Skeleton Warrior", "player/skeleton1", "portrait_5", {8.4f, 2.65f, 13.2f}, -1.0f,
-         "exploration_dialog_enemy_grass"},
+         "exploration_dialog_enemy_grass", "-"},
         {"Clarissa", "player/blacksmith", "portrait_10", {3.6f, 2.65f, 3.6f}, 1.0f,
-         "exploration_dialog_npc_blacksmith"},
+         "exploration_dialog_npc_blacksmith", "blacksmith_items"},
         {"Clarissa", "player/villager_f", "portrait_16", {8.4f, 2.65f, 3.6f}, 1.0f,
-         "exploration_dialog_npc_classchange"},
+         "exploration_dialog_npc_classchange", "-"},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -241,6 +242,7 @@ TEST_F(LevelLoading, ExplorationBringsTheThreeZoneCharacters)
         ExpectNear(p->m_position, expected[i].position);
         ExpectNear(p->m_facing, glm::vec3(0.0f, 0.0f, expected[i].facingZ));
         EXPECT_EQ(p->GetExplorationDialog(), expected[i].dialog);
+        EXPECT_EQ(p->m_shopName, expected[i].shop);
     }
 }
 
@@ -369,6 +371,10 @@ TEST_F(LevelLoading, BattleTransitionNeedsACurrentCharacterInAZone)
                glm::vec3(1.2f, 2.4f, 1.2f), 1e-4f);
     EXPECT_TRUE(game.m_backgroundColourTween.active);
     EXPECT_TRUE(game.m_instanceRenderer->m_greyscaleActive);
+    // Every battle character turns grey with the world.
+    EXPECT_TRUE(explorer->m_stoneTintActive);
+    EXPECT_TRUE(explorer->m_stoneTintFadeIn);
+    EXPECT_FLOAT_EQ(explorer->m_stoneTintDuration, 2.0f);
 }
 
 TEST_F(LevelLoading, CharactersOnADestroyedZoneLeaveTheList)
