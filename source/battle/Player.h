@@ -854,8 +854,6 @@ public:
     float m_blinkTimer = 0.0f;
     float m_blinkDuration = 0.0f;
     float m_attackWait = 0.0f;         // set by the attack resolution, awaited by the turn flow
-    float m_characterIndicatorPhase = 0.0f;   // 0, 1, 0, ...
-    int32_t m_characterIndicatorFrame = 0;    // 0, 1, 2, 3, 0, ...
 
 private:
     // The end of an attack animation: flag and both weapon trails off, idle on.

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kSoundMoving = 15;
-constexpr float kIndicatorPulsePeriod = 0.25f;
 
 float UniformBetween(float a, float b)
 {
@@ -372,7 +371,7 @@ void Player::UpdateTimers(float dt)
         m_directionHighlightTimer += dt;
         m_directionHighlight =
             HighlightValue(m_directionHighlightOn, m_directionHighlightTimer, m_directionHighlightDuration);
-    } else if (m_directionPulseTimer > kIndicatorPulsePeriod) {
+    } else if (m_directionPulseTimer > m_directionPulseDuration) {
         m_directionPulsePhase = m_directionPulsePhase == 0.0f ? 1.0f : 0.0f;
         m_directionPulseTimer = 0.0f;
     } else {
@@ -380,8 +379,8 @@ void Player::UpdateTimers(float dt)
     }
     // Character indicator frames.
     if (m_characterIndicatorTimer > m_characterIndicatorDuration) {
-        m_characterIndicatorPhase = m_characterIndicatorPhase == 0.0f ? 1.0f : 0.0f;
-        m_characterIndicatorFrame = (m_characterIndicatorFrame + 1) % 4;
+        m_characterIndicatorBobPhase = m_characterIndicatorBobPhase == 0.0f ? 1.0f : 0.0f;
+        m_characterIndicatorQuarter = (m_characterIndicatorQuarter + 1) % 4;
         m_characterIndicatorTimer = 0.0f;
     } else {
         m_characterIndicatorTimer += dt;

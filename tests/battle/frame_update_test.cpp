@@ -342,3 +342,25 @@ TEST_F(GridFixture, ManaEaseStaysWithinZeroAndTheMaximumAndTurnsWaitForTheHitDel
     }
     EXPECT_NEAR(glm::dot(p->m_facing, -facing), 1.0f, 1e-4f);
 }
+
+TEST_F(GridFixture, IndicatorClocksStepTheMarkersTheDrawPassesRead)
+{
+    BuildFlat(3, 3);
+    Player* p = AddCharacter(1, 1);
+    // The turn marker: each expiry of its 0.25 s clock flips the bob half and turns a quarter.
+    for (int expiry = 1; expiry <= 5; ++expiry) {
+        p->UpdateTimers(0.3f);   // counts past the length
+        p->UpdateTimers(0.0f);   // steps on expiry
+        EXPECT_EQ(p->m_characterIndicatorBobPhase, expiry % 2 == 1 ? 1.0f : 0.0f) << expiry;
+        EXPECT_EQ(p->m_characterIndicatorQuarter, expiry % 4) << expiry;
+    }
+    // The facing arrows' pulse half follows its own length.
+    p->m_directionHighlightTimer = p->m_directionHighlightDuration;
+    p->m_directionPulseDuration = 0.5f;
+    p->UpdateTimers(0.3f);
+    p->UpdateTimers(0.0f);
+    EXPECT_EQ(p->m_directionPulsePhase, 0.0f);
+    p->UpdateTimers(0.3f);
+    p->UpdateTimers(0.0f);
+    EXPECT_EQ(p->m_directionPulsePhase, 1.0f);
+}
