@@ -68,11 +68,7 @@ TEST_F(BattleProgram, ManagerIsLinkedAndBuildsAndFreesACharacter)
     std::string characterOutput;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
-        if (frame != 1) {
-            game.m_quitRequested = frame > 1;
-            return;
-        }
+    const int code = RunFirstFrame([&](TeskGame& game) {
         CharacterManager* manager = game.m_characterManager;
         ASSERT_NE(manager, nullptr);
         linked = game.m_tileManager && game.m_tileManager->m_characterManager == manager;
@@ -115,11 +111,7 @@ TEST_F(BattleProgram, ObjectsInTheExplorersViewCastShadowsWhileExploring)
     testsupport::ScopedChdir cd(work.Path());
     float nothingInView = -1.0f, chestInView = -1.0f, inBattle = -1.0f;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
-        if (frame != 1) {
-            game.m_quitRequested = frame > 1;
-            return;
-        }
+    const int code = RunFirstFrame([&](TeskGame& game) {
         CharacterManager* manager = game.m_characterManager;
         ASSERT_NE(manager, nullptr);
         auto* explorer = new Player(game.m_renderer, manager, "player/warrior", "portrait_2", true, "explorer", 2.5f, -1);

@@ -45,11 +45,7 @@ TEST_F(EquipmentProgram, CollectionCharacterWearsASwordAHelmAndArmour)
     glm::uvec3 ownHead(0), headNow(0);
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
-        if (frame != 1) {
-            game.m_quitRequested = frame > 1;
-            return;
-        }
+    const int code = RunFirstFrame([&](TeskGame& game) {
         CharacterManager* manager = game.m_characterManager;
         ASSERT_NE(manager, nullptr);
         testing::internal::GetCapturedStdout();

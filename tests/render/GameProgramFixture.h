@@ -2,6 +2,7 @@
 // A test that runs the whole program (RunProgram) under Xvfb: its own lock folder, and a work folder
 // with the build's shaders, fonts and background images, and nothing else.
 
+#include "core/ProgramEntry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,20 @@ protected:
         std::filesystem::copy(media / "fonts", work.Path() / "media/fonts");
         std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
                               work.Path() / "media/assets/lumexbuddies/background_textures");
+    }
+
+    // Runs the program, hands the game to `act` after its first frame and quits after the second;
+    // returns the program's exit code.
+    template <class Act>
+    static int RunFirstFrame(Act act)
+    {
+        return RunProgram([&](auto& game, int frame) {
+            if (frame == 1) {
+                act(game);
+            } else {
+                game.m_quitRequested = frame > 1;
+            }
+        });
     }
 
     testsupport::ScopedRuntimeDir runtime;
