@@ -274,8 +274,10 @@ void TeskGame::LoadEnemies()
     if (m_gameState == GAME_STATE__EXPLORATION || m_gameState == GAME_STATE__SETUP_BATTLE || !m_characterManager) {
         return;
     }
-    // The enemies file has no reader in the game yet, so map files always fall back to the built-in enemy.
     if (m_mapFilesEnabled) {
+        if (m_characterManager->ImportEnemies(m_mapName)) {
+            return;
+        }
         PrintUnableToLoad("enemies", m_mapName, "enemies");
     }
     const float floor = m_tileManager ? m_tileManager->m_baseTileHeight : kBaseTileHeight;
@@ -419,9 +421,10 @@ void TeskGame::LoadExplorationCharacters(Tilezone* zone)
         return;
     }
     const std::string mapName = ZoneMapName(zone, m_directStart, m_mapName);
-    // The exploration characters file has no reader in the game yet: map files fall back to the
-    // built-in characters.
     if (m_mapFilesEnabled) {
+        if (m_characterManager->ImportExplorationCharacters(mapName, zone)) {
+            return;
+        }
         PrintUnableToLoad("exploration character", mapName, "characters");
     }
     const float floor = m_tileManager ? m_tileManager->m_baseTileHeight : kBaseTileHeight;

@@ -15,6 +15,8 @@
 // passes) and Player_Markers.cpp (scene markers, health bar and overhead markers).
 
 #include "AudioManager/SoundEventCharacterSource.h"
+#include "animation/AnimationSetup.h"
+#include "animation/BodyPartMatrices.h"
 #include "core/Easing.h"
 #include "skills/SkillLearner.h"
 #include "world/EasedTrack.h"
@@ -59,6 +61,20 @@ inline constexpr int kArmorClassTableSize = 7;   // ArmorClass 0 to 6
 inline constexpr int kEquipmentSlots = 7;        // EquipmentType 0 to 6
 inline constexpr int kStatusEffectSlots = 34;    // StatusEffect 0 to 33
 inline constexpr const char* kPlayerModelFolder = "media/assets/qbt/";   // character, item and marker models
+
+// The keyframe documents of the attacks, in load order.
+enum AttackDocument : int {
+    ATTACK_DOCUMENT__ROUNDKICK = 0,
+    ATTACK_DOCUMENT__DAGGERSTAB = 1,
+    ATTACK_DOCUMENT__UPPERCUT = 2,
+    ATTACK_DOCUMENT__FRONTKICK = 3,
+    ATTACK_DOCUMENT__TOUCH = 4,
+    ATTACK_DOCUMENT__THROW = 5,
+    ATTACK_DOCUMENT__ROBOTICARMS = 6,
+    ATTACK_DOCUMENT__COMPANIONSWEEP = 7,
+    ATTACK_DOCUMENT__PLAYINSTRUMENT = 8,
+};
+inline constexpr int kAttackDocumentCount = 9;
 
 // The named parts of a character's model, in the order they are looked up.
 enum PlayerPart : int {
@@ -374,6 +390,36 @@ public:
     void UpdateHitReactionAnimation(float dt);
     void UpdateKnockOutAnimation(float dt);
     bool IsAirborne() const { return m_jumping; }   // in a jump, from take-off to landing
+
+    // ---- animation names and procedural rest layers (Player_IdleLayers.cpp) ----
+    // AnimationState of the name (exact keys); any other name gives 0.
+    int AnimationFromName(const std::string& name) const;
+    // Stores the name and marks it requested; "SWORD_ATTACK" also starts the attack animation.
+    void SetAnimationByName(std::string name);
+    void UpdateIdleAnimation(float dt);
+    void UpdateHawknightAnimation(float dt);
+    void UpdateFloatAnimation(float dt);
+    // The bat layer: working matrices rebuilt from the identity, flapped for a bat, copied to its parts.
+    void ResetBodyPartMatrices(float dt);
+    void AnimateBatWings(float dt);
+    // Binds the bat's Head, Body and wing parts and starts its flap cycle at a random point.
+    void BindBatParts();
+
+    // ---- body parts, pose composition and documents (Player_Composition.cpp) ----
+    void SetBodyPartMatrix(BodyPartMatrices part, const glm::mat4& matrix);
+    // The part's rotation about its pivot on the attached model; the identity without one.
+    glm::mat4 GetBodyPartMatrix(BodyPartMatrices part, float angle, const glm::vec3& axis) const;
+    void UpdateModelMatrix();
+    // Model matrix, attached model pose, held items, trails and helmet for this frame; second, when
+    // given, receives the same held-item settings as the attached model.
+    void ComposeBodyPartMatrices(LumexBuddy* second = nullptr);
+    bool PlayAnimationDocument(const AnimationDocument& document, float& elapsed, float dt);
+    // What the trigger table tests of this character.
+    AnimationTriggerFacts GetAnimationTriggerFacts() const;
+    // Reads the nine attack documents again (edits show at the next attack) and rewinds them.
+    void LoadAttackDocuments();
+    // One frame of an attack document on its own elapsed time; false once it has ended.
+    bool PlayAttackDocument(int document, float dt);
 
     // ---- the tile grid's seam (Player_Grid.cpp) ----
     bool IsRemoved() const override { return m_removed; }
@@ -837,6 +883,12 @@ public:
     bool m_knockOutFalling = false;
     float m_knockOutFallTimer = 0.0f;
     float m_knockOutFallDuration = 0.75f;
+    // Keyframe documents: the trigger table, the variables documents name, the attack documents.
+    AnimationSetup m_animationSetup;
+    AnimationVariables m_animationVariables;
+    AnimationDocument m_attackDocuments[kAttackDocumentCount];   // by AttackDocument
+    float m_attackDocumentElapsed[kAttackDocumentCount] {};      // frontkick plays on uppercut's
+    bool m_canDismissFromParty = true;
     // The two delayed facing clocks of the pose composition.
     DelayedFacingClock m_facingClocks[2];
 

@@ -117,6 +117,7 @@ void Player::StartAttackAnimation()
     SetIdleAnimation(false);
     m_rightWeapon.m_trailOn = true;
     m_leftWeapon.m_trailOn = true;
+    LoadAttackDocuments();
 
     const int weapon = WeaponClassIn(m_equipment, EQUIPMENT_TYPE__WEAPON_RIGHT);
     const bool hasWeapon = m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] != nullptr;
@@ -234,8 +235,19 @@ void Player::UpdateMeleeAttackAnimation(float dt)
                                                                  SkillIs(m_selectedSkill, "AMBUSH"))) ||
                           weapon == -1 || weapon == WEAPON_CLASS__DAGGER || weapon == WEAPON_CLASS__BARE_HANDS;
     if (document) {
-        // Keyframe attacks end as a missing document does until documents are played.
-        FinishAttackAnimation();
+        int played = m_unarmedUppercut ? ATTACK_DOCUMENT__UPPERCUT : ATTACK_DOCUMENT__FRONTKICK;
+        if (m_class == CHARACTER_CLASS__MONK && SkillIs(m_selectedSkill, "CYCLONE_KICK")) {
+            played = ATTACK_DOCUMENT__ROUNDKICK;
+        } else if (m_class == CHARACTER_CLASS__NINJA && SkillIs(m_selectedSkill, "PRESSURE_POINT")) {
+            played = ATTACK_DOCUMENT__TOUCH;
+        } else if (m_class == CHARACTER_CLASS__NINJA && SkillIs(m_selectedSkill, "AMBUSH")) {
+            played = ATTACK_DOCUMENT__THROW;
+        } else if (weapon == WEAPON_CLASS__DAGGER) {
+            played = ATTACK_DOCUMENT__DAGGERSTAB;
+        }
+        if (!PlayAttackDocument(played, dt)) {
+            FinishAttackAnimation();
+        }
         return;
     }
     UpdateSwordSwingAnimation(dt);
@@ -318,9 +330,17 @@ void Player::UpdateSpellAttackAnimation(float dt)
     const int weapon = WeaponClassIn(m_equipment, EQUIPMENT_TYPE__WEAPON_RIGHT);
     const bool instrument = m_class == CHARACTER_CLASS__BARD && m_selectedSkill &&
                             weapon == WEAPON_CLASS__MUSICAL_INSTRUMENT && !m_equipment[EQUIPMENT_TYPE__WEAPON_LEFT];
-    if (instrument || (m_class == CHARACTER_CLASS__ROBO && SkillIs(m_selectedSkill, "ROBOTIC_ARMS"))) {
-        // Keyframe attacks end as a missing document does until documents are played.
-        FinishAttackAnimation();
+    if (instrument) {
+        if (!PlayAttackDocument(ATTACK_DOCUMENT__PLAYINSTRUMENT, dt)) {
+            FinishAttackAnimation();
+        }
+        return;
+    }
+    if (m_class == CHARACTER_CLASS__ROBO && SkillIs(m_selectedSkill, "ROBOTIC_ARMS")) {
+        if (!PlayAttackDocument(ATTACK_DOCUMENT__ROBOTICARMS, dt)) {
+            FinishAttackAnimation();
+            m_animationVariables.clear();
+        }
         return;
     }
     if (AdvanceRaiseHoldLower(*this, 7.0f, dt)) {

@@ -139,11 +139,29 @@ void Player::Update(float dt)
     // 7, 8.
     FollowPath();
     m_wingsThisFrame = false;
+    // 9. Rest layers.
+    if (m_idleOn && !m_chargingSpell && !m_jumping && !m_attackAnimationRunning && !m_knockOutFalling &&
+        !m_knockedOut) {
+        if (m_flying) {
+            UpdateHawknightAnimation(t);
+        } else if (m_ghost || m_floating) {
+            UpdateIdleAnimation(t);
+            UpdateFloatAnimation(t);
+        } else {
+            UpdateIdleAnimation(t);
+        }
+    }
     // 10.
     UpdateMovementAnimation(t);
     UpdateJumpAnimation(t);
-    // 11. Attack animation by attack kind.
-    switch (m_attackType) {
+    // 11. A trigger-table entry replaces the attack animation; otherwise by attack kind.
+    if (m_attackAnimationRunning && m_animationSetup.SelectEntry(GetAnimationTriggerFacts())) {
+        if (!PlayAnimationDocument(m_animationSetup.m_entries.front()->document, m_animationSetup.m_elapsed, t)) {
+            m_animationSetup.m_elapsed = 0.0f;
+            SetIdleAnimation(true);
+            m_animationSetup.m_loaded = false;
+        }
+    } else switch (m_attackType) {
     case ATTACK_TYPE__MELEE:
         UpdateMeleeAttackAnimation(t);
         break;
@@ -158,11 +176,12 @@ void Player::Update(float dt)
             const bool sweep = m_selectedSkill && (m_selectedSkill->m_id == "EAGLE_SKILL_1" ||
                                                    m_selectedSkill->m_id == "BAT_SKILL_1" ||
                                                    m_selectedSkill->m_id == "PARROT_SKILL_1");
-            m_attackAnimationRunning = false;
-            if (sweep) {
-                // The companion sweep ends as a missing document does until documents are played.
+            if (!sweep) {
+                m_attackAnimationRunning = false;
+            } else if (!PlayAttackDocument(ATTACK_DOCUMENT__COMPANIONSWEEP, t)) {
                 m_rightWeapon.m_trailOn = false;
                 m_leftWeapon.m_trailOn = false;
+                m_attackAnimationRunning = false;
                 SetIdleAnimation(true);
             }
         }
@@ -176,6 +195,8 @@ void Player::Update(float dt)
     UpdateChargingSwordAnimation(t);
     UpdateHitReactionAnimation(t);
     UpdateKnockOutAnimation(t);
+    // 14.
+    ResetBodyPartMatrices(t);
     // 16, 18.
     EaseMP(dt);
     EaseTurn(dt);

@@ -107,7 +107,7 @@ public:
     void SetFootArmour(std::string name, float scale, const glm::vec3& leftOffset, const glm::vec3& rightOffset);
     // Dresses the model in all of a battle character's equipment at once (empty slots give the bare
     // model); null does nothing.
-    void SetEquipmentFromPlayer(const Player* player);
+    void SetEquipmentFromPlayer(Player* player);
 
     // ---- companion ----
     void SetCompanion(std::string name, bool store, int32_t companion);

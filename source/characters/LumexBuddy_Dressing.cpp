@@ -123,11 +123,13 @@ void LumexBuddy::ExchangeArmour(int piece, std::string name, float scale, const 
     ApplySkinColour();
 }
 
-void LumexBuddy::SetEquipmentFromPlayer(const Player* player)
+void LumexBuddy::SetEquipmentFromPlayer(Player* player)
 {
     if (!player) {
         return;
     }
+    // The character's held-item settings reach this model as its second target.
+    player->ComposeBodyPartMatrices(this);
     auto name = [player](int slot) {
         const Equipment* item = player->m_equipment[slot];
         return item ? item->fileName : std::string();

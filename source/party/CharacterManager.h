@@ -28,6 +28,7 @@ class Renderer;
 class Tile;
 class TileManager;
 class TrailManager;
+struct Tilezone;
 struct CharacterContext;
 struct FloatingText;
 struct SoundEvent;
@@ -128,6 +129,22 @@ public:
     int GetPartyRosterCount() const;
     Player* FindRosterCharacter(int kobitIndex, bool isRecruit) const;
     void ClearPartyRoster();
+
+    // ---- map character files and the party save (CharacterManager_MapFiles.cpp,
+    // CharacterManager_PartySave.cpp) ----
+    // media/maps/<map>/enemies.ini into the list; false (after an error line) when it cannot be read.
+    bool ImportEnemies(const std::string& mapName);
+    // media/maps/<map>/exploration_characters.ini into the list, placed in the zone when one is given.
+    bool ImportExplorationCharacters(const std::string& mapName, Tilezone* zone);
+    // The same from the bytes of such a file; path names the file in the lines printed.
+    void ReadEnemies(const std::string& text, const std::string& path);
+    void ReadExplorationCharacters(const std::string& text, const std::string& path, Tilezone* zone);
+    // save/party.dat appended to the party roster / written from it (temporary file, then rename).
+    void ImportParty();
+    void ExportParty();
+    void ReadParty(const std::string& text, const std::string& path);
+    // The party file's text for the roster.
+    std::string WriteParty() const;
 
     // The tile grid's seam.
     int GetBattleCharacterCount() const override;

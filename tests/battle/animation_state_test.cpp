@@ -79,13 +79,13 @@ TEST_F(GridFixture, AttackChoiceFollowsWeaponClassAndSkill)
     EXPECT_TRUE(sounds.empty());
     p->m_jumping = false;
 
-    // No weapon: uppercut, frontkick, uppercut; a keyframe attack ends at its first update.
+    // No weapon: uppercut, frontkick, uppercut; a keyframe attack plays its document to its end.
     for (bool uppercut : {true, false, true}) {
         p->StartAttackAnimation();
         EXPECT_EQ(p->m_animationState, 10);
         EXPECT_EQ(p->m_unarmedUppercut, uppercut);
         EXPECT_TRUE(p->m_rightWeapon.m_trailOn);
-        p->Update(0.01f);
+        EXPECT_GT(FramesUntilAttackEnds(*p, 0.01f), 1);
         EXPECT_FALSE(p->m_attackAnimationRunning);
         EXPECT_FALSE(p->m_rightWeapon.m_trailOn);
     }
@@ -94,7 +94,7 @@ TEST_F(GridFixture, AttackChoiceFollowsWeaponClassAndSkill)
     for (int i = 0; i < 2; ++i) {
         p->StartAttackAnimation();
         EXPECT_TRUE(p->m_unarmedUppercut);
-        p->Update(0.01f);
+        FramesUntilAttackEnds(*p, 0.01f);
     }
 
     // A Monk without the kick skill swings the sword it holds.
@@ -116,10 +116,10 @@ TEST_F(GridFixture, AttackChoiceFollowsWeaponClassAndSkill)
     p->StartAttackAnimation();
     EXPECT_EQ(p->m_animationState, 9);
     EXPECT_EQ(FramesUntilAttackEnds(*p, 0.0625f), 36 + 3);
-    // Without the left item it plays its instrument document instead.
+    // Without the left item it plays its instrument document instead, to the document's end.
     p->m_equipment[EQUIPMENT_TYPE__WEAPON_LEFT] = nullptr;
     p->StartAttackAnimation();
-    EXPECT_EQ(FramesUntilAttackEnds(*p, 0.0625f), 1);
+    EXPECT_GT(FramesUntilAttackEnds(*p, 0.0625f), 1);
 
     // A shot: 0.25 + 0.75 + 0.25 s and the three phase-ending frames.
     p->m_attackType = ATTACK_TYPE__RANGED;

@@ -11,6 +11,7 @@
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "render/FloatingTextManager.h"
+#include "render/QbtModel.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,25 @@ TEST_F(DressedModel, HelmThatHidesHairTakesHairAndEarsAway)
     EXPECT_FALSE(model->m_hairModel);
     EXPECT_FALSE(model->m_earsModel);
     character->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD] = nullptr;
+}
+
+TEST_F(DressedModel, TheViewerModelReceivesTheCharactersHeldItemSettings)
+{
+    AddRecord(5);
+    auto viewer = MakeModel();
+    viewer->SetFromRecord(5);
+    auto character = MakeCharacter();
+    character->m_lumexBuddy = MakeModel();
+    character->m_lumexBuddy->SetFromRecord(5);
+    character->m_hasLumexBuddy = true;
+    character->m_leftWeapon.m_model = std::make_unique<QbtModel>(nullptr, nullptr);
+    character->m_leftWeapon.m_pivot = glm::vec3(1.0f, 2.0f, 3.0f);
+    character->m_leftHandArmourPivot = glm::vec3(4.0f, 0.0f, 0.0f);
+    character->m_handArmourScale = 2.0f;
+    viewer->SetEquipmentFromPlayer(character.get());
+    EXPECT_EQ(viewer->m_leftGripOffset, glm::vec3(3.0f, 2.0f, 3.0f));
+    EXPECT_EQ(character->m_lumexBuddy->m_leftGripOffset, glm::vec3(3.0f, 2.0f, 3.0f));
+    EXPECT_EQ(viewer->m_offHandAttachName, "");
 }
 
 TEST_F(CharacterFixture, SlotButtonSoundsCarryTheSelectedCharactersEquipmentState)

@@ -1,0 +1,1 @@
+orvane_fuzz_target(animation_document SOURCES ${CMAKE_SOURCE_DIR}/source/animation/AnimationDocument.cpp ${CMAKE_SOURCE_DIR}/source/animation/PartRotation.cpp ${CMAKE_SOURCE_DIR}/source/core/Easing.cpp ${CMAKE_SOURCE_DIR}/source/world/ModelNames.cpp LIBS glm::glm)

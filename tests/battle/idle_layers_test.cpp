@@ -1,0 +1,180 @@
+// The rest layers and the pose composition of a battle character: settle swing and breathing, the bat's
+// flapping, body-part access, where the model is drawn and when weapon trails exist.
+#include "battle/GridTestSupport.h"
+#include "render/QbtMatrix.h"
+#include "render/QbtModel.h"
+#include "render/TrailManager.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using battletest::CharacterFixture;
+using battletest::GridFixture;
+
+namespace {
+
+// The angle of a rotation about X in a part matrix, in degrees.
+float TurnAboutX(const glm::mat4& m)
+{
+    return std::atan2(m[1][2], m[1][1]) * 180.0f / 3.1415927f;
+}
+
+} // namespace
+
+TEST_F(CharacterFixture, AnimationNamesAreExactKeys)
+{
+    auto p = Make();
+    const struct {
+        const char* name;
+        int state;
+    } cases[] = {{"IDLE", 1}, {"idle", 0}, {"SPELL_ATTACK", 9}, {"HIT_REACTION", 18}, {"ROUND_KICK", 0}, {"-", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(p->AnimationFromName(c.name), c.state);
+    }
+}
+
+TEST_F(CharacterFixture, AFullSpeedStopSwaysFiveDegreesAndSettlesWithinSevenAndAHalfSeconds)
+{
+    auto p = Make();
+    QbtMatrix* body = p->m_partMatrices[PLAYER_PART__BODY];
+    ASSERT_NE(body, nullptr);
+    p->m_motionAmplitude = 1.0f;
+    p->SetIdleAnimation(true);
+    float largest = 0.0f;
+    for (int frame = 1; frame <= 320; ++frame) {   // 8 s
+        p->UpdateIdleAnimation(0.025f);
+        largest = std::max(largest, TurnAboutX(body->animationTransform) / 1.1f);
+    }
+    EXPECT_NEAR(largest, 5.0f, 0.05f);
+    EXPECT_NEAR(TurnAboutX(body->animationTransform), 0.0f, 1e-4f);
+}
+
+TEST_F(CharacterFixture, AStillCharacterNeverSwaysAndBreathesInItsPhaseLengths)
+{
+    auto p = Make();
+    QbtMatrix* body = p->m_partMatrices[PLAYER_PART__BODY];
+    QbtMatrix* head = p->m_partMatrices[PLAYER_PART__HEAD];
+    p->m_motionAmplitude = 0.0f;
+    p->SetIdleAnimation(true);
+    const float dt = 0.005f;
+    int phase = p->m_breathingPhase;
+    float since = 0.0f;
+    std::vector<float> lengths;
+    float lowestTilt = 0.0f;
+    for (int frame = 0; frame < 800 && lengths.size() < 5; ++frame) {
+        p->UpdateIdleAnimation(dt);
+        since += dt;
+        EXPECT_NEAR(TurnAboutX(body->animationTransform), 0.0f, 1e-4f);
+        lowestTilt = std::min(lowestTilt, TurnAboutX(head->animationTransform));
+        if (p->m_breathingPhase != phase) {
+            lengths.push_back(since);
+            since = 0.0f;
+            phase = p->m_breathingPhase;
+        }
+    }
+    ASSERT_EQ(lengths.size(), 5u);
+    const float expected[4] = {0.15f, 0.6f, 0.21f, 0.6f};   // after the random first phase
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(lengths[i + 1], expected[i] - 1e-4f);
+        EXPECT_LE(lengths[i + 1], expected[i] + 2.0f * dt + 1e-4f);
+    }
+    EXPECT_NEAR(lowestTilt, -1.0f, 0.01f);   // tilt -2 x max(0.5, 0)
+}
+
+TEST_F(CharacterFixture, BodyPartsWithoutAnAttachedModel)
+{
+    auto p = Make();
+    EXPECT_EQ(p->GetBodyPartMatrix(BODY_PART_MATRICES__LEFT_HAND, 1.3f, glm::vec3(0, 1, 0)), glm::mat4(1.0f));
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
+    p->SetBodyPartMatrix(BODY_PART_MATRICES__WAIST, m);
+    p->SetBodyPartMatrix(BODY_PART_MATRICES__LEFT_LEG, m);
+    p->SetBodyPartMatrix(BODY_PART_MATRICES__RIGHT_HAND_WEAPON, m);
+    p->SetBodyPartMatrix(BODY_PART_MATRICES__NECK, m);   // not kept: ignored
+    EXPECT_EQ(p->m_partMatrices[PLAYER_PART__LEGS]->animationTransform, m);
+    EXPECT_EQ(p->m_leftLegMatrix, m);
+    EXPECT_EQ(p->m_weaponMount->animationTransform, m);
+}
+
+TEST_F(CharacterFixture, ABatFlapsItsWingsAndOthersKeepTheirParts)
+{
+    auto bat = Make(-1, "portrait_2", "enemies/bat");
+    bat->m_enemyType = 4;
+    bat->BindBatParts();
+    ASSERT_NE(bat->m_batLeftWing, nullptr);
+    EXPECT_LT(bat->m_batFlapTimer, 0.5f);
+    QbtMatrix* wing = bat->m_partMatrices[PLAYER_PART__LEFT_WING];
+    QbtMatrix* body = bat->m_partMatrices[PLAYER_PART__BODY];
+    std::vector<glm::mat4> wings;
+    float lowest = 10.0f;
+    float highest = 0.0f;
+    for (int frame = 0; frame < 80; ++frame) {   // 2 s of 0.025 s frames
+        bat->ResetBodyPartMatrices(0.025f);
+        wings.push_back(wing->animationTransform);
+        lowest = std::min(lowest, body->animationTransform[3][1]);
+        highest = std::max(highest, body->animationTransform[3][1]);
+    }
+    EXPECT_NE(wings[40], wings[50]);   // 0.25 s apart
+    EXPECT_NEAR(lowest, 1.425f, 0.02f);
+    EXPECT_NEAR(highest, 1.925f, 0.02f);
+
+    auto other = Make();
+    QbtMatrix* head = other->m_partMatrices[PLAYER_PART__HEAD];
+    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0));
+    head->animationTransform = pose;
+    other->ResetBodyPartMatrices(0.025f);
+    EXPECT_EQ(head->animationTransform, pose);
+}
+
+TEST_F(GridFixture, TheModelStandsOnAHiddenTilesTargetAndBumpsAhead)
+{
+    BuildFlat(3, 3);
+    Player* p = AddCharacter(1, 1);
+    Tile* tile = p->m_tile;
+    tile->revealState = 0;
+    tile->positionTrack.end = glm::vec3(5.0f, 1.0f, 7.0f);
+    p->ComposeBodyPartMatrices();
+    EXPECT_EQ(glm::vec3(p->m_modelMatrix[3]), glm::vec3(5.0f, 1.0f, 7.0f));
+
+    tile->revealState = 2;
+    p->m_position = glm::vec3(2.0f, 0.0f, 2.0f);
+    glm::vec3 facing(1.0f, 0.0f, 0.0f);
+    p->SetFacingDirection(facing);
+    p->m_bumpActive = true;
+    p->m_bumpValue = 1.0f;
+    p->ComposeBodyPartMatrices();
+    const glm::vec3 at(p->m_modelMatrix[3]);
+    EXPECT_NEAR(at.x, 2.65f, 1e-5f);
+    EXPECT_NEAR(at.z, 2.0f, 1e-5f);
+}
+
+TEST_F(CharacterFixture, OnlyMeleeSwingsDrawATrailWhileTheirFlagIsOn)
+{
+    TrailManager trails(nullptr);
+    auto p = Make();
+    p->m_trailManager = &trails;
+    p->m_rightWeapon.m_model = std::make_unique<QbtModel>(nullptr, nullptr);
+    p->m_rightWeapon.m_trailOn = true;
+    p->m_attackType = 1;   // ranged
+    p->ComposeBodyPartMatrices();
+    p->ComposeBodyPartMatrices();
+    EXPECT_TRUE(trails.GetTrails().empty());
+
+    p->m_attackType = 0;   // melee
+    p->ComposeBodyPartMatrices();
+    ASSERT_EQ(trails.GetTrails().size(), 1u);
+    Trail* trail = p->m_rightWeapon.m_trail;
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->maxPairs, 50);
+    p->ComposeBodyPartMatrices();
+    EXPECT_EQ(trail->edgeA.size(), 1u);
+    p->m_rightWeapon.m_trailOn = false;
+    p->ComposeBodyPartMatrices();
+    EXPECT_TRUE(trail->finishing);
+    EXPECT_EQ(p->m_rightWeapon.m_trail, nullptr);
+}
