@@ -9,9 +9,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <chrono>
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
+#include <sys/stat.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -234,7 +234,7 @@ void ApplyOperation(const JsonValue& op, float local, float duration, const Eval
 
 struct CachedDocument {
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type time {};
+    int64_t time = 0;   // modification time, nanoseconds
     std::shared_ptr<const ParsedAnimationDocument> parsed;
 };
 
@@ -291,15 +291,16 @@ void AnimationDocument::LoadFile(const std::string& path)
 
 void AnimationDocument::LoadPath(const std::string& path)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const auto time = error ? std::filesystem::file_time_type {} : std::filesystem::last_write_time(path, error);
-    if (error) {
+    // One stat gives both size and time: an attack start checks nine documents.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         DocumentCache().erase(path);
         std::istringstream empty;
         Parse(empty);   // a missing file is a parse error like an empty one
         return;
     }
+    const std::uintmax_t size = static_cast<std::uintmax_t>(info.st_size);
+    const int64_t time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     if (size > kMaxAnimationFileBytes) {
         std::cout << "[ERROR] Animation file too large: " << path << "\n";
         m_parsed.reset();

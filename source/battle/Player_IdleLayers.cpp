@@ -11,6 +11,7 @@
 #include "render/QbtModel.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -47,6 +48,26 @@ float PhaseValue(float timer, float start, float end, float length)
         return end;
     }
     return EaseInOutQuad(timer, start, end - start, length);
+}
+
+// One value of a layer that swings between two poses: phase 0 eases it from `first` to `second`,
+// phase 1 back.
+struct SwingValue {
+    float* value;
+    float first;
+    float second;
+};
+
+// One frame of a two-pose swing: the clock runs and the values ease, or the phase flips.
+void AdvanceSwing(float& timer, float length, int32_t& phase, float dt, std::initializer_list<SwingValue> values)
+{
+    if (!AdvancePhaseClock(timer, length, dt)) {
+        phase = 1 - phase;
+        return;
+    }
+    for (const SwingValue& v : values) {
+        *v.value = phase == 0 ? PhaseValue(timer, v.first, v.second, length) : PhaseValue(timer, v.second, v.first, length);
+    }
 }
 
 } // namespace
@@ -132,17 +153,9 @@ void Player::UpdateIdleAnimation(float dt)
 
 void Player::UpdateHawknightAnimation(float dt)
 {
-    const float length = m_hoverHalfCycle;
-    if (AdvancePhaseClock(m_hoverTimer, length, dt)) {
-        const bool rising = m_hoverPhase == 0;
-        const float t = m_hoverTimer;
-        m_hoverHeight = rising ? PhaseValue(t, 0.75f, 1.1f, length) : PhaseValue(t, 1.1f, 0.75f, length);
-        m_wingAngle = rising ? PhaseValue(t, 5.0f, -35.0f, length) : PhaseValue(t, -35.0f, 5.0f, length);
-        m_hoverPitch = rising ? PhaseValue(t, 1.0f, 3.0f, length) : PhaseValue(t, 3.0f, 1.0f, length);
-        m_hoverForward = rising ? PhaseValue(t, 0.0f, 0.25f, length) : PhaseValue(t, 0.25f, 0.0f, length);
-    } else {
-        m_hoverPhase = 1 - m_hoverPhase;
-    }
+    AdvanceSwing(m_hoverTimer, m_hoverHalfCycle, m_hoverPhase, dt,
+                 {{&m_hoverHeight, 0.75f, 1.1f}, {&m_wingAngle, 5.0f, -35.0f}, {&m_hoverPitch, 1.0f, 3.0f},
+                  {&m_hoverForward, 0.0f, 0.25f}});
     if (m_hasLumexBuddy) {
         m_wingsThisFrame = true;   // the attached model hovers by itself
         return;
@@ -235,17 +248,9 @@ void Player::ResetBodyPartMatrices(float dt)
 
 void Player::AnimateBatWings(float dt)
 {
-    const float length = m_batHalfCycle;
-    if (AdvancePhaseClock(m_batFlapTimer, length, dt)) {
-        const bool rising = m_batPhase == 0;
-        const float t = m_batFlapTimer;
-        m_batHeight = rising ? PhaseValue(t, 1.425f, 1.925f, length) : PhaseValue(t, 1.925f, 1.425f, length);
-        m_batWingAngle = rising ? PhaseValue(t, 25.0f, -15.0f, length) : PhaseValue(t, -15.0f, 25.0f, length);
-        m_batPitch = rising ? PhaseValue(t, 1.0f, 3.0f, length) : PhaseValue(t, 3.0f, 1.0f, length);
-        m_batForward = rising ? PhaseValue(t, 0.0f, 0.25f, length) : PhaseValue(t, 0.25f, 0.0f, length);
-    } else {
-        m_batPhase = 1 - m_batPhase;
-    }
+    AdvanceSwing(m_batFlapTimer, m_batHalfCycle, m_batPhase, dt,
+                 {{&m_batHeight, 1.425f, 1.925f}, {&m_batWingAngle, 25.0f, -15.0f}, {&m_batPitch, 1.0f, 3.0f},
+                  {&m_batForward, 0.0f, 0.25f}});
     const glm::mat4 rise = Translate(0.0f, m_batHeight, 0.0f);
     const glm::mat4 ahead = Translate(0.0f, 0.0f, m_batForward);
     auto flap = [&](const QbtMatrix* wing, float degrees) {

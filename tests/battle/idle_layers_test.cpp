@@ -178,3 +178,87 @@ TEST_F(CharacterFixture, OnlyMeleeSwingsDrawATrailWhileTheirFlagIsOn)
     EXPECT_TRUE(trail->finishing);
     EXPECT_EQ(p->m_rightWeapon.m_trail, nullptr);
 }
+
+TEST_F(GridFixture, TheFrameUpdateRunsTheRestLayersAndATriggerTableEntryInPlaceOfTheAttack)
+{
+    BuildFlat(3, 3);
+    Player* p = AddCharacter(1, 1);
+    QbtMatrix* head = p->m_partMatrices[PLAYER_PART__HEAD];
+    p->m_motionAmplitude = 0.0f;
+    p->Update(0.025f);
+    ASSERT_TRUE(p->m_idleOn);
+    for (int i = 0; i < 40; ++i) {
+        p->Update(0.025f);
+    }
+    EXPECT_NE(head->animationTransform, glm::mat4(1.0f));   // breathing tilts the head
+
+    // A table whose one entry holds for every attack: its document plays, then idle resumes.
+    testsupport::ScopedTempDir dir;
+    p->m_animationSetup.m_folder = dir.Path().string() + "/";
+    testsupport::WriteFile(dir.File("setup.json"), R"({"entries": [{"triggers": [], "animation_name": "nod"}]})");
+    testsupport::WriteFile(dir.File("nod.json"), R"({"fps": 10, "channels": [{"target": "head", "keyframes": [
+        {"from": 0, "to": 2, "operations": [{"transformation": "translate", "sampler": "easeInQuart",
+         "from": [0, 0, 0], "to": [0, 0, 5]}]}]}]})");
+    testing::internal::CaptureStdout();
+    p->StartAttackAnimation();
+    p->Update(0.1f);
+    EXPECT_TRUE(p->m_attackAnimationRunning);
+    EXPECT_FLOAT_EQ(p->m_animationSetup.m_elapsed, 0.1f);
+    EXPECT_NEAR(head->animationTransform[3][1], 5.0f * 0.0625f, 1e-4f);   // (0.5)^4 of the way up
+    p->Update(0.1f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Loading file " + dir.File("nod.json")), std::string::npos);
+    EXPECT_FALSE(p->m_attackAnimationRunning);
+    EXPECT_TRUE(p->m_idleOn);
+    EXPECT_FLOAT_EQ(p->m_animationSetup.m_elapsed, 0.0f);
+    EXPECT_FALSE(p->m_animationSetup.m_loaded);   // read again at the next attack
+}
+
+TEST_F(CharacterFixture, HoverAndFloatLayersAtChosenTimes)
+{
+    auto p = Make();
+    auto rx = [](float degrees) { return glm::rotate(glm::mat4(1.0f), degrees * 3.1415927f / 180.0f, glm::vec3(1, 0, 0)); };
+    auto ry = [](float degrees) { return glm::rotate(glm::mat4(1.0f), degrees * 3.1415927f / 180.0f, glm::vec3(0, 1, 0)); };
+    auto t = [](float x, float y, float z) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)); };
+    auto expectNear = [](const glm::mat4& a, const glm::mat4& b) {
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << c << "," << r;
+            }
+        }
+    };
+    // Half way through the rising half-cycle: height 0.925, wings -15, pitch 2, forward 0.125.
+    p->m_hoverTimer = 0.0f;
+    p->m_hoverPhase = 0;
+    p->UpdateHawknightAnimation(0.5f);
+    const struct {
+        int part;
+        glm::mat4 expected;
+    } hover[] = {
+        {PLAYER_PART__BODY, rx(2.0f) * t(0, 0.925f, 0) * t(0, 0, 0.125f)},
+        {PLAYER_PART__HEAD, rx(1.8f) * t(0, 0.925f, 0) * t(0, 0, 0.125f)},
+        {PLAYER_PART__LEFT_SHOULDER, rx(2.0f) * t(0, 0.925f, 0) * t(0, 0, 0.125f) * ry(0.35f * -15.0f)},
+    };
+    for (const auto& c : hover) {
+        SCOPED_TRACE(c.part);
+        expectNear(p->m_partMatrices[c.part]->animationTransform, c.expected);
+    }
+    EXPECT_FALSE(p->m_wingsThisFrame);
+    // With an attached model the clock runs but no part moves.
+    const glm::mat4 body = p->m_partMatrices[PLAYER_PART__BODY]->animationTransform;
+    p->m_hasLumexBuddy = true;
+    p->UpdateHawknightAnimation(0.25f);
+    EXPECT_TRUE(p->m_wingsThisFrame);
+    EXPECT_FLOAT_EQ(p->m_hoverTimer, 0.75f);
+    EXPECT_EQ(p->m_partMatrices[PLAYER_PART__BODY]->animationTransform, body);
+    p->m_hasLumexBuddy = false;
+
+    // The float layer half way up its first rise: 0.5, body and legs lifted alike.
+    p->m_floatTimer = 0.0f;
+    p->m_floatPhaseLength = 1.0f;
+    p->m_floatPhase = 0;
+    p->UpdateFloatAnimation(0.5f);
+    EXPECT_NEAR(p->m_floatHeight, 0.5f, 1e-5f);
+    expectNear(p->m_partMatrices[PLAYER_PART__BODY]->animationTransform, t(0, 0.5f, 0));
+    expectNear(p->m_partMatrices[PLAYER_PART__LEGS]->animationTransform, t(0, 0.5f, 0));
+}

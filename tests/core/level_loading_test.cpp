@@ -448,3 +448,35 @@ TEST_F(LevelLoading, DirectStartLoadsTheCurrentMapInEveryZone)
     EXPECT_NE(out.find("[INFO] Was unable to load the object file: no_such_map "), std::string::npos);
     EXPECT_EQ(out.find("other_map"), std::string::npos);
 }
+
+TEST_F(LevelLoading, MapFilesBringTheMapsEnemiesAndExplorationCharacters)
+{
+    game.m_mapFilesEnabled = true;
+    game.m_mapName = "map2";
+    game.m_gameState = GAME_STATE__BATTLE;
+    CharacterManager& characters = *game.m_characterManager;
+    characters.ClearCharacters();
+    testing::internal::CaptureStdout();
+    game.LoadEnemies();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Importing enemies from file: media/maps/map2/enemies.ini\n"), std::string::npos);
+    EXPECT_EQ(out.find("[INFO] Was unable to load the enemies file"), std::string::npos);
+    ASSERT_EQ(characters.m_characters.size(), 2u) << out;
+    EXPECT_EQ(characters.m_characters[0]->m_nameId, "Temple Skeleton");
+    const Player* bat = characters.m_characters[1];
+    EXPECT_EQ(bat->m_nameId, "Cave Bat");
+    EXPECT_EQ(bat->m_enemyType, 4);
+    EXPECT_NE(bat->m_batLeftWing, nullptr);
+
+    Tilezone zone;
+    zone.position = glm::vec3(24.0f, 0.0f, 48.0f);
+    zone.mapName = "map2";
+    game.m_gameState = GAME_STATE__EXPLORATION;
+    testing::internal::CaptureStdout();
+    game.LoadExplorationCharacters(&zone);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(characters.m_characters.size(), 3u);
+    EXPECT_EQ(characters.m_characters[2]->m_nameId, "Temple Keeper");
+    ExpectNear(characters.m_characters[2]->m_position, glm::vec3(25.2f, 0.225f, 46.8f));
+    characters.ClearCharacters();   // the map's characters are freed with the list
+}
