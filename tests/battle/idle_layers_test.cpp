@@ -151,6 +151,21 @@ TEST_F(GridFixture, TheModelStandsOnAHiddenTilesTargetAndBumpsAhead)
     const glm::vec3 at(p->m_modelMatrix[3]);
     EXPECT_NEAR(at.x, 2.65f, 1e-5f);
     EXPECT_NEAR(at.z, 2.0f, 1e-5f);
+
+    // Both tile-ride tweens ending in the same frame: their end values, then neither tween.
+    p->m_bumpActive = false;
+    for (EasedTrack<glm::vec3>* track : {&p->m_tilePositionTrack, &p->m_tileRotationTrack}) {
+        track->active = true;
+        track->duration = 0.5f;
+        track->elapsed = 0.5f;
+        track->delay = 0.0f;
+    }
+    p->m_tilePositionTrack.end = glm::vec3(3.0f, 0.5f, 3.0f);
+    p->m_tileRotationTrack.end = glm::vec3(0.0f, 0.0f, 0.0f);
+    p->ComposeBodyPartMatrices();
+    EXPECT_EQ(glm::vec3(p->m_modelMatrix[3]), glm::vec3(3.0f, 0.5f, 3.0f));
+    EXPECT_FALSE(p->m_tilePositionTrack.active);
+    EXPECT_FALSE(p->m_tileRotationTrack.active);
 }
 
 TEST_F(CharacterFixture, OnlyMeleeSwingsDrawATrailWhileTheirFlagIsOn)
