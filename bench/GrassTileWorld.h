@@ -8,6 +8,7 @@
 #include "render/ModelMesh.h"
 #include "render/QbtMatrix.h"
 #include "world/ObjectManager.h"
+#include "world/Tile.h"
 #include "world/TileManager.h"
 #include "world/Tileset.h"
 
@@ -61,6 +62,29 @@ struct GrassTileWorld {
         CountMatrixFaces(m);
         BuildMatrixMesh(m);
         instances->GetOrCreateTemplate(name, &m, 20000, 1);
+    }
+
+    // A side x side grid of flat grass tiles in zones of zoneSide x zoneSide, with its movement graph.
+    void BuildZonedGrid(int side, int zoneSide)
+    {
+        tiles->CreateGrid(side, side);
+        tiles->AllocateTileCache(side, side);
+        for (int zx = 0; zx * zoneSide < side; ++zx) {
+            for (int zy = 0; zy * zoneSide < side; ++zy) {
+                const glm::vec3 centre = tiles->GridToWorld(zx * zoneSide + zoneSide / 2, zy * zoneSide + zoneSide / 2);
+                Tilezone* zone = tiles->CreateTilezone(centre, zx, zy, false);
+                for (int x = zx * zoneSide; x < (zx + 1) * zoneSide; ++x) {
+                    for (int y = zy * zoneSide; y < (zy + 1) * zoneSide; ++y) {
+                        Tile* t = tiles->CreateTile(kGrassTop, tiles->GridToWorld(x, y), glm::vec3(0.0f), 0.075f, x, y,
+                                                    -1, false, TILESET__GRASS);
+                        zone->tiles.push_back(t);
+                        tiles->SetGridTile(x, y, t);
+                    }
+                }
+            }
+        }
+        tiles->MarkTileLayoutChanged();
+        tiles->BuildMovementGraph();
     }
 
     void Register(int tileset, int list, const std::string& name)

@@ -287,6 +287,7 @@ bool TeskGame::Init(Settings* settings)
     CreateCharacterManager();
     LinkTilezonesToLevelLoading();
     // 22. Queue of charged actions.
+    CreateActionQueue();
     // 23. Item store, linked to the world objects.
     m_itemManager = new ItemManager();
     LinkItemStoreToWorldObjects();
@@ -438,6 +439,7 @@ void TeskGame::Shutdown()
     // 3. Character manager.
     game->DestroyCharacterManager();
     // 4. Queue of charged actions, item store, skill database, tile manager.
+    game->DestroyActionQueue();
     if (game->m_itemManager) {
         game->m_itemManager->Destroy();
         delete game->m_itemManager;

@@ -22,6 +22,8 @@
 #include "Networking/PendingRestResponse.h"
 #include "Networking/MatchGameLink.h"
 #include "Networking/MessageHandler.h"
+#include "party/BattleTurnHost.h"
+#include "party/TurnQueuePanel.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -39,6 +41,7 @@ namespace Lumex {
 class Notification;
 }
 class Camera;
+class ActionQueue;
 class CharacterManager;
 class CharacterOverlaySink;
 class FloatingTextManager;
@@ -53,6 +56,7 @@ class SkillDatabase;
 class GuiSoundSink;
 class GameSoundSink;
 struct Tilezone;
+struct Skill;
 class PanelFadeHooks;
 class Player;
 class Renderer;
@@ -105,8 +109,9 @@ struct WorldHold {
 };
 
 // The GUI image ids (GuiImageSet) are the game object's own members; they are declared apart so the
-// table that loads them needs no game object.
-class TeskGame : public GuiImageSet {
+// table that loads them needs no game object. The HUD turn queue's state is the game's own too, and the
+// game is the battle flow the turn advance drives.
+class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost {
 public:
     static TeskGame* GetInstance();
     // True once GetInstance has created the object and Shutdown has not yet deleted it.
@@ -627,6 +632,33 @@ public:
     void RenderCharacterMovementPath();
     void RenderOwnedObjectsOfCurrentCharacter();
     void RenderCharacterOverlays();
+
+    // ---- queue of charged actions, turn advance and HUD turn queue (TeskGame_TurnQueue.cpp) ----
+    ActionQueue* m_actionQueue = nullptr;
+    // Init step 22: the queue, linked to the character manager and the turn queue. Shutdown step 4.
+    void CreateActionQueue();
+    void DestroyActionQueue();
+    // One end-of-turn status phase (Poison, Burn, Regen): applied once, after its start delay.
+    struct StatusPhase {
+        bool applied = false;
+        float delay = 0.0f;
+    };
+    StatusPhase m_poisonPhase;
+    StatusPhase m_burnPhase;
+    StatusPhase m_regenPhase;
+    Skill* m_selectedSkill = nullptr;   // the skill of the action being chosen or fired; not owned
+    // The battle flow of the turn advance.
+    void StartStatusPhase(int turnState) override;
+    void CloseTurnPanels() override;
+    void FocusChargedAction(const QueuedAction& action, const glm::vec3& focus, const glm::vec3& targetPoint) override;
+    void StartChargedAction(QueuedAction& action) override;
+    // The queued action with an actor and the highest score (the first on ties); with nonNegative only
+    // among scores of 0 or more. Null when none.
+    QueuedAction* GetPendingQueuedAction(bool nonNegative) const;
+    // The character the camera follows: in Charged Attack the pending action's actor, else the current one.
+    const Player* GetCameraActingCharacter() const;
+    // The column of turn-queue entries with its two titles; drawn by the battle HUD.
+    void RenderTurnQueuePanel();
 
     // ---- particles, trails, floating texts and screen effects (TeskGame_Effects.cpp) ----
     ParticleSystem* m_particleSystem = nullptr;

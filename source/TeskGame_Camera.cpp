@@ -161,9 +161,7 @@ void TeskGame::UpdateCamera(float dt)
 
     // 6. Focus Action orbit about the saved look-at point.
     if (m_cameraMode == CAMERA_MODE__FOCUS_ACTION && m_actionCamera.returnClock <= m_actionCamera.returnLength) {
-        // The acting character of a charged attack comes from the queue of charged actions once it
-        // exists; until then it is the current character.
-        const Player* acting = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+        const Player* acting = GetCameraActingCharacter();
         const float attackClock = acting ? acting->m_actionTimer : 0.0f;
         const float attackLength = acting ? acting->m_actionDuration : 0.0f;
         const float step = StepFocusActionOrbit(m_actionCamera, attackClock, attackLength);
@@ -192,8 +190,8 @@ void TeskGame::FollowCameraTarget(float dt)
         tile = m_tileManager->GetCursorTile();
     }
     const glm::vec3 focus = tile ? tile->position : CellCentre(cellX, cellY, base);
-    // 2. Followed character (the queued charged action's actor joins once that queue exists).
-    const Player* followed = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+    // 2. Followed character.
+    const Player* followed = GetCameraActingCharacter();
 
     // 3. Eye.
     glm::vec3 eye = m_camera->m_position;

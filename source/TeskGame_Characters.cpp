@@ -8,6 +8,7 @@
 #include "characters/CharacterOverlays.h"
 #include "core/Camera.h"
 #include "gui/GuiCanvas.h"
+#include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/ModelDrawLog.h"
@@ -87,6 +88,10 @@ void TeskGame::CreateCharacterManager()
         }
         m_actionTargets.erase(std::remove(m_actionTargets.begin(), m_actionTargets.end(), character),
                               m_actionTargets.end());
+        // Queued actions it owns, carries out or follows, and its turn-queue entries.
+        if (m_actionQueue) {
+            m_actionQueue->ForgetCharacter(character);
+        }
     };
     m_clearPartyRoster = [this]() {
         if (m_characterManager) {

@@ -131,6 +131,7 @@ Player* CreateBuiltInCharacter(CharacterManager& characters, const BuiltInCharac
     PlaceCharacter(*character, CellCentreAt(entry.cellX, entry.cellY, floor + kCharacterLift) + corner,
                    glm::vec3(0.0f, 0.0f, entry.facingZ));
     character->ResetForBattle();
+    character->UpdateTileZone();
     characters.m_characters.push_back(character);
     return character;
 }
@@ -232,6 +233,7 @@ void TeskGame::LoadLevel()
                                glm::vec3(0.0f, 0.0f, 1.0f));
                 characters.m_characters.push_back(member);
                 member->ResetForBattle();
+                member->UpdateTileZone();
             }
         }
     }
@@ -255,6 +257,12 @@ void TeskGame::LoadLevel()
             }
         }
     }
+    // 10. Outside a match the first turn is picked at once.
+    if (m_characterManager && !m_multiplayerMatch) {
+        m_characterManager->SetInitialTurnScores();
+        m_characterManager->AdvanceTurn(false, false, false);
+        RebuildTurnQueue(true);
+    }
     // 11. The explorer becomes the current character.
     if (m_characterManager) {
         CharacterManager& characters = *m_characterManager;
@@ -265,6 +273,7 @@ void TeskGame::LoadLevel()
         }
         if (characters.m_currentCharacter) {
             characters.m_currentCharacter->ResetForBattle();
+            characters.m_currentCharacter->Update(0.0f);
         }
     }
 }

@@ -255,7 +255,8 @@ void TeskGame::UpdatePanelFades(float dt)
     // 15. Battle HUD.
     StepPanelFade(m_battleHudFade, dt);
 
-    // 16.-21. The turn queue's entry moves and tweens are stepped here with the battle HUD's queue.
+    // 16.-21. The turn queue's entry slides and its five fades.
+    UpdateTurnQueue(dt);
 
     // 22. Rewards block of the battle-won screen.
     if (m_rewardsPanel.armed) {

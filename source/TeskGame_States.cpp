@@ -7,10 +7,14 @@
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/Player.h"
 #include "core/GameSoundSink.h"
+#include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "render/InstanceRenderer.h"
 #include "world/TileManager.h"
 #include "world/WorldEnums.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,9 @@ void TeskGame::SetTurnState(int state)
     RefreshWorldView();
     SoundEvent event(SOUND_EVENT_TYPE__TURN_STATE);
     event.turnState = state;
+    if (m_characterManager) {
+        event.currentCharacter = SoundEventCharacter(m_characterManager->m_currentCharacter);
+    }
     if (m_gameSounds) {
         m_gameSounds->PlaySound(event);
     }
@@ -118,12 +125,34 @@ void TeskGame::StartTween(float change, float duration, EasingFunction easing)
 
 namespace {
 
-// Whether the character takes part in the action now shown. The pending queued action of a charged
-// attack belongs to the queue of charged actions, which is not part of the game yet: without it
-// nobody counts as involved.
-bool IsInvolvedInAction(const Player* character, int turnState, const Player* current,
-                        const std::vector<Player*>& actionTargets)
+// The characters a charged action involves: its target and, per affected tile, the first character of
+// the list standing on it.
+std::vector<const Player*> ChargedActionCharacters(const QueuedAction* pending, const CharacterManager& characters)
 {
+    std::vector<const Player*> involved;
+    if (!pending) {
+        return involved;
+    }
+    if (pending->followedCharacter) {
+        involved.push_back(pending->followedCharacter);
+    } else if (const Player* target = pending->targetTile ? characters.GetCharacterOnTile(pending->targetTile) : nullptr) {
+        involved.push_back(target);
+    }
+    for (Tile* tile : pending->tiles) {
+        if (const Player* standing = tile ? characters.GetCharacterOnTile(tile) : nullptr) {
+            involved.push_back(standing);
+        }
+    }
+    return involved;
+}
+
+// Whether the character takes part in the action now shown.
+bool IsInvolvedInAction(const Player* character, int turnState, const Player* current,
+                        const std::vector<Player*>& actionTargets, const std::vector<const Player*>& charged)
+{
+    if (turnState == TURN_STATE__CHARGED_ATTACK) {
+        return std::find(charged.begin(), charged.end(), character) != charged.end();
+    }
     if (turnState == TURN_STATE__DO_ACTION) {
         if (character == current) {
             return true;
@@ -154,8 +183,12 @@ static void FadeUninvolved(TeskGame& game, bool dimming)
 {
     if (game.m_characterManager) {
         const Player* current = game.m_characterManager->m_currentCharacter;
+        const std::vector<const Player*> charged =
+            game.m_turnState == TURN_STATE__CHARGED_ATTACK
+                ? ChargedActionCharacters(game.GetPendingQueuedAction(true), *game.m_characterManager)
+                : std::vector<const Player*>();
         for (Player* character : game.m_characterManager->m_characters) {
-            if (!IsInvolvedInAction(character, game.m_turnState, current, game.m_actionTargets)) {
+            if (!IsInvolvedInAction(character, game.m_turnState, current, game.m_actionTargets, charged)) {
                 StartCharacterDim(*character, dimming);
             }
         }

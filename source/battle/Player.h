@@ -9,7 +9,8 @@
 //
 // Files, by topic: Player.cpp (construction, destruction, facing, attack kind, accessors),
 // Player_Stats.cpp (class, level, job points, derived stats, learned skills, display names),
-// Player_Status.cpp (status queries, turn permissions, battle reset), Player_Grid.cpp (the grid seam),
+// Player_Status.cpp (status queries, turn permissions, battle reset), Player_StatusEffects.cpp (statuses,
+// own turn, knock-out), Player_Grid.cpp (the grid seam),
 // Player_ModelConfig.cpp (.config files and part models), Player_Equipment.cpp (equipment and pet),
 // Player_SpecialSkills.cpp (race and pet skills); under source/characters: Player_Render.cpp (the draw
 // passes) and Player_Markers.cpp (scene markers, health bar and overhead markers).
@@ -42,6 +43,7 @@ class LumexBuddy;
 class ObjectManager;
 class ParticleSystem;
 class QbtModel;
+struct QueuedAction;
 class Renderer;
 class TileManager;
 class Trail;
@@ -271,6 +273,24 @@ public:
     bool CanEquip() const { return m_canEquip; }
     // Back to the battle-start state: start position and facing, full HP and MP, no statuses.
     void ResetForBattle();
+
+    // ---- status effects, own turn, knock-out (Player_StatusEffects.cpp) ----
+    // Ids outside 0 to 33 are ignored; the tables answer 3 and 1 for them.
+    void AddStatusEffect(int id);
+    void RemoveStatusEffect(int id);
+    // One tick of every status in id order (the turn advance, for a character not knocked out).
+    void TickStatusEffects();
+    int GetStatusEffectDuration(int id) const;
+    int GetStatusEffectDelay(int id) const;
+    void BeginTurn();
+    void EndTurn();
+    void SetDirectionIndicatorHighlight(bool on);
+    // One tick of the removal countdown of a knocked-out character; below 0 it leaves the battle.
+    void TickKnockOutCountdown();
+    // Starts the fall; a charge is lost, Reraise or a zombie's first knock-out stores the revival.
+    void KnockOut();
+    void UsePetAbility();
+    void UseRacialAbility();
 
     // ---- model .config files and part models (Player_ModelConfig.cpp) ----
     // Each reads media/assets/qbt/<name>.config; a missing file prints its warning and changes nothing.
@@ -782,8 +802,9 @@ public:
     float m_highlightDuration = 0.25f;
     float m_highlight = 0.0f;
 
-    // 16. A queued charged action of this character is pending.
+    // 16. A queued charged action of this character is pending, and that action (the queue's).
     bool m_pendingChargedAction = false;
+    QueuedAction* m_chargingAction = nullptr;
 
     // 17. Animation.
     int32_t m_animationState = 0;   // AnimationState

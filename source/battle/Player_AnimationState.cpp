@@ -12,6 +12,9 @@
 #include "core/Random.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
+#include "party/ActionQueue.h"
+#include "party/CharacterManager.h"
+#include "party/TurnQueuePanel.h"
 #include "skills/Skill.h"
 #include "skills/SkillEnums.h"
 
@@ -666,5 +669,13 @@ void Player::UpdateKnockOutAnimation(float dt)
     m_blinkCountdown = 0.25f;
     if (m_hasLumexBuddy && m_lumexBuddy) {
         m_lumexBuddy->m_knockedOut = true;
+    }
+    // The character leaves the turn order, and its turn-queue entry slides out.
+    ActionQueue* queue = m_characterManager ? m_characterManager->m_actionQueue : nullptr;
+    if (queue) {
+        queue->SortTurnOrder();
+        if (queue->m_turnQueue) {
+            queue->m_turnQueue->StartTurnQueueRemoval();
+        }
     }
 }

@@ -62,6 +62,7 @@ void Player::ResetForBattle()
 
     // 4. Charges.
     m_pendingChargedAction = false;
+    m_chargingAction = nullptr;
     m_chargingBow = false;
     m_chargingSpell = false;
     m_chargingSword = false;

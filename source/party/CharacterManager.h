@@ -7,7 +7,7 @@
 //
 // Files, by topic: CharacterManager.cpp (life cycle and the tile grid's seam),
 // CharacterManager_ClassTables.cpp (the class tables), CharacterManager_Roster.cpp (creation, lookups,
-// the lists and the rosters).
+// the lists and the rosters), CharacterManager_TurnOrder.cpp (turn scores and the turn advance).
 
 #include "world/GridCharacters.h"
 
@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class ActionQueue;
+class BattleTurnHost;
 class Camera;
 class ObjectManager;
 class ParticleSystem;
@@ -151,6 +153,25 @@ public:
     GridCharacter* GetBattleCharacter(int index) const override;
     GridCharacter* GetCurrentCharacter() const override;
 
+    // ---- turn order and turn advance (CharacterManager_TurnOrder.cpp) ----
+    // Computer's characters first from 0 in steps of 10, then the player's; no current character.
+    void SetInitialTurnScores();
+    // Scores 0, 10, ... by ascending speed score; no current character.
+    void SetupMultiplayerTurnScores();
+    // Neither current nor knocked out, highest score; null when none.
+    Player* GetHighestTurnScoreCharacter() const;
+    // The end-of-turn step: a status phase, or the gains, the next actor and the status tick.
+    void AdvanceTurn(bool poisonPhase, bool burnPhase, bool regenPhase);
+    Player* GetCharacterOfTeam(int team, int n) const;
+    int CountCharactersWithPendingStatus(int statusId) const;
+    Player* GetCharacterWithPendingStatus(int statusId, int n) const;
+    // The score a charged skill is queued with: the best waiting score + 9 - 10 x its charge turns.
+    int GetChargedActionScore(int chargeTurns) const;
+    // What one advance adds to the character's score (0 under Stop, Sleep, Stone or Freeze).
+    static int GetTurnSpeed(const Player& character);
+    // Whether a before b among equal scores: in a match by the shared key, else by list position.
+    bool ActsBeforeOnTie(const Player* a, const Player* b) const;
+
     // 1 to 7. Class tables, by CharacterClass.
     ClassLevelStats m_classStats[kClassCount][kClassLevelRows];
     // Total job points needed to pass from the indexed job level to the next; entries the tables
@@ -194,6 +215,12 @@ public:
     Player* m_characterInView = nullptr;
     // Called with a character about to be deleted, so holders outside the manager forget it.
     std::function<void(const Player*)> m_characterDeleted;
+
+    // The game's queue of charged actions and the battle flow the turn advance drives; may be null.
+    ActionQueue* m_actionQueue = nullptr;
+    BattleTurnHost* m_battleTurnHost = nullptr;
+    // The local player plays the server's second side of the match (set when the match starts).
+    bool m_localSecondTeam = false;
 
     // The indicator model files every character loads, read and meshed once for all of them.
     std::unique_ptr<QbtFileCache> m_indicatorModelCache;

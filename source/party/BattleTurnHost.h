@@ -1,0 +1,24 @@
+#pragma once
+// What the turn advance asks of the battle flow around it: the game object answers in the game, tests
+// record the calls. Main thread only.
+
+#include <glm/vec3.hpp>
+
+class Player;
+class Tile;
+struct QueuedAction;
+
+class BattleTurnHost {
+public:
+    virtual ~BattleTurnHost() = default;
+    // An end-of-turn Poison, Burn or Regen phase opens: its applied flag cleared, its start delay set,
+    // the action banner shown and the TurnState (9, 10 or 11) set.
+    virtual void StartStatusPhase(int turnState) = 0;
+    // TurnState No Action, and the panels of the ended turn hidden.
+    virtual void CloseTurnPanels() = 0;
+    // A queued action fires: the camera glides to focus (its look-at point), eases to the action
+    // distance and the actor faces targetPoint.
+    virtual void FocusChargedAction(const QueuedAction& action, const glm::vec3& focus, const glm::vec3& targetPoint) = 0;
+    // Then the banner, the action's skill selected, TurnState Charged Attack and the dimming.
+    virtual void StartChargedAction(QueuedAction& action) = 0;
+};
