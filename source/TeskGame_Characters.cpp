@@ -113,6 +113,9 @@ void TeskGame::DestroyCharacterManager()
     m_clearPartyRoster = nullptr;
     delete m_characterManager;
     m_characterManager = nullptr;
+    if (m_actionQueue) {
+        m_actionQueue->m_characterManager = nullptr;
+    }
     m_characterContext.overlays = nullptr;
     delete m_characterOverlays;
     m_characterOverlays = nullptr;

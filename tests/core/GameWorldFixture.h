@@ -55,6 +55,7 @@ struct GameWorldFixture : testing::Test {
         game.CreateTileManager();
         game.CreateCharacterManager();
         game.LinkTilezonesToLevelLoading();
+        game.CreateActionQueue();
         game.m_itemManager = new ItemManager();
         game.BuildItemTables();
         game.m_mapName = "map2";
@@ -65,6 +66,7 @@ struct GameWorldFixture : testing::Test {
     void TearDown() override
     {
         game.DestroyCharacterManager();
+        game.DestroyActionQueue();
         game.DestroyTileManager();
         game.DestroyWorldObjects();
         game.DestroyParticleSystem();

@@ -3,6 +3,10 @@
 #include "GameWorldFixture.h"
 
 #include "AudioManager/SoundEventEnums.h"
+#include "characters/CharacterEnums.h"
+#include "party/ActionQueue.h"
+#include "skills/Skill.h"
+#include "world/Tile.h"
 #include "core/Easing.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +126,12 @@ TEST_F(GameStates, TurnStateAndMenuCues)
     EXPECT_EQ(sounds.events[0].turnState, TURN_STATE__ATTACK);
     // Between turns the character part keeps its unset values.
     EXPECT_EQ(sounds.events[0].currentCharacter.characterClass, SoundEventCharacter().characterClass);
+    // In a turn it describes the current character.
+    Player* current = FiveInTheList()[1];
+    current->m_class = CHARACTER_CLASS__BLACK_MAGE;
+    game.m_characterManager->m_currentCharacter = current;
+    game.SetTurnState(TURN_STATE__MENU_SELECT);
+    EXPECT_EQ(sounds.events.back().currentCharacter.characterClass, CHARACTER_CLASS__BLACK_MAGE);
 
     game.PlayMenuSound(SOUND_EVENT_TYPE__MENU_CHANGE);
     EXPECT_EQ(sounds.events.back().type, SOUND_EVENT_TYPE__MENU_CHANGE);
@@ -179,6 +189,41 @@ TEST_F(GameStates, DoingAnActionKeepsTheActorAndItsTargetsLit)
     game.m_characterManager->ClearCharacters();
     game.DimUninvolvedCharacters();
     EXPECT_TRUE(game.m_instanceRenderer->m_blackoutActive);
+}
+
+TEST_F(GameStates, ChargedAttackKeepsItsTargetAndTheFirstOnEachAffectedTileLit)
+{
+    game.m_gameState = GAME_STATE__BATTLE;
+    testing::internal::CaptureStdout();
+    game.CreateEmptyMap(false);
+    testing::internal::GetCapturedStdout();
+    Tile* target = game.m_tileManager->GetTileAt(5, 5);
+    Tile* beside = game.m_tileManager->GetTileAt(6, 5);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(beside, nullptr);
+    const std::vector<Player*> list = FiveInTheList();
+    list[0]->m_tile = game.m_tileManager->GetTileAt(1, 1);   // the actor
+    list[1]->m_tile = beside;                                // two on one affected tile: the first counts
+    list[2]->m_tile = beside;
+    list[3]->m_tile = target;                                // removed: not the target
+    list[3]->m_removed = true;
+    list[4]->m_tile = target;
+    Skill blast;
+    blast.m_rangeShape = 0;
+    QueuedAction* action = game.m_actionQueue->AddAction(5, list[0], list[0], target, nullptr, &blast, false, false);
+    action->tiles = {target, beside};
+    game.m_turnState = TURN_STATE__CHARGED_ATTACK;
+    game.DimUninvolvedCharacters();
+    const bool dimmed[5] = {true, false, true, true, false};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i]->m_dimActive, dimmed[i]);
+    }
+    // The camera follows the action's actor, not the current character.
+    game.m_characterManager->m_currentCharacter = list[4];
+    EXPECT_EQ(game.GetCameraActingCharacter(), list[0]);
+    game.m_turnState = TURN_STATE__MOVEMENT;
+    EXPECT_EQ(game.GetCameraActingCharacter(), list[4]);
 }
 
 TEST_F(GameStates, RewardsDelayArmsOnceAndTheZoomTweenIsReplaced)

@@ -1,6 +1,7 @@
 // Level loading: the level built from code when map files are off or missing, the party, enemies and
 // exploration characters, the placement cells, the map camera and the start of the battle transition.
 #include "GameWorldFixture.h"
+#include "party/ActionQueue.h"
 
 #include "world/MapProgression.h"
 #include "world/Tile.h"
@@ -243,6 +244,42 @@ TEST_F(LevelLoading, ExplorationBringsTheThreeZoneCharacters)
         ExpectNear(p->m_facing, glm::vec3(0.0f, 0.0f, expected[i].facingZ));
         EXPECT_EQ(p->GetExplorationDialog(), expected[i].dialog);
         EXPECT_EQ(p->m_shopName, expected[i].shop);
+        EXPECT_EQ(p->m_tilezone, &Zone());   // each knows the zone it stands in
+    }
+}
+
+TEST_F(LevelLoading, OutsideAMatchTheFirstTurnIsPickedAndTheQueueShown)
+{
+    for (bool match : {false, true}) {
+        SCOPED_TRACE(match);
+        game.m_characterManager->ClearPartyRoster();
+        Player* a = AddRosterMember("a");
+        AddRosterMember("b");
+        Player* c = AddRosterMember("c");
+        a->m_turnScore = 77;
+        game.m_multiplayerMatch = match;
+        game.m_turnQueueEntries.clear();
+        game.m_turnQueueBuilt = false;
+        game.m_gameState = GAME_STATE__BATTLE;
+        testing::internal::CaptureStdout();
+        game.LoadLevel();
+        testing::internal::GetCapturedStdout();
+        const std::vector<Player*>& list = game.m_characterManager->m_characters;
+        ASSERT_EQ(list.size(), match ? 3u : 4u);   // no built-in enemy in a match
+        if (match) {
+            // The match's own start sets the scores.
+            EXPECT_EQ(game.m_characterManager->m_currentCharacter, nullptr);
+            EXPECT_TRUE(game.m_turnQueueEntries.empty());
+            continue;
+        }
+        // The computer's enemy starts at 0, the party at 10, 20, 30; one advance gives everyone 10.
+        EXPECT_EQ(list[3]->m_turnScore, 10);
+        EXPECT_EQ(a->m_turnScore, 20);
+        EXPECT_EQ(game.m_characterManager->m_currentCharacter, c);
+        EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
+        EXPECT_TRUE(game.m_turnQueueBuilt);
+        ASSERT_EQ(game.m_turnQueueEntries.size(), 4u);
+        EXPECT_EQ(game.m_turnQueueEntries[0]->character, c);
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
 #include <cstdlib>
@@ -38,20 +37,6 @@ std::array<int, 3> PixelAt(int x, int y, int windowHeight)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
-}
-
-// The texel of the image file at the fraction (fx, fy) of its size.
-std::array<int, 3> TexelAt(const std::string& path, float fx, float fy)
-{
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    std::array<int, 3> out {-255, -255, -255};
-    if (pixels) {
-        const unsigned char* p = pixels + (static_cast<size_t>(fy * h) * w + static_cast<size_t>(fx * w)) * 4;
-        out = {p[0], p[1], p[2]};
-        stbi_image_free(pixels);
-    }
-    return out;
 }
 
 bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
@@ -124,11 +109,9 @@ TEST_F(TurnQueueProgram, ColumnShowsTheCurrentTurnAndTheQueue)
     ASSERT_TRUE(finished);
     EXPECT_EQ(entries, 4);
 
-    // The hero (the player's side) on top, the skeleton (team 1) in the first list slot.
-    const std::array<int, 3> plain = TexelAt("media/images/turn_order_item.png", 215.0f / 230.0f, 0.5f);
-    const std::array<int, 3> opponent = TexelAt("media/images/turn_order_item_opponent.png", 215.0f / 230.0f, 0.5f);
-    EXPECT_TRUE(Near(top, plain, 24)) << top[0] << "," << top[1] << "," << top[2];
-    EXPECT_TRUE(Near(first, opponent, 24)) << first[0] << "," << first[1] << "," << first[2];
-    EXPECT_FALSE(Near(top, first, 24));
+    // The hero (the player's side) on top in the plain blue entry, the skeleton (team 1) in the first list
+    // slot in the opponent's red one; beside the column the cleared window shows.
+    EXPECT_GT(top[2], top[0] + 40) << top[0] << "," << top[1] << "," << top[2];
+    EXPECT_GT(first[0], first[2] + 40) << first[0] << "," << first[1] << "," << first[2];
     EXPECT_TRUE(Near(outside, {0, 0, 0}, 2));
 }

@@ -252,3 +252,27 @@ TEST_F(TurnQueueFixture, StatusPhaseOpensWithItsDelay)
     EXPECT_FALSE(game.m_poisonPhase.applied);
     EXPECT_TRUE(game.m_actionBannerFade.visible);
 }
+
+TEST_F(TurnQueueFixture, EndOfAKnockOutFallTakesTheCharacterOutOfTheColumn)
+{
+    manager.m_actionQueue = &queue;
+    Add("a", 50);
+    Player* fallen = Add("b", 40);
+    Add("c", 30);
+    queue.SortTurnOrder();
+    game.RebuildTurnQueue(true);
+    fallen->KnockOut();
+    fallen->UpdateKnockOutAnimation(1.0f);   // the fall runs its length
+    EXPECT_FALSE(fallen->m_knockedOut);
+    fallen->UpdateKnockOutAnimation(0.025f);   // and ends
+    ASSERT_TRUE(fallen->m_knockedOut);
+    EXPECT_EQ(queue.turnOrder.size(), 2u);
+    EXPECT_FALSE(game.m_turnQueueRemovalFade.flag);
+    EXPECT_EQ(game.m_turnQueueRemovalFade.index, 1);
+    EXPECT_EQ(game.m_turnQueueTargetPositions[1], glm::vec2(-150.0f, 452.0f));
+    EXPECT_EQ(game.m_turnQueueTargetPositions[2], glm::vec2(10.0f, 452.0f));
+    Settle(1.0f);
+    ASSERT_EQ(game.m_turnQueueEntries.size(), 2u);
+    EXPECT_EQ(game.m_turnQueueEntries[1]->character->m_nameId, "c");
+    manager.m_actionQueue = nullptr;
+}
