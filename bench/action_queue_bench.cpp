@@ -35,8 +35,8 @@ struct ChargedActionMap {
         area.m_areaHitsAll = true;
         const int cells[4][2] = {{6, 6}, {22, 7}, {8, 21}, {23, 23}};
         for (const auto& cell : cells) {
-            characters.push_back(
-                std::make_unique<Player>(nullptr, manager.get(), "player/warrior", "portrait_2", true, "caster", 2.5f, -1));
+            characters.push_back(std::make_unique<Player>(nullptr, manager.get(), "player/warrior", "portrait_2", true,
+                                                          "caster", 2.5f, -1));
             Player* p = characters.back().get();
             p->m_tile = world.tiles->GetTileAt(cell[0], cell[1]);
             p->m_position = p->m_tile->position;

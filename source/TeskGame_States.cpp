@@ -135,8 +135,10 @@ std::vector<const Player*> ChargedActionCharacters(const QueuedAction* pending, 
     }
     if (pending->followedCharacter) {
         involved.push_back(pending->followedCharacter);
-    } else if (const Player* target = pending->targetTile ? characters.GetCharacterOnTile(pending->targetTile) : nullptr) {
-        involved.push_back(target);
+    } else if (pending->targetTile) {
+        if (const Player* target = characters.GetCharacterOnTile(pending->targetTile)) {
+            involved.push_back(target);
+        }
     }
     for (Tile* tile : pending->tiles) {
         if (const Player* standing = tile ? characters.GetCharacterOnTile(tile) : nullptr) {

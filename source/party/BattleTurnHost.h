@@ -18,7 +18,8 @@ public:
     virtual void CloseTurnPanels() = 0;
     // A queued action fires: the camera glides to focus (its look-at point), eases to the action
     // distance and the actor faces targetPoint.
-    virtual void FocusChargedAction(const QueuedAction& action, const glm::vec3& focus, const glm::vec3& targetPoint) = 0;
+    virtual void FocusChargedAction(const QueuedAction& action, const glm::vec3& focus,
+                                    const glm::vec3& targetPoint) = 0;
     // Then the banner, the action's skill selected, TurnState Charged Attack and the dimming.
     virtual void StartChargedAction(QueuedAction& action) = 0;
 };

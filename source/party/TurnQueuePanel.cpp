@@ -59,7 +59,8 @@ glm::vec2 TurnQueuePanel::GetTurnQueueSlot(int i) const
     if (i <= 0) {
         return glm::vec2(10.0f, m_turnQueueCurrentTop + m_turnQueueEntryHeight + 2.0f * m_turnQueueEntryGap);
     }
-    return glm::vec2(10.0f, m_turnQueueListTop + static_cast<float>(i) * (m_turnQueueEntryHeight + m_turnQueueEntryGap));
+    const float step = m_turnQueueEntryHeight + m_turnQueueEntryGap;
+    return glm::vec2(10.0f, m_turnQueueListTop + static_cast<float>(i) * step);
 }
 
 void TurnQueuePanel::RebuildTurnQueue(bool force)
@@ -247,7 +248,8 @@ bool TurnQueuePanel::StepSlides(float dt)
             const glm::vec2 change = m_turnQueueTargetPositions[i] - start;
             const float e = m_turnQueueElapsed[i];
             const float d = m_turnQueueDurations[i];
-            m_turnQueuePositions[i] = glm::vec2(EaseInOutQuad(e, start.x, change.x, d), EaseInOutQuad(e, start.y, change.y, d));
+            m_turnQueuePositions[i] =
+                glm::vec2(EaseInOutQuad(e, start.x, change.x, d), EaseInOutQuad(e, start.y, change.y, d));
             settled = false;
         }
     }

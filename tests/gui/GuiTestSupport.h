@@ -62,6 +62,18 @@ struct GuiFixture : testing::Test {
         game.m_guiImageLoader = nullptr;
     }
 
+    // The recorded draws of one kind, in order.
+    std::vector<GuiDrawCall> Calls(GuiDrawKind kind) const
+    {
+        std::vector<GuiDrawCall> out;
+        for (const GuiDrawCall& c : canvas.m_calls) {
+            if (c.kind == kind) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
     void MoveCursor(int x, int y)
     {
         window.m_cursorX = x;

@@ -8,6 +8,7 @@
 #include "render/Renderer.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
+#include "support/WindowPixels.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@
 #include <vector>
 
 using testsupport::ScopedChdir;
+using testsupport::NearColour;
+using testsupport::ShowColour;
+using testsupport::WindowPixel;
 
 namespace {
 
@@ -45,30 +49,6 @@ Texels LoadTexels(const std::string& path)
         stbi_image_free(pixels);
     }
     return t;
-}
-
-// The window pixel at (x, y) counted from the top-left corner, from the back buffer just drawn.
-std::array<int, 3> WindowPixel(int x, int y, int windowHeight)
-{
-    unsigned char p[4] = {};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
-
-bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
-{
-    for (int k = 0; k < 3; ++k) {
-        if (std::abs(a[k] - b[k]) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string Show(const std::array<int, 3>& c)
-{
-    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
 // The whole program's media fixture, with the generated GUI images and portrait parts linked in.
@@ -165,9 +145,11 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     const Texels normal = LoadTexels("media/images/pause_menu/pause_menu_continue_button_normal.png");
     ASSERT_EQ(background.width, 330);
     ASSERT_EQ(hover.width, 246);
-    EXPECT_TRUE(Near(panel, background.At(40, 30), 3)) << Show(panel) << " vs " << Show(background.At(40, 30));
-    EXPECT_TRUE(Near(button, hover.At(20, 33), 3)) << Show(button) << " vs " << Show(hover.At(20, 33));
-    EXPECT_FALSE(Near(button, normal.At(20, 33), 3));
+    EXPECT_TRUE(NearColour(panel, background.At(40, 30), 3))
+        << ShowColour(panel) << " vs " << ShowColour(background.At(40, 30));
+    EXPECT_TRUE(NearColour(button, hover.At(20, 33), 3))
+        << ShowColour(button) << " vs " << ShowColour(hover.At(20, 33));
+    EXPECT_FALSE(NearColour(button, normal.At(20, 33), 3));
     // Around the panel the scene shows through the overlay, drawn at 0.85 of its own alpha.
     const Texels overlay = LoadTexels("media/images/pause_menu/pause_menu_screen_overlay.png");
     ASSERT_FALSE(overlay.rgba.empty());
@@ -176,7 +158,7 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     for (int k = 0; k < 3; ++k) {
         expected[k] = static_cast<int>(sceneBefore[k] * (1.0f - a) + overlay.rgba[k] * a + 0.5f);
     }
-    EXPECT_TRUE(Near(sceneDimmed, expected, 4)) << Show(sceneBefore) << " -> " << Show(sceneDimmed) << " expected "
-                                                << Show(expected);
+    EXPECT_TRUE(NearColour(sceneDimmed, expected, 4))
+        << ShowColour(sceneBefore) << " -> " << ShowColour(sceneDimmed) << " expected " << ShowColour(expected);
     EXPECT_LT(sceneDimmed[0] + sceneDimmed[1] + sceneDimmed[2], sceneBefore[0] + sceneBefore[1] + sceneBefore[2]);
 }

@@ -27,16 +27,6 @@ struct GuiRenderPass : GuiFixture {
     }
     ~GuiRenderPass() override { game.m_renderer = nullptr; }
 
-    std::vector<GuiDrawCall> Calls(GuiDrawKind kind) const
-    {
-        std::vector<GuiDrawCall> out;
-        for (const GuiDrawCall& c : canvas.m_calls) {
-            if (c.kind == kind) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
 
     static void ExpectRect(const GuiDrawCall* call, float x, float y, float w, float h)
     {

@@ -184,7 +184,8 @@ TEST_F(TurnFixture, ChargedActionsFireOnTiesAndBeforeTheirOwnersTurn)
     // Best waiting 30, two charge turns: 19.
     EXPECT_EQ(manager.GetChargedActionScore(2), 19);
     QueuedAction* action =
-        queue->AddAction(manager.GetChargedActionScore(2), caster, caster, tiles->GetTileAt(4, 4), nullptr, &skill, false, false);
+        queue->AddAction(manager.GetChargedActionScore(2), caster, caster, tiles->GetTileAt(4, 4), nullptr, &skill,
+                         false, false);
     manager.m_currentCharacter = other;
     Advance();
     EXPECT_EQ(action->score, 29);
@@ -230,7 +231,8 @@ TEST_F(TurnFixture, AreasOfDiamondsAndCrosses)
     actor->m_progress.m_areaRadius = 3;
     QueuedAction* line = queue->AddAction(0, actor, actor, tiles->GetTileAt(5, 4), nullptr, &cross, false, false);
     // Along the actor's row: neither the actor's own tile (3, 4) nor anything behind it (2, 4).
-    EXPECT_EQ(line->tiles, Cells({{5, 4}, {4, 4}, {6, 4}, {5, 3}, {5, 5}, {7, 4}, {5, 2}, {5, 6}, {8, 4}, {5, 1}, {5, 7}}));
+    EXPECT_EQ(line->tiles,
+              Cells({{5, 4}, {4, 4}, {6, 4}, {5, 3}, {5, 5}, {7, 4}, {5, 2}, {5, 6}, {8, 4}, {5, 1}, {5, 7}}));
 
     // A preview marks nothing and, completed, leaves the marks as they are.
     const std::vector<Tile*> marked = tiles->m_markedTiles;

@@ -8,12 +8,12 @@
 #include "render/GameProgramFixture.h"
 #include "skills/Skill.h"
 #include "support/TestSupport.h"
+#include "support/WindowPixels.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -30,24 +30,6 @@ struct TurnQueueProgram : GameProgramFixture {
         }
     }
 };
-
-std::array<int, 3> PixelAt(int x, int y, int windowHeight)
-{
-    unsigned char p[4] = {};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
-
-bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
-{
-    for (int k = 0; k < 3; ++k) {
-        if (std::abs(a[k] - b[k]) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -99,9 +81,9 @@ TEST_F(TurnQueueProgram, ColumnShowsTheCurrentTurnAndTheQueue)
         glReadBuffer(GL_BACK);
         // Right of the names, clear of any icon: the top slot's bottom edge is at 344, the first list
         // slot's at 452.
-        top = PixelAt(225, 319, H);
-        first = PixelAt(225, 427, H);
-        outside = PixelAt(400, 319, H);
+        top = testsupport::WindowPixel(225, 319, H);
+        first = testsupport::WindowPixel(225, 427, H);
+        outside = testsupport::WindowPixel(400, 319, H);
         finished = true;
     });
     testing::internal::GetCapturedStdout();
@@ -113,5 +95,5 @@ TEST_F(TurnQueueProgram, ColumnShowsTheCurrentTurnAndTheQueue)
     // slot in the opponent's red one; beside the column the cleared window shows.
     EXPECT_GT(top[2], top[0] + 40) << top[0] << "," << top[1] << "," << top[2];
     EXPECT_GT(first[0], first[2] + 40) << first[0] << "," << first[1] << "," << first[2];
-    EXPECT_TRUE(Near(outside, {0, 0, 0}, 2));
+    EXPECT_TRUE(testsupport::NearColour(outside, {0, 0, 0}, 2));
 }

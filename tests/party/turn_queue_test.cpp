@@ -46,7 +46,8 @@ struct TurnQueueFixture : GuiFixture {
     }
     Player* Add(const std::string& name, int score, int team = 0)
     {
-        owned.push_back(std::make_unique<Player>(nullptr, &manager, "player/warrior", "portrait_2", true, name, 2.5f, -1));
+        owned.push_back(
+            std::make_unique<Player>(nullptr, &manager, "player/warrior", "portrait_2", true, name, 2.5f, -1));
         Player* p = owned.back().get();
         p->m_turnScore = score;
         p->m_team = team;
@@ -59,16 +60,6 @@ struct TurnQueueFixture : GuiFixture {
         for (float t = 0.0f; t < seconds; t += 0.025f) {
             game.UpdateTurnQueue(0.025f);
         }
-    }
-    std::vector<GuiDrawCall> Calls(GuiDrawKind kind) const
-    {
-        std::vector<GuiDrawCall> out;
-        for (const GuiDrawCall& c : canvas.m_calls) {
-            if (c.kind == kind) {
-                out.push_back(c);
-            }
-        }
-        return out;
     }
 };
 
