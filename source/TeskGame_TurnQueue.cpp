@@ -71,29 +71,24 @@ void TeskGame::StartStatusPhase(int turnState)
 void TeskGame::CloseTurnPanels()
 {
     SetTurnState(TURN_STATE__NO_ACTION);
-    if (m_turnMenuFade.visible) {
-        SetTurnMenuPanelVisible(false);
-    }
-    if (m_activeCharacterFade.visible) {
-        SetActiveCharacterPanelVisible(false);
-    }
-    if (m_actionMenuFade.visible) {
-        SetActionMenuPanelVisible(false);
-    }
-    if (m_skillMenuFade.visible) {
-        SetSkillMenuPanelVisible(false);
-    }
-    if (m_targetCharacterFade.visible) {
-        SetTargetCharacterPanelVisible(false);
-    }
-    if (m_equipMenuFade.visible) {
-        SetEquipMenuPanelVisible(false);
-    }
-    if (m_equipChangeFade.visible) {
-        SetEquipChangePanelVisible(false);
-    }
-    if (m_targetPreviewFade.visible) {
-        SetTargetPreviewPanelVisible(false);
+    // Each panel of the ended turn hides only if it shows (the action menu takes its tooltip along).
+    const struct {
+        const PanelFade* fade;
+        void (TeskGame::*hide)(bool);
+    } panels[] = {
+        {&m_turnMenuFade, &TeskGame::SetTurnMenuPanelVisible},
+        {&m_activeCharacterFade, &TeskGame::SetActiveCharacterPanelVisible},
+        {&m_actionMenuFade, &TeskGame::SetActionMenuPanelVisible},
+        {&m_skillMenuFade, &TeskGame::SetSkillMenuPanelVisible},
+        {&m_targetCharacterFade, &TeskGame::SetTargetCharacterPanelVisible},
+        {&m_equipMenuFade, &TeskGame::SetEquipMenuPanelVisible},
+        {&m_equipChangeFade, &TeskGame::SetEquipChangePanelVisible},
+        {&m_targetPreviewFade, &TeskGame::SetTargetPreviewPanelVisible},
+    };
+    for (const auto& panel : panels) {
+        if (panel.fade->visible) {
+            (this->*panel.hide)(false);
+        }
     }
 }
 

@@ -25,6 +25,15 @@ bool IsFrozenInPlace(const Player* p)
            p->HasStatusEffect(STATUS_EFFECT__FREEZE);
 }
 
+// Starts a fade's clock over with its flag and value.
+void RestartQueueFade(TurnQueueFade& fade, bool flag, float duration, float value)
+{
+    fade.flag = flag;
+    fade.timer = 0.0f;
+    fade.duration = duration;
+    fade.value = value;
+}
+
 // Advances a fade's clock; true while it ran this frame. The eased fraction is written to t.
 bool StepQueueFade(TurnQueueFade& fade, float dt, float& t)
 {
@@ -111,9 +120,7 @@ void TurnQueuePanel::StartTurnQueueAdvance()
     if (!m_turnQueueAdvanceFade.flag) {
         return;
     }
-    m_turnQueueAdvanceFade.flag = false;
-    m_turnQueueAdvanceFade.timer = 0.0f;
-    m_turnQueueAdvanceFade.duration = 0.5f;
+    RestartQueueFade(m_turnQueueAdvanceFade, false, 0.5f, m_turnQueueAdvanceFade.value);
     m_turnQueueBuilt = false;
     AnimateTurnQueueAdvance();
 }
@@ -176,10 +183,7 @@ void TurnQueuePanel::OpenTurnQueuePreview()
     if (m_turnQueuePreviewFade.flag) {
         return;
     }
-    m_turnQueuePreviewFade.flag = true;
-    m_turnQueuePreviewFade.timer = 0.0f;
-    m_turnQueuePreviewFade.duration = kQueueFadeDuration;
-    m_turnQueuePreviewFade.value = 0.0f;
+    RestartQueueFade(m_turnQueuePreviewFade, true, kQueueFadeDuration, 0.0f);
     LayoutTurnQueuePreviewIn();
 }
 
@@ -193,10 +197,7 @@ void TurnQueuePanel::CloseTurnQueuePreview()
     if (!m_turnQueuePreviewFade.flag) {
         return;
     }
-    m_turnQueuePreviewFade.flag = false;
-    m_turnQueuePreviewFade.timer = 0.0f;
-    m_turnQueuePreviewFade.duration = kQueueFadeDuration;
-    m_turnQueuePreviewFade.value = 1.0f;
+    RestartQueueFade(m_turnQueuePreviewFade, false, kQueueFadeDuration, 1.0f);
     LayoutTurnQueuePreviewOut();
 }
 
@@ -210,10 +211,7 @@ void TurnQueuePanel::StartTurnQueueRemoval()
     if (!m_turnQueueRemovalFade.flag) {
         return;
     }
-    m_turnQueueRemovalFade.flag = false;
-    m_turnQueueRemovalFade.timer = 0.0f;
-    m_turnQueueRemovalFade.duration = kQueueFadeDuration;
-    m_turnQueueRemovalFade.value = 1.0f;
+    RestartQueueFade(m_turnQueueRemovalFade, false, kQueueFadeDuration, 1.0f);
     m_turnQueueBuilt = false;
     for (int i = 0; i < static_cast<int>(m_turnQueueEntries.size()); ++i) {
         const TurnOrderEntry& e = *m_turnQueueEntries[i];
@@ -276,10 +274,7 @@ void TurnQueuePanel::UpdateTurnQueue(float dt)
                 if (!e.isCharacter || !e.character || IsFrozenInPlace(e.character)) {
                     continue;
                 }
-                m_turnQueueSlideInFade.flag = true;
-                m_turnQueueSlideInFade.timer = 0.0f;
-                m_turnQueueSlideInFade.duration = 0.5f;
-                m_turnQueueSlideInFade.value = 0.0f;
+                RestartQueueFade(m_turnQueueSlideInFade, true, 0.5f, 0.0f);
                 m_turnQueueSlideInFade.index = i;
                 const float y = m_turnQueuePositions[i].y;
                 m_turnQueuePositions[i] = glm::vec2(kOffRightX, y);

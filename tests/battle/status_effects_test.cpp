@@ -3,9 +3,11 @@
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/GridTestSupport.h"
 #include "characters/CharacterEnums.h"
+#include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyRecord.h"
 #include "party/ActionQueue.h"
 #include "render/ParticleSystem.h"
+#include "skills/Skill.h"
 #include "skills/SkillEnums.h"
 #include "world/ObjectManager.h"
 #include "world/WorldEnums.h"
@@ -242,6 +244,32 @@ TEST_F(StatusFixture, TurnStartAndEndPrintTheirLines)
     p->EndTurn();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), rule + "\n(AI) Starting AI Turn for : Kobit #7\n" +
                                                          "(AI) Ending AI Turn for : Kobit #7\n" + rule + "\n");
+}
+
+TEST_F(StatusFixture, GhostFormEndsWithItsLastTurn)
+{
+    auto p = Make(0);
+    ASSERT_NE(p->m_lumexBuddy, nullptr);
+    p->m_ghost = true;
+    p->m_ghostTurns = 2;
+    p->m_lumexBuddy->m_isGhost = 1;
+    p->m_hoverHeight = 0.4f;
+    testing::internal::CaptureStdout();
+    p->EndTurn();
+    EXPECT_TRUE(p->m_ghost);
+    p->EndTurn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(p->m_ghost);
+    EXPECT_EQ(p->m_lumexBuddy->m_isGhost, 0);
+    EXPECT_FLOAT_EQ(p->m_hoverHeight, 0.0f);
+
+    Skill racial;
+    racial.m_id = "HUMAN_RACIAL_1";
+    p->m_selectedSkill = &racial;
+    p->SetName("Kobit #0");
+    testing::internal::CaptureStdout();
+    p->UseRacialAbility();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Player: Kobit #0 using racial ability: HUMAN_RACIAL_1\n");
 }
 
 TEST_F(StatusFixture, KnockOutPlaysOnceAndStoresTheRevivals)

@@ -242,6 +242,16 @@ TEST_F(TurnQueueFixture, StatusPhaseOpensWithItsDelay)
     EXPECT_FLOAT_EQ(game.m_poisonPhase.delay, 0.65f);
     EXPECT_FALSE(game.m_poisonPhase.applied);
     EXPECT_TRUE(game.m_actionBannerFade.visible);
+
+    // The advance closes the ended turn's panels that show, and leaves the others alone.
+    game.m_turnMenuFade.visible = true;
+    game.m_skillMenuFade.visible = true;
+    game.CloseTurnPanels();
+    EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
+    EXPECT_FALSE(game.m_turnMenuFade.visible);
+    EXPECT_FALSE(game.m_skillMenuFade.visible);
+    EXPECT_FALSE(game.m_equipMenuFade.visible);
+    EXPECT_FLOAT_EQ(game.m_equipMenuFade.duration, 0.0f);   // never started
 }
 
 TEST_F(TurnQueueFixture, EndOfAKnockOutFallTakesTheCharacterOutOfTheColumn)
