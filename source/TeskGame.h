@@ -9,6 +9,8 @@
 #include "characters/LumexBuddyContext.h"
 #include "core/CameraTweens.h"
 #include "core/GameEnums.h"
+#include "core/HitPause.h"
+#include "core/MenuCursorRules.h"
 #include "core/PerfGraph.h"
 #include "core/ScreenEffects.h"
 #include "gui/AnimatedGuiImage.h"
@@ -156,6 +158,8 @@ public:
     // Input hooks called by the window system's callbacks during the event pump.
     void OnKeyPress(int key, int mods);
     void OnKeyRelease(int key, int mods);
+    // A held key's repeat: only deletes in login entry (Backspace on the focused field).
+    void OnKeyRepeat(int key);
     void OnCharacter(unsigned int codepoint);
     void OnMouseButton(int button, int action, int mods);
     void OnScroll(double x, double y);
@@ -814,6 +818,73 @@ public:
         glm::vec4 from[4];
         glm::vec4 to[4];
     } m_backgroundColourTween;
+
+    // ---- input flags (TeskGame_Input.cpp) ----
+    // Held keys and navigation presses; a pressed flag with its armed flag acts once per press.
+    bool m_keyUpHeld = false;
+    bool m_keyDownHeld = false;
+    bool m_keyLeftHeld = false;
+    bool m_keyRightHeld = false;
+    bool m_navUp = false;
+    bool m_navDown = false;
+    bool m_navLeft = false;
+    bool m_navRight = false;
+    bool m_keyFHeld = false;
+    bool m_keySpaceHeld = false;
+    bool m_keyCtrlHeld = false;
+    bool m_keyNPressed = false;
+    bool m_keyMPressed = false;
+    bool m_keyJPressed = false;
+    bool m_keyKPressed = false;
+    bool m_confirmPressed = false;
+    bool m_confirmArmed = true;
+    bool m_cancelPressed = false;
+    bool m_cancelArmed = true;
+    bool m_escapePressed = false;
+    bool m_escapeArmed = true;
+    bool m_gravePressed = false;
+    float m_navRepeatTimer = 0.0f;
+    float m_stepRepeatTimer = 0.0f;
+    // Camera drag: where the press was and the point last used by the drag.
+    int m_dragStartX = 0;
+    int m_dragStartY = 0;
+    int m_lastDragX = 0;
+    int m_lastDragY = 0;
+    uint8_t m_dragMoved = 0;
+    // Login entry is on while the main menu shows the login panel.
+    bool IsLoginEntryActive() const;
+
+    // ---- action and options menus (TeskGame_Menus.cpp) ----
+    void MoveMenuCursor(int step, bool scrollOnly);
+    void RefreshActionMenu();
+    void MoveListCursor(int step, int slotKind);
+    void MoveOptionsMenuCursor(int step);
+    void SelectOptionsMenuEntry();
+    // The shape of the menu or list the visible panels make active.
+    MenuShape GetActiveMenuShape() const;
+    // The menu's character: the roster character in the party roster, else the current character.
+    Player* GetMenuCharacter() const;
+    // The turn menu takes the keys (release rules, no sub-menu shown, not front end or roster).
+    bool IsTurnMenuActive() const;
+    // Whether the row of the active menu can't be chosen now (skipped by the cursor).
+    bool IsMenuRowUnavailable(int row) const;
+    void RestartMainMenuHighlight();
+    bool m_optionsValueEditing = false;
+    int m_menuSkipDepth = 0;   // skips taken by the current cursor step
+
+    // ---- per-frame timers (TeskGame_Timers.cpp) ----
+    bool m_battleClockRunning = false;
+    bool m_battleTimersEnabled = true;
+    float m_placementTimeReset = 60.0f;
+    float m_turnTimeReset = 45.0f;
+    float m_autoEndTurnDelay = 0.0f;
+    bool m_flyoverQueued = false;
+    HitPause m_hitPause;
+    float m_debugHighlightTimers[7] = {};
+    // Update step 9: the loss check and the switch to EndBattle once its delay has run.
+    void CheckBattleEnd();
+    // Timers step 7.2: back to the main menu once the closing flyover is over.
+    void ReturnToMainMenuAfterBattle();
 
 private:
     void MeasureFrameTime();

@@ -430,7 +430,26 @@ bool TeskGame::IsCursorOverGui()
 
 void TeskGame::OnLeftMousePress()
 {
-    if (m_mouseControls && IsCursorOverGui()) {
+    const int x = m_windowManager ? m_windowManager->m_cursorX : 0;
+    const int y = m_windowManager ? m_windowManager->m_cursorY : 0;
+    m_dragStartX = m_lastDragX = x;
+    m_dragStartY = m_lastDragY = y;
+    if (!IsCursorOverGui()) {
+        if (m_freeCamera || m_gameMode == GAME_MODE__DEBUG || m_gameMode == GAME_MODE__MAP_EDITOR) {
+            // A press during a running drag keeps the anchor of the drag's first press.
+            if (m_windowManager && m_windowManager->m_cursorMode == WindowManager::kCursorNormal) {
+                m_windowManager->SetCursorMode(WindowManager::kCursorDisabled);
+                m_windowManager->m_dragAnchorX = x;
+                m_windowManager->m_dragAnchorY = y;
+                m_lastDragX = x;
+                m_lastDragY = y;
+            }
+            m_cameraDragActive = true;
+        }
+        if (m_mouseControls) {
+            m_confirmPressed = true;
+        }
+    } else if (m_mouseControls) {
         const glm::vec2 cursor = GuiCursor();
         bool buttonHit = false;
         for (const auto& button : m_buttons) {
@@ -456,7 +475,6 @@ void TeskGame::OnLeftMousePress()
             }
         }
     }
-    // Camera drags and the map editor's clicks start here as those subsystems land.
     m_leftMouseHeld = true;
 }
 

@@ -176,6 +176,8 @@ void TeskGame::ResetBattleState()
     m_battleWon = false;
     m_battleLost = false;
     m_battleClock = 0.0f;
+    m_battleClockRunning = false;
+    m_flyoverQueued = false;
     m_endBattleTimer = 0.0f;
     m_endBattleDelay = 0.0f;
     m_resultsFadeTimer = 0.0f;

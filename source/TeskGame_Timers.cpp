@@ -1,4 +1,17 @@
+// The per-frame timers of the game object and the state steps that hang on them: start-up hold, battle
+// clock, matchmaking cancel delay, battle time-outs, the way back to the main menu after a battle, the
+// screen fades, the hit pause with its game time step and the token refresh countdown.
 #include "TeskGame.h"
+
+#include "battle/Player.h"
+#include "core/Easing.h"
+#include "gui/GuiEnums.h"
+#include "items/Equipment.h"
+#include "items/ItemManager.h"
+#include "party/CharacterManager.h"
+#include "world/MapProgression.h"
+#include "world/ObjectManager.h"
+#include "world/TileManager.h"
 
 void TeskGame::UpdateTimers(float dt)
 {
@@ -11,6 +24,79 @@ void TeskGame::UpdateTimers(float dt)
         }
     }
 
+    const bool inGame = m_gameMode == GAME_MODE__GAME;
+    // 2. Battle clock: stops while paused, except in a started match (which can't be paused).
+    if (inGame && m_gameState == GAME_STATE__BATTLE && m_battleClockRunning && !(m_paused && !m_matchStarted)) {
+        m_battleClock += dt;
+    }
+
+    // 3. The matchmaking search may be cancelled once its delay has run, never while the match loads.
+    if (m_matchmaking && !m_matchLoading) {
+        if (m_cancelMatchmakingDelay > 0.0f) {
+            m_cancelMatchmakingDelay -= dt;
+        } else {
+            m_cancelMatchmakingDelay = 0.0f;
+            GuiButton* cancel = FindGuiButton("MULTIPLAYER_SEARCH_CANCEL");
+            if (cancel && cancel->state == GUI_ELEMENT_STATE__DISABLED) {
+                cancel->state = GUI_ELEMENT_STATE__NORMAL;
+            }
+        }
+    }
+
+    // 4. Placement time-out.
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE && m_placementTimeLeft > 0.0f) {
+        m_placementTimeLeft -= dt;
+    }
+
+    // 5. Turn time-out (the poison, burn and regen steps don't count).
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__BATTLE && m_turnState != TURN_STATE__POISON &&
+        m_turnState != TURN_STATE__BURN && m_turnState != TURN_STATE__REGEN) {
+        if (m_autoEndTurnDelay > 0.0f) {
+            m_autoEndTurnDelay -= dt;
+        }
+        if (m_turnTimeLeft > 0.0f) {
+            m_turnTimeLeft -= dt;
+        }
+    }
+
+    // 6. Key-repeat timers.
+    if (m_navRepeatTimer > 0.0f) {
+        m_navRepeatTimer -= dt;
+    }
+    if (m_stepRepeatTimer > 0.0f) {
+        m_stepRepeatTimer -= dt;
+    }
+
+    // 7. End of battle: the delay before EndBattle, then the way back once the flyover is queued.
+    if (m_endBattleTimer < m_endBattleDelay) {
+        m_endBattleTimer += dt;
+    }
+    if (m_flyoverQueued) {
+        ReturnToMainMenuAfterBattle();
+    }
+
+    // 8. Results fade, held while the current character still moves.
+    const Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+    if (!(current && current->m_moving) && m_resultsFadeTimer < m_resultsFadeDuration) {
+        m_resultsFadeTimer += dt;
+    }
+
+    // 9. Background colour tween (the alphas stay).
+    BackgroundColourTween& bg = m_backgroundColourTween;
+    if (bg.active) {
+        if (bg.elapsed < bg.duration) {
+            bg.elapsed += dt;
+            const EasingFunction ease = bg.easing ? bg.easing : LinearTween;
+            for (int i = 0; i < 4; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    m_backgroundColours[i][c] = ease(bg.elapsed, bg.from[i][c], bg.to[i][c] - bg.from[i][c], bg.duration);
+                }
+            }
+        } else {
+            bg.active = false;
+        }
+    }
+
     // 10. Screen fade.
     StepScreenFade(m_screenFade, dt);
     // 11. Screen transition.
@@ -20,12 +106,97 @@ void TeskGame::UpdateTimers(float dt)
     // 13. Banner: its delay, then its show time.
     StepGuiBanner(m_banner, dt);
 
-    // The game time step follows the frame time step until a hit pause slows it down.
-    m_timeScaledDt = dt;
+    // 14. Hit pause: the game time step of the world updates.
+    const HitPauseFrame pause = StepHitPause(m_hitPause, dt);
+    m_timeScaledDt = pause.timeScaledDt;
+    if (pause.startZoomIn) {
+        StartTween(-m_hitPause.zoomAmount, m_hitPause.ramp, EaseInOutQuad);
+    }
+    if (pause.startShake) {
+        StartCameraShake(m_hitPause.hold, 0.0175f, 0.075f);
+    }
+    if (pause.startZoomOut) {
+        StartTween(m_hitPause.zoomAmount, m_hitPause.ramp, EaseInOutQuad);
+    }
 
     // 15. Token refresh: runs down only once a login has brought a refresh token, and stops just
     // below 0 until the online pass refreshes and restarts it.
     if (m_tokenRefreshCountdown >= 0.0f && !m_refreshToken.empty()) {
         m_tokenRefreshCountdown -= dt;
     }
+
+    // 16. Debug highlight timers.
+    for (float& timer : m_debugHighlightTimers) {
+        if (timer >= 0.0f) {
+            timer -= dt;
+        }
+    }
+}
+
+void TeskGame::ReturnToMainMenuAfterBattle()
+{
+    // Once only: the battle's loot must not be handed out again on the next frame.
+    m_flyoverQueued = false;
+    if (m_battleWon && !m_multiplayerMatch && m_tileManager && m_itemManager) {
+        const int tier = m_tileManager->m_mapTier;
+        for (int i = 0; i < m_tileManager->CountMapLootItems(m_mapName, tier); ++i) {
+            const Equipment* loot = m_tileManager->GetMapLootItem(m_mapName, i, tier);
+            if (loot) {
+                m_itemManager->AddToInventory(loot->equipmentId, loot->quantity);
+            }
+        }
+        if (m_mapProgression) {
+            m_mapProgression->Set(m_mapName, true, 1);
+        }
+    }
+
+    m_battleWon = false;
+    m_battleLost = false;
+    m_battleQuit = false;
+    if (m_objectManager) {
+        m_objectManager->Clear();
+    }
+    if (m_tileManager) {
+        m_tileManager->ClearTiles();
+        m_tileManager->ClearRegion();
+    }
+    if (m_characterManager) {
+        m_characterManager->ClearCharacters();
+        for (Player* p : m_characterManager->m_partyRoster) {
+            p->ResetForBattle();
+        }
+        for (Player* p : m_characterManager->m_opponentRoster) {
+            p->ResetForBattle();
+        }
+    }
+    PlayExplorationMusic();
+
+    m_menuCursor = 0;
+    SetCameraMode(CAMERA_MODE__FOLLOW_SELECTED_TILE);
+    m_gameMode = GAME_MODE__FRONT_END;
+    m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    if (!m_screenFade.active) {
+        m_screenFade.active = true;
+        m_screenFade.rising = false;
+        m_screenFade.elapsed = 0.0f;
+        m_screenFade.duration = 0.75f;
+        m_screenFade.value = 1.0f;
+        m_screenFade.easing = EaseOutQuad;
+    }
+    if (m_multiplayerMatch && m_draftArena) {
+        m_menuCursor = -1;
+        if (m_characterManager) {
+            m_characterManager->ClearPartyRoster();
+            m_characterManager->ClearAllEquipment();
+            m_characterManager->ClearCharacters();
+            m_characterManager->ClearOpponentRoster();
+        }
+        SetMainMenuPanelVisible(true, false);
+        SetPanelFade(m_loadingFade, true, 1.0f);
+    } else {
+        SetMainMenuPanelVisible(true, false);
+        BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    }
+    m_directStart = false;
+    RefreshWorldView();
 }

@@ -1,9 +1,12 @@
 #include "TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
+#include "battle/Player.h"
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"
+#include "core/Easing.h"
 #include "core/WindowManager.h"
+#include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/InstanceRenderer.h"
 #include "render/ParticleSystem.h"
@@ -14,11 +17,50 @@
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <iostream>
 
 bool TeskGame::WorldRuns() const
 {
     const bool paused = IsEffectivelyPaused();
     return (!paused && !m_worldHold.active) || (paused && m_singleStep);
+}
+
+void TeskGame::CheckBattleEnd()
+{
+    if (m_gameMode != GAME_MODE__GAME || m_gameState != GAME_STATE__BATTLE) {
+        return;
+    }
+    if (!m_battleWon && m_characterManager) {
+        int standing = 0;
+        for (const Player* character : m_characterManager->m_characters) {
+            if (character->GetTeam() == 0 && !character->m_knockedOut && !character->m_removed) {
+                ++standing;
+            }
+        }
+        if (standing == 0 && !m_battleLost) {
+            m_battleLost = true;
+            std::cout << "LOSE conditions are satisfied: All player characters are dead." << std::endl;
+            m_endBattleTimer = 0.0f;
+            m_endBattleDelay = 3.0f;
+            if (!m_screenTransition.active) {
+                m_screenTransition.active = true;
+                m_screenTransition.rising = true;
+                m_screenTransition.covering = !m_screenTransition.covering;
+                m_screenTransition.elapsed = 0.0f;
+                m_screenTransition.duration = 3.0f;
+                m_screenTransition.value = 0.0f;
+                m_screenTransition.easing = EaseInQuad;
+            }
+            if (m_battleHudFade.visible) {
+                SetPanelFade(m_battleHudFade, false, 1.5f);
+            }
+        }
+    }
+    // The timer stops growing once it reaches the delay, so reaching it is enough.
+    if (m_endBattleDelay > 0.0f && m_endBattleTimer >= m_endBattleDelay) {
+        SetGameState(GAME_STATE__END_BATTLE);
+        SetTurnState(TURN_STATE__NO_ACTION);
+    }
 }
 
 void TeskGame::MeasureFrameTime()
@@ -63,6 +105,7 @@ void TeskGame::Update()
     UpdatePauseMenuFade(m_dt);
     // 8. Cursor pick.
     // 9. End of battle.
+    CheckBattleEnd();
     // 10. Camera position at the start of the update.
     const glm::vec3 cameraAtStart = m_camera ? m_camera->m_position : glm::vec3(0.0f);
 

@@ -201,3 +201,28 @@ void OnWindowCloseCallback(GLFWwindow* window)
 {
     TeskGame::GetInstance()->m_quitRequested = true;
 }
+
+void WindowManager::SetCursorMode(int mode)
+{
+    m_cursorMode = mode;
+    if (m_window) {
+        glfwSetInputMode(m_window, GLFW_CURSOR, mode);
+    }
+}
+
+void WindowManager::SetCursorPosition(int x, int y)
+{
+    m_cursorX = x;
+    m_cursorY = y;
+    if (m_window) {
+        glfwSetCursorPos(m_window, x, y);
+    }
+}
+
+const char* WindowManager::GetClipboardString()
+{
+    if (m_window) {
+        return glfwGetClipboardString(m_window);
+    }
+    return m_hasClipboardText ? m_clipboardText.c_str() : nullptr;
+}

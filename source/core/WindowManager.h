@@ -67,6 +67,21 @@ public:
     JoystickSlot m_joysticks[kJoystickSlots];
     int m_joystickCount;
     float m_stickDeadZone;
+
+    // Cursor mode (the window system's normal or disabled value), the point the cursor returns to when
+    // a camera drag ends, and the clipboard; without a window they are plain values (tests).
+    static constexpr int kCursorNormal = 0x00034001;
+    static constexpr int kCursorDisabled = 0x00034003;
+    int m_cursorMode = kCursorNormal;
+    int m_dragAnchorX = 0;
+    int m_dragAnchorY = 0;
+    bool m_hasClipboardText = false;
+    std::string m_clipboardText;
+    void SetCursorMode(int mode);
+    // Moves the cursor (and the stored cursor position) to the point.
+    void SetCursorPosition(int x, int y);
+    // The clipboard's text, or null when it holds none.
+    const char* GetClipboardString();
 };
 
 void OnWindowSizeCallback(GLFWwindow* window, int width, int height);
