@@ -296,6 +296,7 @@ TEST_F(GuiRegistry, TypedCharactersGoToTheFocusedLoginField)
 {
     game.m_username = "kob";
     game.m_password.clear();
+    game.m_loginFade.visible = true;   // login entry: the main menu shows the login panel
     game.OnCharacter('i');
     EXPECT_EQ(game.m_username, "kob"); // no field focused
     game.m_userNameFieldActive = true;
