@@ -1,0 +1,193 @@
+// Input through the window's installed callbacks, and a lost battle in the running game (under Xvfb):
+// the screen transition covers the frame and the state becomes EndBattle.
+#include "TeskGame.h"
+#include "battle/Player.h"
+#include "core/Camera.h"
+#include "core/ProgramEntry.h"
+#include "core/WindowManager.h"
+#include "party/CharacterManager.h"
+#include "support/TestSupport.h"
+#include "world/ObjectManager.h"
+#include "world/TileManager.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct InputInGame : testing::Test {
+    testsupport::ScopedRuntimeDir runtime;
+    testsupport::ScopedTempDir work;
+
+    void SetUp() override
+    {
+        testsupport::KeepGraphicsDriverLoaded();
+        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+    }
+};
+
+glm::ivec3 ReadScreenPixel(int x, int y)
+{
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+int Brightness(const glm::ivec3& c)
+{
+    return c.x + c.y + c.z;
+}
+
+} // namespace
+
+TEST_F(InputInGame, InstalledCallbacksSetTheInputFlags)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    std::vector<std::string> failures;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            failures.push_back(what);
+        }
+    };
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int) {
+        GLFWwindow* w = game.m_windowManager->m_window;
+        const GLFWkeyfun key = glfwSetKeyCallback(w, nullptr);
+        glfwSetKeyCallback(w, key);
+        const GLFWcharfun character = glfwSetCharCallback(w, nullptr);
+        glfwSetCharCallback(w, character);
+        const GLFWmousebuttonfun button = glfwSetMouseButtonCallback(w, nullptr);
+        glfwSetMouseButtonCallback(w, button);
+        const GLFWscrollfun scroll = glfwSetScrollCallback(w, nullptr);
+        glfwSetScrollCallback(w, scroll);
+
+        // Holding Enter confirms once: the window system's repeats are no presses.
+        game.m_loginFade.visible = false;
+        game.m_gameMode = GAME_MODE__GAME;
+        game.m_mouseControls = false;
+        key(w, GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+        check(game.m_confirmPressed && game.m_confirmArmed, "Enter press");
+        game.m_confirmArmed = false;   // the confirm step acted
+        key(w, GLFW_KEY_ENTER, 0, GLFW_REPEAT, 0);
+        check(!game.m_confirmArmed, "Enter repeat re-armed");
+        key(w, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+        check(!game.m_confirmPressed && game.m_confirmArmed, "Enter release");
+
+        // Login entry: typed text and repeated Backspace.
+        game.m_gameMode = GAME_MODE__FRONT_END;
+        game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.m_loginFade.visible = true;
+        game.m_username.clear();
+        game.m_userNameFieldActive = true;
+        game.m_passwordFieldActive = false;
+        for (unsigned c : {0x6Bu, 0x6Fu, 0xE9u}) {
+            character(w, c);
+        }
+        check(game.m_username == "ko\xC3\xA9", "typed text");
+        for (int i = 0; i < 4; ++i) {
+            key(w, GLFW_KEY_BACKSPACE, 0, GLFW_REPEAT, 0);
+        }
+        check(game.m_username.empty(), "repeated Backspace");
+        game.m_userNameFieldActive = false;
+        game.m_loginFade.visible = false;
+
+        // The wheel zooms the editor camera; the left press drags it with the cursor hidden.
+        game.m_gameMode = GAME_MODE__MAP_EDITOR;
+        game.m_zoomTarget = 20.0f;
+        scroll(w, 0.0, 1.0);
+        check(game.m_zoomTarget == 19.5f, "scroll zoom");
+        button(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        check(game.m_cameraDragActive && glfwGetInputMode(w, GLFW_CURSOR) == GLFW_CURSOR_DISABLED, "editor drag");
+        button(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        check(!game.m_cameraDragActive && glfwGetInputMode(w, GLFW_CURSOR) == GLFW_CURSOR_NORMAL, "drag end");
+        game.m_gameMode = GAME_MODE__FRONT_END;
+        game.m_quitRequested = true;
+    });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
+
+TEST_F(InputInGame, LosingTheLastCharacterCoversTheScreenAndEndsTheBattle)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    Player* hero = nullptr;
+    int lostAt = -1;
+    glm::ivec3 before {0}, centre {0}, corner {0};
+    int stateAfter = -1, turnAfter = -1;
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        glReadBuffer(GL_BACK);
+        if (frame == 0) {
+            // Every following frame lasts 0.025 s.
+            game.m_previousCounter = 0;
+            game.m_counterSource = [&game, now = int64_t(0)]() mutable {
+                now += game.m_counterFrequency / 40;
+                return now;
+            };
+            game.m_worldHold.active = false;
+            game.m_hideGui = true;
+            game.m_objectManager->Clear();
+            game.m_gameMode = GAME_MODE__GAME;
+            game.SetGameState(GAME_STATE__SETUP_BATTLE);
+            game.m_mapFilesEnabled = false;
+            game.LoadLevel();
+            game.CreateEmptyMap(false);
+            game.SetupPlacementTiles();
+            game.CenterCameraOnMap();
+            game.StoreCameraInAllModeSlots();
+            hero = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", "hero", 0, 0, 0, 2.5f,
+                                                            glm::vec4(1.0f), -1);
+            game.m_characterManager->m_characters.push_back(hero);
+            game.SetGameState(GAME_STATE__BATTLE);
+            return;
+        }
+        if (frame == 2) {
+            before = ReadScreenPixel(game.m_windowWidth / 2, game.m_windowHeight / 2);
+            hero->m_knockedOut = true;   // the last team-0 character falls
+            // The frames in between run without drawing, as while minimised.
+            game.m_windowManager->m_minimised = true;
+            return;
+        }
+        if (lostAt < 0 && game.m_battleLost) {
+            lostAt = frame;
+        }
+        if (lostAt >= 0 && frame == lostAt + 120) {
+            game.m_windowManager->m_minimised = false;
+        }
+        // 3 s of frames after the loss.
+        if (lostAt >= 0 && frame == lostAt + 121) {
+            centre = ReadScreenPixel(game.m_windowWidth / 2, game.m_windowHeight / 2);
+            corner = ReadScreenPixel(3, 3);
+            stateAfter = game.m_gameState;
+            turnAfter = game.m_turnState;
+            game.m_quitRequested = true;
+        }
+        if (frame > 400) {
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(lostAt, 0);
+    EXPECT_EQ(stateAfter, GAME_STATE__END_BATTLE);
+    EXPECT_EQ(turnAfter, TURN_STATE__NO_ACTION);
+    EXPECT_GT(Brightness(before), 30);
+    // Every cell of the transition is full: three quarters of its brown over the scene.
+    const glm::vec3 brown = glm::vec3(0.31f, 0.15f, 0.03f) * 255.0f * 0.75f;
+    const glm::vec3 expected = brown + glm::vec3(before) * 0.25f;
+    EXPECT_NEAR(centre.x, expected.x, 8.0f);
+    EXPECT_NEAR(centre.y, expected.y, 8.0f);
+    EXPECT_NEAR(centre.z, expected.z, 8.0f);
+    EXPECT_GT(corner.x, corner.z + 40) << corner.x << "," << corner.y << "," << corner.z;   // tinted brown too
+    EXPECT_NE(out.find("LOSE conditions are satisfied: All player characters are dead.\n"), std::string::npos);
+    std::cout << "before (" << before.x << ", " << before.y << ", " << before.z << "), covered (" << centre.x
+              << ", " << centre.y << ", " << centre.z << ")\n";
+}
