@@ -851,6 +851,10 @@ public:
     int m_lastDragX = 0;
     int m_lastDragY = 0;
     uint8_t m_dragMoved = 0;
+    // Debug key P: into the map editor from the game and back, to the cell the cursor was on.
+    void ToggleMapEditor();
+    int m_editorReturnCellX = 0;
+    int m_editorReturnCellY = 0;
     // Login entry is on while the main menu shows the login panel.
     bool IsLoginEntryActive() const;
 

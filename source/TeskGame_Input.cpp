@@ -8,6 +8,8 @@
 #include "core/WindowManager.h"
 #include "gui/GuiEnums.h"
 #include "gui/PanelFade.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
 
 #include <GLFW/glfw3.h>
 
@@ -268,6 +270,16 @@ void TeskGame::OnKeyPress(int key, int mods)
             ToggleExplorationPanel(m_walletFade);
         }
         break;
+    case GLFW_KEY_O:
+        if (debugControls && m_tileManager) {
+            m_tileManager->RevealTilesAroundCharacter(nullptr);
+        }
+        break;
+    case GLFW_KEY_P:
+        if (debugControls) {
+            ToggleMapEditor();
+        }
+        break;
     case GLFW_KEY_Q:
         if (exploring) {
             ToggleExplorationPanel(m_battleHistoryFade);
@@ -297,6 +309,40 @@ void TeskGame::OnKeyPress(int key, int mods)
     default:
         break;
     }
+}
+
+void TeskGame::ToggleMapEditor()
+{
+    if (m_gameMode == GAME_MODE__GAME) {
+        if (m_tileManager) {
+            m_editorReturnCellX = m_tileManager->m_cursorGridX;
+            m_editorReturnCellY = m_tileManager->m_cursorGridY;
+            m_tileManager->m_movementTiles.clear();
+            m_tileManager->m_attackTiles.clear();
+        }
+        m_gameMode = GAME_MODE__MAP_EDITOR;
+        m_mouseControls = false;
+        SetTurnState(TURN_STATE__NO_ACTION);
+        SetTurnMenuPanelVisible(false);
+        SetActiveCharacterPanelVisible(false);
+    } else if (m_gameMode == GAME_MODE__MAP_EDITOR) {
+        if (m_tileManager) {
+            const int x = m_editorReturnCellX;
+            const int y = m_editorReturnCellY;
+            m_tileManager->m_cursorGridX = x;
+            m_tileManager->m_cursorGridY = y;
+            const Tile* tile = m_tileManager->GetTileAt(x, y);
+            const glm::vec3 target = tile ? tile->position
+                                          : glm::vec3(x * 2.4f + 1.2f, m_tileManager->m_baseTileHeight, y * 2.4f + 1.2f);
+            if (m_camera) {
+                // The camera keeps its offset from what it looks at.
+                m_camera->m_position += target - m_camera->GetPointAlongForward();
+            }
+        }
+        m_gameMode = GAME_MODE__GAME;
+        m_mouseControls = true;
+    }
+    RefreshWorldView();
 }
 
 void TeskGame::OnKeyRelease(int key, int mods)

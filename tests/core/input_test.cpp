@@ -1,5 +1,6 @@
 // Key, text, mouse-button and wheel handling of the game object: the input flags, login entry with
 // paste, the left press (GUI, camera drag or confirm) and release, and the wheel's zoom and scroll.
+#include "GameWorldFixture.h"
 #include "gui/GuiTestSupport.h"
 
 #include "core/Camera.h"
@@ -252,4 +253,98 @@ TEST_F(Input, LeftPressArmsConfirmDragsTheEditorCameraOrPressesTheGui)
     game.OnMouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
     EXPECT_FALSE(game.m_cancelPressed);
     EXPECT_TRUE(game.m_cancelArmed);
+}
+
+namespace {
+
+struct DebugKeys : gametest::GameWorldFixture {
+    Settings settings;
+    void SetUp() override
+    {
+        GameWorldFixture::SetUp();
+        game.m_settings = &settings;
+    }
+    void TearDown() override
+    {
+        game.m_settings = nullptr;
+        GameWorldFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(DebugKeys, DebugKeysActOnlyWithDebugControls)
+{
+    settings.m_debugControls = false;
+    game.m_advancedRendering = true;
+    for (int key : {GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_5, GLFW_KEY_P}) {
+        game.OnKeyPress(key, 0);
+    }
+    EXPECT_FALSE(game.m_debugGraphs);
+    EXPECT_FALSE(game.m_hideGui);
+    EXPECT_TRUE(game.m_advancedRendering);
+    EXPECT_EQ(game.m_gameMode, GAME_MODE__GAME);
+
+    settings.m_debugControls = true;
+    // Key 1 cycles: graphs, graphs and overlay, nothing.
+    const bool cycle[][2] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cycle) {
+        game.OnKeyPress(GLFW_KEY_1, 0);
+        EXPECT_EQ(game.m_debugGraphs, c[0]);
+        EXPECT_EQ(game.m_debugInfo, c[1]);
+    }
+    game.OnKeyPress(GLFW_KEY_2, 0);
+    EXPECT_TRUE(game.m_hideGui);
+    game.OnKeyPress(GLFW_KEY_5, 0);
+    EXPECT_FALSE(game.m_advancedRendering);
+}
+
+TEST_F(DebugKeys, MapEditorToggleKeepsTheCursorCellAndTheCameraOffset)
+{
+    settings.m_debugControls = true;
+    game.m_mouseControls = true;
+    game.m_turnState = TURN_STATE__MENU_SELECT;
+    game.m_tileManager->m_cursorGridX = 3;
+    game.m_tileManager->m_cursorGridY = 4;
+    game.m_tileManager->m_movementTiles.push_back(nullptr);
+    game.OnKeyPress(GLFW_KEY_P, 0);
+    EXPECT_EQ(game.m_gameMode, GAME_MODE__MAP_EDITOR);
+    EXPECT_FALSE(game.m_mouseControls);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
+    EXPECT_TRUE(game.m_tileManager->m_movementTiles.empty());
+
+    game.m_tileManager->m_cursorGridX = 9;
+    const glm::vec3 offset = game.m_camera->m_position - game.m_camera->GetPointAlongForward();
+    game.OnKeyPress(GLFW_KEY_P, 0);
+    EXPECT_EQ(game.m_gameMode, GAME_MODE__GAME);
+    EXPECT_TRUE(game.m_mouseControls);
+    EXPECT_EQ(game.m_tileManager->m_cursorGridX, 3);
+    // No tile there: the cell centre at the grid's base height.
+    const glm::vec3 target(3 * 2.4f + 1.2f, game.m_tileManager->m_baseTileHeight, 4 * 2.4f + 1.2f);
+    const glm::vec3 lookAt = game.m_camera->GetPointAlongForward();
+    EXPECT_NEAR(lookAt.x, target.x, 1e-3f);
+    EXPECT_NEAR(lookAt.y, target.y, 1e-3f);
+    EXPECT_NEAR(lookAt.z, target.z, 1e-3f);
+    const glm::vec3 kept = game.m_camera->m_position - lookAt;
+    EXPECT_NEAR(kept.x, offset.x, 1e-3f);
+    EXPECT_NEAR(kept.z, offset.z, 1e-3f);
+}
+
+TEST_F(DebugKeys, InventoryKeyShowsAndHidesThePanelWhileExploring)
+{
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.OnKeyPress(GLFW_KEY_I, 0);
+    EXPECT_FALSE(game.m_inventoryFade.visible);   // exploration only
+    game.m_gameState = GAME_STATE__EXPLORATION;
+    game.m_menuCursor = 3;
+    game.m_inventoryTab = 2;
+    game.OnKeyPress(GLFW_KEY_I, 0);
+    EXPECT_TRUE(game.m_inventoryFade.visible);
+    EXPECT_EQ(game.m_inventoryFade.duration, 1.0f);
+    EXPECT_EQ(game.m_menuCursor, 0);
+    EXPECT_EQ(game.m_inventoryTab, 0);
+    EXPECT_EQ(game.m_openGuiPages.back(), GUI_PAGE__INVENTORY);
+    game.m_inventoryFade.alpha = 0.5f;   // fading in
+    game.OnKeyPress(GLFW_KEY_I, 0);
+    EXPECT_FALSE(game.m_inventoryFade.visible);
 }
