@@ -30,7 +30,8 @@ void TeskGame::CheckBattleEnd()
     if (m_gameMode != GAME_MODE__GAME || m_gameState != GAME_STATE__BATTLE) {
         return;
     }
-    if (!m_battleWon && m_characterManager) {
+    // A battle list with nobody in it (no battle set up) decides nothing.
+    if (!m_battleWon && m_characterManager && !m_characterManager->m_characters.empty()) {
         int standing = 0;
         for (const Player* character : m_characterManager->m_characters) {
             if (character->GetTeam() == 0 && !character->m_knockedOut && !character->m_removed) {

@@ -95,8 +95,11 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
         if (statuses.empty() || statuses.back() != connection.m_status) {
             statuses.push_back(connection.m_status);
         }
+        if (!matchFound && g.m_matchFound) {
+            // Restarted when the match was found; the frame's timers have run once since.
+            opponentWait = g.m_cancelMatchmakingDelay;
+        }
         matchFound = g.m_matchFound;
-        opponentWait = g.m_cancelMatchmakingDelay;
         opponent.Frame();
 
         const bool setUp = connection.m_status == NETWORK_STATUS__SETTING_UP_GAME &&
@@ -128,7 +131,7 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
                                             NETWORK_STATUS__CONNECTED_TO_SERVER, NETWORK_STATUS__CONNECTION_DONE,
                                             NETWORK_STATUS__SETTING_UP_GAME }));
     EXPECT_TRUE(matchFound);
-    EXPECT_EQ(opponentWait, 20.0f);
+    EXPECT_NEAR(opponentWait, 20.0f, 0.03f);
     // Init, both teams, then the opponent's cursor, one per frame through the game's handlers.
     EXPECT_EQ(handled, (std::vector<int> { 101, 102, 102, 110 }));
     EXPECT_EQ(cursorFrom, "player2");

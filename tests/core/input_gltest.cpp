@@ -1,5 +1,6 @@
 // Input through the window's installed callbacks, and a lost battle in the running game (under Xvfb):
 // the screen transition covers the frame and the state becomes EndBattle.
+#include "BattleMapInGame.h"
 #include "TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
@@ -126,23 +127,8 @@ TEST_F(InputInGame, LosingTheLastCharacterCoversTheScreenAndEndsTheBattle)
     const int code = RunProgram([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         if (frame == 0) {
-            // Every following frame lasts 0.025 s.
-            game.m_previousCounter = 0;
-            game.m_counterSource = [&game, now = int64_t(0)]() mutable {
-                now += game.m_counterFrequency / 40;
-                return now;
-            };
-            game.m_worldHold.active = false;
-            game.m_hideGui = true;
-            game.m_objectManager->Clear();
-            game.m_gameMode = GAME_MODE__GAME;
-            game.SetGameState(GAME_STATE__SETUP_BATTLE);
-            game.m_mapFilesEnabled = false;
-            game.LoadLevel();
-            game.CreateEmptyMap(false);
-            game.SetupPlacementTiles();
-            game.CenterCameraOnMap();
-            game.StoreCameraInAllModeSlots();
+            gametest::UseFixedFrames(game);
+            gametest::BuildBattleMapFromCode(game);
             hero = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", "hero", 0, 0, 0, 2.5f,
                                                             glm::vec4(1.0f), -1);
             game.m_characterManager->m_characters.push_back(hero);

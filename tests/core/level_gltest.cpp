@@ -1,5 +1,6 @@
 // A battle map built from code in the running game (under Xvfb): the tiles stand at the window
 // centre, and the battle set-up turns the world grey.
+#include "BattleMapInGame.h"
 #include "TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "render/InstanceRenderer.h"
@@ -55,24 +56,8 @@ TEST_F(LevelInGame, BattleMapFromCodeShowsGreyTilesAtTheCentre)
     const int code = RunProgram([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         if (frame == 0) {
-            // Every following frame lasts 0.025 s.
-            game.m_previousCounter = 0;
-            game.m_counterSource = [&game, now = int64_t(0)]() mutable {
-                now += game.m_counterFrequency / 40;
-                return now;
-            };
-            game.m_worldHold.active = false;
-            game.m_hideGui = true;
-            // The battle map as the front end opens it, with map files off.
-            game.m_objectManager->Clear();
-            game.m_gameMode = GAME_MODE__GAME;
-            game.SetGameState(GAME_STATE__SETUP_BATTLE);
-            game.m_mapFilesEnabled = false;
-            game.LoadLevel();
-            game.CreateEmptyMap(false);
-            game.SetupPlacementTiles();
-            game.CenterCameraOnMap();
-            game.StoreCameraInAllModeSlots();
+            gametest::UseFixedFrames(game);
+            gametest::BuildBattleMapFromCode(game);
             tiles = game.m_tileManager->m_tilezones.empty() ? 0 : game.m_tileManager->m_tilezones[0]->tiles.size();
             return;
         }
