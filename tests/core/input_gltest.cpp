@@ -22,23 +22,7 @@
 
 namespace {
 
-struct InputInGame : testing::Test {
-    testsupport::ScopedRuntimeDir runtime;
-    testsupport::ScopedTempDir work;
-
-    void SetUp() override
-    {
-        testsupport::KeepGraphicsDriverLoaded();
-        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
-    }
-};
-
-glm::ivec3 ReadScreenPixel(int x, int y)
-{
-    unsigned char p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+struct InputInGame : gametest::GameWithBuildMedia {};
 
 int Brightness(const glm::ivec3& c)
 {
@@ -136,7 +120,7 @@ TEST_F(InputInGame, LosingTheLastCharacterCoversTheScreenAndEndsTheBattle)
             return;
         }
         if (frame == 2) {
-            before = ReadScreenPixel(game.m_windowWidth / 2, game.m_windowHeight / 2);
+            before = gametest::ReadBackPixel(game.m_windowWidth / 2, game.m_windowHeight / 2);
             hero->m_knockedOut = true;   // the last team-0 character falls
             // The frames in between run without drawing, as while minimised.
             game.m_windowManager->m_minimised = true;
@@ -150,8 +134,8 @@ TEST_F(InputInGame, LosingTheLastCharacterCoversTheScreenAndEndsTheBattle)
         }
         // 3 s of frames after the loss.
         if (lostAt >= 0 && frame == lostAt + 121) {
-            centre = ReadScreenPixel(game.m_windowWidth / 2, game.m_windowHeight / 2);
-            corner = ReadScreenPixel(3, 3);
+            centre = gametest::ReadBackPixel(game.m_windowWidth / 2, game.m_windowHeight / 2);
+            corner = gametest::ReadBackPixel(3, 3);
             stateAfter = game.m_gameState;
             turnAfter = game.m_turnState;
             game.m_quitRequested = true;

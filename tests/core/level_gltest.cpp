@@ -19,23 +19,7 @@
 
 namespace {
 
-struct LevelInGame : testing::Test {
-    testsupport::ScopedRuntimeDir runtime;
-    testsupport::ScopedTempDir work;
-
-    void SetUp() override
-    {
-        testsupport::KeepGraphicsDriverLoaded();
-        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
-    }
-};
-
-glm::ivec3 ReadPixel(int x, int y)
-{
-    unsigned char p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
+struct LevelInGame : gametest::GameWithBuildMedia {};
 
 std::string ColourText(const glm::ivec3& c)
 {
@@ -63,8 +47,8 @@ TEST_F(LevelInGame, BattleMapFromCodeShowsGreyTilesAtTheCentre)
         }
         const int cx = game.m_windowWidth / 2;
         const int cy = game.m_windowHeight / 2;
-        const glm::ivec3 centre = ReadPixel(cx, cy);
-        const glm::ivec3 corner = ReadPixel(2, game.m_windowHeight - 3);
+        const glm::ivec3 centre = gametest::ReadBackPixel(cx, cy);
+        const glm::ivec3 corner = gametest::ReadBackPixel(2, game.m_windowHeight - 3);
         seen = "centre " + ColourText(centre) + ", corner " + ColourText(corner);
         grey = game.m_instanceRenderer->GetGreyscaleRatio() >= 1.0f;
         if (std::abs(centre.x - centre.y) > 2 || std::abs(centre.y - centre.z) > 2) {
