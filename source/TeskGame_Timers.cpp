@@ -75,9 +75,10 @@ void TeskGame::UpdateTimers(float dt)
         ReturnToMainMenuAfterBattle();
     }
 
-    // 8. Results fade, held while the current character still moves.
+    // 8. Results fade, held while the current character still acts or moves.
     const Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
-    if (!(current && current->m_moving) && m_resultsFadeTimer < m_resultsFadeDuration) {
+    const bool busy = current && (current->IsActionRunning() || current->m_moving);
+    if (!busy && m_resultsFadeTimer < m_resultsFadeDuration) {
         m_resultsFadeTimer += dt;
     }
 

@@ -1,18 +1,26 @@
 // The running game reads a map's enemies file: the bat it names is made from the generated model with
-// its wings bound, and its frame update flaps the wings. (The character manager's per-frame update and
-// the character draw passes are not in the game yet, so the frame hook updates the bat itself.)
+// its wings bound, its frame update flaps the wings, and its lit pass shows them move. (The character
+// manager's per-frame update and draw calls are not in the game yet, so the frame hook updates and
+// draws the bat itself.)
 #include "TeskGame.h"
 #include "battle/Player.h"
+#include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
 #include "render/GameProgramFixture.h"
+#include "render/PngWriter.h"
 #include "render/QbtMatrix.h"
+
+#include <GL/glew.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +41,27 @@ struct MapCharactersProgram : GameProgramFixture {
     }
 };
 
+// Clears the frame, draws only the bat with its lit pass and reads the window back (RGBA, bottom row first).
+std::vector<unsigned char> DrawBatAlone(TeskGame& game, Player& bat, int& width, int& height)
+{
+    width = game.m_windowWidth;
+    height = game.m_windowHeight;
+    // With no tiles under it the bat drops as it updates: the camera follows it.
+    const glm::vec3 at = bat.m_position + glm::vec3(0.0f, 0.8f, 0.0f);
+    game.m_camera->LookAt(at + glm::vec3(0.0f, 1.0f, -4.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
+    bat.UpdateModelMatrix();
+    bat.ComposeBodyPartMatrices();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const TeskGame::ShadowParameters s = game.GetShadowParameters();
+    bat.RenderLit(*game.m_camera, *game.m_light, s.lightPosition, s.lightTarget, s.shadowMap, 0);
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 } // namespace
 
 TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
@@ -40,6 +69,8 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
     testsupport::ScopedChdir cd(work.Path());
     Player* bat = nullptr;
     glm::mat4 wingAt[2];
+    std::vector<unsigned char> frameAt[2];
+    int width = 0, height = 0;
     size_t loaded = 0;
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
@@ -59,6 +90,7 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
             bat->Update(0.025f);   // 0.025 s frames
             if (frame == 12 || frame == 22) {
                 wingAt[frame == 22] = bat->m_partMatrices[PLAYER_PART__LEFT_WING]->animationTransform;
+                frameAt[frame == 22] = DrawBatAlone(game, *bat, width, height);
             }
         }
         game.m_quitRequested = frame >= 22 || (frame >= 1 && !bat);
@@ -68,5 +100,23 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
     EXPECT_EQ(loaded, 2u) << out;
     ASSERT_NE(bat, nullptr) << out;
     EXPECT_NE(wingAt[0], wingAt[1]);   // 0.25 s apart
+    // The lit pass draws the bat, and its pixels differ 0.25 s apart as the wings beat.
+    ASSERT_EQ(frameAt[0].size(), frameAt[1].size());
+    int drawn = 0, changed = 0;
+    for (size_t i = 0; i + 3 < frameAt[0].size(); i += 4) {
+        const int a = frameAt[0][i] + frameAt[0][i + 1] + frameAt[0][i + 2];
+        const int b = frameAt[1][i] + frameAt[1][i + 1] + frameAt[1][i + 2];
+        drawn += b > 0;
+        changed += std::abs(a - b) > 30;
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_GT(changed, 20);
+    std::cout << "bat: " << drawn << " pixels drawn, " << changed << " changed 0.25 s apart\n";
+    std::vector<unsigned char> topRowFirst;
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        topRowFirst.insert(topRowFirst.end(), frameAt[1].begin() + y * row, frameAt[1].begin() + (y + 1) * row);
+    }
+    EXPECT_TRUE(WritePng(testsupport::BuildDir() + "/bat_wings.png", topRowFirst, width, height));
     EXPECT_EQ(out.find("[INFO] Was unable to load the enemies file"), std::string::npos);
 }

@@ -177,6 +177,27 @@ TEST_F(Timers, CountdownsRunInTheirStatesOnly)
     EXPECT_NEAR(game.m_turnTimeLeft, 44.9f, 1e-4f);
 }
 
+TEST_F(Timers, ResultsFadeWaitsWhileTheCurrentCharacterActsOrMoves)
+{
+    Player* current = TeamMember(0);
+    game.m_characterManager->m_currentCharacter = current;
+    game.m_resultsFadeTimer = 0.0f;
+    game.m_resultsFadeDuration = 1.5f;
+    current->m_actionTimer = 0.0f;
+    current->m_actionDuration = 1.0f;   // its action still runs
+    Frames(4);
+    EXPECT_EQ(game.m_resultsFadeTimer, 0.0f);
+    current->m_actionTimer = current->m_actionDuration;
+    current->m_moving = true;
+    Frames(4);
+    EXPECT_EQ(game.m_resultsFadeTimer, 0.0f);
+    current->m_moving = false;
+    Frames(4);
+    EXPECT_NEAR(game.m_resultsFadeTimer, 0.1f, 1e-5f);
+    Frames(100);
+    EXPECT_LE(game.m_resultsFadeTimer, 1.5f + 0.025f);
+}
+
 TEST_F(Timers, LosingTheLastPlayerCharacterEndsTheBattleThreeSecondsLater)
 {
     game.m_gameState = GAME_STATE__BATTLE;
