@@ -411,6 +411,37 @@ public:
     void UpdateKnockOutAnimation(float dt);
     bool IsAirborne() const { return m_jumping; }   // in a jump, from take-off to landing
 
+    // ---- motion pose matrices: jump, walk, hit reaction, knock-out fall, lying (Player_MotionPoses.cpp) ----
+    // P(part, degrees, axis): the part's rotation about its pivot on the attached model.
+    glm::mat4 PosePart(BodyPartMatrices part, float degrees, const glm::vec3& axis) const;
+    void WriteJumpPose();
+    void WriteWalkPose(float amplitude);
+    void WriteHitReactionPose();
+    // The fall's pose at its angle (degrees, 180 upright to 90 lying) and drop (0 to 1).
+    void WriteKnockOutPose(float angle, float drop);
+    // Holds the lying pose while knocked out.
+    void UpdateDeadPose();
+
+    // ---- attack and charging pose values and matrices (Player_AttackPoses.cpp) ----
+    // Bk: R(k x hover pitch, X) . T(0, float height, 0) . T(0, hover height, 0) . T(0, 0, hover forward).
+    glm::mat4 HoverLift(float pitchFactor) const;
+    void EaseSwordSwing();
+    void EaseChargeSword();
+    void WriteSwordPoseWithoutModel(float headLean);
+    void WriteSwordShouldersOnModel(float leftLean);
+    void WriteSwordSwingPose();
+    void WriteChargeSwordPose();
+    void EaseSpearThrust();
+    void WriteSpearThrustPose();
+    // Pitch (and lean) of the bow and casting poses in the phase: 0 raise, 2 lower.
+    void EaseRaiseHoldLower(int phase, bool withLean);
+    // attackWeaponRule: an attack holds crossbows, pistols, wands and instruments level.
+    void WriteBowPose(bool attackWeaponRule);
+    void WriteSpellCastPose();
+    void EaseChargeSpellBreathing();
+    void EaseChargeSpellArms();
+    void WriteChargeSpellPose();
+
     // ---- animation names and procedural rest layers (Player_IdleLayers.cpp) ----
     // AnimationState of the name (exact keys); any other name gives 0.
     int AnimationFromName(const std::string& name) const;

@@ -63,12 +63,27 @@ int WeaponClassIn(Equipment* const* equipment, int slot)
     return equipment[slot] ? equipment[slot]->weaponClass : -1;
 }
 
+// A value eased with EaseInOutQuad over a phase, its end value once the phase is full.
+float PhaseEnd(float timer, float start, float end, float length)
+{
+    return timer >= length ? end : EaseInOutQuad(timer, start, end - start, length);
+}
+
 // The bow and casting poses: raise over the pose duration, hold for holdFactor times it, lower over
 // it. True in the update that ends the lowering (the phase is back at 0).
-bool AdvanceRaiseHoldLower(Player& p, float holdFactor, float dt)
+bool AdvanceRaiseHoldLower(Player& p, float holdFactor, float dt, bool bow)
 {
     const float length = p.m_attackPhase == 1 ? holdFactor * p.m_weaponPoseDuration : p.m_weaponPoseDuration;
-    if (AdvancePhaseClock(p.m_weaponPoseTimer, length, dt)) {
+    const bool ran = AdvancePhaseClock(p.m_weaponPoseTimer, length, dt);
+    if (ran) {
+        p.EaseRaiseHoldLower(p.m_attackPhase, bow);
+    }
+    if (bow) {
+        p.WriteBowPose(true);
+    } else {
+        p.WriteSpellCastPose();
+    }
+    if (ran) {
         return false;
     }
     if (p.m_attackPhase < 2) {
@@ -258,7 +273,12 @@ void Player::UpdateMeleeAttackAnimation(float dt)
 
 void Player::UpdateSwordSwingAnimation(float dt)
 {
-    if (AdvancePhaseClock(m_weaponPoseTimer, m_weaponPoseDuration, dt)) {
+    const bool ran = AdvancePhaseClock(m_weaponPoseTimer, m_weaponPoseDuration, dt);
+    if (ran) {
+        EaseSwordSwing();
+    }
+    WriteSwordSwingPose();
+    if (ran) {
         return;
     }
     switch (m_attackPhase) {
@@ -294,7 +314,12 @@ void Player::UpdateSwordSwingAnimation(float dt)
 
 void Player::UpdateSpearThrustAnimation(float dt)
 {
-    if (AdvancePhaseClock(m_spearTimer, m_spearPhaseLength, dt)) {
+    const bool ran = AdvancePhaseClock(m_spearTimer, m_spearPhaseLength, dt);
+    if (ran) {
+        EaseSpearThrust();
+    }
+    WriteSpearThrustPose();
+    if (ran) {
         return;
     }
     switch (m_spearPhase) {
@@ -320,7 +345,7 @@ void Player::UpdateRangedAttackAnimation(float dt)
     if (!m_attackAnimationRunning) {
         return;
     }
-    if (AdvanceRaiseHoldLower(*this, 3.0f, dt)) {
+    if (AdvanceRaiseHoldLower(*this, 3.0f, dt, true)) {
         FinishAttackAnimation();
     }
 }
@@ -346,7 +371,7 @@ void Player::UpdateSpellAttackAnimation(float dt)
         }
         return;
     }
-    if (AdvanceRaiseHoldLower(*this, 7.0f, dt)) {
+    if (AdvanceRaiseHoldLower(*this, 7.0f, dt, false)) {
         FinishAttackAnimation();
     }
 }
@@ -428,13 +453,20 @@ void Player::UpdateChargingSpellAnimation(float dt)
         m_idleFadeInTimer += dt;
     }
     // Its own breathing cycle on the idle layer's clock: 0.6 s phases times the factor.
-    if (!AdvancePhaseClock(m_breathingTimer, 0.6f * m_breathingDurationFactor, dt)) {
+    if (AdvancePhaseClock(m_breathingTimer, 0.6f * m_breathingDurationFactor, dt)) {
+        EaseChargeSpellBreathing();
+    } else {
         static const float kFactorAfter[4] = {0.25f, 1.0f, 0.35f, 1.0f};
         const int phase = m_breathingPhase & 3;
         m_breathingDurationFactor = kFactorAfter[phase];
         m_breathingPhase = (phase + 1) & 3;
     }
-    if (AdvancePhaseClock(m_chargeSpellTimer, m_chargeSpellPhaseDuration, dt)) {
+    const bool armsRan = AdvancePhaseClock(m_chargeSpellTimer, m_chargeSpellPhaseDuration, dt);
+    if (armsRan) {
+        EaseChargeSpellArms();
+    }
+    WriteChargeSpellPose();
+    if (armsRan) {
         return;
     }
     if (m_chargeSpellPhase == 3) {
@@ -452,7 +484,12 @@ void Player::UpdateChargingBowAnimation(float dt)
         return;
     }
     const float length = m_chargeBowPhase == 1 ? 1.5f * m_weaponPoseDuration : m_weaponPoseDuration;
-    if (AdvancePhaseClock(m_weaponPoseTimer, length, dt)) {
+    const bool ran = AdvancePhaseClock(m_weaponPoseTimer, length, dt);
+    if (ran) {
+        EaseRaiseHoldLower(m_chargeBowPhase, true);
+    }
+    WriteBowPose(false);
+    if (ran) {
         return;
     }
     if (m_chargeBowPhase == 2) {
@@ -470,7 +507,12 @@ void Player::UpdateChargingSwordAnimation(float dt)
     if (!m_chargingSword) {
         return;
     }
-    if (AdvancePhaseClock(m_weaponPoseTimer, m_weaponPoseDuration, dt)) {
+    const bool ran = AdvancePhaseClock(m_weaponPoseTimer, m_weaponPoseDuration, dt);
+    if (ran) {
+        EaseChargeSword();
+    }
+    WriteChargeSwordPose();
+    if (ran) {
         return;
     }
     switch (m_chargeSwordPhase) {
@@ -522,9 +564,28 @@ void Player::UpdateJumpAnimation(float dt)
     }
     if (m_jumpPoseTimer < 0.3f) {
         m_jumpPoseTimer += dt;
+        const float t = m_jumpPoseTimer;
+        if (t >= 0.3f) {
+            m_jumpLean = 65.0f;
+            m_jumpSwing = 65.0f;
+            m_jumpStride = 0.35f;
+        } else {
+            // Crouch for the first quarter, then leap with legs and arms swinging through.
+            m_jumpLean = EaseInOutQuad(t, 0.0f, 65.0f, 0.3f);
+            m_jumpSwing = t < 0.075f ? EaseInOutQuad(t, 0.0f, -65.0f, 0.075f)
+                                     : EaseInOutQuad(t - 0.075f, -65.0f, 130.0f, 0.225f);
+            m_jumpStride = t < 0.075f ? EaseInOutQuad(t, 0.0f, -0.35f, 0.075f)
+                                      : EaseInOutQuad(t - 0.075f, -0.35f, 0.7f, 0.225f);
+        }
     } else if (m_jumpRecoverTimer < 0.3f) {
         m_jumpRecoverTimer += dt;
+        const float r = m_jumpRecoverTimer;
+        const bool recovering = r < 0.29f;
+        m_jumpLean = recovering ? EaseInOutQuad(r, 65.0f, -65.0f, 0.29f) : 0.0f;
+        m_jumpSwing = m_jumpLean;
+        m_jumpStride = recovering ? EaseInOutQuad(r, 0.35f, -0.35f, 0.29f) : 0.0f;
     }
+    WriteJumpPose();
 }
 
 void Player::SetMoving(bool moving)
@@ -566,7 +627,19 @@ void Player::SetMoving(bool moving)
 void Player::UpdateMovementAnimation(float dt)
 {
     // Flying, ghost and floating characters move with their hover and float layers instead.
-    if (m_flying || m_ghost || m_floating || m_idleOn || m_jumping) {
+    if (m_flying) {
+        if (!m_idleOn && !m_attackAnimationRunning) {
+            UpdateHawknightAnimation(dt);
+        }
+        return;
+    }
+    if (m_ghost || m_floating) {
+        if (!m_idleOn) {
+            UpdateFloatAnimation(dt);
+        }
+        return;
+    }
+    if (m_idleOn || m_jumping) {
         return;
     }
     float amplitude = m_speedFactor;
@@ -578,9 +651,22 @@ void Player::UpdateMovementAnimation(float dt)
     }
     // At rest the step never ends.
     m_stepLength = amplitude > 0.0f ? 0.2f / amplitude : std::numeric_limits<float>::infinity();
-    if (!AdvancePhaseClock(m_stepTimer, m_stepLength, dt)) {
+    if (amplitude <= 0.0f) {
+        // No amplitude, no step: the legs rest.
+        m_legSwing = m_stride = m_torsoSway = m_armSwing = 0.0f;
+    } else if (AdvancePhaseClock(m_stepTimer, m_stepLength, dt)) {
+        const float lead = m_leadingLeg == 0 ? 1.0f : -1.0f;
+        auto step = [&](float swing) {
+            return PhaseEnd(m_stepTimer, -lead * swing, lead * swing, m_stepLength);
+        };
+        m_legSwing = step(65.0f * amplitude);
+        m_stride = step(0.5f * amplitude);
+        m_torsoSway = step(-10.0f * amplitude);
+        m_armSwing = step(90.0f * amplitude);
+    } else {
         m_leadingLeg = 1 - m_leadingLeg;
     }
+    WriteWalkPose(amplitude);
 }
 
 void Player::StartHitReaction(float change, float delay, const glm::vec3& hitDirection, bool sideFlag1,
@@ -631,8 +717,22 @@ void Player::UpdateHitReactionAnimation(float dt)
         return;
     }
     if (AdvancePhaseClock(m_hitReactionTimer, m_hitReactionPhaseLength, dt)) {
+        const float timer = m_hitReactionTimer;
+        const float length = m_hitReactionPhaseLength;
+        const float amplitudes[3] = {m_hitPitchAmplitude, m_hitYawAmplitude, m_hitFlingAmplitude};
+        float* const values[3] = {&m_hitPitch, &m_hitYaw, &m_hitFling};
+        for (int i = 0; i < 3; ++i) {
+            if (m_hitReactionPhase == 0) {
+                *values[i] = timer >= length ? -amplitudes[i] : EaseOutQuart(timer, 0.0f, -amplitudes[i], length);
+            } else if (m_hitReactionPhase == 2) {
+                const float t = timer / length;
+                *values[i] = timer >= length ? 0.0f : amplitudes[i] * t * t * t * t - amplitudes[i];
+            }
+        }
+        WriteHitReactionPose();
         return;
     }
+    WriteHitReactionPose();
     switch (m_hitReactionPhase) {
     case 0:
         m_hitReactionPhase = 1;
@@ -659,6 +759,9 @@ void Player::UpdateKnockOutAnimation(float dt)
     }
     if (m_knockOutFallTimer < m_knockOutFallDuration) {
         m_knockOutFallTimer += dt;
+        const float t = m_knockOutFallTimer;
+        WriteKnockOutPose(EaseOutBounce(t, 180.0f, -90.0f, m_knockOutFallDuration),
+                          EaseOutBounce(t, 0.0f, 1.0f, m_knockOutFallDuration));
         return;
     }
     if (m_knockedOut) {

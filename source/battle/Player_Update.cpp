@@ -195,6 +195,7 @@ void Player::Update(float dt)
     UpdateChargingSwordAnimation(t);
     UpdateHitReactionAnimation(t);
     UpdateKnockOutAnimation(t);
+    UpdateDeadPose();
     // 14.
     ResetBodyPartMatrices(t);
     // 16, 18.
