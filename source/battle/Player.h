@@ -425,6 +425,8 @@ public:
     // ---- attack and charging pose values and matrices (Player_AttackPoses.cpp) ----
     // Bk: R(k x hover pitch, X) . T(0, float height, 0) . T(0, hover height, 0) . T(0, 0, hover forward).
     glm::mat4 HoverLift(float pitchFactor) const;
+    // The wind-up shared by the sword swing and the sword charge.
+    void EaseWeaponRaise();
     void EaseSwordSwing();
     void EaseChargeSword();
     void WriteSwordPoseWithoutModel(float headLean);

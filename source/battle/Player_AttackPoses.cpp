@@ -3,6 +3,8 @@
 // Player_AnimationState.cpp.
 #include "battle/Player.h"
 
+#include "battle/PartPose.h"
+
 #include "animation/PartRotation.h"
 #include "animation/PoseAxes.h"
 #include "core/Easing.h"
@@ -13,18 +15,6 @@
 #include <initializer_list>
 
 namespace {
-
-glm::mat4 AttackRotation(float degrees, const glm::vec3& axis)
-{
-    return RotatePartAboutPivot(1.0f, nullptr, DegreesToRadians(degrees), axis);
-}
-
-void WriteAttackPart(QbtMatrix* part, const glm::mat4& matrix)
-{
-    if (part) {
-        part->animationTransform = matrix;
-    }
-}
 
 // One eased angle of a weapon-pose phase; each curve gives its end value once the timer reaches the length.
 struct AngleTween {
@@ -52,11 +42,21 @@ glm::mat4 AboutShoulder(float pitch, const glm::mat4& turn)
 
 glm::mat4 Player::HoverLift(float pitchFactor) const
 {
-    return AttackRotation(pitchFactor * m_hoverPitch, kPlusX) * Translate(0.0f, m_floatHeight, 0.0f) *
+    return PartTurn(pitchFactor * m_hoverPitch, kPlusX) * Translate(0.0f, m_floatHeight, 0.0f) *
            Translate(0.0f, m_hoverHeight, 0.0f) * Translate(0.0f, 0.0f, m_hoverForward);
 }
 
 // ---- sword swing and sword charge ----
+
+void Player::EaseWeaponRaise()
+{
+    EaseAngles(*this,
+               {{&Player::m_armPitch, EaseInOutQuart, 0.0f, -160.0f},
+                {&Player::m_armYaw, EaseInOutQuart, 0.0f, -50.0f},
+                {&Player::m_torsoTwist, EaseInOutQuart, 0.0f, -60.0f},
+                {&Player::m_torsoLean, EaseInOutQuart, 0.0f, 12.5f}},
+               m_weaponPoseTimer, m_weaponPoseDuration);
+}
 
 void Player::EaseSwordSwing()
 {
@@ -64,12 +64,7 @@ void Player::EaseSwordSwing()
     const float d = m_weaponPoseDuration;
     switch (m_attackPhase) {
     case 0:
-        EaseAngles(*this,
-                   {{&Player::m_armPitch, EaseInOutQuart, 0.0f, -160.0f},
-                    {&Player::m_armYaw, EaseInOutQuart, 0.0f, -50.0f},
-                    {&Player::m_torsoTwist, EaseInOutQuart, 0.0f, -60.0f},
-                    {&Player::m_torsoLean, EaseInOutQuart, 0.0f, 12.5f}},
-                   t, d);
+        EaseWeaponRaise();
         break;
     case 2:
         EaseAngles(*this,
@@ -100,12 +95,7 @@ void Player::EaseChargeSword()
     const float d = m_weaponPoseDuration;
     switch (m_chargeSwordPhase) {
     case 0:
-        EaseAngles(*this,
-                   {{&Player::m_armPitch, EaseInOutQuart, 0.0f, -160.0f},
-                    {&Player::m_armYaw, EaseInOutQuart, 0.0f, -50.0f},
-                    {&Player::m_torsoTwist, EaseInOutQuart, 0.0f, -60.0f},
-                    {&Player::m_torsoLean, EaseInOutQuart, 0.0f, 12.5f}},
-                   t, d);
+        EaseWeaponRaise();
         break;
     case 2:
         EaseAngles(*this,
@@ -138,22 +128,22 @@ void Player::WriteSwordPoseWithoutModel(float headLean)
     const float C = m_armRoll;
     const float D = m_torsoTwist;
     const float E = m_torsoLean;
-    const glm::mat4 lean = AttackRotation(E, kMinusX);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_HAND],
-                    lean * AttackRotation(B, kPlusY) *
-                        AboutShoulder(A, AttackRotation(A, kPlusX) * AttackRotation(C, kPlusZ)) *
+    const glm::mat4 lean = PartTurn(E, kMinusX);
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_HAND],
+                    lean * PartTurn(B, kPlusY) *
+                        AboutShoulder(A, PartTurn(A, kPlusX) * PartTurn(C, kPlusZ)) *
                         Translate(0.0f, 0.0f, 0.01f * B));
-    const glm::mat4 offArm = lean * AttackRotation(1.5f * D, kPlusY) *
-                             AboutShoulder(A, AttackRotation(0.5f * A, kPlusX) * AttackRotation(0.5f * C, kPlusZ));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_HAND], offArm);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], offArm);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], offArm);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], AttackRotation(0.9f * E, kMinusX) * AttackRotation(0.9f * D, kPlusY));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEGS], AttackRotation(0.75f * E, kMinusX) * AttackRotation(0.25f * D, kPlusY));
-    const glm::mat4 head = AttackRotation(headLean * E, kMinusX) * AttackRotation(0.5f * D, kPlusY);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__HEAD], head);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_FOOT], head);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_FOOT], AttackRotation(0.75f * D, kPlusY));
+    const glm::mat4 offArm = lean * PartTurn(1.5f * D, kPlusY) *
+                             AboutShoulder(A, PartTurn(0.5f * A, kPlusX) * PartTurn(0.5f * C, kPlusZ));
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_HAND], offArm);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], offArm);
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], offArm);
+    WritePartTransform(m_partMatrices[PLAYER_PART__BODY], PartTurn(0.9f * E, kMinusX) * PartTurn(0.9f * D, kPlusY));
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEGS], PartTurn(0.75f * E, kMinusX) * PartTurn(0.25f * D, kPlusY));
+    const glm::mat4 head = PartTurn(headLean * E, kMinusX) * PartTurn(0.5f * D, kPlusY);
+    WritePartTransform(m_partMatrices[PLAYER_PART__HEAD], head);
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_FOOT], head);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_FOOT], PartTurn(0.75f * D, kPlusY));
 }
 
 void Player::WriteSwordShouldersOnModel(float leftLean)
@@ -164,10 +154,10 @@ void Player::WriteSwordShouldersOnModel(float leftLean)
     const float E = m_torsoLean;
     const BodyPartMatrices rs = BODY_PART_MATRICES__RIGHT_SHOULDER;
     const BodyPartMatrices ls = BODY_PART_MATRICES__LEFT_SHOULDER;
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], PosePart(rs, 1.5f * E, kMinusX) * PosePart(rs, B, kPlusY) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], PosePart(rs, 1.5f * E, kMinusX) * PosePart(rs, B, kPlusY) *
                                                                      PosePart(rs, A, kPlusX) * PosePart(rs, C, kPlusZ) *
                                                                      Translate(0.0f, 0.0f, 0.005f * B));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], PosePart(ls, leftLean * E, kMinusX) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], PosePart(ls, leftLean * E, kMinusX) *
                                                                     PosePart(ls, B, kPlusY) *
                                                                     PosePart(ls, 0.3f * A, kPlusX) *
                                                                     PosePart(ls, 0.3f * C, kPlusZ));
@@ -182,20 +172,20 @@ void Player::WriteSwordSwingPose()
     const float D = m_torsoTwist;
     const float E = m_torsoLean;
     WriteSwordShouldersOnModel(1.125f);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], HoverLift(1.0f) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__BODY], HoverLift(1.0f) *
                                                            PosePart(BODY_PART_MATRICES__BODY, 0.35f * E, kMinusX) *
                                                            PosePart(BODY_PART_MATRICES__BODY, 0.9f * D, kPlusY));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEGS], HoverLift(1.25f) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEGS], HoverLift(1.25f) *
                                                            PosePart(BODY_PART_MATRICES__WAIST, 0.75f * E, kMinusX) *
                                                            PosePart(BODY_PART_MATRICES__WAIST, 0.25f * D, kPlusY));
-    const glm::mat4 head = AttackRotation(0.25f * E, kMinusX) * AttackRotation(0.15f * D, kPlusY);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__HEAD], head);
+    const glm::mat4 head = PartTurn(0.25f * E, kMinusX) * PartTurn(0.15f * D, kPlusY);
+    WritePartTransform(m_partMatrices[PLAYER_PART__HEAD], head);
     // Standing still, the feet turn with the swing; on the move the walk keeps them.
     if (m_speedFactor <= 0.1f) {
-        m_leftLegMatrix = AttackRotation(-0.95f * D, kPlusY);
-        WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_FOOT], m_leftLegMatrix);
+        m_leftLegMatrix = PartTurn(-0.95f * D, kPlusY);
+        WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_FOOT], m_leftLegMatrix);
         m_rightLegMatrix = head;
-        WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_FOOT], head);
+        WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_FOOT], head);
     }
 }
 
@@ -208,14 +198,14 @@ void Player::WriteChargeSwordPose()
     const float D = m_torsoTwist;
     const float E = m_torsoLean;
     WriteSwordShouldersOnModel(0.75f);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], PosePart(BODY_PART_MATRICES__BODY, 0.9f * E, kMinusX) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__BODY], PosePart(BODY_PART_MATRICES__BODY, 0.9f * E, kMinusX) *
                                                            PosePart(BODY_PART_MATRICES__BODY, 0.9f * D, kPlusY));
-    const glm::mat4 head = AttackRotation(0.25f * E, kMinusX) * AttackRotation(0.15f * D, kPlusY);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__HEAD], head);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_FOOT], head);
+    const glm::mat4 head = PartTurn(0.25f * E, kMinusX) * PartTurn(0.15f * D, kPlusY);
+    WritePartTransform(m_partMatrices[PLAYER_PART__HEAD], head);
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_FOOT], head);
     m_rightLegMatrix = head;
-    m_leftLegMatrix = AttackRotation(0.75f * D, kPlusY);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_FOOT], m_leftLegMatrix);
+    m_leftLegMatrix = PartTurn(0.75f * D, kPlusY);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_FOOT], m_leftLegMatrix);
 }
 
 // ---- spear ----
@@ -244,11 +234,11 @@ void Player::WriteSpearThrustPose()
 {
     for (int part : {PLAYER_PART__HEAD, PLAYER_PART__LEFT_HAND, PLAYER_PART__LEFT_SHOULDER,
                      PLAYER_PART__RIGHT_SHOULDER, PLAYER_PART__LEFT_FOOT, PLAYER_PART__RIGHT_FOOT}) {
-        WriteAttackPart(m_partMatrices[part], glm::mat4(1.0f));
+        WritePartTransform(m_partMatrices[part], glm::mat4(1.0f));
     }
-    WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], HoverLift(1.0f));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEGS], HoverLift(1.25f));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_HAND], Translate(0.0f, 0.0f, m_spearThrust));
+    WritePartTransform(m_partMatrices[PLAYER_PART__BODY], HoverLift(1.0f));
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEGS], HoverLift(1.25f));
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_HAND], Translate(0.0f, 0.0f, m_spearThrust));
 }
 
 // ---- bow shot, casting, bow charge ----
@@ -274,9 +264,9 @@ void Player::WriteBowPose(bool attackWeaponRule)
 {
     const float A = m_armPitch;
     const float E = m_torsoLean;
-    const glm::mat4 lean = AttackRotation(E, kMinusX);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], lean);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], lean);
+    const glm::mat4 lean = PartTurn(E, kMinusX);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], lean);
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], lean);
     if (m_hasLumexBuddy) {
         float a = A;
         float e = A;
@@ -287,38 +277,38 @@ void Player::WriteBowPose(bool attackWeaponRule)
             a = 0.0f;
             e = 0.65f * A;
         }
-        WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_HAND],
-                        lean * AttackRotation(0.75f * e, kPlusX) * AttackRotation(0.25f * e, kPlusY) *
-                            AttackRotation(0.25f * e, kPlusX) * Translate(-0.0025f * e, 0.0f, 0.0f));
-        WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_HAND], lean * AttackRotation(1.5f * a, kPlusY) *
-                                                                    AttackRotation(-a, kPlusX) *
+        WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_HAND],
+                        lean * PartTurn(0.75f * e, kPlusX) * PartTurn(0.25f * e, kPlusY) *
+                            PartTurn(0.25f * e, kPlusX) * Translate(-0.0025f * e, 0.0f, 0.0f));
+        WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_HAND], lean * PartTurn(1.5f * a, kPlusY) *
+                                                                    PartTurn(-a, kPlusX) *
                                                                     Translate(0.0f, -0.0065f * a, 0.0f));
-        WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], PosePart(BODY_PART_MATRICES__BODY, E, kMinusX));
-        WriteAttackPart(m_partMatrices[PLAYER_PART__HEAD], AttackRotation(0.5f * E, kPlusX));
+        WritePartTransform(m_partMatrices[PLAYER_PART__BODY], PosePart(BODY_PART_MATRICES__BODY, E, kMinusX));
+        WritePartTransform(m_partMatrices[PLAYER_PART__HEAD], PartTurn(0.5f * E, kPlusX));
         return;
     }
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_HAND],
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_HAND],
                     lean *
-                        AboutShoulder(A, AttackRotation(A, kPlusX) * AttackRotation(0.25f * A, kPlusY) *
-                                             AttackRotation(0.25f * A, kPlusX)) *
+                        AboutShoulder(A, PartTurn(A, kPlusX) * PartTurn(0.25f * A, kPlusY) *
+                                             PartTurn(0.25f * A, kPlusX)) *
                         Translate(-0.0025f * A, 0.0f, 0.0f));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_HAND],
-                    lean * AboutShoulder(A, AttackRotation(1.5f * A, kPlusY) * AttackRotation(-A, kPlusX)) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_HAND],
+                    lean * AboutShoulder(A, PartTurn(1.5f * A, kPlusY) * PartTurn(-A, kPlusX)) *
                         Translate(0.0f, -0.0065f * A, 0.0f));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], lean);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEGS], lean);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__HEAD], lean);
+    WritePartTransform(m_partMatrices[PLAYER_PART__BODY], lean);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEGS], lean);
+    WritePartTransform(m_partMatrices[PLAYER_PART__HEAD], lean);
 }
 
 void Player::WriteSpellCastPose()
 {
     const float A = m_armPitch;
     if (m_hasLumexBuddy) {
-        WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER],
+        WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER],
                         PosePart(BODY_PART_MATRICES__RIGHT_SHOULDER, A, kPlusX));
         return;
     }
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_HAND], AboutShoulder(A, AttackRotation(A, kPlusX)));
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_HAND], AboutShoulder(A, PartTurn(A, kPlusX)));
 }
 
 // ---- spell charge ----
@@ -367,40 +357,40 @@ void Player::WriteChargeSpellPose()
     const float raise = m_chargeSpellRaise;
     const float rise = m_bodyRise;
     const float tilt = m_headTilt;
-    const glm::mat4 head = AttackRotation(sway, kPlusY) * Translate(0.0f, 0.35f * rise, 0.0f) * AttackRotation(tilt, kPlusX);
-    const glm::mat4 body = AttackRotation(0.35f * sway, kPlusY) * Translate(0.0f, 0.0f, 0.35f * rise);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__HEAD], head);
+    const glm::mat4 head = PartTurn(sway, kPlusY) * Translate(0.0f, 0.35f * rise, 0.0f) * PartTurn(tilt, kPlusX);
+    const glm::mat4 body = PartTurn(0.35f * sway, kPlusY) * Translate(0.0f, 0.0f, 0.35f * rise);
+    WritePartTransform(m_partMatrices[PLAYER_PART__HEAD], head);
     if (m_hasLumexBuddy) {
         const BodyPartMatrices ls = BODY_PART_MATRICES__LEFT_SHOULDER;
         const BodyPartMatrices rs = BODY_PART_MATRICES__RIGHT_SHOULDER;
-        WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], PosePart(ls, 0.1f * sway, kPlusY) *
+        WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], PosePart(ls, 0.1f * sway, kPlusY) *
                                                                         PosePart(ls, -180.0f * raise, kPlusX) *
                                                                         PosePart(ls, 25.0f * raise, kPlusZ));
-        WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], PosePart(rs, 0.1f * sway, kPlusY) *
+        WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], PosePart(rs, 0.1f * sway, kPlusY) *
                                                                          PosePart(rs, -180.0f * raise, kPlusX) *
                                                                          PosePart(rs, -30.0f * raise, kPlusZ));
-        WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], HoverLift(1.0f) * body);
+        WritePartTransform(m_partMatrices[PLAYER_PART__BODY], HoverLift(1.0f) * body);
         return;
     }
-    const glm::mat4 leftArm = Translate(0.1f, 1.15f, 0.2f) * AttackRotation(-180.0f * raise, kPlusX) *
-                              AttackRotation(15.0f * raise, kPlusZ);
-    const glm::mat4 rightArm = Translate(-0.1f, 1.2f, 0.2f) * AttackRotation(-180.0f * raise, kPlusX) *
-                               AttackRotation(-20.0f * raise, kPlusZ);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_HAND],
-                    AttackRotation(0.3f * sway, kPlusY) * leftArm * Translate(0.0f, -1.0f, 0.0f) *
-                        Translate(0.0f, rise, 0.0f) * AttackRotation(30.0f * rise, kPlusZ) *
-                        AttackRotation(-100.0f * rise, kPlusY));
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_HAND],
-                    AttackRotation(0.2f * sway, kPlusY) * rightArm * Translate(0.0f, -1.0f, 0.0f) *
-                        AttackRotation(-30.0f * rise, kPlusZ) * Translate(0.0f, rise, 0.0f) *
-                        AttackRotation(-90.0f * rise, glm::vec3(1.0f, -1.0f, 0.0f)));
-    const glm::mat4 shoulderLift = Translate(0.0f, 0.25f * rise, 0.0f) * AttackRotation(10.0f * rise, kPlusX);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], AttackRotation(0.1f * sway, kPlusY) * leftArm *
+    const glm::mat4 leftArm = Translate(0.1f, 1.15f, 0.2f) * PartTurn(-180.0f * raise, kPlusX) *
+                              PartTurn(15.0f * raise, kPlusZ);
+    const glm::mat4 rightArm = Translate(-0.1f, 1.2f, 0.2f) * PartTurn(-180.0f * raise, kPlusX) *
+                               PartTurn(-20.0f * raise, kPlusZ);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_HAND],
+                    PartTurn(0.3f * sway, kPlusY) * leftArm * Translate(0.0f, -1.0f, 0.0f) *
+                        Translate(0.0f, rise, 0.0f) * PartTurn(30.0f * rise, kPlusZ) *
+                        PartTurn(-100.0f * rise, kPlusY));
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_HAND],
+                    PartTurn(0.2f * sway, kPlusY) * rightArm * Translate(0.0f, -1.0f, 0.0f) *
+                        PartTurn(-30.0f * rise, kPlusZ) * Translate(0.0f, rise, 0.0f) *
+                        PartTurn(-90.0f * rise, glm::vec3(1.0f, -1.0f, 0.0f)));
+    const glm::mat4 shoulderLift = Translate(0.0f, 0.25f * rise, 0.0f) * PartTurn(10.0f * rise, kPlusX);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEFT_SHOULDER], PartTurn(0.1f * sway, kPlusY) * leftArm *
                                                                     Translate(0.0f, -0.95f, 0.0f) * shoulderLift);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], AttackRotation(0.1f * sway, kPlusY) * rightArm *
+    WritePartTransform(m_partMatrices[PLAYER_PART__RIGHT_SHOULDER], PartTurn(0.1f * sway, kPlusY) * rightArm *
                                                                      Translate(0.0f, -0.9f, 0.0f) * shoulderLift);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__BODY], body);
-    WriteAttackPart(m_partMatrices[PLAYER_PART__LEGS], AttackRotation(-0.25f * sway, kPlusY) *
+    WritePartTransform(m_partMatrices[PLAYER_PART__BODY], body);
+    WritePartTransform(m_partMatrices[PLAYER_PART__LEGS], PartTurn(-0.25f * sway, kPlusY) *
                                                            Translate(0.0f, 0.35f * rise, 0.0f) *
-                                                           AttackRotation(tilt, kPlusX));
+                                                           PartTurn(tilt, kPlusX));
 }

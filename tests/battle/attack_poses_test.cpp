@@ -1,49 +1,12 @@
 // The procedural attack poses (sword swing, spear thrust, bow shot, casting) and the charging poses:
 // their eased angles on the phase clocks and the part matrices they write.
-#include "battle/GridTestSupport.h"
-#include "characters/LumexBuddy.h"
-#include "characters/LumexBuddyContext.h"
-#include "characters/LumexBuddyRecord.h"
-#include "core/GameEnums.h"
-#include "items/Equipment.h"
-#include "items/ItemEnums.h"
-#include "render/QbtFileCache.h"
-#include "render/QbtMatrix.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
+#include "battle/PoseTestSupport.h"
 
 #include <memory>
 
-using battletest::CharacterFixture;
+using namespace battletest;
 
 namespace {
-
-constexpr float kAttackPi = 3.1415927f;
-
-glm::mat4 Turn(float degrees, const glm::vec3& axis)
-{
-    return glm::rotate(glm::mat4(1.0f), degrees * kAttackPi / 180.0f, glm::normalize(axis));
-}
-
-glm::mat4 Move(float x, float y, float z)
-{
-    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
-}
-
-const glm::vec3 kAxisX {1, 0, 0};
-const glm::vec3 kAxisY {0, 1, 0};
-const glm::vec3 kAxisZ {0, 0, 1};
-const glm::vec3 kAxisNegX {-1, 0, 0};
-
-void ExpectPoseNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance = 2e-4f)
-{
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "column " << c << ", row " << r;
-        }
-    }
-}
 
 struct Angles {
     float pitch, yaw, roll, twist, lean;
@@ -58,69 +21,7 @@ void ExpectAngles(const Player& p, const Angles& a, float tolerance = 1e-3f)
     EXPECT_NEAR(p.m_torsoLean, a.lean, tolerance);
 }
 
-float QuartInOut(float t, float b, float c, float d)
-{
-    t /= d / 2.0f;
-    if (t < 1.0f) {
-        return c / 2.0f * t * t * t * t + b;
-    }
-    t -= 2.0f;
-    return -c / 2.0f * (t * t * t * t - 2.0f) + b;
-}
-
-float QuadInOutCurve(float t, float b, float c, float d)
-{
-    t /= d / 2.0f;
-    if (t < 1.0f) {
-        return c / 2.0f * t * t + b;
-    }
-    t -= 1.0f;
-    return -c / 2.0f * (t * (t - 2.0f) - 1.0f) + b;
-}
-
-struct AttackPoses : CharacterFixture {
-    int gameMode = GAME_MODE__GAME;
-    int frontEndMode = FRONT_END_MODE__MAIN_MENU;
-    glm::vec4 backgrounds[4] {};
-    QbtFileCache cache;
-    LumexBuddyContext modelContext;
-    std::unique_ptr<Equipment> weapon;
-
-    std::unique_ptr<Player> MakeFighter(bool attached)
-    {
-        auto p = Make();
-        if (attached) {
-            modelContext.gameMode = &gameMode;
-            modelContext.frontEndMode = &frontEndMode;
-            modelContext.backgroundColours = backgrounds;
-            modelContext.partCache = &cache;
-            auto record = std::make_unique<LumexBuddyRecord>();
-            record->m_id = 5;
-            record->m_hairStyle = 1;
-            collection.DeriveModelFit(record.get());
-            collection.m_importedRecords.push_back(std::move(record));
-            p->m_lumexBuddy = std::make_unique<LumexBuddy>(nullptr, &collection, 0.5f, &modelContext);
-            p->m_lumexBuddy->SetFromRecord(5);
-            p->m_hasLumexBuddy = true;
-        }
-        return p;
-    }
-
-    void Hold(Player& p, int weaponClass)
-    {
-        testing::internal::CaptureStdout();   // an item without an icon file: its image error is expected
-        weapon = std::make_unique<Equipment>(nullptr, EQUIPMENT_TYPE__WEAPON_RIGHT, weaponClass, ARMOR_CLASS__NONE,
-                                             "Weapon", "", "WEAPON", "", 1, 0.0f);
-        testing::internal::GetCapturedStdout();
-        p.m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = weapon.get();
-    }
-
-    static glm::mat4 Part(const Player& p, int part) { return p.m_partMatrices[part]->animationTransform; }
-    static glm::mat4 P(const Player& p, BodyPartMatrices part, float degrees, const glm::vec3& axis)
-    {
-        return p.GetBodyPartMatrix(part, degrees * kAttackPi / 180.0f, axis);
-    }
-};
+struct AttackPoses : PoseFixture {};
 
 void StartSwing(Player& p)
 {
@@ -134,7 +35,7 @@ void StartSwing(Player& p)
 
 TEST_F(AttackPoses, SwordSwingWindsUpSwingsAndReturnsOnItsCurves)
 {
-    auto p = MakeFighter(false);
+    auto p = MakeCharacter(false);
     StartSwing(*p);
     // (dt, angles after it): each phase's middle and end, a frame of 0.01 s for each phase change.
     const struct {
@@ -167,40 +68,40 @@ TEST_F(AttackPoses, SwordSwingMatricesWithAndWithoutAnAttachedModel)
 {
     for (bool attached : {false, true}) {
         SCOPED_TRACE(attached);
-        auto p = MakeFighter(attached);
+        auto p = MakeCharacter(attached);
         p->m_hoverPitch = 2.0f;
         p->m_floatHeight = 0.5f;
         StartSwing(*p);
         p->UpdateSwordSwingAnimation(0.25f);   // A -160, B -50, C 0, D -60, E 12.5
         const float A = -160.0f, B = -50.0f, D = -60.0f, E = 12.5f;
         if (!attached) {
-            ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_HAND), Turn(E, kAxisNegX) * Turn(B, kAxisY) *
-                                                                  Move(0, 1 - 0.001f * A, 0) * Turn(A, kAxisX) *
-                                                                  Move(0, 0.001f * A - 1, 0) * Move(0, 0, 0.01f * B));
-            const glm::mat4 offArm = Turn(E, kAxisNegX) * Turn(1.5f * D, kAxisY) * Move(0, 1 - 0.001f * A, 0) *
-                                     Turn(0.5f * A, kAxisX) * Move(0, 0.001f * A - 1, 0);
-            ExpectPoseNear(Part(*p, PLAYER_PART__LEFT_SHOULDER), offArm);
-            ExpectPoseNear(Part(*p, PLAYER_PART__LEFT_HAND), offArm);
-            ExpectPoseNear(Part(*p, PLAYER_PART__BODY), Turn(0.9f * E, kAxisNegX) * Turn(0.9f * D, kAxisY));
-            ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_FOOT), Turn(0.25f * E, kAxisNegX) * Turn(0.5f * D, kAxisY));
-            ExpectPoseNear(Part(*p, PLAYER_PART__LEFT_FOOT), Turn(0.75f * D, kAxisY));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_HAND), Rot(E, kNegX) * Rot(B, kY) *
+                                                                  Tr(0, 1 - 0.001f * A, 0) * Rot(A, kX) *
+                                                                  Tr(0, 0.001f * A - 1, 0) * Tr(0, 0, 0.01f * B));
+            const glm::mat4 offArm = Rot(E, kNegX) * Rot(1.5f * D, kY) * Tr(0, 1 - 0.001f * A, 0) *
+                                     Rot(0.5f * A, kX) * Tr(0, 0.001f * A - 1, 0);
+            ExpectMatrixNear(Part(*p, PLAYER_PART__LEFT_SHOULDER), offArm);
+            ExpectMatrixNear(Part(*p, PLAYER_PART__LEFT_HAND), offArm);
+            ExpectMatrixNear(Part(*p, PLAYER_PART__BODY), Rot(0.9f * E, kNegX) * Rot(0.9f * D, kY));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_FOOT), Rot(0.25f * E, kNegX) * Rot(0.5f * D, kY));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__LEFT_FOOT), Rot(0.75f * D, kY));
             continue;
         }
         const BodyPartMatrices rs = BODY_PART_MATRICES__RIGHT_SHOULDER;
-        ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_SHOULDER), P(*p, rs, 1.5f * E, kAxisNegX) * P(*p, rs, B, kAxisY) *
-                                                                  P(*p, rs, A, kAxisX) * P(*p, rs, 0, kAxisZ) *
-                                                                  Move(0, 0, 0.005f * B));
-        const glm::mat4 lift = Turn(2.0f, kAxisX) * Move(0, 0.5f, 0);
-        ExpectPoseNear(Part(*p, PLAYER_PART__BODY), lift * P(*p, BODY_PART_MATRICES__BODY, 0.35f * E, kAxisNegX) *
-                                                        P(*p, BODY_PART_MATRICES__BODY, 0.9f * D, kAxisY));
-        ExpectPoseNear(Part(*p, PLAYER_PART__HEAD), Turn(0.25f * E, kAxisNegX) * Turn(0.15f * D, kAxisY));
-        ExpectPoseNear(p->m_leftLegMatrix, Turn(-0.95f * D, kAxisY));   // standing still
+        ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_SHOULDER), P(*p, rs, 1.5f * E, kNegX) * P(*p, rs, B, kY) *
+                                                                  P(*p, rs, A, kX) * P(*p, rs, 0, kZ) *
+                                                                  Tr(0, 0, 0.005f * B));
+        const glm::mat4 lift = Rot(2.0f, kX) * Tr(0, 0.5f, 0);
+        ExpectMatrixNear(Part(*p, PLAYER_PART__BODY), lift * P(*p, BODY_PART_MATRICES__BODY, 0.35f * E, kNegX) *
+                                                        P(*p, BODY_PART_MATRICES__BODY, 0.9f * D, kY));
+        ExpectMatrixNear(Part(*p, PLAYER_PART__HEAD), Rot(0.25f * E, kNegX) * Rot(0.15f * D, kY));
+        ExpectMatrixNear(p->m_leftLegMatrix, Rot(-0.95f * D, kY));   // standing still
     }
 }
 
 TEST_F(AttackPoses, SpearThrustPullsBackThrustsHoldsAndReturns)
 {
-    auto p = MakeFighter(false);
+    auto p = MakeCharacter(false);
     p->m_attackAnimationRunning = true;
     p->m_spearPhaseLength = 0.175f;
     const struct {
@@ -213,23 +114,23 @@ TEST_F(AttackPoses, SpearThrustPullsBackThrustsHoldsAndReturns)
         SCOPED_TRACE(index++);
         p->UpdateSpearThrustAnimation(s.dt);
         EXPECT_NEAR(p->m_spearThrust, s.thrust, 1e-5f);
-        ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_HAND), Move(0, 0, s.thrust));
+        ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_HAND), Tr(0, 0, s.thrust));
     }
-    ExpectPoseNear(Part(*p, PLAYER_PART__HEAD), glm::mat4(1.0f));
+    ExpectMatrixNear(Part(*p, PLAYER_PART__HEAD), glm::mat4(1.0f));
 }
 
 TEST_F(AttackPoses, BowDrawAndTheLevelHeldWeaponsOfAnAttachedModel)
 {
-    auto bare = MakeFighter(false);
+    auto bare = MakeCharacter(false);
     StartSwing(*bare);
     bare->UpdateRangedAttackAnimation(0.25f);
     EXPECT_FLOAT_EQ(bare->m_armPitch, -100.0f);
     EXPECT_FLOAT_EQ(bare->m_torsoLean, 12.5f);
     const float A = -100.0f, E = 12.5f;
-    ExpectPoseNear(Part(*bare, PLAYER_PART__LEFT_HAND), Turn(E, kAxisNegX) * Move(0, 1 - 0.001f * A, 0) *
-                                                            Turn(1.5f * A, kAxisY) * Turn(-A, kAxisX) *
-                                                            Move(0, 0.001f * A - 1, 0) * Move(0, -0.0065f * A, 0));
-    ExpectPoseNear(Part(*bare, PLAYER_PART__LEGS), Turn(E, kAxisNegX));
+    ExpectMatrixNear(Part(*bare, PLAYER_PART__LEFT_HAND), Rot(E, kNegX) * Tr(0, 1 - 0.001f * A, 0) *
+                                                            Rot(1.5f * A, kY) * Rot(-A, kX) *
+                                                            Tr(0, 0.001f * A - 1, 0) * Tr(0, -0.0065f * A, 0));
+    ExpectMatrixNear(Part(*bare, PLAYER_PART__LEGS), Rot(E, kNegX));
 
     const struct {
         int weaponClass;
@@ -240,17 +141,17 @@ TEST_F(AttackPoses, BowDrawAndTheLevelHeldWeaponsOfAnAttachedModel)
                    {WEAPON_CLASS__MUSICAL_INSTRUMENT, 0.0f, 0.65f * A}, {WEAPON_CLASS__STAFF, A, A}};
     for (const auto& w : weapons) {
         SCOPED_TRACE(w.weaponClass);
-        auto p = MakeFighter(true);
+        auto p = MakeCharacter(true);
         Hold(*p, w.weaponClass);
         StartSwing(*p);
         const glm::mat4 legs = Part(*p, PLAYER_PART__LEGS);
         p->UpdateRangedAttackAnimation(0.25f);
-        ExpectPoseNear(Part(*p, PLAYER_PART__LEFT_HAND),
-                       Turn(E, kAxisNegX) * Turn(1.5f * w.a, kAxisY) * Turn(-w.a, kAxisX) * Move(0, -0.0065f * w.a, 0));
-        ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_HAND), Turn(E, kAxisNegX) * Turn(0.75f * w.e, kAxisX) *
-                                                              Turn(0.25f * w.e, kAxisY) * Turn(0.25f * w.e, kAxisX) *
-                                                              Move(-0.0025f * w.e, 0, 0));
-        ExpectPoseNear(Part(*p, PLAYER_PART__HEAD), Turn(0.5f * E, kAxisX));
+        ExpectMatrixNear(Part(*p, PLAYER_PART__LEFT_HAND),
+                       Rot(E, kNegX) * Rot(1.5f * w.a, kY) * Rot(-w.a, kX) * Tr(0, -0.0065f * w.a, 0));
+        ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_HAND), Rot(E, kNegX) * Rot(0.75f * w.e, kX) *
+                                                              Rot(0.25f * w.e, kY) * Rot(0.25f * w.e, kX) *
+                                                              Tr(-0.0025f * w.e, 0, 0));
+        ExpectMatrixNear(Part(*p, PLAYER_PART__HEAD), Rot(0.5f * E, kX));
         EXPECT_EQ(Part(*p, PLAYER_PART__LEGS), legs);   // not written with an attached model
         p->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = nullptr;
     }
@@ -260,17 +161,17 @@ TEST_F(AttackPoses, CastingRaisesOnlyTheRightArm)
 {
     for (bool attached : {false, true}) {
         SCOPED_TRACE(attached);
-        auto p = MakeFighter(attached);
+        auto p = MakeCharacter(attached);
         StartSwing(*p);
         const glm::mat4 body = Part(*p, PLAYER_PART__BODY);
         p->UpdateSpellAttackAnimation(0.125f);
         const float A = -50.0f;
         EXPECT_NEAR(p->m_armPitch, A, 1e-3f);
         if (attached) {
-            ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_SHOULDER), P(*p, BODY_PART_MATRICES__RIGHT_SHOULDER, A, kAxisX));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_SHOULDER), P(*p, BODY_PART_MATRICES__RIGHT_SHOULDER, A, kX));
         } else {
-            ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_HAND),
-                           Move(0, 1 - 0.001f * A, 0) * Turn(A, kAxisX) * Move(0, 0.001f * A - 1, 0));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_HAND),
+                           Tr(0, 1 - 0.001f * A, 0) * Rot(A, kX) * Tr(0, 0.001f * A - 1, 0));
         }
         EXPECT_EQ(Part(*p, PLAYER_PART__BODY), body);
     }
@@ -278,10 +179,10 @@ TEST_F(AttackPoses, CastingRaisesOnlyTheRightArm)
 
 TEST_F(AttackPoses, TheSpellChargeStandsStillWhileMovingAndWritesNoHandsOnAnAttachedModel)
 {
-    auto p = MakeFighter(false);
+    auto p = MakeCharacter(false);
     p->SetChargingSpell(true);
     p->m_moving = true;
-    const glm::mat4 marker = Move(7, 7, 7);
+    const glm::mat4 marker = Tr(7, 7, 7);
     p->m_partMatrices[PLAYER_PART__HEAD]->animationTransform = marker;
     p->UpdateChargingSpellAnimation(0.1f);
     EXPECT_EQ(Part(*p, PLAYER_PART__HEAD), marker);
@@ -291,10 +192,10 @@ TEST_F(AttackPoses, TheSpellChargeStandsStillWhileMovingAndWritesNoHandsOnAnAtta
     EXPECT_NEAR(p->m_chargeSpellRaise, 0.5f, 1e-5f);
     EXPECT_NEAR(p->m_chargeSpellSway, -7.5f, 1e-4f);
     const float sway = -7.5f;
-    ExpectPoseNear(Part(*p, PLAYER_PART__BODY),
-                   Turn(0.35f * sway, kAxisY) * Move(0, 0, 0.35f * p->m_bodyRise));
+    ExpectMatrixNear(Part(*p, PLAYER_PART__BODY),
+                   Rot(0.35f * sway, kY) * Tr(0, 0, 0.35f * p->m_bodyRise));
 
-    auto attached = MakeFighter(true);
+    auto attached = MakeCharacter(true);
     for (int part : {PLAYER_PART__LEFT_HAND, PLAYER_PART__RIGHT_HAND, PLAYER_PART__LEGS}) {
         attached->m_partMatrices[part]->animationTransform = marker;
     }
@@ -304,15 +205,15 @@ TEST_F(AttackPoses, TheSpellChargeStandsStillWhileMovingAndWritesNoHandsOnAnAtta
         EXPECT_EQ(Part(*attached, part), marker) << part;
     }
     const BodyPartMatrices ls = BODY_PART_MATRICES__LEFT_SHOULDER;
-    ExpectPoseNear(Part(*attached, PLAYER_PART__LEFT_SHOULDER), P(*attached, ls, 0.1f * sway, kAxisY) *
-                                                                    P(*attached, ls, -90.0f, kAxisX) *
-                                                                    P(*attached, ls, 12.5f, kAxisZ));
+    ExpectMatrixNear(Part(*attached, PLAYER_PART__LEFT_SHOULDER), P(*attached, ls, 0.1f * sway, kY) *
+                                                                    P(*attached, ls, -90.0f, kX) *
+                                                                    P(*attached, ls, 12.5f, kZ));
 }
 
 TEST_F(AttackPoses, AWindDownOrReleaseEnteredEarlyStartsFromTheFullPose)
 {
     // The spell wind-down from half way through a sway: raise from 1, sway from -15.
-    auto caster = MakeFighter(false);
+    auto caster = MakeCharacter(false);
     caster->SetChargingSpell(true);
     caster->UpdateChargingSpellAnimation(0.5f);
     caster->UpdateChargingSpellAnimation(0.01f);   // into the first sway
@@ -322,11 +223,11 @@ TEST_F(AttackPoses, AWindDownOrReleaseEnteredEarlyStartsFromTheFullPose)
     caster->m_chargeSpellPhase = 3;
     caster->UpdateChargingSpellAnimation(0.01f);
     const float t = caster->m_chargeSpellTimer;
-    EXPECT_NEAR(caster->m_chargeSpellRaise, QuadInOutCurve(t, 1.0f, -1.0f, d), 1e-5f);
-    EXPECT_NEAR(caster->m_chargeSpellSway, QuadInOutCurve(t, -15.0f, 15.0f, d), 1e-4f);
+    EXPECT_NEAR(caster->m_chargeSpellRaise, QuadInOut(t, 1.0f, -1.0f, d), 1e-5f);
+    EXPECT_NEAR(caster->m_chargeSpellSway, QuadInOut(t, -15.0f, 15.0f, d), 1e-4f);
 
     // A bow release during the draw: from -100 and 12.5.
-    auto archer = MakeFighter(false);
+    auto archer = MakeCharacter(false);
     archer->SetChargingBow(true);
     archer->UpdateChargingBowAnimation(0.1f);
     EXPECT_GT(archer->m_armPitch, -100.0f);
@@ -338,17 +239,17 @@ TEST_F(AttackPoses, AWindDownOrReleaseEnteredEarlyStartsFromTheFullPose)
     EXPECT_NEAR(archer->m_torsoLean, QuartInOut(0.1f, 12.5f, -12.5f, 0.5f), 1e-4f);
     archer->UpdateChargingBowAnimation(0.4f);
     // The ending frame still writes the end pose.
-    archer->m_partMatrices[PLAYER_PART__BODY]->animationTransform = Move(7, 7, 7);
+    archer->m_partMatrices[PLAYER_PART__BODY]->animationTransform = Tr(7, 7, 7);
     archer->UpdateChargingBowAnimation(0.01f);
     EXPECT_FALSE(archer->m_chargingBow);
-    ExpectPoseNear(Part(*archer, PLAYER_PART__BODY), glm::mat4(1.0f));
+    ExpectMatrixNear(Part(*archer, PLAYER_PART__BODY), glm::mat4(1.0f));
 }
 
 TEST_F(AttackPoses, SwordChargeSwingsAndItsReturnLeanEndsAtItsOwnValue)
 {
     for (bool attached : {false, true}) {
         SCOPED_TRACE(attached);
-        auto p = MakeFighter(attached);
+        auto p = MakeCharacter(attached);
         p->SetChargingSword(true);
         p->UpdateChargingSwordAnimation(0.25f);
         ExpectAngles(*p, {-160.0f, -50.0f, 0.0f, -60.0f, 12.5f});
@@ -369,11 +270,11 @@ TEST_F(AttackPoses, SwordChargeSwingsAndItsReturnLeanEndsAtItsOwnValue)
         EXPECT_FALSE(p->m_chargingSword);
         const float E = -8.333252f;
         if (attached) {
-            ExpectPoseNear(Part(*p, PLAYER_PART__HEAD), Turn(0.25f * E, kAxisNegX));
-            ExpectPoseNear(p->m_rightLegMatrix, Turn(0.25f * E, kAxisNegX));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__HEAD), Rot(0.25f * E, kNegX));
+            ExpectMatrixNear(p->m_rightLegMatrix, Rot(0.25f * E, kNegX));
         } else {
-            ExpectPoseNear(Part(*p, PLAYER_PART__HEAD), Turn(E, kAxisNegX));
-            ExpectPoseNear(Part(*p, PLAYER_PART__RIGHT_FOOT), Turn(E, kAxisNegX));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__HEAD), Rot(E, kNegX));
+            ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_FOOT), Rot(E, kNegX));
         }
     }
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -41,20 +42,20 @@ struct MapCharactersProgram : GameProgramFixture {
     }
 };
 
-// Clears the frame, draws only the bat with its lit pass and reads the window back (RGBA, bottom row first).
-std::vector<unsigned char> DrawBatAlone(TeskGame& game, Player& bat, int& width, int& height)
+// Clears the frame, draws only this character with its lit pass and reads the window back (RGBA, bottom row first).
+std::vector<unsigned char> DrawCharacterAlone(TeskGame& game, Player& character, int& width, int& height)
 {
     width = game.m_windowWidth;
     height = game.m_windowHeight;
-    // With no tiles under it the bat drops as it updates: the camera follows it.
-    const glm::vec3 at = bat.m_position + glm::vec3(0.0f, 0.8f, 0.0f);
+    // With no tiles under it the character drops as it updates: the camera follows it.
+    const glm::vec3 at = character.m_position + glm::vec3(0.0f, 0.8f, 0.0f);
     game.m_camera->LookAt(at + glm::vec3(0.0f, 1.0f, -4.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
-    bat.UpdateModelMatrix();
-    bat.ComposeBodyPartMatrices();
+    character.UpdateModelMatrix();
+    character.ComposeBodyPartMatrices();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const TeskGame::ShadowParameters s = game.GetShadowParameters();
-    bat.RenderLit(*game.m_camera, *game.m_light, s.lightPosition, s.lightTarget, s.shadowMap, 0);
+    character.RenderLit(*game.m_camera, *game.m_light, s.lightPosition, s.lightTarget, s.shadowMap, 0);
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -90,7 +91,7 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
             bat->Update(0.025f);   // 0.025 s frames
             if (frame == 12 || frame == 22) {
                 wingAt[frame == 22] = bat->m_partMatrices[PLAYER_PART__LEFT_WING]->animationTransform;
-                frameAt[frame == 22] = DrawBatAlone(game, *bat, width, height);
+                frameAt[frame == 22] = DrawCharacterAlone(game, *bat, width, height);
             }
         }
         game.m_quitRequested = frame >= 22 || (frame >= 1 && !bat);
@@ -119,4 +120,75 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
     }
     EXPECT_TRUE(WritePng(testsupport::BuildDir() + "/bat_wings.png", topRowFirst, width, height));
     EXPECT_EQ(out.find("[INFO] Was unable to load the enemies file"), std::string::npos);
+}
+
+namespace {
+
+// Rows of the frame (bottom first) that hold a drawn pixel: the figure's height on screen.
+int DrawnRows(const std::vector<unsigned char>& rgba, int width, int height)
+{
+    int lowest = height, highest = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            if (px[0] + px[1] + px[2] > 0) {
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
+        }
+    }
+    return highest < lowest ? 0 : highest - lowest + 1;
+}
+
+} // namespace
+
+TEST_F(MapCharactersProgram, AKnockedOutEnemyFallsAndLiesDown)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    Player* enemy = nullptr;
+    std::vector<unsigned char> standing, lying;
+    int width = 0, height = 0;
+    bool knockedOut = false;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (frame == 1) {
+            CharacterManager& manager = *game.m_characterManager;
+            manager.ClearCharacters();
+            game.m_mapFilesEnabled = true;
+            game.m_mapName = "map2";
+            game.m_gameState = GAME_STATE__BATTLE;
+            game.LoadEnemies();
+            for (Player* p : manager.m_characters) {
+                enemy = p->m_enemyType != 4 ? p : enemy;
+            }
+        }
+        if (enemy && frame >= 2) {
+            if (frame == 4) {
+                standing = DrawCharacterAlone(game, *enemy, width, height);
+                enemy->KnockOut();
+            }
+            enemy->Update(0.025f);
+            if (frame == 44) {   // 1 s after the knock-out: the 0.75 s fall is over
+                knockedOut = enemy->m_knockedOut;
+                lying = DrawCharacterAlone(game, *enemy, width, height);
+            }
+        }
+        game.m_quitRequested = frame >= 44 || (frame >= 1 && !enemy);
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    ASSERT_NE(enemy, nullptr) << out;
+    EXPECT_TRUE(knockedOut);
+    const int upright = DrawnRows(standing, width, height);
+    const int down = DrawnRows(lying, width, height);
+    std::cout << "knock-out: figure " << upright << " rows high standing, " << down << " lying\n";
+    EXPECT_GT(upright, 20);
+    EXPECT_GT(down, 0);
+    EXPECT_LT(down, upright * 3 / 4);   // seen from the front, the lying body is foreshortened
+    std::vector<unsigned char> topRowFirst;
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        topRowFirst.insert(topRowFirst.end(), lying.begin() + y * row, lying.begin() + (y + 1) * row);
+    }
+    EXPECT_TRUE(WritePng(testsupport::BuildDir() + "/knocked_out.png", topRowFirst, width, height));
 }
