@@ -42,6 +42,18 @@ struct MapCharactersProgram : GameProgramFixture {
     }
 };
 
+// Loads map2's enemies file into an emptied character list, as a battle on that map does.
+const std::vector<Player*>& LoadMapEnemies(TeskGame& game)
+{
+    CharacterManager& manager = *game.m_characterManager;
+    manager.ClearCharacters();
+    game.m_mapFilesEnabled = true;
+    game.m_mapName = "map2";
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.LoadEnemies();
+    return manager.m_characters;
+}
+
 // Clears the frame, draws only this character with its lit pass and reads the window back (RGBA, bottom row first).
 std::vector<unsigned char> DrawCharacterAlone(TeskGame& game, Player& character, int& width, int& height)
 {
@@ -76,14 +88,9 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
         if (frame == 1) {
-            CharacterManager& manager = *game.m_characterManager;
-            manager.ClearCharacters();
-            game.m_mapFilesEnabled = true;
-            game.m_mapName = "map2";
-            game.m_gameState = GAME_STATE__BATTLE;
-            game.LoadEnemies();
-            loaded = manager.m_characters.size();
-            for (Player* p : manager.m_characters) {
+            const std::vector<Player*>& enemies = LoadMapEnemies(game);
+            loaded = enemies.size();
+            for (Player* p : enemies) {
                 bat = p->m_enemyType == 4 ? p : bat;
             }
         }
@@ -152,13 +159,7 @@ TEST_F(MapCharactersProgram, AKnockedOutEnemyFallsAndLiesDown)
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
         if (frame == 1) {
-            CharacterManager& manager = *game.m_characterManager;
-            manager.ClearCharacters();
-            game.m_mapFilesEnabled = true;
-            game.m_mapName = "map2";
-            game.m_gameState = GAME_STATE__BATTLE;
-            game.LoadEnemies();
-            for (Player* p : manager.m_characters) {
+            for (Player* p : LoadMapEnemies(game)) {
                 enemy = p->m_enemyType != 4 ? p : enemy;
             }
         }
