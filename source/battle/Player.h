@@ -264,6 +264,15 @@ public:
     bool HasLearnedSkill(const std::string& id) const override;
     int CountLearnedSkillsOfClass(int characterClass) const;
 
+    // ---- combat formulas (Player_Combat.cpp); the target may be this character ----
+    // Low may exceed high: the caller orders the pair before drawing between them.
+    int CalculatePhysicalDamageLow(const Player* target) const;
+    int CalculatePhysicalDamageHigh(const Player* target) const;
+    int CalculateMagicDamageLow(const Player* target) const;
+    int CalculateMagicDamageHigh(const Player* target) const;
+    float CalculateHitChance(const Player* target) const;   // percent, 0 to 100
+    float GetSelectedSkillEffectChance() const;             // percent; 100 without a skill
+
     // ---- status and turn state (Player_Status.cpp) ----
     bool HasStatusEffect(int statusEffect) const override;
     bool IsAIControlled() const override;
@@ -976,6 +985,9 @@ private:
     void ReleaseImage(int32_t& handle, int32_t none) const;
     // A base stat with its items' bonuses, Buff and Debuff (25 each) and, when levelled, the level term.
     int BuffedStat(int base, int Equipment::*bonus, bool levelled) const;
+    int GetDamageStatistic() const;   // Strength, Dexterity or Intelligence by class; 0 without a class
+    int CalculatePhysicalDamage(const Player* target, bool high) const;
+    int CalculateMagicDamage(const Player* target, bool high) const;
     // A new model loaded from media/assets/qbt/<name>.qbt at the scale; name must be a safe model name.
     std::unique_ptr<QbtModel> LoadModel(const std::string& name, float scale, bool shared) const;
     // The bytes of media/assets/qbt/<name>.config; false after the missing-file warning (or an error
