@@ -1,0 +1,117 @@
+#include "battle/AttackRolls.h"
+
+#include "battle/Player.h"
+#include "characters/CharacterEnums.h"
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
+#include "skills/Skill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+namespace {
+
+constexpr int kAttackDamageCap = 200;
+
+bool RaceTakesHealsAsDamage(int race)
+{
+    return race == CHARACTER_RACE__ZOMBIE || race == CHARACTER_RACE__SKELETON;
+}
+
+// Low and high of the formulas of the attacker's kind; false for a kind without a roll.
+bool AttackDamageRange(const Player& attacker, const Player& target, int& low, int& high)
+{
+    switch (attacker.m_attackType) {
+    case ATTACK_TYPE__MELEE:
+    case ATTACK_TYPE__RANGED:
+        low = attacker.CalculatePhysicalDamageLow(&target);
+        high = attacker.CalculatePhysicalDamageHigh(&target);
+        break;
+    case ATTACK_TYPE__MAGIC:
+    case ATTACK_TYPE__NO_ATTACK:
+        low = attacker.CalculateMagicDamageLow(&target);
+        high = attacker.CalculateMagicDamageHigh(&target);
+        break;
+    default:
+        return false;
+    }
+    if (high < low) {
+        std::swap(low, high);
+    }
+    return true;
+}
+
+void PrintRollLine(std::ostream& log, const char* what, float chance, float draw, bool success, const char* yes)
+{
+    log << what << " percentage chance = " << chance << "%, random value (0-100) = " << draw
+        << ". Therefore we have " << (success ? yes : "missed") << " the "
+        << (what[0] == 'H' ? "target" : what[0] == 'S' ? "spell effect" : "weapon effect") << "!\n";
+}
+
+} // namespace
+
+float DrawChance(const BattleRandomSource& random)
+{
+    const float u = static_cast<float>(random()) * (1.0f / 4294967296.0f);
+    return u * 99.0f;
+}
+
+AttackRollResult RollAttack(const Player& attacker, const Player& target, int targetRace,
+                            const BattleRandomSource& random, const AttackOverrides& overrides, std::ostream& log)
+{
+    AttackRollResult result;
+    const Skill* skill = attacker.m_selectedSkill;
+    int low = 0;
+    int high = 0;
+    const bool rolled = AttackDamageRange(attacker, target, low, high);
+    if (rolled) {
+        uint32_t roll = static_cast<uint32_t>(low) +
+                        random() % (static_cast<uint32_t>(high) - static_cast<uint32_t>(low) + 1u);
+        int value = static_cast<int32_t>(roll);
+        if (value < 0) {
+            value = 1;
+        }
+        result.damage = static_cast<float>(std::min(value, kAttackDamageCap));
+        if (skill && !skill->m_harmful && !RaceTakesHealsAsDamage(targetRace)) {
+            result.damage = -result.damage;
+        }
+    }
+
+    const Equipment* weapon = attacker.m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT];
+    result.hitChance = attacker.CalculateHitChance(&target);
+    const float spellChance = attacker.GetSelectedSkillEffectChance();
+    const float weaponChance = weapon ? weapon->effectChance : 100.0f;
+    const float draws[3] = {DrawChance(random), DrawChance(random), DrawChance(random)};
+    result.hit = result.hitChance >= draws[0];
+    result.spellEffect = spellChance > draws[1];
+    result.weaponEffect = weaponChance > draws[2];
+
+    if (overrides.present) {
+        // The sender's damage comes from a peer: keep it within what these rules allow this attack.
+        const int bound = rolled ? std::min(high, kAttackDamageCap) : 0;
+        int damage = overrides.damage;
+        const bool healing = skill && !skill->m_harmful && !RaceTakesHealsAsDamage(targetRace);
+        const bool poisonUndead = RaceTakesHealsAsDamage(targetRace);   // a Poison hit may turn it into a heal
+        if (damage < 0 && !healing && !poisonUndead) {
+            damage = 0;
+        } else if (damage > 0 && healing) {
+            damage = 0;
+        }
+        damage = std::clamp(damage, -bound, bound);
+        if (damage != overrides.damage) {
+            log << "Replayed damage " << overrides.damage << " clamped to " << damage << "\n";
+        }
+        result.damage = static_cast<float>(damage);
+        result.hitChance = std::clamp(overrides.hitChance, 0.0f, 100.0f);
+        result.hit = overrides.hit;
+        result.spellEffect = overrides.spellEffect;
+        result.weaponEffect = overrides.weaponEffect;
+    }
+
+    PrintRollLine(log, "Hit", result.hitChance, draws[0], result.hit, "hit");
+    PrintRollLine(log, "Spell effect", spellChance, draws[1], result.spellEffect, "succeeded");
+    PrintRollLine(log, "Weapon effect", weaponChance, draws[2], result.weaponEffect, "succeeded");
+    return result;
+}

@@ -1,0 +1,196 @@
+// The dice of one attack with a scripted random source: damage draw and cap, the three chance rolls
+// and their log lines, heals on undead, and a replay that applies the sender's bounded values.
+#include "battle/AttackRolls.h"
+#include "battle/BattleTestSupport.h"
+#include "characters/CharacterEnums.h"
+#include "items/ItemEnums.h"
+#include "skills/Skill.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using battletest::CharacterFixture;
+
+namespace {
+
+// Hands out the scripted values in order, then zeros.
+struct ScriptedRandom {
+    std::deque<uint32_t> values;
+    BattleRandomSource Source()
+    {
+        return [this] {
+            if (values.empty()) {
+                return 0u;
+            }
+            const uint32_t v = values.front();
+            values.pop_front();
+            return v;
+        };
+    }
+};
+
+struct RollFixture : CharacterFixture {
+    std::unique_ptr<Player> attacker;
+    std::unique_ptr<Player> target;
+    ScriptedRandom random;
+    std::ostringstream log;
+
+    void SetUp() override
+    {
+        CharacterFixture::SetUp();
+        attacker = Bare(CHARACTER_CLASS__NO_CLASS);
+        target = Bare(CHARACTER_CLASS__SQUIRE);
+        target->m_position = glm::vec3(0.0f);
+        target->m_facing = glm::vec3(0.0f, 0.0f, -1.0f);
+        attacker->m_position = glm::vec3(0.0f, 0.0f, 2.4f);   // behind the target: no facing penalty
+    }
+    void TearDown() override
+    {
+        attacker->m_selectedSkill = nullptr;
+        CharacterFixture::TearDown();
+    }
+    std::unique_ptr<Player> Bare(int characterClass)
+    {
+        auto p = Make();
+        for (auto*& item : p->m_equipment) {
+            item = nullptr;
+        }
+        p->m_statusEffects.clear();
+        p->m_class = characterClass;
+        p->m_progress.m_level = 0;
+        p->m_progress.m_intelligence = 0;
+        p->m_progress.m_armor = 0;
+        p->m_attackType = ATTACK_TYPE__MELEE;
+        return p;
+    }
+    AttackRollResult Roll(int race = -1, const AttackOverrides& overrides = {})
+    {
+        return RollAttack(*attacker, *target, race, random.Source(), overrides, log);
+    }
+};
+
+constexpr uint32_t kHalf = 0x80000000u;   // draws 49.5
+
+} // namespace
+
+TEST_F(RollFixture, DamageIsDrawnInRangeAndCappedAt200)
+{
+    const struct {
+        int low, high;
+        uint32_t value;
+        float damage;
+    } cases[] = {
+        {250, 300, 17, 200.0f},   // the cap
+        {10, 20, 0, 10.0f},
+        {10, 20, 10, 20.0f},
+        {10, 20, 11, 10.0f},      // wraps: 11 mod 11
+        {30, 20, 3, 23.0f},       // low above high swaps
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.low);
+        attacker->m_progress.m_baseAttackLow = c.low;
+        attacker->m_progress.m_baseAttackHigh = c.high;
+        random.values = {c.value, kHalf, kHalf, kHalf};
+        EXPECT_FLOAT_EQ(Roll().damage, c.damage);
+    }
+}
+
+TEST_F(RollFixture, SourceValueZeroHitsAtChanceZeroAndFailsEffectChanceZero)
+{
+    attacker->m_progress.m_baseHitChance = 0.0f;
+    Skill skill;
+    skill.m_harmful = true;
+    skill.m_hitChance = 0.0f;
+    skill.m_effectChance = 0.0f;
+    skill.m_damageMultiplier = 1.0f;
+    attacker->m_selectedSkill = &skill;
+    random.values = {0, 0, 0, 0};
+    const AttackRollResult r = Roll();
+    EXPECT_TRUE(r.hit);
+    EXPECT_FALSE(r.spellEffect);
+    EXPECT_TRUE(r.weaponEffect);   // no weapon: 100
+    EXPECT_EQ(log.str(),
+              "Hit percentage chance = 0%, random value (0-100) = 0. Therefore we have hit the target!\n"
+              "Spell effect percentage chance = 0%, random value (0-100) = 0. Therefore we have missed the spell "
+              "effect!\n"
+              "Weapon effect percentage chance = 100%, random value (0-100) = 0. Therefore we have succeeded the "
+              "weapon effect!\n");
+
+    log.str("");
+    attacker->m_selectedSkill = nullptr;
+    attacker->m_progress.m_baseHitChance = 100.0f;
+    random.values = {0, 0, 0, 0};
+    Roll();
+    EXPECT_NE(log.str().find("Hit percentage chance = 100%, random value (0-100) = 0. Therefore we have hit the "
+                             "target!"),
+              std::string::npos);
+}
+
+TEST_F(RollFixture, AHealDamagesUndeadAndHealsTheLiving)
+{
+    Skill heal;
+    heal.m_harmful = false;
+    heal.m_damageMultiplier = 1.0f;
+    heal.m_powerLow = heal.m_powerHigh = 30;
+    attacker->m_selectedSkill = &heal;
+    attacker->m_attackType = ATTACK_TYPE__MAGIC;
+    const struct {
+        int race;
+        float damage;
+    } cases[] = {{-1, -30.0f}, {CHARACTER_RACE__HUMAN, -30.0f}, {CHARACTER_RACE__SKELETON, 30.0f},
+                 {CHARACTER_RACE__ZOMBIE, 30.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.race);
+        random.values = {0, kHalf, kHalf, kHalf};
+        EXPECT_FLOAT_EQ(Roll(c.race).damage, c.damage);
+    }
+}
+
+TEST_F(RollFixture, AReplayPrintsLocalDrawsAndAppliesTheSendersBoundedValues)
+{
+    attacker->m_progress.m_baseAttackLow = 10;
+    attacker->m_progress.m_baseAttackHigh = 20;
+    AttackOverrides sender;
+    sender.present = true;
+    sender.damage = 17;
+    sender.hitChance = 42.0f;
+    sender.hit = false;
+    sender.spellEffect = false;
+    sender.weaponEffect = true;
+    random.values = {0, 0, 0, 0};
+    AttackRollResult r = Roll(-1, sender);
+    EXPECT_FLOAT_EQ(r.damage, 17.0f);
+    EXPECT_FALSE(r.hit);
+    EXPECT_FALSE(r.spellEffect);
+    EXPECT_TRUE(r.weaponEffect);
+    EXPECT_EQ(log.str(),
+              "Hit percentage chance = 42%, random value (0-100) = 0. Therefore we have missed the target!\n"
+              "Spell effect percentage chance = 100%, random value (0-100) = 0. Therefore we have missed the spell "
+              "effect!\n"
+              "Weapon effect percentage chance = 100%, random value (0-100) = 0. Therefore we have succeeded the "
+              "weapon effect!\n");
+
+    const struct {
+        int sent;
+        int race;
+        float applied;
+    } bounds[] = {
+        {5000, -1, 20.0f},                       // above the local high value
+        {-40, -1, 0.0f},                         // a plain hit never heals the living
+        {-500, CHARACTER_RACE__ZOMBIE, -20.0f},
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.sent);
+        log.str("");
+        sender.damage = b.sent;
+        random.values = {0, 0, 0, 0};
+        r = Roll(b.race, sender);
+        EXPECT_FLOAT_EQ(r.damage, b.applied);
+        EXPECT_NE(log.str().find("Replayed damage " + std::to_string(b.sent) + " clamped to"), std::string::npos)
+            << log.str();
+    }
+}
