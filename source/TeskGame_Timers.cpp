@@ -8,6 +8,7 @@
 #include "gui/GuiEnums.h"
 #include "items/Equipment.h"
 #include "items/ItemManager.h"
+#include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "world/MapProgression.h"
 #include "world/ObjectManager.h"
@@ -154,6 +155,9 @@ void TeskGame::ReturnToMainMenuAfterBattle()
     m_battleWon = false;
     m_battleLost = false;
     m_battleQuit = false;
+    if (m_actionQueue) {
+        m_actionQueue->Clear();
+    }
     if (m_objectManager) {
         m_objectManager->Clear();
     }

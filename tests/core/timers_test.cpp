@@ -6,6 +6,8 @@
 #include "core/HitPause.h"
 #include "gui/GuiEnums.h"
 #include "items/Equipment.h"
+#include "party/ActionQueue.h"
+#include "skills/Skill.h"
 #include "world/MapProgression.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +251,9 @@ TEST_F(Timers, FlyoverReturnsToTheMainMenuWithTheMapsLoot)
     game.m_menuCursor = 3;
     game.m_flyoverQueued = true;
     AddRosterMember("hero")->m_knockedOut = true;
+    Skill charged;
+    game.m_actionQueue->AddAction(5, game.m_characterManager->m_partyRoster[0], game.m_characterManager->m_partyRoster[0],
+                                  nullptr, nullptr, &charged, false, false);
 
     testing::internal::CaptureStdout();
     Frames(1);
@@ -271,6 +276,7 @@ TEST_F(Timers, FlyoverReturnsToTheMainMenuWithTheMapsLoot)
     EXPECT_TRUE(progress->completed);
     EXPECT_EQ(progress->rating, 1);
     EXPECT_FALSE(game.m_characterManager->m_partyRoster[0]->m_knockedOut);   // reset for the next battle
+    EXPECT_TRUE(game.m_actionQueue->actions.empty());   // no charged action outlives its battle
 
     // Once only: later frames hand out nothing more.
     Frames(3);
