@@ -5,6 +5,7 @@
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "skills/Skill.h"
+#include "skills/SkillEnums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,4 +115,44 @@ AttackRollResult RollAttack(const Player& attacker, const Player& target, int ta
     PrintRollLine(log, "Spell effect", spellChance, draws[1], result.spellEffect, "succeeded");
     PrintRollLine(log, "Weapon effect", weaponChance, draws[2], result.weaponEffect, "succeeded");
     return result;
+}
+
+float AttackHitDelay(const Player& attacker, float flightLength)
+{
+    const Skill* skill = attacker.m_selectedSkill;
+    switch (attacker.m_attackType) {
+    case ATTACK_TYPE__MELEE:
+        return skill && skill->m_id == "WHIRLWIND" ? 1.435f : 0.435f;
+    case ATTACK_TYPE__RANGED: {
+        const Equipment* weapon = attacker.m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT];
+        const int weaponClass = weapon ? weapon->weaponClass : -1;
+        const bool straight = weaponClass == WEAPON_CLASS__CROSSBOW || weaponClass == WEAPON_CLASS__PISTOL ||
+                              weaponClass == WEAPON_CLASS__WAND || weaponClass == WEAPON_CLASS__MUSICAL_INSTRUMENT;
+        return (straight ? 0.04f : 0.0835f) * flightLength + 0.35f;
+    }
+    case ATTACK_TYPE__MAGIC:
+        return 1.425f;
+    default:
+        return 0.0f;
+    }
+}
+
+float HitDelayWithSpeed(const Player& attacker, float delay)
+{
+    if (attacker.m_attackType != ATTACK_TYPE__MELEE) {
+        return delay;
+    }
+    if (attacker.HasStatusEffect(STATUS_EFFECT__HASTE)) {
+        delay *= 0.5f;
+    }
+    if (attacker.HasStatusEffect(STATUS_EFFECT__SLOW)) {
+        delay *= 2.0f;
+    }
+    return delay;
+}
+
+bool AttackStartsHitImpact(const Player& attacker)
+{
+    const Skill* skill = attacker.m_selectedSkill;
+    return attacker.m_attackType == ATTACK_TYPE__MELEE && !(skill && skill->m_id == "WHIRLWIND");
 }

@@ -36,3 +36,11 @@ float DrawChance(const BattleRandomSource& random);
 // targetRace is the target's CharacterRace, -1 when it has none. Prints the three roll lines to log.
 AttackRollResult RollAttack(const Player& attacker, const Player& target, int targetRace,
                             const BattleRandomSource& random, const AttackOverrides& overrides, std::ostream& log);
+
+// Seconds from the attack to the target's reaction, by the attacker's attack kind; a ranged attack
+// takes its flight length (straight-flying weapons are faster).
+float AttackHitDelay(const Player& attacker, float flightLength);
+// A melee hit's delay halves with Haste and doubles with Slow (both may apply); others keep theirs.
+float HitDelayWithSpeed(const Player& attacker, float delay);
+// A melee hit other than the whirlwind starts the hit-impact pause.
+bool AttackStartsHitImpact(const Player& attacker);

@@ -5,6 +5,7 @@
 #include "characters/CharacterEnums.h"
 #include "items/ItemEnums.h"
 #include "skills/Skill.h"
+#include "skills/SkillEnums.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,47 @@ TEST_F(RollFixture, AReplayPrintsLocalDrawsAndAppliesTheSendersBoundedValues)
         EXPECT_NE(log.str().find("Replayed damage " + std::to_string(b.sent) + " clamped to"), std::string::npos)
             << log.str();
     }
+}
+
+TEST_F(RollFixture, HitDelayByKindSpeedAndWhirlwind)
+{
+    Skill whirlwind;
+    whirlwind.m_id = "WHIRLWIND";
+    auto crossbow = MakeItem(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__CROSSBOW);
+    auto bow = MakeItem(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__BOW);
+    const struct {
+        const char* what;
+        int attackType;
+        Skill* skill;
+        Equipment* weapon;
+        int status1, status2;   // -1 none
+        float onHit;
+        bool impact;
+    } cases[] = {
+        {"melee", ATTACK_TYPE__MELEE, nullptr, nullptr, -1, -1, 0.435f, true},
+        {"Haste melee", ATTACK_TYPE__MELEE, nullptr, nullptr, STATUS_EFFECT__HASTE, -1, 0.2175f, true},
+        {"Slow melee", ATTACK_TYPE__MELEE, nullptr, nullptr, STATUS_EFFECT__SLOW, -1, 0.87f, true},
+        {"Haste and Slow", ATTACK_TYPE__MELEE, nullptr, nullptr, STATUS_EFFECT__HASTE, STATUS_EFFECT__SLOW, 0.435f,
+         true},
+        {"whirlwind", ATTACK_TYPE__MELEE, &whirlwind, nullptr, -1, -1, 1.435f, false},
+        {"bow over 10", ATTACK_TYPE__RANGED, nullptr, bow.get(), STATUS_EFFECT__HASTE, -1, 1.185f, false},
+        {"crossbow over 10", ATTACK_TYPE__RANGED, nullptr, crossbow.get(), -1, -1, 0.75f, false},
+        {"magic", ATTACK_TYPE__MAGIC, nullptr, nullptr, STATUS_EFFECT__SLOW, -1, 1.425f, false},
+        {"no attack", ATTACK_TYPE__NO_ATTACK, nullptr, nullptr, -1, -1, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        attacker->m_attackType = c.attackType;
+        attacker->m_selectedSkill = c.skill;
+        attacker->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = c.weapon;
+        attacker->m_statusEffects.clear();
+        for (int id : {c.status1, c.status2}) {
+            if (id >= 0) {
+                attacker->m_statusEffects.push_back(id);
+            }
+        }
+        EXPECT_FLOAT_EQ(HitDelayWithSpeed(*attacker, AttackHitDelay(*attacker, 10.0f)), c.onHit);
+        EXPECT_EQ(AttackStartsHitImpact(*attacker), c.impact);
+    }
+    attacker->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = nullptr;
 }
