@@ -61,6 +61,7 @@ struct Tilezone;
 struct Skill;
 class PanelFadeHooks;
 class Player;
+class Tile;
 class Renderer;
 class LumexBuddy;
 class LumexBuddyDatabase;
@@ -887,6 +888,11 @@ public:
     float m_debugHighlightTimers[7] = {};
     // Update step 9: the loss check and the switch to EndBattle once its delay has run.
     void CheckBattleEnd();
+
+    // Battle actions on the grid (TeskGame_Battle.cpp).
+    // Starts the walk to the tile; moved tells whether it started (a refusal prints its warning).
+    void MoveCharacterToTile(Player* character, Tile* target, bool& moved);
+    float m_ownTimePenalty = 0.0f;   // seconds off this side's next turns in a match; each move or action eases it
     // Timers step 7.2: back to the main menu once the closing flyover is over.
     void ReturnToMainMenuAfterBattle();
 

@@ -1,0 +1,44 @@
+// Battle actions on the grid carried out for the current choice of a character.
+#include "TeskGame.h"
+#include "battle/Player.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+
+#include <algorithm>
+#include <iostream>
+
+void TeskGame::MoveCharacterToTile(Player* character, Tile* target, bool& moved)
+{
+    moved = false;
+    if (!character || !m_tileManager) {
+        return;
+    }
+    if (!target) {
+        std::cout << "WARNING: Cannot move to this tile, because the tile is not valid.\n";
+        return;
+    }
+    const int width = m_tileManager->m_gridTilesX;
+    const int node = character->m_currentNode;
+    const Tile* own = width > 0 && node >= 0 ? m_tileManager->GetGridTile(node % width, node / width) : nullptr;
+    if (target == own) {
+        std::cout << "WARNING: Cannot move to this tile, because the tile is the current player's tile. grid: ("
+                  << target->gridCoords[0] << ", " << target->gridCoords[1] << ")\n";
+        return;
+    }
+    const std::vector<Tile*>& movement = m_tileManager->m_movementTiles;
+    if (std::find(movement.begin(), movement.end(), target) == movement.end()) {
+        std::cout << "WARNING: Cannot move to this tile, since it is not the movement list.\n";
+        return;
+    }
+    character->SetPathToTile(target->gridCoords[0], target->gridCoords[1]);
+    if (character->m_pathStepsLeft < 0) {
+        return;
+    }
+    character->m_moving = true;
+    character->SetChargingSpell(false);
+    character->SetChargingBow(false);
+    character->SetChargingSword(false);
+    character->m_actedThisTurn = true;
+    m_ownTimePenalty *= 0.75f;
+    moved = true;
+}
