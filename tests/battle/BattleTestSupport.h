@@ -63,6 +63,21 @@ struct CharacterFixture : testing::Test {
                                            "item.png", 1, 0.0f);
     }
 
+    // A character of the class without items or statuses, at level 0 so its stats carry no level term.
+    std::unique_ptr<Player> MakeBare(int characterClass)
+    {
+        auto p = Make();
+        for (auto*& item : p->m_equipment) {
+            item = nullptr;
+        }
+        p->m_statusEffects.clear();
+        p->m_class = characterClass;
+        p->m_progress.m_level = 0;
+        p->m_progress.m_intelligence = 0;
+        p->m_progress.m_armor = 0;
+        return p;
+    }
+
     // A character of the class at the level, with its class and level row applied.
     std::unique_ptr<Player> MakeOfClass(int characterClass, int level)
     {

@@ -56,15 +56,7 @@ struct RollFixture : CharacterFixture {
     }
     std::unique_ptr<Player> Bare(int characterClass)
     {
-        auto p = Make();
-        for (auto*& item : p->m_equipment) {
-            item = nullptr;
-        }
-        p->m_statusEffects.clear();
-        p->m_class = characterClass;
-        p->m_progress.m_level = 0;
-        p->m_progress.m_intelligence = 0;
-        p->m_progress.m_armor = 0;
+        auto p = MakeBare(characterClass);
         p->m_attackType = ATTACK_TYPE__MELEE;
         return p;
     }

@@ -20,13 +20,7 @@ struct CombatFixture : CharacterFixture {
     // A character with raw stats (level 0 adds no level term), no statuses and no items.
     std::unique_ptr<Player> MakeRaw(int characterClass, int strength, int dexterity, int intelligence, int armor)
     {
-        auto p = Make();
-        for (auto*& item : p->m_equipment) {
-            item = nullptr;
-        }
-        p->m_statusEffects.clear();
-        p->m_class = characterClass;
-        p->m_progress.m_level = 0;
+        auto p = MakeBare(characterClass);
         p->m_progress.m_strength = strength;
         p->m_progress.m_dexterity = dexterity;
         p->m_progress.m_intelligence = intelligence;
