@@ -301,8 +301,9 @@ bool TeskGame::Init(Settings* settings)
     CreateFloatingTextManager();
     // 27. Scene sequencer.
     // 28. Dialog box.
-    // 29. GUI context and fonts.
+    // 29. GUI context and fonts; the game answers the panel fades' questions.
     InitGuiContext();
+    m_panelFadeHooks = this;
     m_shopPopupOpen = false;
     m_debugMenuOpen = false;
     m_debugMenuSelection = 0;

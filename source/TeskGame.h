@@ -19,6 +19,7 @@
 #include "gui/GuiImageSet.h"
 #include "gui/GuiWidgets.h"
 #include "gui/PanelFade.h"
+#include "gui/PanelFadeHooks.h"
 #include "render/GpuTimer.h"
 #include "Networking/LoginStatus.h"
 #include "Networking/PendingRestResponse.h"
@@ -114,7 +115,7 @@ struct WorldHold {
 // The GUI image ids (GuiImageSet) are the game object's own members; they are declared apart so the
 // table that loads them needs no game object. The HUD turn queue's state is the game's own too, and the
 // game is the battle flow the turn advance drives.
-class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost {
+class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost, public PanelFadeHooks {
 public:
     static TeskGame* GetInstance();
     // True once GetInstance has created the object and Shutdown has not yet deleted it.
@@ -859,9 +860,16 @@ public:
     // Login entry is on while the main menu shows the login panel.
     bool IsLoginEntryActive() const;
 
+    // ---- what the panel fades ask of the game (TeskGame_FrontEndActions.cpp) ----
+    bool IsTurnMenuFadeHeld() override;
+    bool FindCharacterOnPickedTile(bool mouseTile, Player*& character) override;
+    // Enters the main menu once the disclaimer and the login panel are done; a visible login panel is
+    // first faded out (the loading panel shows) and a later call enters.
+    void EnterMainMenu() override;
+
     // ---- action and options menus (TeskGame_Menus.cpp) ----
     void MoveMenuCursor(int step, bool scrollOnly);
-    void RefreshActionMenu();
+    void RefreshActionMenu() override;
     void MoveListCursor(int step, int slotKind);
     void MoveOptionsMenuCursor(int step);
     void SelectOptionsMenuEntry();

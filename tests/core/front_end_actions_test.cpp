@@ -1,0 +1,175 @@
+// The game's answers to the panel fades (turn-menu hold, character on the picked tile) and the entry
+// into the main menu, called directly and through the fade update.
+#include "GameWorldFixture.h"
+
+#include "gui/GuiEnums.h"
+#include "world/Tile.h"
+
+#include <algorithm>
+
+using gametest::GameWorldFixture;
+
+namespace {
+
+struct FrontEndActions : GameWorldFixture {
+    void SetUp() override
+    {
+        GameWorldFixture::SetUp();
+        game.m_panelFadeHooks = &game;
+    }
+
+    // The title flow as Init leaves it: front end, main menu not entered, login panel shown.
+    void AtLoginScreen()
+    {
+        game.m_gameMode = GAME_MODE__FRONT_END;
+        game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.m_menuCursor = -1;
+        game.SetMainMenuPanelVisible(true, false);
+        game.SetLoginPanelVisible(true);
+        for (int i = 0; i < 60; ++i) {
+            game.UpdatePanelFades(0.025f);
+        }
+    }
+
+    bool PageOpen(int page) const
+    {
+        const auto& pages = game.m_openGuiPages;
+        return std::find(pages.begin(), pages.end(), page) != pages.end();
+    }
+
+    Player* OnTheGrid(const std::string& name, Tile* tile)
+    {
+        Player* p = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", name, 0, 0, 0, 2.5f,
+                                                             glm::vec4(1.0f), -1);
+        p->m_tile = tile;
+        game.m_characterManager->m_characters.push_back(p);
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(FrontEndActions, EnterMainMenuFirstFadesTheLoginOutThenEntersOnALaterCall)
+{
+    AtLoginScreen();
+    ASSERT_TRUE(game.m_loginFade.visible);
+
+    game.EnterMainMenu();
+    EXPECT_FALSE(game.m_loginFade.visible);
+    EXPECT_TRUE(game.m_loadingFade.visible);
+    EXPECT_EQ(game.m_menuCursor, -1);
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+
+    game.EnterMainMenu(); // the login fade has not ended yet
+    EXPECT_EQ(game.m_menuCursor, -1);
+
+    // The fade update calls the game's EnterMainMenu once the title panels are done.
+    game.SetLoadingPanelVisible(false);
+    for (int i = 0; i < 60 && game.m_menuCursor == -1; ++i) {
+        game.UpdatePanelFades(0.025f);
+    }
+    EXPECT_EQ(game.m_menuCursor, 2);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAIN_MENU));
+    EXPECT_TRUE(game.m_walletBadgeFade.visible);
+    EXPECT_FLOAT_EQ(game.m_walletBadgeFade.hold, 2.75f);
+
+    // Entered once: a further call changes nothing.
+    game.m_menuCursor = 1;
+    game.EnterMainMenu();
+    EXPECT_EQ(game.m_menuCursor, 1);
+}
+
+TEST_F(FrontEndActions, EnterMainMenuWaitsForTheDisclaimerAndOnlyRunsOnTheMainMenu)
+{
+    AtLoginScreen();
+    game.SetLoginPanelVisible(false);
+    game.m_loginFade.timer = game.m_loginFade.duration; // its fade-out has ended
+
+    game.m_disclaimerFade.hold = 1.0f;
+    game.EnterMainMenu();
+    EXPECT_EQ(game.m_menuCursor, -1);
+    game.m_disclaimerFade.hold = 0.0f;
+
+    game.m_frontEndMode = FRONT_END_MODE__MAP_SELECTOR;
+    game.EnterMainMenu();
+    EXPECT_EQ(game.m_menuCursor, -1);
+
+    game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    game.m_disclaimerFade.visible = true;
+    game.EnterMainMenu();
+    EXPECT_EQ(game.m_menuCursor, 2);
+    EXPECT_FALSE(game.m_disclaimerFade.visible);
+}
+
+TEST_F(FrontEndActions, TurnMenuFadeIsHeldWhileTheCurrentCharacterActsOrWalksOrAnItemShows)
+{
+    Tile tile;
+    Player* current = OnTheGrid("current", &tile);
+    EXPECT_FALSE(game.IsTurnMenuFadeHeld()); // nobody's turn
+
+    game.m_characterManager->m_currentCharacter = current;
+    EXPECT_FALSE(game.IsTurnMenuFadeHeld());
+    current->m_attackAnimationRunning = true;
+    EXPECT_TRUE(game.IsTurnMenuFadeHeld());
+    current->m_attackAnimationRunning = false;
+    current->m_pathActive = true;
+    EXPECT_TRUE(game.IsTurnMenuFadeHeld());
+    current->m_pathActive = false;
+    game.m_objectManager->m_displayActive = true;
+    EXPECT_TRUE(game.IsTurnMenuFadeHeld());
+    game.m_objectManager->m_displayActive = false;
+
+    // Held, the turn menu's fade stands still.
+    game.SetTurnMenuPanelVisible(true);
+    current->m_pathActive = true;
+    for (int i = 0; i < 20; ++i) {
+        game.UpdatePanelFades(0.025f);
+    }
+    EXPECT_EQ(game.m_turnMenuFade.alpha, 0.0f);
+    current->m_pathActive = false;
+    for (int i = 0; i < 20; ++i) {
+        game.UpdatePanelFades(0.025f);
+    }
+    EXPECT_EQ(game.m_turnMenuFade.alpha, 1.0f);
+    game.m_characterManager->m_currentCharacter = nullptr;
+    current->m_tile = nullptr;
+}
+
+TEST_F(FrontEndActions, TheTargetPanelShowsTheFirstCharacterOnTheHoveredOrCursorTile)
+{
+    Tile hovered;
+    Tile cursor;
+    Tile empty;
+    Player* removed = OnTheGrid("removed", &hovered);
+    removed->m_removed = true;
+    Player* onHovered = OnTheGrid("first", &hovered);
+    OnTheGrid("second", &hovered);
+    Player* onCursor = OnTheGrid("cursor", &cursor);
+    TileManager& tiles = *game.m_tileManager;
+
+    Player* found = onCursor;
+    EXPECT_FALSE(game.FindCharacterOnPickedTile(true, found)); // no tile under the mouse
+    EXPECT_EQ(found, nullptr);
+
+    tiles.m_cachedHoverTile = &hovered;
+    tiles.m_cachedCursorTile = &cursor;
+    EXPECT_TRUE(game.FindCharacterOnPickedTile(true, found));
+    EXPECT_EQ(found, onHovered);
+    EXPECT_TRUE(game.FindCharacterOnPickedTile(false, found));
+    EXPECT_EQ(found, onCursor);
+    tiles.m_cachedCursorTile = &empty;
+    EXPECT_TRUE(game.FindCharacterOnPickedTile(false, found));
+    EXPECT_EQ(found, nullptr);
+
+    // Through the fade update: with no action chosen the panel follows the picked tile.
+    game.m_turnState = TURN_STATE__NO_ACTION;
+    game.m_mouseControls = true;
+    game.UpdatePanelFades(0.025f);
+    EXPECT_EQ(game.m_rosterCharacter, onHovered);
+
+    tiles.m_cachedHoverTile = nullptr;
+    tiles.m_cachedCursorTile = nullptr;
+    for (Player* p : game.m_characterManager->m_characters) {
+        p->m_tile = nullptr;
+    }
+}
