@@ -867,6 +867,20 @@ public:
     // first faded out (the loading panel shows) and a later call enters.
     void EnterMainMenu() override;
 
+    // ---- battle menu and party roster actions (TeskGame_MenuActions.cpp) ----
+    // The next (left) or previous (right) character to place; a change locks further ones for 0.45 s
+    // (the mouse release clears the lock, so only held keys are slowed).
+    void PlacementChangeLeft();
+    void PlacementChangeRight();
+    void ChangePlacementCharacter(int step);
+    // The skill on the skill menu's row becomes the current character's; a locked skill or one costing
+    // more MP than is left is refused with the invalid-action sound. A charged skill queues its preview.
+    void SkillMenuSelectSkill();
+    void PlayInvalidActionSound(const Player* character);
+    // Equips the pet of the pets panel's cell on the roster character when a free copy is owned.
+    void PartyRosterPetSelect();
+    QueuedAction* m_pendingChargedAction = nullptr;   // the charged skill's preview in the action queue
+
     // ---- action and options menus (TeskGame_Menus.cpp) ----
     void MoveMenuCursor(int step, bool scrollOnly);
     void RefreshActionMenu() override;
