@@ -866,6 +866,13 @@ public:
     // Enters the main menu once the disclaimer and the login panel are done; a visible login panel is
     // first faded out (the loading panel shows) and a later call enters.
     void EnterMainMenu() override;
+    // Main-menu entries and the map selector's own actions.
+    void OpenMapSelector();
+    void CloseMapSelector();
+    void OpenPartyRoster();
+    // The selector's highlighted map becomes the current one; a demo build starts only the first two.
+    void StartSelectedMap();
+    bool m_demoBuild = false;
 
     // ---- battle menu and party roster actions (TeskGame_MenuActions.cpp) ----
     // The next (left) or previous (right) character to place; a change locks further ones for 0.45 s

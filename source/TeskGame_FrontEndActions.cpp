@@ -5,6 +5,7 @@
 #include "battle/Player.h"
 #include "gui/GuiEnums.h"
 #include "party/CharacterManager.h"
+#include "platform/MapFolders.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
@@ -64,4 +65,56 @@ void TeskGame::EnterMainMenu()
     if (m_tileManager) {
         m_tileManager->LoadAllMapInfos();
     }
+}
+
+namespace {
+
+bool FadeInEnded(const PanelFade& fade)
+{
+    return fade.delay <= 0.0f && fade.timer >= fade.duration;
+}
+
+} // namespace
+
+void TeskGame::OpenMapSelector()
+{
+    m_frontEndMode = FRONT_END_MODE__MAP_SELECTOR;
+    SetPanelFade(m_mapSelectorFade, true, 0.65f, 0.65f);
+    SetMainMenuPanelVisible(false, false);
+    RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+    BuildGuiPage(GUI_PAGE__MAP_SELECTOR);
+}
+
+void TeskGame::CloseMapSelector()
+{
+    // Ignored while the selector still waits or fades in: the player presses again.
+    if (!FadeInEnded(m_mapSelectorFade)) {
+        return;
+    }
+    m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    SetPanelFade(m_mapSelectorFade, false, 0.65f);
+    SetMainMenuPanelVisible(true, true);
+}
+
+void TeskGame::OpenPartyRoster()
+{
+    SetGameState(GAME_STATE__NO_STATE);
+    SetMainMenuPanelVisible(false, false);
+    RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+}
+
+void TeskGame::StartSelectedMap()
+{
+    if (!FadeInEnded(m_mapSelectorFade)) {
+        return;
+    }
+    const int row = m_listScrollOffset + m_menuCursor;
+    m_mapName = GetMapFolderName(row);
+    if (m_demoBuild && row >= 2) {
+        return; // the demo plays the first two maps only
+    }
+    m_mapFilesEnabled = true;
+    SetPanelFade(m_mapSelectorFade, false, 0.65f);
+    m_multiplayerMatch = false;
 }

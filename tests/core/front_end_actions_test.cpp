@@ -3,6 +3,7 @@
 #include "GameWorldFixture.h"
 
 #include "gui/GuiEnums.h"
+#include "platform/MapFolders.h"
 #include "world/Tile.h"
 
 #include <algorithm>
@@ -171,5 +172,68 @@ TEST_F(FrontEndActions, TheTargetPanelShowsTheFirstCharacterOnTheHoveredOrCursor
     tiles.m_cachedCursorTile = nullptr;
     for (Player* p : game.m_characterManager->m_characters) {
         p->m_tile = nullptr;
+    }
+}
+
+TEST_F(FrontEndActions, OpeningThePartyRosterLeavesTheMainMenu)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.SetMainMenuPanelVisible(true, false);
+    game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    game.OpenPartyRoster();
+    EXPECT_EQ(game.m_gameState, GAME_STATE__NO_STATE);
+    EXPECT_FALSE(game.m_mainMenuFade.visible);
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+}
+
+TEST_F(FrontEndActions, TheMapSelectorIgnoresCloseAndStartUntilItHasFadedIn)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    game.m_menuCursor = 1;
+    game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    game.OpenMapSelector();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAP_SELECTOR);
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAP_SELECTOR));
+
+    // During the 0.65 s delay, and during the 0.65 s fade-in, nothing happens.
+    const std::string before = game.m_mapName;
+    for (int frames : {10, 30, 10}) {
+        for (int i = 0; i < frames; ++i) {
+            game.UpdatePanelFades(0.025f);
+        }
+        game.CloseMapSelector();
+        game.StartSelectedMap();
+        EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAP_SELECTOR);
+        EXPECT_TRUE(game.m_mapSelectorFade.visible);
+        EXPECT_EQ(game.m_mapName, before);
+    }
+    for (int i = 0; i < 10; ++i) {
+        game.UpdatePanelFades(0.025f);
+    }
+    game.CloseMapSelector();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU);
+    EXPECT_FALSE(game.m_mapSelectorFade.visible);
+    EXPECT_TRUE(game.m_mainMenuFade.visible);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAIN_MENU));
+}
+
+TEST_F(FrontEndActions, ADemoBuildStartsOnlyTheFirstTwoMaps)
+{
+    game.m_demoBuild = true;
+    game.m_multiplayerMatch = true;
+    game.m_listScrollOffset = 0;
+    game.m_mapName = "before";
+    for (int row : {2, 0}) {
+        SCOPED_TRACE(row);
+        SetPanelFade(game.m_mapSelectorFade, true, 0.65f);
+        game.m_mapSelectorFade.timer = game.m_mapSelectorFade.duration; // faded in
+        game.m_menuCursor = row;
+        game.StartSelectedMap();
+        EXPECT_EQ(game.m_mapName, GetMapFolderName(row));
+        EXPECT_EQ(game.m_mapSelectorFade.visible, row >= 2); // a started map hides the selector
+        EXPECT_EQ(game.m_multiplayerMatch, row >= 2);
     }
 }
