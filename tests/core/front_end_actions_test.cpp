@@ -27,7 +27,12 @@ struct FrontEndActions : GameWorldFixture {
         game.m_menuCursor = -1;
         game.SetMainMenuPanelVisible(true, false);
         game.SetLoginPanelVisible(true);
-        for (int i = 0; i < 60; ++i) {
+        Frames(60);
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
             game.UpdatePanelFades(0.025f);
         }
     }
@@ -123,14 +128,10 @@ TEST_F(FrontEndActions, TurnMenuFadeIsHeldWhileTheCurrentCharacterActsOrWalksOrA
     // Held, the turn menu's fade stands still.
     game.SetTurnMenuPanelVisible(true);
     current->m_pathActive = true;
-    for (int i = 0; i < 20; ++i) {
-        game.UpdatePanelFades(0.025f);
-    }
+    Frames(20);
     EXPECT_EQ(game.m_turnMenuFade.alpha, 0.0f);
     current->m_pathActive = false;
-    for (int i = 0; i < 20; ++i) {
-        game.UpdatePanelFades(0.025f);
-    }
+    Frames(20);
     EXPECT_EQ(game.m_turnMenuFade.alpha, 1.0f);
     game.m_characterManager->m_currentCharacter = nullptr;
     current->m_tile = nullptr;
@@ -201,18 +202,14 @@ TEST_F(FrontEndActions, TheMapSelectorIgnoresCloseAndStartUntilItHasFadedIn)
     // During the 0.65 s delay, and during the 0.65 s fade-in, nothing happens.
     const std::string before = game.m_mapName;
     for (int frames : {10, 30, 10}) {
-        for (int i = 0; i < frames; ++i) {
-            game.UpdatePanelFades(0.025f);
-        }
+        Frames(frames);
         game.CloseMapSelector();
         game.StartSelectedMap();
         EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAP_SELECTOR);
         EXPECT_TRUE(game.m_mapSelectorFade.visible);
         EXPECT_EQ(game.m_mapName, before);
     }
-    for (int i = 0; i < 10; ++i) {
-        game.UpdatePanelFades(0.025f);
-    }
+    Frames(10);
     game.CloseMapSelector();
     EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU);
     EXPECT_FALSE(game.m_mapSelectorFade.visible);
