@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sys/stat.h>
@@ -183,7 +184,9 @@ void ApplyOperation(const JsonValue& op, float local, float duration, const Eval
     Cycle cycle;
     cycle.length = duration / repeat;
     if (cycle.length > 0.0f) {
-        cycle.index = static_cast<long long>(std::floor(local / cycle.length));
+        // A huge repeat from the file must not overflow the cycle count.
+        const double count = std::min(std::floor(static_cast<double>(local) / cycle.length), 1.0e15);
+        cycle.index = static_cast<long long>(count);
         cycle.time = local - static_cast<float>(cycle.index) * cycle.length;
     }
     const Sampler sampler = SamplerOf(samplerName->GetString());

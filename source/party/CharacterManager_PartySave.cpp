@@ -90,6 +90,7 @@ void CharacterManager::ReadParty(const std::string& text, const std::string& pat
                                     r.blood, r.kobitIndex);
         PlayerProgress& progress = p->m_progress;
         progress.m_level = r.level;
+        p->ApplyClassLevelStats();   // the stats of the saved level, not of level 1
         progress.m_experience = r.experience;
         progress.m_experienceToNextLevel = r.experienceNeeded;
         std::copy(std::begin(r.weaponProficiency), std::end(r.weaponProficiency), progress.m_weaponProficiency);

@@ -81,6 +81,10 @@ TEST_F(PartySave, AFullCharacterRoundTripsAndTwoImportsDoubleTheRoster)
     EXPECT_FALSE(q->m_canDismissFromParty);
     EXPECT_EQ(q->m_bloodColour, glm::vec4(1.0f, 0.5f, 0.25f, 1.0f));
     EXPECT_EQ(q->m_progress.m_level, 7);
+    // The stats are those of the saved level, not of the level 1 the character was created at.
+    const ClassLevelStats& seventh = manager.m_classStats[q->m_class][7];
+    EXPECT_EQ(q->m_progress.m_strength, seventh.strength);
+    EXPECT_FLOAT_EQ(q->m_progress.m_baseHP, static_cast<float>(seventh.hp) * 0.6f);
     EXPECT_FLOAT_EQ(q->m_progress.m_experience, 12.5f);
     EXPECT_EQ(q->m_progress.m_weaponProficiency[3], 4);
     EXPECT_EQ(q->m_progress.m_jobLevels[2], 3);
