@@ -17,9 +17,9 @@ void TeskGame::MoveCharacterToTile(Player* character, Tile* target, bool& moved)
         std::cout << "WARNING: Cannot move to this tile, because the tile is not valid.\n";
         return;
     }
-    const int width = m_tileManager->m_gridTilesX;
-    const int node = character->m_currentNode;
-    const Tile* own = width > 0 && node >= 0 ? m_tileManager->GetGridTile(node % width, node / width) : nullptr;
+    int32_t ownX = 0, ownY = 0;
+    m_tileManager->NodeToGrid(character->m_currentNode, ownX, ownY);
+    const Tile* own = character->m_currentNode >= 0 ? m_tileManager->GetGridTile(ownX, ownY) : nullptr;
     if (target == own) {
         std::cout << "WARNING: Cannot move to this tile, because the tile is the current player's tile. grid: ("
                   << target->gridCoords[0] << ", " << target->gridCoords[1] << ")\n";

@@ -6,6 +6,7 @@
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/Player.h"
 #include "core/GameSoundSink.h"
+#include "core/MenuCursorRules.h"
 #include "items/ItemManager.h"
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
@@ -45,12 +46,7 @@ void TeskGame::ChangePlacementCharacter(int step)
     if (m_characterManager && !m_characterManager->m_placementCharacters.empty()) {
         CharacterManager& characters = *m_characterManager;
         const int count = static_cast<int>(characters.m_placementCharacters.size());
-        int index = characters.m_placingIndex + step;
-        if (index < 0) {
-            index = count - 1;
-        } else if (index >= count) {
-            index = 0;
-        }
+        const int index = WrapMenuIndex(characters.m_placingIndex, step, count);
         characters.m_placingIndex = index;
         characters.m_placingCharacter = characters.m_placementCharacters[index];
     }
@@ -118,7 +114,7 @@ void TeskGame::SkillMenuSelectSkill()
     if (!m_tileManager || m_tileManager->m_attackTiles.empty()) {
         return;
     }
-    m_turnState = TURN_STATE__ATTACK;
+    SetTurnState(TURN_STATE__ATTACK);
     SetTurnMenuPanelVisible(false);
     SetTargetCharacterPanelVisible(false);
     SetActiveCharacterPanelVisible(false);

@@ -54,7 +54,9 @@ void Player::FollowPath()
     if (m_pathAdvance) {
         m_pathAdvance = false;
         if (m_targetNode != m_currentNode) {
-            if (const Tile* tile = tiles.GetTileAt(m_targetNode % width, m_targetNode / width)) {
+            int32_t tx = 0, ty = 0;
+            tiles.NodeToGrid(m_targetNode, tx, ty);
+            if (const Tile* tile = tiles.GetTileAt(tx, ty)) {
                 m_pathTarget = tile->position + glm::vec3(0.0f, kRestHeight, 0.0f);
             }
         }
@@ -134,10 +136,9 @@ void Player::FollowPath()
     }
     --m_pathStepsLeft;
     const int next = m_pathNodes[static_cast<size_t>(m_pathStepsLeft)];
-    const int nx = next % width;
-    const int ny = next / width;
-    const int px = m_targetNode % width;
-    const int py = m_targetNode / width;
+    int32_t nx = 0, ny = 0, px = 0, py = 0;
+    tiles.NodeToGrid(next, nx, ny);
+    tiles.NodeToGrid(m_targetNode, px, py);
     m_pathNeedsJump = std::abs(nx - px) >= 2 || std::abs(ny - py) >= 2;
     m_targetNode = nx + ny * width;
 }

@@ -198,10 +198,9 @@ void Player::SetPathToTile(int column, int row)
     m_pathNodes.assign(tiles.m_path.begin(), tiles.m_path.begin() + last + 1);
     m_pathNodeCount = last + 1;
     const int first = m_pathNodes[static_cast<size_t>(last)];
-    const int fx = first % width;
-    const int fy = first / width;
-    const int cx = m_currentNode % width;
-    const int cy = m_currentNode / width;
+    int32_t fx = 0, fy = 0, cx = 0, cy = 0;
+    tiles.NodeToGrid(first, fx, fy);
+    tiles.NodeToGrid(m_currentNode, cx, cy);
     m_pathNeedsJump = std::abs(fx - cx) > 1 || std::abs(fy - cy) > 1;
     const Tile* step = tiles.GetTileAt(fx, fy);
     m_targetNode = step ? step->gridCoords[0] + step->gridCoords[1] * width : first;
