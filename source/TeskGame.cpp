@@ -5,6 +5,7 @@
 #include "core/Camera.h"
 #include "core/GameSoundSink.h"
 #include "core/GuiImageLoader.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
 #include "items/ItemManager.h"
@@ -128,6 +129,7 @@ TeskGame::TeskGame()
     , m_lumexBuddyDatabase(nullptr)
     , m_instanceRenderer(nullptr)
 {
+    m_battleRandom = RandomUInt32;
 }
 
 TeskGame::~TeskGame()

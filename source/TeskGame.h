@@ -626,6 +626,7 @@ public:
     // ---- battle characters (TeskGame_Characters.cpp) ----
     CharacterManager* m_characterManager = nullptr;   // every battle character and the class tables
     CharacterContext m_characterContext;              // what the characters read of the game
+    BattleRandomSource m_battleRandom;                // every battle draw; tests install a scripted one
     // Init step 21: the manager with its services, linked to the tile manager. Shutdown step 3.
     void CreateCharacterManager();
     void DestroyCharacterManager();

@@ -69,6 +69,7 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.gameMode = &m_gameMode;
     m_characterContext.mapName = &m_mapName;
     m_characterContext.turnState = &m_turnState;
+    m_characterContext.random = &m_battleRandom;
     m_characterOverlays = new GameCharacterOverlays(*this);
     m_characterContext.overlays = m_characterOverlays;
 

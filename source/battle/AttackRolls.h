@@ -3,14 +3,12 @@
 // effect and weapon effect rolls, with the log lines both clients print. A replay applies the sender's
 // values in place of the local ones (the local draws are still made and printed).
 
+#include "battle/BattleRandom.h"
+
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 
 class Player;
-
-// The battle's random source: a fresh 32-bit value per call.
-using BattleRandomSource = std::function<uint32_t()>;
 
 // The sender's values of a replayed attack.
 struct AttackOverrides {

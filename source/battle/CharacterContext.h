@@ -5,6 +5,8 @@
 // point the members at their own values. A character without a context, or with a null member, reads
 // the game's start-up value: no online-only build, no match, GameState No State, nothing loaded.
 
+#include "battle/BattleRandom.h"
+
 #include <string>
 
 class CharacterOverlaySink;
@@ -36,6 +38,10 @@ struct CharacterContext {
     const int* listScrollOffset = nullptr;
     const int* equipListKind = nullptr;          // the list's WeaponClass filter; 17 = the armour list
     const int* listTab = nullptr;                // the chosen weapon-class tab
+    const BattleRandomSource* random = nullptr;  // the game's battle draws; none: RandomUInt32
+
+    // One value of the game's battle random source.
+    uint32_t DrawRandom() const;
 
     bool IsOnlineOnlyBuild() const { return onlineOnlyBuild && *onlineOnlyBuild; }
     bool IsMultiplayerMatch() const { return multiplayerMatch && *multiplayerMatch; }

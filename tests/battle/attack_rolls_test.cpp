@@ -1,6 +1,7 @@
 // The dice of one attack with a scripted random source: damage draw and cap, the three chance rolls
 // and their log lines, heals on undead, and a replay that applies the sender's bounded values.
 #include "battle/AttackRolls.h"
+#include "battle/CharacterContext.h"
 #include "battle/BattleTestSupport.h"
 #include "characters/CharacterEnums.h"
 #include "items/ItemEnums.h"
@@ -229,4 +230,25 @@ TEST_F(RollFixture, HitDelayByKindSpeedAndWhirlwind)
         EXPECT_EQ(AttackStartsHitImpact(*attacker), c.impact);
     }
     attacker->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = nullptr;
+}
+
+// A character draws from the source the game installs in its context; without one it still draws.
+TEST(BattleRandom, CharacterContextDrawsFromTheInstalledSource)
+{
+    std::deque<uint32_t> script {7u, 42u};
+    BattleRandomSource source = [&script] {
+        const uint32_t value = script.front();
+        script.pop_front();
+        return value;
+    };
+    CharacterContext context;
+    context.random = &source;
+    EXPECT_EQ(context.DrawRandom(), 7u);
+    EXPECT_EQ(context.DrawRandom(), 42u);
+
+    BattleRandomSource empty;
+    context.random = &empty;
+    context.DrawRandom();   // an unset source falls back to the game's default draw
+    context.random = nullptr;
+    context.DrawRandom();
 }
