@@ -62,6 +62,7 @@ struct Tilezone;
 struct Skill;
 class PanelFadeHooks;
 class Player;
+class Equipment;
 class Tile;
 class Renderer;
 class LumexBuddy;
@@ -438,7 +439,7 @@ public:
     int m_abilityClass = 0;
     int m_abilityKind = 0;
     Player* m_rosterCharacter = nullptr;
-    int m_selectedRosterIndex = 0;
+    int m_selectedRosterIndex = 0;   // the roster member chosen in the Kobit selector; it explores
     int m_classChangeTarget = 0;
     bool m_classChangeConfirmOpen = false;
     float m_menuSlideOffset = 0.0f;
@@ -808,7 +809,6 @@ public:
 
     bool m_mapFilesEnabled = true;    // false: every level is built from code
     bool m_directStart = false;       // every tilezone loads the current map
-    int m_selectedCharacterIndex = 0; // the roster member who explores
     int m_placementCount = 0;
     int m_placedCount = 0;
     bool m_explorationControls = false;
@@ -874,6 +874,18 @@ public:
     // The selector's highlighted map becomes the current one; a demo build starts only the first two.
     void StartSelectedMap();
     bool m_demoBuild = false;
+    // The Kobit selector: opened on the roster's first Kobit; closing and starting wait for its fade-in.
+    void OpenKobitSelector();
+    void CloseKobitSelector();
+    void StartGameFromKobitSelector();
+    // The selector's highlighted Kobit becomes the chosen one; the model changes only for another Kobit.
+    void UpdateKobitSelectorPreview();
+    // The viewer model assembled and dressed as the roster character, whose collection index it shows.
+    void ShowKobitModel(Player* character);
+    // Opens the lobby with the match state reset and the version checked again.
+    void OpenMultiplayerLobby();
+    int m_shownKobitIndex = 0;   // collection index of the Kobit the viewer model shows
+    bool m_secondTeam = false;   // the local player plays the match's second team
 
     // ---- battle menu and party roster actions (TeskGame_MenuActions.cpp) ----
     // The next (left) or previous (right) character to place; a change locks further ones for 0.45 s
@@ -888,6 +900,41 @@ public:
     // Equips the pet of the pets panel's cell on the roster character when a free copy is owned.
     void PartyRosterPetSelect();
     QueuedAction* m_pendingChargedAction = nullptr;   // the charged skill's preview in the action queue
+    // The turn menu's MOVE, ACTION, EQUIP and WAIT.
+    void TurnMenuMove();
+    void TurnMenuAction();
+    void TurnMenuEquip();
+    void TurnMenuWait();
+    // The action menu: attack, the two class skill lists, the special skills, defend.
+    void ActionMenuAttack();
+    void ActionMenuSkill1();
+    void ActionMenuSkill2();
+    void ActionMenuSkillSpecial();
+    void ActionMenuDefend();
+    // The equipment slot menu opens the change list of its slot; the list's row equips its item, or
+    // unequips the slot on the row without one. Both serve the battle and the party roster.
+    void EquipmentSelectSlot();
+    void EquipmentChangeSelectEquipment();
+    // The inventory item on the row of the open change list for the character, or null.
+    Equipment* GetEquipmentChangeItem(const Player& character, int row) const;
+    // Leaves the battle for the front end: unpauses, marks the match left and hides every battle panel.
+    void PauseMenuQuit();
+    // The turn menu, target and active character panels and the equipment slot menu.
+    void HideTurnMenuGroup();
+    // Set Direction with the character's facing indicator shown, turned to the nearest axis.
+    void StartChoosingDirection(Player* character);
+    void OpenSkillMenu(int category);
+
+    // ---- party roster menu (TeskGame_RosterActions.cpp) ----
+    // EQUIP, CLASS, SKILLS, ABILITIES, PET and DISMISS: each shows its panel and leaves the roster menu.
+    void PartyRosterEquip();
+    void PartyRosterClass();
+    void PartyRosterSkills();
+    void PartyRosterAbilities();
+    void PartyRosterPets();
+    void PartyRosterDismiss();
+    // Applies m_classChangeTarget to the roster character (the current character outside the roster).
+    void ConfirmClassChange();
 
     // ---- action and options menus (TeskGame_Menus.cpp) ----
     void MoveMenuCursor(int step, bool scrollOnly);

@@ -3,6 +3,8 @@
 #include "TeskGame.h"
 
 #include "battle/Player.h"
+#include "characters/LumexBuddy.h"
+#include "core/Camera.h"
 #include "gui/GuiEnums.h"
 #include "party/CharacterManager.h"
 #include "platform/MapFolders.h"
@@ -115,6 +117,120 @@ void TeskGame::StartSelectedMap()
         return; // the demo plays the first two maps only
     }
     m_mapFilesEnabled = true;
+    m_directStart = true;
     SetPanelFade(m_mapSelectorFade, false, 0.65f);
     m_multiplayerMatch = false;
+    m_secondTeam = false;
+}
+
+void TeskGame::OpenKobitSelector()
+{
+    SetGameState(GAME_STATE__NO_STATE);
+    // The light of the character display, to the model's left and in front of it.
+    if (m_light) {
+        Light& light = *m_light;
+        light.position = glm::vec3(-48.0f, 33.0f, 24.0f);
+        light.ambient = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+        light.diffuse = glm::vec4(1.0f);
+        light.specular = glm::vec4(1.0f);
+        light.constant = 1.0f;
+        light.linear = 0.2f;
+        light.quadratic = 0.0f;
+        m_lightFocus = glm::vec3(1.2f, m_tileManager ? m_tileManager->m_baseTileHeight : 0.0f, 1.2f);
+        m_currentLightOffset = light.position - m_lightFocus;
+    }
+    if (m_camera) {
+        m_camera->LookAt(glm::vec3(26.0f, 9.0f, 12.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    m_frontEndMode = FRONT_END_MODE__KOBIT_SELECTOR;
+    m_selectedRosterIndex = 0;
+    Player* first = nullptr;
+    if (m_characterManager && !m_characterManager->m_partyRoster.empty()) {
+        first = m_characterManager->m_partyRoster.front();
+    }
+    if (first) {
+        ShowKobitModel(first);
+    }
+    SetPanelFade(m_kobitSelectorFade, true, 0.5f, 0.65f);
+    SetMainMenuPanelVisible(false, false);
+    RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+    BuildGuiPage(GUI_PAGE__KOBIT_SELECTOR);
+}
+
+void TeskGame::CloseKobitSelector()
+{
+    if (!FadeInEnded(m_kobitSelectorFade)) {
+        return;
+    }
+    m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    SetPanelFade(m_kobitSelectorFade, false, 0.5f);
+    SetMainMenuPanelVisible(true, true);
+    m_listScrollOffset = 0;
+}
+
+void TeskGame::StartGameFromKobitSelector()
+{
+    // The selector's panel goes with the mode change of the exploration start.
+    SetMainMenuPanelVisible(false, false);
+}
+
+void TeskGame::UpdateKobitSelectorPreview()
+{
+    m_selectedRosterIndex = m_listScrollOffset + m_menuCursor;
+    if (!m_characterManager) {
+        return;
+    }
+    const std::vector<Player*>& roster = m_characterManager->m_partyRoster;
+    if (m_selectedRosterIndex < 0 || m_selectedRosterIndex >= static_cast<int>(roster.size())) {
+        return;
+    }
+    Player* character = roster[m_selectedRosterIndex];
+    // The Kobit already shown keeps its model (and its running emote).
+    if (!character || character->m_kobitIndex == m_shownKobitIndex) {
+        return;
+    }
+    if (m_lumexBuddy) {
+        m_lumexBuddy->StopEmote();
+    }
+    ShowKobitModel(character);
+}
+
+void TeskGame::ShowKobitModel(Player* character)
+{
+    m_shownKobitIndex = character->m_kobitIndex;
+    if (m_lumexBuddy) {
+        m_lumexBuddy->SetFromRecord(character->m_kobitIndex);
+        m_lumexBuddy->SetEquipmentFromPlayer(character);
+    }
+}
+
+void TeskGame::OpenMultiplayerLobby()
+{
+    m_frontEndMode = FRONT_END_MODE__MULTIPLAYER_LOBBY;
+    SetMultiplayerLobbyPanelVisible(true);
+    SetMainMenuPanelVisible(false, false);
+    m_draftArena = false;
+    m_extremeArena = false;
+    RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+
+    m_matchStarted = false;
+    m_multiplayerMatch = false;
+    m_matchmaking = false;
+    m_matchFound = false;
+    m_secondTeam = false;
+    m_cancelMatchmakingDelay = 20.0f;
+    m_turnTimeLeft = 45.0f;
+    m_turnTimeReset = 45.0f;
+    m_placementTimeLeft = 60.0f;
+    m_placementTimeReset = 60.0f;
+    m_battleTimersEnabled = true;
+    m_opponentLoadingProgress = 0.0f;
+    m_matchLoadTotal = 0;
+    m_matchLoading = false;
+    m_loadingCompleteSent = false;
+    m_opponentLeft = false;
+    m_matchEnded = false;
+
+    CheckGameVersion();
 }

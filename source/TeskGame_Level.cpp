@@ -222,8 +222,8 @@ void TeskGame::LoadLevel()
                 member->ResetForBattle();
             }
         } else if (m_gameState == GAME_STATE__EXPLORATION) {
-            if (m_selectedCharacterIndex >= 0 && m_selectedCharacterIndex < static_cast<int>(roster.size())) {
-                Player* explorer = roster[m_selectedCharacterIndex];
+            if (m_selectedRosterIndex >= 0 && m_selectedRosterIndex < static_cast<int>(roster.size())) {
+                Player* explorer = roster[m_selectedRosterIndex];
                 PlaceCharacter(*explorer, glm::vec3(12.0f, h, 12.0f), glm::vec3(0.0f, 0.0f, 1.0f));
                 explorer->ResetForBattle();
                 characters.m_characters.push_back(explorer);
@@ -269,9 +269,9 @@ void TeskGame::LoadLevel()
     if (m_characterManager) {
         CharacterManager& characters = *m_characterManager;
         if (m_gameState == GAME_STATE__EXPLORATION) {
-            const bool inRoster = m_selectedCharacterIndex >= 0 &&
-                                  m_selectedCharacterIndex < static_cast<int>(characters.m_partyRoster.size());
-            characters.m_currentCharacter = inRoster ? characters.m_partyRoster[m_selectedCharacterIndex] : nullptr;
+            const bool inRoster = m_selectedRosterIndex >= 0 &&
+                                  m_selectedRosterIndex < static_cast<int>(characters.m_partyRoster.size());
+            characters.m_currentCharacter = inRoster ? characters.m_partyRoster[m_selectedRosterIndex] : nullptr;
         }
         if (characters.m_currentCharacter) {
             characters.m_currentCharacter->ResetForBattle();

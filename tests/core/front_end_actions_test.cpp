@@ -2,6 +2,7 @@
 // into the main menu, called directly and through the fade update.
 #include "GameWorldFixture.h"
 
+#include "characters/LumexBuddy.h"
 #include "gui/GuiEnums.h"
 #include "platform/MapFolders.h"
 #include "world/Tile.h"
@@ -221,6 +222,8 @@ TEST_F(FrontEndActions, ADemoBuildStartsOnlyTheFirstTwoMaps)
 {
     game.m_demoBuild = true;
     game.m_multiplayerMatch = true;
+    game.m_secondTeam = true;
+    game.m_mapFilesEnabled = false;
     game.m_listScrollOffset = 0;
     game.m_mapName = "before";
     for (int row : {2, 0}) {
@@ -232,5 +235,126 @@ TEST_F(FrontEndActions, ADemoBuildStartsOnlyTheFirstTwoMaps)
         EXPECT_EQ(game.m_mapName, GetMapFolderName(row));
         EXPECT_EQ(game.m_mapSelectorFade.visible, row >= 2); // a started map hides the selector
         EXPECT_EQ(game.m_multiplayerMatch, row >= 2);
+        EXPECT_EQ(game.m_secondTeam, row >= 2); // a started map plays on the first side
+        EXPECT_EQ(game.m_mapFilesEnabled, row < 2);
     }
+    EXPECT_TRUE(game.m_directStart); // every zone loads the chosen map
+}
+
+TEST_F(FrontEndActions, TheKobitSelectorShowsTheFirstKobitAndClosesOnlyOnceFadedIn)
+{
+    game.CreateViewerModel();
+    AddRosterMember("first")->m_kobitIndex = 17;
+    AddRosterMember("second")->m_kobitIndex = 42;
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_selectedRosterIndex = 1;
+    game.m_listScrollOffset = 3;
+    game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    game.SetMainMenuPanelVisible(true, false);
+
+    game.OpenKobitSelector();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__KOBIT_SELECTOR);
+    EXPECT_EQ(game.m_gameState, GAME_STATE__NO_STATE);
+    EXPECT_EQ(game.m_selectedRosterIndex, 0);
+    EXPECT_EQ(game.m_shownKobitIndex, 17);
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+    EXPECT_TRUE(PageOpen(GUI_PAGE__KOBIT_SELECTOR));
+    EXPECT_FALSE(game.m_mainMenuFade.visible);
+    EXPECT_TRUE(game.m_kobitSelectorFade.visible);
+    EXPECT_FLOAT_EQ(game.m_kobitSelectorFade.delay, 0.65f);
+    // The character display's light and the front-end camera.
+    EXPECT_EQ(light.position, glm::vec3(-48.0f, 33.0f, 24.0f));
+    EXPECT_EQ(light.ambient, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(light.linear, 0.2f);
+    EXPECT_EQ(game.m_lightFocus, glm::vec3(1.2f, game.m_tileManager->m_baseTileHeight, 1.2f));
+    EXPECT_EQ(game.m_currentLightOffset, light.position - game.m_lightFocus);
+    EXPECT_EQ(game.m_camera->m_position, glm::vec3(26.0f, 9.0f, 12.0f));
+
+    // 0.65 s delay, then 0.5 s fade-in: a close before the end is ignored.
+    for (int frames : {20, 25}) {
+        Frames(frames);
+        game.CloseKobitSelector();
+        EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__KOBIT_SELECTOR);
+    }
+    Frames(3);
+    game.CloseKobitSelector();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU);
+    EXPECT_FALSE(game.m_kobitSelectorFade.visible);
+    EXPECT_TRUE(game.m_mainMenuFade.visible);
+    EXPECT_FLOAT_EQ(game.m_mainMenuFade.delay, 0.65f);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAIN_MENU));
+    EXPECT_EQ(game.m_listScrollOffset, 0);
+    game.DestroyViewerModel();
+}
+
+TEST_F(FrontEndActions, MovingTheSelectorCursorOntoTheShownKobitKeepsTheModel)
+{
+    game.CreateViewerModel();
+    LumexBuddy& model = *game.m_lumexBuddy;
+    AddRosterMember("first")->m_kobitIndex = 17;
+    AddRosterMember("second")->m_kobitIndex = 17; // another copy of the shown Kobit
+    AddRosterMember("third")->m_kobitIndex = 42;
+    game.m_shownKobitIndex = 17;
+    game.m_listScrollOffset = 1;
+    const struct {
+        int cursor;
+        int selected;
+        bool reloaded;
+    } cases[] = {{0, 1, false}, {-1, 0, false}, {1, 2, true}, {2, 3, false}, {-3, -2, false}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.cursor);
+        model.m_waveActive = true; // a running emote and a faded model stay unless it is rebuilt
+        model.m_alpha = 0.5f;
+        const int shownBefore = game.m_shownKobitIndex;
+        game.m_menuCursor = t.cursor;
+        game.UpdateKobitSelectorPreview();
+        EXPECT_EQ(game.m_selectedRosterIndex, t.selected);
+        EXPECT_EQ(game.m_shownKobitIndex, t.reloaded ? 42 : shownBefore);
+        EXPECT_EQ(model.m_waveActive, !t.reloaded);
+        EXPECT_EQ(model.m_alpha, t.reloaded ? 1.0f : 0.5f);
+    }
+    game.DestroyViewerModel();
+}
+
+TEST_F(FrontEndActions, TheLobbyOpensWithTheMatchStateResetAndChecksTheVersion)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_backendUrl = "http://127.0.0.1:1"; // nothing listens: the check fails at once
+    game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    game.SetMainMenuPanelVisible(true, false);
+    bool* flags[] = {&game.m_matchStarted,  &game.m_multiplayerMatch, &game.m_matchmaking,
+                     &game.m_matchFound,    &game.m_secondTeam,       &game.m_draftArena,
+                     &game.m_extremeArena,  &game.m_matchLoading,     &game.m_loadingCompleteSent,
+                     &game.m_opponentLeft,  &game.m_matchEnded};
+    for (bool* flag : flags) {
+        *flag = true;
+    }
+    game.m_battleTimersEnabled = false;
+    game.m_cancelMatchmakingDelay = 3.0f;
+    game.m_turnTimeLeft = game.m_turnTimeReset = 12.0f;
+    game.m_placementTimeLeft = game.m_placementTimeReset = 7.0f;
+    game.m_matchLoadTotal = 4;
+    game.m_opponentLoadingProgress = 0.5f;
+
+    testing::internal::CaptureStdout();
+    game.OpenMultiplayerLobby();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MULTIPLAYER_LOBBY);
+    EXPECT_TRUE(game.m_lobbyFade.visible);
+    EXPECT_FALSE(game.m_mainMenuFade.visible);
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+    for (size_t i = 0; i < std::size(flags); ++i) {
+        EXPECT_FALSE(*flags[i]) << "flag " << i;
+    }
+    EXPECT_TRUE(game.m_battleTimersEnabled);
+    EXPECT_FLOAT_EQ(game.m_cancelMatchmakingDelay, 20.0f);
+    EXPECT_FLOAT_EQ(game.m_turnTimeLeft, 45.0f);
+    EXPECT_FLOAT_EQ(game.m_turnTimeReset, 45.0f);
+    EXPECT_FLOAT_EQ(game.m_placementTimeLeft, 60.0f);
+    EXPECT_FLOAT_EQ(game.m_placementTimeReset, 60.0f);
+    EXPECT_EQ(game.m_matchLoadTotal, 0);
+    EXPECT_EQ(game.m_opponentLoadingProgress, 0.0f);
+    EXPECT_FALSE(game.m_versionResponse.IsEmpty()); // the version check is under way
 }

@@ -203,7 +203,7 @@ TEST_F(LevelLoading, ExplorationBringsTheThreeZoneCharacters)
 {
     Player* explorer = AddRosterMember("explorer");
     game.m_gameState = GAME_STATE__EXPLORATION;
-    game.m_selectedCharacterIndex = 0;
+    game.m_selectedRosterIndex = 0;
     testing::internal::CaptureStdout();
     game.LoadLevel();
     game.CreateEmptyMap(true);

@@ -3,6 +3,9 @@
 #include "GameWorldFixture.h"
 
 #include "AudioManager/SoundEventEnums.h"
+#include "gui/GuiEnums.h"
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
 #include "party/ActionQueue.h"
 #include "skills/Skill.h"
 #include "skills/SkillCategory.h"
@@ -10,6 +13,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 using gametest::GameWorldFixture;
@@ -62,6 +67,7 @@ struct MenuActions : GameWorldFixture {
         if (current && cell) {
             current->m_tile = cell;
             current->m_position = cell->position;
+            current->m_currentNode = 3 + 3 * tiles.m_gridTilesX;
         }
         return current;
     }
@@ -198,4 +204,263 @@ TEST_F(MenuActions, APetIsEquippedOnlyWithAFreeCopy)
     testing::internal::CaptureStdout();
     game.PartyRosterPetSelect();
     EXPECT_NE(testing::internal::GetCapturedStdout().find("companion pet  because"), std::string::npos);
+}
+
+namespace {
+
+struct BattleMenus : MenuActions {
+    bool PageOpen(int page) const
+    {
+        const auto& pages = game.m_openGuiPages;
+        return std::find(pages.begin(), pages.end(), page) != pages.end();
+    }
+
+    // The turn menu as the battle shows it: the menu with its page and the two character panels.
+    void TurnMenuShown()
+    {
+        game.SetTurnMenuPanelVisible(true);
+        game.SetTargetCharacterPanelVisible(true);
+        game.SetActiveCharacterPanelVisible(true);
+        game.BuildGuiPage(GUI_PAGE__TURN_MENU);
+        game.m_turnState = TURN_STATE__MENU_SELECT;
+    }
+
+    bool TurnGroupHidden() const
+    {
+        return !game.m_turnMenuFade.visible && !game.m_targetCharacterFade.visible &&
+               !game.m_activeCharacterFade.visible && !game.m_equipMenuFade.visible;
+    }
+};
+
+} // namespace
+
+TEST_F(BattleMenus, ActionLeadsToTheSkillListsThatExist)
+{
+    Player* c = InBattle();
+    ASSERT_NE(c, nullptr);
+    TurnMenuShown();
+    game.TurnMenuAction();
+    EXPECT_TRUE(game.m_actionMenuFade.visible);
+    EXPECT_TRUE(game.m_tooltipFade.visible);
+    EXPECT_TRUE(game.m_turnMenuFade.visible); // it stays under the action menu
+    EXPECT_FALSE(PageOpen(GUI_PAGE__TURN_MENU));
+    EXPECT_TRUE(PageOpen(GUI_PAGE__ACTION_MENU));
+
+    // No secondary category: nothing at all happens.
+    c->SetSecondarySkillCategory("---");
+    game.m_menuCursor = 3;
+    game.ActionMenuSkill2();
+    EXPECT_FALSE(game.m_skillMenuFade.visible);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__ACTION_MENU));
+    EXPECT_EQ(game.m_menuCursor, 3);
+
+    game.ActionMenuSkillSpecial();
+    EXPECT_TRUE(game.m_skillMenuFade.visible);
+    EXPECT_FALSE(game.m_tooltipFade.visible);
+    EXPECT_TRUE(game.m_actionMenuFade.visible);
+    EXPECT_EQ(game.m_skillMenuCategory, 2);
+    EXPECT_EQ(game.m_menuCursor, 0);
+    EXPECT_FALSE(PageOpen(GUI_PAGE__ACTION_MENU));
+    EXPECT_TRUE(PageOpen(GUI_PAGE__SKILL_MENU));
+}
+
+TEST_F(BattleMenus, MoveWaitAndAttackLeaveTheTurnMenuForTheirTurnState)
+{
+    Player* c = InBattle();
+    ASSERT_NE(c, nullptr);
+    TileManager& tiles = *game.m_tileManager;
+
+    TurnMenuShown();
+    c->m_progress.m_movement = 3;
+    tiles.BuildMovementGraph();
+    game.TurnMenuMove();
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MOVEMENT);
+    EXPECT_FALSE(tiles.m_movementTiles.empty());
+    EXPECT_TRUE(TurnGroupHidden());
+    EXPECT_FALSE(PageOpen(GUI_PAGE__TURN_MENU));
+
+    TurnMenuShown();
+    tiles.m_attackTiles.push_back(tiles.GetCursorTile());
+    c->m_directionHighlightOn = false;
+    game.TurnMenuWait();
+    EXPECT_EQ(game.m_turnState, TURN_STATE__SET_DIRECTION);
+    EXPECT_TRUE(tiles.m_movementTiles.empty());
+    EXPECT_TRUE(tiles.m_attackTiles.empty());
+    EXPECT_TRUE(c->m_directionHighlightOn);
+    EXPECT_TRUE(TurnGroupHidden());
+    EXPECT_FALSE(PageOpen(GUI_PAGE__TURN_MENU));
+
+    TurnMenuShown();
+    game.TurnMenuAction();
+    c->m_selectedSkill = GiveSpecialSkill(c, 0.0f, 0);
+    game.m_skillMenuCategory = 2;
+    game.ActionMenuAttack();
+    EXPECT_EQ(c->m_selectedSkill, nullptr); // the weapon's own attack
+    EXPECT_FALSE(tiles.m_attackTiles.empty());
+    EXPECT_EQ(game.m_turnState, TURN_STATE__ATTACK);
+    EXPECT_EQ(game.m_skillMenuCategory, -1);
+    EXPECT_FALSE(game.m_actionMenuFade.visible);
+    EXPECT_TRUE(TurnGroupHidden());
+    EXPECT_FALSE(PageOpen(GUI_PAGE__ACTION_MENU));
+}
+
+TEST_F(BattleMenus, DefendReturnsToTheTurnMenuOnlyWhileTheCharacterCanMove)
+{
+    Player* c = InBattle();
+    ASSERT_NE(c, nullptr);
+    const struct {
+        bool canMove;
+        bool releaseRules;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << "canMove " << t.canMove << " release " << t.releaseRules);
+        TurnMenuShown();
+        game.TurnMenuAction();
+        game.m_releaseRules = t.releaseRules;
+        c->m_canMove = t.canMove;
+        c->m_canAct = true;
+        c->m_canEquip = true;
+        c->m_defending = false;
+        c->m_directionHighlightOn = false;
+        c->m_selectedSkill = GiveSpecialSkill(c, 0.0f, 0);
+        game.ActionMenuDefend();
+        EXPECT_EQ(c->m_selectedSkill, nullptr);
+        EXPECT_TRUE(c->m_defending);
+        EXPECT_EQ(c->CanAct(), !t.releaseRules);
+        EXPECT_EQ(c->CanEquip(), !t.releaseRules);
+        EXPECT_FALSE(game.m_actionMenuFade.visible);
+        EXPECT_FALSE(PageOpen(GUI_PAGE__ACTION_MENU));
+        EXPECT_EQ(game.m_turnState, t.canMove ? TURN_STATE__MENU_SELECT : TURN_STATE__SET_DIRECTION);
+        EXPECT_EQ(game.m_turnMenuFade.visible, t.canMove);
+        EXPECT_EQ(PageOpen(GUI_PAGE__TURN_MENU), t.canMove);
+        EXPECT_EQ(game.m_activeCharacterFade.visible, t.canMove);
+        EXPECT_EQ(c->m_directionHighlightOn, !t.canMove);
+        game.RemoveGuiPage(GUI_PAGE__TURN_MENU);
+    }
+}
+
+TEST_F(BattleMenus, TheSlotRowChoosesTheSlotAndItsListKind)
+{
+    const struct {
+        int row;
+        int slot;
+        int kind;
+    } cases[] = {{0, 0, 0}, {1, 1, 14}, {2, 2, 17}, {6, 6, 17}, {7, 6, 17}, {-1, 6, 17}};
+    game.m_gameMode = GAME_MODE__GAME;
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.row);
+        game.SetEquipMenuPanelVisible(true);
+        game.BuildGuiPage(GUI_PAGE__EQUIPMENT_MENU);
+        game.m_menuCursor = t.row;
+        game.m_listTab = 2;
+        game.EquipmentSelectSlot();
+        EXPECT_EQ(game.m_selectedEquipSlot, t.slot); // rows past the slots leave the last choice
+        EXPECT_EQ(game.m_equipListKind, t.kind);
+        EXPECT_EQ(game.m_savedMenuCursor, t.row);
+        EXPECT_EQ(game.m_listTab, 0);
+        EXPECT_TRUE(game.m_equipChangeFade.visible);
+        EXPECT_FALSE(PageOpen(GUI_PAGE__EQUIPMENT_MENU));
+        EXPECT_TRUE(PageOpen(GUI_PAGE__EQUIPMENT_CHANGE_MENU));
+        game.RemoveGuiPage(GUI_PAGE__EQUIPMENT_CHANGE_MENU);
+    }
+}
+
+TEST_F(BattleMenus, TheChangeListEquipsItsRowOrUnequipsOnTheRowWithoutAnItem)
+{
+    ItemManager& items = *game.m_itemManager;
+    items.ClearInventory();
+    items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
+                                 "TEST_CAP", "", 0, 0.0f);
+    Equipment* cap = items.AddToInventory("TEST_CAP", 1);
+    ASSERT_NE(cap, nullptr);
+    Player* current = InBattle();
+    ASSERT_NE(current, nullptr);
+    Player* rosterCharacter = AddRosterMember("roster");
+
+    const struct {
+        int mode;
+        Player* character;
+        int slotMenuPage;
+        int changePage;
+    } modes[] = {{GAME_MODE__GAME, current, GUI_PAGE__EQUIPMENT_MENU, GUI_PAGE__EQUIPMENT_CHANGE_MENU},
+                 {GAME_MODE__PARTY_ROSTER, rosterCharacter, GUI_PAGE__PARTY_ROSTER_EQUIP_MENU,
+                  GUI_PAGE__PARTY_ROSTER_EQUIP_CHANGE}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        game.m_gameMode = m.mode;
+        game.m_rosterCharacter = rosterCharacter;
+        game.m_releaseRules = true;
+        m.character->m_canAct = true;
+        // Row 0 of the head list holds the cap; row 1 is the unequip row.
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            game.SetEquipMenuPanelVisible(true);
+            game.BuildGuiPage(m.slotMenuPage);
+            game.m_menuCursor = EQUIPMENT_TYPE__EQUIP_HEAD;
+            game.EquipmentSelectSlot();
+            EXPECT_TRUE(PageOpen(m.changePage));
+            game.m_menuCursor = row;
+            sounds.events.clear();
+            game.EquipmentChangeSelectEquipment();
+            EXPECT_EQ(m.character->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD], row == 0 ? cap : nullptr);
+            ASSERT_EQ(SoundsOfType(SOUND_EVENT_TYPE__EQUIPMENT), 1);
+            const SoundEventEquipment& part = sounds.events.back().equipment;
+            EXPECT_EQ(part.equipmentType, EQUIPMENT_TYPE__EQUIP_HEAD);
+            EXPECT_EQ(part.modificationType, row == 0 ? 1 : 2);
+            EXPECT_EQ(part.weaponClass, WEAPON_CLASS__ARMOR);
+            EXPECT_EQ(part.armorClass, ARMOR_CLASS__ANY); // the unequip names the item taken off
+            EXPECT_FALSE(m.character->CanAct());
+            EXPECT_EQ(game.m_menuCursor, EQUIPMENT_TYPE__EQUIP_HEAD); // back on the slot's row
+            EXPECT_FALSE(game.m_equipChangeFade.visible);
+            EXPECT_FALSE(PageOpen(m.changePage));
+            EXPECT_TRUE(PageOpen(m.slotMenuPage));
+        }
+    }
+
+    // A weapon tab the class doesn't have lists nothing: the row unequips the hand.
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_menuCursor = EQUIPMENT_TYPE__WEAPON_LEFT;
+    game.EquipmentSelectSlot();
+    game.m_listTab = 9;
+    game.m_menuCursor = 0;
+    EXPECT_EQ(game.GetEquipmentChangeItem(*current, 0), nullptr);
+    sounds.events.clear();
+    game.EquipmentChangeSelectEquipment();
+    EXPECT_EQ(sounds.events.back().equipment.modificationType, 2);
+}
+
+TEST_F(BattleMenus, QuittingHidesTheBattlePanelsAndStopsOnlyAMatchConnection)
+{
+    for (bool match : {false, true}) {
+        SCOPED_TRACE(match);
+        game.m_multiplayerMatch = match;
+        game.m_paused = true;
+        game.m_battleQuit = false;
+        game.m_matchEnded = false;
+        PanelFade* shown[] = {&game.m_mainMenuFade,       &game.m_targetCharacterFade, &game.m_turnMenuFade,
+                              &game.m_activeCharacterFade, &game.m_actionMenuFade,      &game.m_skillMenuFade,
+                              &game.m_popupFade,           &game.m_actionBannerFade,    &game.m_pauseMenuFade,
+                              &game.m_equipMenuFade,       &game.m_equipChangeFade,     &game.m_targetPreviewFade,
+                              &game.m_placementFade,       &game.m_tooltipFade};
+        for (PanelFade* fade : shown) {
+            SetPanelFade(*fade, true, 0.25f);
+        }
+        game.m_popupSpellTarget = false;
+        game.m_popupPurchase = true;
+        game.m_messageHandler.m_running = true; // a connection whose threads have ended
+        testing::internal::CaptureStdout();
+        game.PauseMenuQuit();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(game.m_battleQuit);
+        EXPECT_FALSE(game.m_paused);
+        EXPECT_TRUE(game.m_matchEnded);
+        for (size_t i = 0; i < std::size(shown); ++i) {
+            EXPECT_FALSE(shown[i]->visible) << "panel " << i;
+        }
+        EXPECT_FLOAT_EQ(game.m_mainMenuFade.duration, 0.5f);
+        EXPECT_FLOAT_EQ(game.m_placementFade.duration, 0.5f);
+        EXPECT_TRUE(game.m_popupSpellTarget);
+        EXPECT_FALSE(game.m_popupPurchase);
+        EXPECT_EQ(game.m_messageHandler.m_running.load(), !match);
+    }
 }
