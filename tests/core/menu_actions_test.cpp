@@ -1,8 +1,10 @@
 // Battle menu and party roster actions: placement changes and their repeat lock, the skill menu's
-// choice (MP, locked skills, the charge preview) and the pet pick.
+// choice (MP, locked skills, the charge preview), the turn, action and equipment menus, quitting from
+// the pause menu, the roster entries, the class change and the pet pick.
 #include "GameWorldFixture.h"
 
 #include "AudioManager/SoundEventEnums.h"
+#include "characters/CharacterEnums.h"
 #include "gui/GuiEnums.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
@@ -462,5 +464,96 @@ TEST_F(BattleMenus, QuittingHidesTheBattlePanelsAndStopsOnlyAMatchConnection)
         EXPECT_TRUE(game.m_popupSpellTarget);
         EXPECT_FALSE(game.m_popupPurchase);
         EXPECT_EQ(game.m_messageHandler.m_running.load(), !match);
+    }
+}
+
+TEST_F(BattleMenus, RosterEntriesOpenTheirPanelsWhereTheirListsStart)
+{
+    game.m_gameMode = GAME_MODE__PARTY_ROSTER;
+    game.m_rosterCharacter = AddRosterMember("a");
+    const struct {
+        const char* name;
+        void (TeskGame::*entry)();
+        PanelFade* panel;
+        int row;
+        int offset;
+        int openedPage;
+    } cases[] = {
+        {"equip", &TeskGame::PartyRosterEquip, &game.m_equipMenuFade, 0, 0, GUI_PAGE__PARTY_ROSTER_EQUIP_MENU},
+        {"class", &TeskGame::PartyRosterClass, &game.m_rosterClassFade, 0, 0, GUI_PAGE__NONE},
+        {"skills", &TeskGame::PartyRosterSkills, &game.m_rosterSkillsFade, 1, 4, GUI_PAGE__NONE},
+        {"abilities", &TeskGame::PartyRosterAbilities, &game.m_rosterAbilitiesFade, 0, 0, GUI_PAGE__NONE},
+        {"pets", &TeskGame::PartyRosterPets, &game.m_petsFade, 0, 0, GUI_PAGE__PARTY_ROSTER_PET_SELECT},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        game.BuildGuiPage(GUI_PAGE__PARTY_ROSTER_MENU);
+        game.m_menuCursor = 3;
+        game.m_menuColumn = 2;
+        game.m_listScrollOffset = 4;
+        (game.*t.entry)();
+        EXPECT_TRUE(t.panel->visible);
+        EXPECT_FLOAT_EQ(t.panel->duration, 0.25f);
+        EXPECT_EQ(game.m_menuCursor, t.row);
+        EXPECT_EQ(game.m_listScrollOffset, t.offset); // SKILLS keeps the list where it was
+        EXPECT_FALSE(PageOpen(GUI_PAGE__PARTY_ROSTER_MENU));
+        if (t.openedPage != GUI_PAGE__NONE) {
+            EXPECT_TRUE(PageOpen(t.openedPage));
+        }
+    }
+    EXPECT_EQ(game.m_menuColumn, 0); // the pets grid starts in its first column
+}
+
+TEST_F(BattleMenus, DismissAsksOnceAndAnotherDismissOnlyRehighlightsTheFirstAnswer)
+{
+    game.m_gameMode = GAME_MODE__PARTY_ROSTER;
+    game.m_rosterCharacter = AddRosterMember("a");
+    game.m_popupSpellTarget = true;
+    game.m_popupPurchase = true;
+    game.BuildGuiPage(GUI_PAGE__PARTY_ROSTER_MENU);
+    game.PartyRosterDismiss();
+    EXPECT_TRUE(game.m_popupFade.visible);
+    EXPECT_FALSE(game.m_popupSpellTarget);
+    EXPECT_FALSE(game.m_popupPurchase);
+    EXPECT_EQ(game.m_popupChoice, 1);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__POPUP));
+    EXPECT_FALSE(PageOpen(GUI_PAGE__PARTY_ROSTER_MENU));
+
+    // Already asking: the modes and the fade stay, the page is rebuilt and the first answer lit.
+    game.m_popupChoice = 0;
+    game.m_popupPurchase = true;
+    game.m_popupFade.timer = 0.2f;
+    game.PartyRosterDismiss();
+    EXPECT_TRUE(game.m_popupPurchase);
+    EXPECT_FLOAT_EQ(game.m_popupFade.timer, 0.2f);
+    EXPECT_EQ(game.m_popupChoice, 1);
+    EXPECT_EQ(std::count(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__POPUP), 1);
+}
+
+TEST_F(BattleMenus, AConfirmedClassChangeAppliesTheClassToTheMenusCharacter)
+{
+    Player* current = InBattle();
+    ASSERT_NE(current, nullptr);
+    Player* rosterCharacter = AddRosterMember("roster");
+    const struct {
+        int mode;
+        Player* character;
+        int target;
+    } cases[] = {{GAME_MODE__PARTY_ROSTER, rosterCharacter, CHARACTER_CLASS__BLACK_MAGE},
+                 {GAME_MODE__GAME, current, CHARACTER_CLASS__KNIGHT}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.mode);
+        game.m_gameMode = t.mode;
+        game.m_rosterCharacter = rosterCharacter;
+        t.character->m_kobitIndex = 311;
+        t.character->m_baseClass = CHARACTER_CLASS__SQUIRE;
+        game.m_classChangeTarget = t.target;
+        testing::internal::CaptureStdout();
+        game.ConfirmClassChange();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "INFO: Changing class for Kobit #311 from class : 0 to : " + std::to_string(t.target) + "\n");
+        EXPECT_EQ(t.character->GetClass(), t.target);
+        EXPECT_EQ(t.character->GetAllowedArmorClass(),
+                  game.m_characterManager->m_classArmorClass[t.target]); // the class's rules apply
     }
 }
