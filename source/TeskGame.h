@@ -31,7 +31,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <rapidjson/fwd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -357,6 +359,10 @@ public:
     void RemoveGuiPage(int page);
     // Marks the page built (once) and lays out its elements for the current window size.
     void BuildGuiPage(int page);
+    // The page layouts (TeskGame_GuiLayouts*.cpp): register one page's buttons and sliders; pages of
+    // the other half are left alone.
+    void LayOutFrontEndPage(int page);
+    void LayOutBattlePage(int page);
     void UpdateGuiHover();
     void UpdateGuiSliders();
     bool IsCursorOverGuiElement();
@@ -418,6 +424,16 @@ public:
     bool m_leftMouseHeld = false;
     bool m_cameraDragActive = false;
     float m_lumexBalance = 0.0f;
+
+    // What the online pages are laid out from; the replies that fill them come with the online actions.
+    int m_recruitOptionCount = 0;                                   // recruits of the last recruits reply
+    bool m_hasTimeout = false;                                      // locked out of multiplayer matches
+    bool m_transactionsOpen = false;                                // the wallet shows its transaction list
+    std::shared_ptr<rapidjson::Document> m_transactionsDocument;    // the last balance reply, whole
+    int m_transactionsPage = 0;                                     // from 0
+    int m_transactionsPerPage = 8;
+    std::shared_ptr<rapidjson::Document> m_battleHistory;           // the newest battle-history page
+    std::atomic<int> m_battleHistoryPage {0};                       // from 0; the fetch thread reads it
 
     // Menus and lists.
     int m_menuCursor = 0;

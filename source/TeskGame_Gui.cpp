@@ -301,13 +301,12 @@ void TeskGame::RemoveGuiPage(int page)
 
 void TeskGame::BuildGuiPage(int page)
 {
-    if (page <= GUI_PAGE__NONE || page >= kGuiPageCount) {
-        return;
-    }
+    // Any id is recorded; only the pages with a layout register something.
     if (std::find(m_openGuiPages.begin(), m_openGuiPages.end(), page) == m_openGuiPages.end()) {
         m_openGuiPages.push_back(page);
     }
-    // The page's buttons and sliders are laid out here from the window size as the page layouts land.
+    LayOutFrontEndPage(page);
+    LayOutBattlePage(page);
 }
 
 void TeskGame::UpdateGuiHover()

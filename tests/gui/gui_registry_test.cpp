@@ -103,28 +103,32 @@ TEST_F(GuiRegistry, DisabledButtonsCountAsGuiButDisabledSlidersDoNot)
 
 TEST_F(GuiRegistry, RemovingAPageKeepsTheOthersInOrder)
 {
-    AddButton("A1", 0, 0, 1, 1, -1, GUI_PAGE__MAIN_MENU);
-    AddButton("P1", 0, 0, 1, 1, -1, GUI_PAGE__POPUP);
-    AddButton("A2", 0, 0, 1, 1, -1, GUI_PAGE__MAIN_MENU);
-    AddButton("L1", 0, 0, 1, 1, -1, GUI_PAGE__LOGIN);
-    game.AddGuiSlider("S1", 0, 0, 1, 1, -1, GUI_PAGE__POPUP, GUI_SLIDER_ID__LUMEX_CLAIM);
-    game.AddGuiSlider("S2", 0, 0, 1, 1, -1, GUI_PAGE__LOGIN, GUI_SLIDER_ID__LUMEX_CLAIM);
-    for (int page : {GUI_PAGE__MAIN_MENU, GUI_PAGE__POPUP, GUI_PAGE__LOGIN, GUI_PAGE__POPUP}) {
+    // Pages without a layout of their own: only the buttons added here stand on them.
+    constexpr int kPageA = GUI_PAGE__OPTIONS_MENU_CONTROLS;
+    constexpr int kPageP = GUI_PAGE__PARTY_ROSTER_SCREEN;
+    constexpr int kPageL = 40;
+    AddButton("A1", 0, 0, 1, 1, -1, kPageA);
+    AddButton("P1", 0, 0, 1, 1, -1, kPageP);
+    AddButton("A2", 0, 0, 1, 1, -1, kPageA);
+    AddButton("L1", 0, 0, 1, 1, -1, kPageL);
+    game.AddGuiSlider("S1", 0, 0, 1, 1, -1, kPageP, GUI_SLIDER_ID__LUMEX_CLAIM);
+    game.AddGuiSlider("S2", 0, 0, 1, 1, -1, kPageL, GUI_SLIDER_ID__LUMEX_CLAIM);
+    for (int page : {kPageA, kPageP, kPageL, kPageP}) {
         game.BuildGuiPage(page); // a page is listed once
     }
-    EXPECT_EQ(game.m_openGuiPages, (std::vector<int> {GUI_PAGE__MAIN_MENU, GUI_PAGE__POPUP, GUI_PAGE__LOGIN}));
+    EXPECT_EQ(game.m_openGuiPages, (std::vector<int> {kPageA, kPageP, kPageL}));
 
     game.RemoveGuiPage(GUI_PAGE__INVENTORY); // not open: nothing changes
     EXPECT_EQ(game.m_buttons.size(), 4u);
     EXPECT_EQ(game.m_openGuiPages.size(), 3u);
 
-    game.RemoveGuiPage(GUI_PAGE__POPUP);
+    game.RemoveGuiPage(kPageP);
     std::vector<std::string> names;
     for (const auto& b : game.m_buttons) names.push_back(b->name);
     EXPECT_EQ(names, (std::vector<std::string> {"A1", "A2", "L1"}));
     ASSERT_EQ(game.m_labels.size(), 1u);
     EXPECT_EQ(game.m_labels[0]->name, "S2");
-    EXPECT_EQ(game.m_openGuiPages, (std::vector<int> {GUI_PAGE__MAIN_MENU, GUI_PAGE__LOGIN}));
+    EXPECT_EQ(game.m_openGuiPages, (std::vector<int> {kPageA, kPageL}));
 
     game.RemoveGuiPage(GUI_PAGE__NONE); // every page (shutdown)
     EXPECT_TRUE(game.m_buttons.empty());
