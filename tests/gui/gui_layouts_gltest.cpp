@@ -119,6 +119,7 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
     int hoverState = -1, pressedState = -1;
     bool menuButtonsGone = false;
     float closeX = 0, closeY = 0, selectorAlpha = 0;
+    int selectorFrames = 0;
     bool finished = false;
 
     testing::internal::CaptureStdout();
@@ -176,6 +177,9 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
             game.Render();
             glReadBuffer(GL_BACK);
             shownHover = WindowPixel(px, py, H);
+            // The pointer's own position reaches the window now and then; the press is made on the button.
+            game.m_windowManager->m_cursorX = px;
+            game.m_windowManager->m_cursorY = py;
             game.OnLeftMousePress();
             pressedState = game.FindGuiButton("TRANSACTION_HISTORY")->state;
             game.Render();
@@ -194,7 +198,9 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
             break;
         }
         case 2:
-            if (frame - selectorFrame >= 52) { // 1.3 s: the 0.65 s delay and the 0.65 s fade
+            // 1.3 s: the 0.65 s delay and the 0.65 s fade (a frame or two more for the delay's remainder).
+            if (frame - selectorFrame >= 52 && (game.m_mapSelectorFade.alpha >= 1.0f || frame - selectorFrame >= 60)) {
+                selectorFrames = frame - selectorFrame;
                 selectorAlpha = game.m_mapSelectorFade.alpha;
                 const GuiButton* b = game.FindGuiButton("MAP_SELECTOR_BACK");
                 if (b) {
@@ -233,6 +239,7 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
 
     EXPECT_TRUE(menuButtonsGone);
     EXPECT_EQ(selectorAlpha, 1.0f);
+    EXPECT_LE(selectorFrames, 54);
     EXPECT_EQ(closeX, 800.0f - 75.0f);
     EXPECT_EQ(closeY, 44.0f);
     EXPECT_TRUE(NearColour(shownClose, close.Rgb(cx, cy), 3))
