@@ -2,6 +2,8 @@
 
 #include "render/PngWriter.h"
 
+#include <stb_image.h>
+
 void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b,
                    unsigned char a)
 {
@@ -13,4 +15,16 @@ void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsig
         pixels[i + 3] = a;
     }
     WritePng(path, pixels, w, h);
+}
+
+Texels LoadTexels(const std::string& path)
+{
+    Texels t;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &t.width, &t.height, &channels, 4);
+    if (pixels) {
+        t.rgba.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * 4);
+        stbi_image_free(pixels);
+    }
+    return t;
 }

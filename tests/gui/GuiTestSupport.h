@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -84,3 +85,18 @@ struct GuiFixture : testing::Test {
 // Writes a w x h RGBA PNG filled with one colour.
 void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b,
                    unsigned char a);
+
+// The RGBA texels of an image file, to compare with what the window shows (empty when unreadable).
+struct Texels {
+    std::vector<unsigned char> rgba;
+    int width = 0;
+    int height = 0;
+
+    std::array<int, 3> At(int x, int y) const
+    {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    int Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+};
+Texels LoadTexels(const std::string& path);

@@ -1,6 +1,7 @@
 // The GUI image set and the GUI render pass in the running game (run under Xvfb): start-up loads the
 // generated set without an error line; in GameMode Game with the pause panel shown, the window shows
 // the pause background over the dimmed scene, and a button under the cursor shows its hover image.
+#include "GuiTestSupport.h"
 #include "TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
@@ -12,7 +13,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -26,30 +26,6 @@ using testsupport::ShowColour;
 using testsupport::WindowPixel;
 
 namespace {
-
-struct Texels {
-    std::vector<unsigned char> rgba;
-    int width = 0;
-    int height = 0;
-
-    std::array<int, 3> At(int x, int y) const
-    {
-        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Texels LoadTexels(const std::string& path)
-{
-    Texels t;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &t.width, &t.height, &channels, 4);
-    if (pixels) {
-        t.rgba.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * 4);
-        stbi_image_free(pixels);
-    }
-    return t;
-}
 
 // The whole program's media fixture, with the generated GUI images and portrait parts linked in.
 struct RunningGui : GameProgramFixture {

@@ -1,6 +1,7 @@
 // The laid-out main menu in the running game (run under Xvfb): once the login panel is gone the
 // main menu is entered and "TRANSACTION_HISTORY" shows its own normal, hover and pressed images at
 // its place; opening the map selector takes the menu's buttons away and its close button shows.
+#include "GuiTestSupport.h"
 #include "TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
@@ -11,7 +12,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
 #include <chrono>
@@ -26,35 +26,6 @@ using testsupport::ShowColour;
 using testsupport::WindowPixel;
 
 namespace {
-
-struct ButtonTexels {
-    std::vector<unsigned char> rgba;
-    int width = 0;
-    int height = 0;
-
-    std::array<int, 4> At(int x, int y) const
-    {
-        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    std::array<int, 3> Rgb(int x, int y) const
-    {
-        const auto p = At(x, y);
-        return {p[0], p[1], p[2]};
-    }
-};
-
-ButtonTexels LoadButtonTexels(const std::string& path)
-{
-    ButtonTexels t;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &t.width, &t.height, &channels, 4);
-    if (pixels) {
-        t.rgba.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * 4);
-        stbi_image_free(pixels);
-    }
-    return t;
-}
 
 bool ColoursApart(const std::array<int, 3>& a, const std::array<int, 3>& b)
 {
@@ -78,10 +49,10 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
 {
     ScopedChdir cd(work.Path());
     // The three state images differ at this texel, which every state draws opaque.
-    const ButtonTexels normal = LoadButtonTexels("media/images/main_menu/lumexs_button_normal.png");
-    const ButtonTexels hover = LoadButtonTexels("media/images/main_menu/lumexs_button_hover.png");
-    const ButtonTexels pressed = LoadButtonTexels("media/images/main_menu/lumexs_button_pressed.png");
-    const ButtonTexels close = LoadButtonTexels("media/images/panel_close_normal.png");
+    const Texels normal = LoadTexels("media/images/main_menu/lumexs_button_normal.png");
+    const Texels hover = LoadTexels("media/images/main_menu/lumexs_button_hover.png");
+    const Texels pressed = LoadTexels("media/images/main_menu/lumexs_button_pressed.png");
+    const Texels close = LoadTexels("media/images/panel_close_normal.png");
     ASSERT_EQ(normal.width, 210);
     ASSERT_EQ(hover.width, 210);
     ASSERT_EQ(pressed.width, 210);
@@ -89,9 +60,9 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
     int tx = -1, ty = -1;
     for (int y = 4; y < 68 && tx < 0; ++y) {
         for (int x = 4; x < 206 && tx < 0; ++x) {
-            if (normal.At(x, y)[3] == 255 && hover.At(x, y)[3] == 255 && pressed.At(x, y)[3] == 255 &&
-                ColoursApart(normal.Rgb(x, y), hover.Rgb(x, y)) && ColoursApart(normal.Rgb(x, y), pressed.Rgb(x, y)) &&
-                ColoursApart(hover.Rgb(x, y), pressed.Rgb(x, y))) {
+            if (normal.Alpha(x, y) == 255 && hover.Alpha(x, y) == 255 && pressed.Alpha(x, y) == 255 &&
+                ColoursApart(normal.At(x, y), hover.At(x, y)) && ColoursApart(normal.At(x, y), pressed.At(x, y)) &&
+                ColoursApart(hover.At(x, y), pressed.At(x, y))) {
                 tx = x;
                 ty = y;
             }
@@ -101,7 +72,7 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
     int cx = -1, cy = -1;
     for (int y = 2; y < 36 && cx < 0; ++y) {
         for (int x = 2; x < 36 && cx < 0; ++x) {
-            if (close.At(x, y)[3] == 255 && ColoursApart(close.Rgb(x, y), {51, 76, 102})) {
+            if (close.Alpha(x, y) == 255 && ColoursApart(close.At(x, y), {51, 76, 102})) {
                 cx = x;
                 cy = y;
             }
@@ -228,24 +199,24 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
     EXPECT_EQ(buttonY, 800.0f - 300.0f);
     EXPECT_EQ(buttonW, 210.0f);
     EXPECT_EQ(buttonH, 72.0f);
-    EXPECT_TRUE(NearColour(shownNormal, normal.Rgb(tx, ty), 3))
-        << ShowColour(shownNormal) << " vs " << ShowColour(normal.Rgb(tx, ty));
+    EXPECT_TRUE(NearColour(shownNormal, normal.At(tx, ty), 3))
+        << ShowColour(shownNormal) << " vs " << ShowColour(normal.At(tx, ty));
     EXPECT_EQ(hoverState, GUI_ELEMENT_STATE__HOVER);
-    EXPECT_TRUE(NearColour(shownHover, hover.Rgb(tx, ty), 3))
-        << ShowColour(shownHover) << " vs " << ShowColour(hover.Rgb(tx, ty));
+    EXPECT_TRUE(NearColour(shownHover, hover.At(tx, ty), 3))
+        << ShowColour(shownHover) << " vs " << ShowColour(hover.At(tx, ty));
     EXPECT_EQ(pressedState, GUI_ELEMENT_STATE__PRESSED);
-    EXPECT_TRUE(NearColour(shownPressed, pressed.Rgb(tx, ty), 3))
-        << ShowColour(shownPressed) << " vs " << ShowColour(pressed.Rgb(tx, ty));
+    EXPECT_TRUE(NearColour(shownPressed, pressed.At(tx, ty), 3))
+        << ShowColour(shownPressed) << " vs " << ShowColour(pressed.At(tx, ty));
 
     EXPECT_TRUE(menuButtonsGone);
     EXPECT_EQ(selectorAlpha, 1.0f);
     EXPECT_LE(selectorFrames, 54);
     EXPECT_EQ(closeX, 800.0f - 75.0f);
     EXPECT_EQ(closeY, 44.0f);
-    EXPECT_TRUE(NearColour(shownClose, close.Rgb(cx, cy), 3))
-        << ShowColour(shownClose) << " vs " << ShowColour(close.Rgb(cx, cy));
+    EXPECT_TRUE(NearColour(shownClose, close.At(cx, cy), 3))
+        << ShowColour(shownClose) << " vs " << ShowColour(close.At(cx, cy));
     // Where the menu's button stood, none of its images shows any more.
-    for (const ButtonTexels* t : {&normal, &hover, &pressed}) {
-        EXPECT_FALSE(NearColour(afterMenu, t->Rgb(tx, ty), 3)) << ShowColour(afterMenu);
+    for (const Texels* t : {&normal, &hover, &pressed}) {
+        EXPECT_FALSE(NearColour(afterMenu, t->At(tx, ty), 3)) << ShowColour(afterMenu);
     }
 }
