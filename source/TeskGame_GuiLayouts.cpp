@@ -57,6 +57,13 @@ void TeskGame::LayOutFrontEndPage(int page)
     const float cx = W * 0.5f;
     const float cy = H * 0.5f;
 
+    // The two selectors' close and scroll buttons: back, then up and down (the code after up's).
+    auto selectorControls = [&](GuiPageLayout& l, const std::string& prefix, int backAction, int upAction) {
+        l.Button(prefix + "BACK", W - 75.0f, 44.0f, 38.0f, 38.0f, m_panelCloseButton, -1, backAction);
+        l.Button(prefix + "SCROLL_UP", W - 52.0f, 98.0f, 38.0f, 38.0f, m_scrollUpButton, -1, upAction);
+        l.Button(prefix + "SCROLL_DOWN", W - 52.0f, 678.0f, 38.0f, 38.0f, m_scrollDownButton, -1, upAction + 1);
+    };
+
     switch (page) {
     case GUI_PAGE__LOGIN: {
         GuiPageLayout l(*this, page, m_loginFade);
@@ -178,12 +185,8 @@ void TeskGame::LayOutFrontEndPage(int page)
     }
     case GUI_PAGE__KOBIT_SELECTOR: {
         GuiPageLayout l(*this, page, m_kobitSelectorFade);
-        l.Button("KOBIT_SELECTOR_BACK", W - 75.0f, 44.0f, 38.0f, 38.0f, m_panelCloseButton, -1,
-                 GUI_BUTTON_ACTION__KOBIT_SELECTOR_GO_BACK_TO_MAIN_MENU);
-        l.Button("KOBIT_SELECTOR_SCROLL_UP", W - 52.0f, 98.0f, 38.0f, 38.0f, m_scrollUpButton, -1,
-                 GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_UP);
-        l.Button("KOBIT_SELECTOR_SCROLL_DOWN", W - 52.0f, 678.0f, 38.0f, 38.0f, m_scrollDownButton, -1,
-                 GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_DOWN);
+        selectorControls(l, "KOBIT_SELECTOR_", GUI_BUTTON_ACTION__KOBIT_SELECTOR_GO_BACK_TO_MAIN_MENU,
+                         GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_UP);
         l.Button("KOBIT_SELECTOR_START", W - 280.0f, 740.0f, 160.0f, 48.0f, m_startButton, -1,
                  GUI_BUTTON_ACTION__KOBIT_SELECTOR_START_GAME);
         const int roster = m_characterManager ? m_characterManager->GetPartyRosterCount() : 0;
@@ -195,12 +198,8 @@ void TeskGame::LayOutFrontEndPage(int page)
     }
     case GUI_PAGE__MAP_SELECTOR: {
         GuiPageLayout l(*this, page, m_mapSelectorFade);
-        l.Button("MAP_SELECTOR_BACK", W - 75.0f, 44.0f, 38.0f, 38.0f, m_panelCloseButton, -1,
-                 GUI_BUTTON_ACTION__MAP_SELECTOR_GO_BACK_TO_MAIN_MENU);
-        l.Button("MAP_SELECTOR_SCROLL_UP", W - 52.0f, 98.0f, 38.0f, 38.0f, m_scrollUpButton, -1,
-                 GUI_BUTTON_ACTION__MAP_SELECTOR_SCROLL_UP);
-        l.Button("MAP_SELECTOR_SCROLL_DOWN", W - 52.0f, 678.0f, 38.0f, 38.0f, m_scrollDownButton, -1,
-                 GUI_BUTTON_ACTION__MAP_SELECTOR_SCROLL_DOWN);
+        selectorControls(l, "MAP_SELECTOR_", GUI_BUTTON_ACTION__MAP_SELECTOR_GO_BACK_TO_MAIN_MENU,
+                         GUI_BUTTON_ACTION__MAP_SELECTOR_SCROLL_UP);
         const int maps = GetMapFolderCount();
         for (int k = 0; k < std::min(maps, kSelectorRows); ++k) {
             l.Button("MAP_SELECTOR_MAP" + std::to_string(k + 1), cx - 300.0f, cy - 298.0f + 125.0f * static_cast<float>(k),

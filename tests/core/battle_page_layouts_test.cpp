@@ -456,4 +456,21 @@ TEST_F(BattlePages, SelectorRowsFollowTheRosterAndTheMapFolders)
     const NameList maps = Names(GUI_PAGE__MAP_SELECTOR);
     EXPECT_EQ(maps.size(), 3u + static_cast<size_t>(std::min(GetMapFolderCount(), 5)));
     EXPECT_EQ(Button("MAP_SELECTOR_BACK").alpha, &game.m_mapSelectorFade.alpha);
+    const struct {
+        const char* name;
+        int action;
+        float x, y;
+    } controls[] = {
+        {"KOBIT_SELECTOR_BACK", GUI_BUTTON_ACTION__KOBIT_SELECTOR_GO_BACK_TO_MAIN_MENU, W - 75, 44},
+        {"KOBIT_SELECTOR_SCROLL_DOWN", GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_DOWN, W - 52, 678},
+        {"MAP_SELECTOR_SCROLL_UP", GUI_BUTTON_ACTION__MAP_SELECTOR_SCROLL_UP, W - 52, 98},
+        {"MAP_SELECTOR_SCROLL_DOWN", GUI_BUTTON_ACTION__MAP_SELECTOR_SCROLL_DOWN, W - 52, 678},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Button(c.name).action, c.action);
+        EXPECT_FLOAT_EQ(Button(c.name).x, c.x);
+        EXPECT_FLOAT_EQ(Button(c.name).y, c.y);
+    }
+    EXPECT_EQ(Button("KOBIT_SELECTOR_SCROLL_UP").imageNormal, game.m_scrollUpButton.normal);
 }
