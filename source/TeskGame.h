@@ -666,6 +666,7 @@ public:
     struct StatusPhase {
         bool applied = false;
         float delay = 0.0f;
+        float timer = 0.0f;   // counts the phase down once its hit reactions have started
     };
     StatusPhase m_poisonPhase;
     StatusPhase m_burnPhase;
@@ -988,6 +989,35 @@ public:
     float m_ownTimePenalty = 0.0f;   // seconds off this side's next turns in a match; each move or action eases it
     // Timers step 7.2: back to the main menu once the closing flyover is over.
     void ReturnToMainMenuAfterBattle();
+
+    // ---- battle turn-state machine (TeskGame_BattleTurn.cpp) ----
+    // Last of the world update: every battle step that advances by time (battle start, the status
+    // phases, the automatic TurnStates, the placement panel, the move into battle, the clocks and HUD).
+    void UpdateBattleTurn(float dt);
+    // What follows a Do Action whose action was carried out: the once-per-turn limits, the item and MP
+    // spent, the attack range cleared and the skill's preview completed.
+    void FinishCarriedOutAction();
+    // What follows the end of a Stop carrier's turn after its own action.
+    void FinishStoppedTurn();
+    bool m_battleStarted = false;          // the first frame of GameState Battle has run
+    bool m_oncePerTurn = true;             // a turn moves once and acts once
+    Player* m_pendingActor = nullptr;      // whose action Do Action or Charged Attack carries out
+    Tile* m_pendingTargetTile = nullptr;   // where that action is aimed
+    Tile* m_moveTargetTile = nullptr;      // where Move to Movement Character walks to
+    bool m_actionInProgress = false;       // an action has been chosen and has not settled yet
+    bool m_stepIssued = false;             // the move was issued, or the action focus was done
+    float m_actionDelayTimer = 0.0f;
+    float m_actionDelay = 0.75f;
+    float m_focusTimer = 0.0f;
+    float m_focusTime = 0.75f;
+    float m_settleTimer = 0.0f;
+    float m_settleTime = 0.45f;
+    float m_cameraReturnTime = 0.25f;
+    float m_actionZoomStep = 5.0f;
+    float m_orbitApplied = 0.0f;           // the part of the action orbit this machine has applied
+    bool m_interactionAction = false;      // the action opens an interactable object next to the actor
+    bool m_placementClockRunning = false;
+    bool m_opponentChargeCompleted = false;   // the server says the opponent's charged skill has run
 
 private:
     void MeasureFrameTime();

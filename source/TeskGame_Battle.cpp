@@ -35,6 +35,10 @@ void TeskGame::MoveCharacterToTile(Player* character, Tile* target, bool& moved)
         return;
     }
     character->m_moving = true;
+    // The follower walks only an active path, and heads for the first step at once (a fresh character
+    // has no earlier arrival that would have asked it to).
+    character->m_pathActive = true;
+    character->m_pathAdvance = true;
     character->SetChargingSpell(false);
     character->SetChargingBow(false);
     character->SetChargingSword(false);

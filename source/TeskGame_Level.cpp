@@ -177,6 +177,8 @@ void TeskGame::ResetBattleState()
     m_battleLost = false;
     m_battleClock = 0.0f;
     m_battleClockRunning = false;
+    m_battleStarted = false;
+    m_placementClockRunning = false;
     m_flyoverQueued = false;
     m_endBattleTimer = 0.0f;
     m_endBattleDelay = 0.0f;

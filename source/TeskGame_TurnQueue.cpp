@@ -111,6 +111,15 @@ void TeskGame::StartChargedAction(QueuedAction& action)
         SetActionBannerPanelVisible(true);
     }
     m_selectedSkill = action.skill;
+    // The turn-state machine carries the action out from a fresh start.
+    m_pendingActor = action.actor;
+    m_pendingTargetTile = action.targetTile ? action.targetTile
+                          : action.followedCharacter ? action.followedCharacter->m_tile
+                                                     : nullptr;
+    m_actionInProgress = true;
+    m_actionDelayTimer = 0.0f;
+    m_focusTimer = 0.0f;
+    m_stepIssued = false;
     SetTurnState(TURN_STATE__CHARGED_ATTACK);
     DimUninvolvedCharacters();
 }

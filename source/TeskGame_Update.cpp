@@ -128,6 +128,7 @@ void TeskGame::Update()
         if (m_floatingTextManager) {
             m_floatingTextManager->Update(m_dt);
         }
+        UpdateBattleTurn(m_dt);
         if (m_lumexBuddy && m_lumexBuddy->m_record) {
             m_lumexBuddy->Update(m_timeScaledDt);
         }

@@ -44,6 +44,7 @@ struct Skill {
     bool m_targetsSelf = false;
     bool m_keepsMovement = false;
     bool m_confirmChargedTarget = false;
+    bool m_staysInMenuAfterCharging = false;   // after queueing it, the turn goes on in the menu
     bool m_targetsTeam0 = false;
     bool m_targetsTeam1 = false;
     bool m_disarmsWeapon = false;

@@ -58,6 +58,7 @@ TEST_F(BattleActions, MoveRefusesWithItsWarningsAndStartsTheWalkOtherwise)
         EXPECT_EQ(Move(r.target, moved), r.warning);
         EXPECT_FALSE(moved);
         EXPECT_FALSE(walker->m_moving);
+        EXPECT_FALSE(walker->m_pathActive);
         EXPECT_FALSE(walker->m_actedThisTurn);
     }
 
@@ -66,6 +67,8 @@ TEST_F(BattleActions, MoveRefusesWithItsWarningsAndStartsTheWalkOtherwise)
     EXPECT_EQ(Move(next, moved), "");
     EXPECT_TRUE(moved);
     EXPECT_TRUE(walker->m_moving);
+    EXPECT_TRUE(walker->m_pathActive);
+    EXPECT_TRUE(walker->m_pathAdvance);
     EXPECT_TRUE(walker->m_actedThisTurn);
     EXPECT_FLOAT_EQ(game.m_ownTimePenalty, 6.0f);
 }

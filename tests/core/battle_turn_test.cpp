@@ -1,0 +1,682 @@
+// The battle turn-state machine: the battle start, the end-of-turn status phases, the automatic turn
+// states, the placement panel, the clocks and HUD, and a short scripted battle.
+#include "GameWorldFixture.h"
+
+#include "characters/CharacterEnums.h"
+#include "gui/GuiEnums.h"
+#include "items/ItemType.h"
+#include "party/ActionQueue.h"
+#include "skills/Skill.h"
+#include "skills/SkillEnums.h"
+#include "world/Tile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using gametest::GameWorldFixture;
+
+namespace {
+
+constexpr float kFrame = 0.025f;
+
+// A character whose collection record names its race, without an attached model.
+class RacedCharacter : public Player {
+public:
+    RacedCharacter(CharacterManager* manager, const std::string& name, int race)
+        : Player(nullptr, manager, "player/warrior", "portrait_2", true, name, 2.5f, -1), m_race(race)
+    {
+    }
+    bool GetCollectionRace(int& race) const override
+    {
+        race = m_race;
+        return m_race >= 0;
+    }
+    int m_race;
+};
+
+struct BattleTurn : GameWorldFixture {
+    Player* hero = nullptr;    // team 0
+    Player* enemy = nullptr;   // team 1, the computer's
+
+    void SetUp() override
+    {
+        GameWorldFixture::SetUp();
+        testing::internal::CaptureStdout();
+        game.CreateEmptyMap(false);
+        testing::internal::GetCapturedStdout();
+        hero = AddCharacter("hero", 0, 1, 1);
+        enemy = AddCharacter("enemy", 1, 4, 4);
+        enemy->m_aiControlled = true;
+        game.m_gameState = GAME_STATE__BATTLE;
+        game.m_battleStarted = true;   // tests of later steps skip the start block
+    }
+
+    Player* AddCharacter(const std::string& name, int team, int x, int y)
+    {
+        Player* p = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", name, team, 0, 0, 2.5f,
+                                                             glm::vec4(1.0f), -1);
+        Place(p, x, y);
+        game.m_characterManager->m_characters.push_back(p);
+        return p;
+    }
+
+    void Place(Player* p, int x, int y)
+    {
+        p->m_currentNode = x + y * game.m_tileManager->m_gridTilesX;
+        p->m_tile = game.m_tileManager->GetGridTile(x, y);
+        p->m_position = p->m_tile ? p->m_tile->position + glm::vec3(0.0f, 0.225f, 0.0f) : glm::vec3(0.0f);
+        p->m_pathTarget = p->m_position;   // standing: the path follower starts from here
+    }
+
+    void Poison(Player* p, int status = STATUS_EFFECT__POISON)
+    {
+        p->AddStatusEffect(status);
+        p->m_statusDelay[status] = 0;
+    }
+
+    // Frames of the machine alone; returns what they printed.
+    std::string Run(int frames)
+    {
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < frames; ++i) {
+            game.UpdateBattleTurn(kFrame);
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // Frames until the state leaves from (at most limit); the frame count it took, or -1.
+    int RunWhile(int from, int limit)
+    {
+        testing::internal::CaptureStdout();
+        int frames = 0;
+        while (game.m_turnState == from && frames < limit) {
+            game.UpdateBattleTurn(kFrame);
+            ++frames;
+        }
+        testing::internal::GetCapturedStdout();
+        return game.m_turnState == from ? -1 : frames;
+    }
+
+    static int Count(const std::string& text, const std::string& part)
+    {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(BattleTurn, TheStartingBlockPrintsOncePerBattleAndBeginsTheCurrentTurn)
+{
+    game.m_battleStarted = false;
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->m_canMove = false;
+    const std::string block = "\n--- STARTING BATTLE! ---\n" + std::string(46, '-') + "\n";
+
+    std::string out = Run(3);
+    EXPECT_EQ(Count(out, block), 1);
+    EXPECT_NE(out.find("Starting player Turn for : hero"), std::string::npos);
+    EXPECT_TRUE(hero->m_canMove);
+
+    // A dialog in between does not start the battle again.
+    game.SetGameState(GAME_STATE__DIALOG);
+    out = Run(2);
+    game.SetGameState(GAME_STATE__BATTLE);
+    out += Run(2);
+    EXPECT_EQ(Count(out, "STARTING BATTLE"), 0);
+
+    // The next level load arms it for the next battle.
+    game.ResetBattleState();
+    game.SetGameState(GAME_STATE__BATTLE);
+    EXPECT_EQ(Count(Run(1), block), 1);
+}
+
+TEST_F(BattleTurn, APoisonPhaseStaggersItsHitsAndHandsTheTurnOn)
+{
+    game.m_characterManager->m_currentCharacter = hero;
+    Poison(hero);
+    Poison(enemy);
+    game.m_characterManager->AdvanceTurn(true, true, true);
+    ASSERT_EQ(game.m_turnState, TURN_STATE__POISON);
+    EXPECT_TRUE(game.m_actionBannerFade.visible);
+
+    // The start delay runs first (0.65 s: 26 frames, a frame more for rounding); nobody is hit yet.
+    EXPECT_EQ(Run(26), "");
+    EXPECT_FALSE(hero->m_pendingResult);
+    std::string out;
+    for (int i = 0; i < 2 && out.empty(); ++i) {
+        out = Run(1);
+    }
+    EXPECT_EQ(out, "DOING POISON DMG FOR CHARACTER: hero\nDOING POISON DMG FOR CHARACTER: enemy\n");
+    const struct {
+        Player* character;
+        float delay;
+    } hits[] = {{hero, 0.0f}, {enemy, 0.35f}};
+    for (const auto& h : hits) {
+        SCOPED_TRACE(h.character->m_nameId);
+        EXPECT_TRUE(h.character->m_pendingResult);
+        EXPECT_FLOAT_EQ(h.character->m_pendingDelay, h.delay);
+        EXPECT_FLOAT_EQ(h.character->m_pendingChange, -20.0f);
+    }
+    EXPECT_FLOAT_EQ(game.m_poisonPhase.timer, 2.2f);
+
+    // 2.2 s of phase: the banner goes 0.25 s before the end, then the turn advances.
+    Run(79);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__POISON);
+    EXPECT_TRUE(game.m_actionBannerFade.visible);
+    Run(2);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__POISON);
+    EXPECT_FALSE(game.m_actionBannerFade.visible);
+    const int rest = RunWhile(TURN_STATE__POISON, 20);
+    ASSERT_GT(rest, 0);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    EXPECT_EQ(game.m_characterManager->m_currentCharacter, enemy);
+    EXPECT_TRUE(game.m_camera->m_moveActive);   // the glide back to the new current character
+}
+
+TEST_F(BattleTurn, BurnAfterPoisonWaitsItsOwnDelay)
+{
+    game.m_characterManager->m_currentCharacter = hero;
+    Poison(enemy);
+    Poison(hero, STATUS_EFFECT__BURN);
+    game.m_characterManager->AdvanceTurn(true, true, true);
+    ASSERT_GT(RunWhile(TURN_STATE__POISON, 200), 0);
+    ASSERT_EQ(game.m_turnState, TURN_STATE__BURN);
+    EXPECT_FALSE(hero->m_pendingResult);
+    // The frame that entered Burn already counted one step of its 0.65 s.
+    EXPECT_EQ(Run(25), "");
+    std::string out;
+    for (int i = 0; i < 2 && out.empty(); ++i) {
+        out = Run(1);
+    }
+    EXPECT_EQ(out, "DOING BURN DMG FOR CHARACTER: hero\n");
+    EXPECT_FLOAT_EQ(game.m_burnPhase.timer, 1.85f);
+}
+
+TEST_F(BattleTurn, StatusPhaseHpChangeFollowsTheRace)
+{
+    const struct {
+        int turnState;
+        int status;
+        int race;
+        float change;   // as the pending result holds it: negative is damage
+    } cases[] = {
+        {TURN_STATE__POISON, STATUS_EFFECT__POISON, CHARACTER_RACE__ZOMBIE, 20.0f},
+        {TURN_STATE__POISON, STATUS_EFFECT__POISON, CHARACTER_RACE__SKELETON, 20.0f},
+        {TURN_STATE__POISON, STATUS_EFFECT__POISON, -1, -20.0f},
+        {TURN_STATE__REGEN, STATUS_EFFECT__REGEN, CHARACTER_RACE__SKELETON, -20.0f},
+        {TURN_STATE__REGEN, STATUS_EFFECT__REGEN, 0, 20.0f},
+        {TURN_STATE__BURN, STATUS_EFFECT__BURN, CHARACTER_RACE__ZOMBIE, -20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " race " << c.race);
+        auto* raced = new RacedCharacter(game.m_characterManager, "raced", c.race);
+        game.m_characterManager->m_characters = {raced};
+        Poison(raced, c.status);
+        game.StartStatusPhase(c.turnState);
+        Run(30);
+        EXPECT_TRUE(raced->m_pendingResult);
+        EXPECT_FLOAT_EQ(raced->m_pendingChange, c.change);
+        game.m_characterManager->m_characters.clear();
+        delete raced;
+    }
+    game.m_characterManager->m_characters = {hero, enemy};
+}
+
+TEST_F(BattleTurn, TheTurnCharacterGetsTheMenuOnlyWhenThePlayerControlsIt)
+{
+    const struct {
+        int team;
+        bool charmed;
+        bool ai;
+        int state;
+    } cases[] = {
+        {0, false, false, TURN_STATE__MENU_SELECT},
+        {0, true, false, TURN_STATE__NO_ACTION},   // charmed to the computer
+        {1, false, true, TURN_STATE__NO_ACTION},
+        {1, true, false, TURN_STATE__MENU_SELECT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "team " << c.team << " charmed " << c.charmed << " ai " << c.ai);
+        hero->m_team = c.team;
+        hero->m_charmed = c.charmed;
+        hero->m_aiControlled = c.ai;
+        game.m_characterManager->m_currentCharacter = hero;
+        game.m_turnMenuFade = PanelFade();
+        game.m_activeCharacterFade = PanelFade();
+        game.m_tileManager->m_movementTiles = {hero->m_tile};
+        game.m_tileManager->m_attackTiles = {hero->m_tile};
+        game.m_camera->m_moveActive = true;
+        game.SetTurnState(TURN_STATE__MOVE_TO_TURN_CHARACTER);
+        Run(1);   // waits for the glide
+        EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_TURN_CHARACTER);
+        game.m_camera->m_moveActive = false;
+        Run(1);
+        EXPECT_EQ(game.m_turnState, c.state);
+        const bool menu = c.state == TURN_STATE__MENU_SELECT;
+        EXPECT_EQ(game.m_turnMenuFade.visible, menu);
+        EXPECT_EQ(game.m_activeCharacterFade.visible, menu);
+        EXPECT_EQ(game.m_rosterCharacter, hero);
+        EXPECT_TRUE(game.m_tileManager->m_movementTiles.empty());
+        EXPECT_TRUE(game.m_tileManager->m_attackTiles.empty());
+    }
+}
+
+TEST_F(BattleTurn, AMoveEndsInTheMenuOrTheDirectionChoice)
+{
+    const struct {
+        bool canAct;
+        float timeLeft;
+        int state;
+        bool menu;
+    } cases[] = {
+        {true, 10.0f, TURN_STATE__MENU_SELECT, true},
+        {false, 10.0f, TURN_STATE__SET_DIRECTION, false},
+        {true, 0.0f, TURN_STATE__MENU_SELECT, false},   // the turn timer ends the turn
+    };
+    Tile* target = game.m_tileManager->GetGridTile(1, 2);
+    ASSERT_NE(target, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "can act " << c.canAct << " time " << c.timeLeft);
+        Place(hero, 1, 1);
+        hero->m_canAct = c.canAct;
+        hero->m_canMove = true;
+        hero->m_directionHighlightOn = false;
+        game.m_characterManager->m_currentCharacter = hero;
+        game.m_turnMenuFade = PanelFade();
+        game.m_turnTimeLeft = c.timeLeft;
+        game.m_tileManager->m_movementTiles = {target};
+        game.m_moveTargetTile = target;
+        game.SetTurnState(TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+
+        Run(1);
+        EXPECT_TRUE(game.m_stepIssued);
+        EXPECT_EQ(game.m_moveTargetTile, nullptr);
+        EXPECT_TRUE(hero->m_moving);
+        Run(3);   // still walking
+        EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+
+        hero->m_moving = false;   // arrived
+        Place(hero, 1, 2);
+        Run(1);
+        EXPECT_EQ(game.m_turnState, c.state);
+        EXPECT_EQ(game.m_turnMenuFade.visible, c.menu);
+        EXPECT_EQ(hero->m_directionHighlightOn, c.state == TURN_STATE__SET_DIRECTION);
+        EXPECT_FALSE(hero->m_canMove);
+        EXPECT_FALSE(game.m_stepIssued);
+        EXPECT_EQ(game.m_tileManager->m_cursorGridX, 1);
+        EXPECT_EQ(game.m_tileManager->m_cursorGridY, 2);
+    }
+}
+
+TEST_F(BattleTurn, ARefusedMoveIsTriedAgainEachFrame)
+{
+    game.m_characterManager->m_currentCharacter = hero;
+    game.m_moveTargetTile = nullptr;
+    game.SetTurnState(TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+    const std::string warning = "WARNING: Cannot move to this tile, because the tile is not valid.\n";
+    EXPECT_EQ(Run(3), warning + warning + warning);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+    EXPECT_FALSE(game.m_stepIssued);
+}
+
+TEST_F(BattleTurn, AnOpponentsChargedActionWaitsForTheServerAndThenHandsTheTurnOn)
+{
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->m_turnScore = 0;
+    enemy->m_turnScore = 0;
+    QueuedAction* action =
+        game.m_actionQueue->AddAction(100, enemy, enemy, hero->m_tile, nullptr, nullptr, false, true);
+    enemy->m_pendingChargedAction = true;
+    enemy->m_chargingAction = action;
+    game.StartChargedAction(*action);
+    ASSERT_EQ(game.m_turnState, TURN_STATE__CHARGED_ATTACK);
+    EXPECT_EQ(game.m_pendingActor, enemy);
+    EXPECT_EQ(game.m_pendingTargetTile, hero->m_tile);
+
+    // However long it waits, the action is not carried out here.
+    Run(200);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__CHARGED_ATTACK);
+    EXPECT_EQ(game.m_pendingActor, enemy);
+    EXPECT_FALSE(game.m_stepIssued);
+    EXPECT_EQ(game.m_actionQueue->actions.size(), 1u);
+
+    game.m_opponentChargeCompleted = true;
+    Run(1);
+    EXPECT_FALSE(game.m_opponentChargeCompleted);
+    EXPECT_EQ(game.m_pendingActor, nullptr);
+    EXPECT_TRUE(game.m_stepIssued);
+    EXPECT_FALSE(enemy->m_pendingChargedAction);
+    EXPECT_EQ(enemy->m_chargingAction, nullptr);
+    EXPECT_TRUE(game.m_camera->m_moveActive);   // the focus on the actor
+    EXPECT_FALSE(game.m_actionCamera.orbit);
+
+    // Focus 0.75 s, then at least 0.45 s of settling, then the queue's action is done.
+    const int frames = RunWhile(TURN_STATE__CHARGED_ATTACK, 200);
+    EXPECT_GE(frames, 48);
+    EXPECT_LE(frames, 52);
+    EXPECT_TRUE(game.m_actionQueue->actions.empty());
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    EXPECT_FALSE(game.m_actionInProgress);
+}
+
+TEST_F(BattleTurn, AChargedActionWaitsForItsActorsAttackAndTexts)
+{
+    game.m_characterManager->m_currentCharacter = hero;
+    QueuedAction* action = game.m_actionQueue->AddAction(100, enemy, enemy, hero->m_tile, nullptr, nullptr, false,
+                                                         false);
+    game.StartChargedAction(*action);
+    enemy->m_attackWait = 1.0f;
+    Run(100);
+    EXPECT_EQ(game.m_pendingActor, nullptr);   // carried out, then waiting for the actor
+    EXPECT_FALSE(game.m_stepIssued);
+    enemy->m_attackWait = 0.0f;
+    enemy->m_pendingResult = true;
+    Run(100);
+    EXPECT_TRUE(game.m_stepIssued);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__CHARGED_ATTACK);
+    enemy->m_pendingResult = false;
+    Run(1);
+    EXPECT_NE(game.m_turnState, TURN_STATE__CHARGED_ATTACK);
+    EXPECT_TRUE(game.m_actionQueue->actions.empty());
+}
+
+TEST_F(BattleTurn, AnActionSettlesIntoTheMenuOrTheDirectionChoice)
+{
+    Skill stays;
+    stays.m_staysInMenuAfterCharging = true;
+    Skill leaves;
+    const struct {
+        const char* name;
+        bool canMove;
+        float timeLeft;
+        bool charging;
+        Skill* skill;
+        int state;
+        bool menu;
+    } cases[] = {
+        {"can still move", true, 10.0f, false, nullptr, TURN_STATE__MENU_SELECT, true},
+        {"moved already", false, 10.0f, false, nullptr, TURN_STATE__SET_DIRECTION, false},
+        {"out of time", true, 0.0f, false, nullptr, TURN_STATE__MENU_SELECT, false},
+        {"charging, no skill", true, 10.0f, true, nullptr, TURN_STATE__MENU_SELECT, true},
+        {"charging, stays", true, 10.0f, true, &stays, TURN_STATE__MENU_SELECT, true},
+        {"charging, leaves", true, 10.0f, true, &leaves, TURN_STATE__SET_DIRECTION, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_characterManager->m_currentCharacter = hero;
+        hero->m_canMove = c.canMove;
+        hero->m_pendingChargedAction = c.charging;
+        hero->m_selectedSkill = c.skill;
+        hero->m_turning = false;
+        game.m_turnTimeLeft = c.timeLeft;
+        game.m_turnMenuFade = PanelFade();
+        game.m_pendingActor = hero;
+        game.m_pendingTargetTile = enemy->m_tile;
+        game.m_actionInProgress = true;
+        game.m_actionDelayTimer = 0.0f;
+        game.m_focusTimer = 0.0f;
+        game.m_stepIssued = false;
+        game.SetTurnState(TURN_STATE__DO_ACTION);
+
+        // 0.75 s before the action (a frame more for rounding), then the focus; the zoom tween eases 5 in.
+        Run(33);
+        EXPECT_EQ(game.m_pendingActor, nullptr);
+        EXPECT_TRUE(game.m_stepIssued);
+        EXPECT_TRUE(game.m_zoomTween.active);
+        EXPECT_FLOAT_EQ(game.m_zoomTween.change, 5.0f);
+        const int frames = RunWhile(TURN_STATE__DO_ACTION, 200);
+        EXPECT_GE(frames, 46);
+        EXPECT_LE(frames, 52);
+        EXPECT_EQ(game.m_turnState, c.state);
+        EXPECT_EQ(game.m_turnMenuFade.visible, c.menu);
+        EXPECT_FALSE(game.m_actionInProgress);
+    }
+    hero->m_selectedSkill = nullptr;
+}
+
+TEST_F(BattleTurn, AnActionWaitsForTheAttackAnimationAndTheTexts)
+{
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->m_attackAnimationRunning = true;
+    game.m_turnTimeLeft = 10.0f;
+    game.SetTurnState(TURN_STATE__DO_ACTION);
+    Run(100);
+    EXPECT_FALSE(game.m_stepIssued);
+    hero->m_attackAnimationRunning = false;
+    hero->m_pendingResult = true;
+    Run(100);
+    EXPECT_TRUE(game.m_stepIssued);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__DO_ACTION);
+    hero->m_pendingResult = false;
+    Run(1);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MENU_SELECT);
+}
+
+TEST_F(BattleTurn, ACarriedOutActionSpendsTheTurnsActionAndItsCosts)
+{
+    if (!game.m_itemManager->FindItemType(1)) {
+        game.m_itemManager->RegisterItemTypes();
+    }
+    ItemType* potion = game.m_itemManager->FindItemType(1);
+    ASSERT_NE(potion, nullptr);
+    potion->m_quantity = 2;
+    Skill item;
+    item.m_kind = kSkillKindItemUse;
+    item.m_itemType = 1;
+    Skill spell;
+    spell.m_mpCost = 4.0f;
+    game.m_characterManager->m_currentCharacter = hero;
+    game.m_tileManager->m_attackTiles = {enemy->m_tile};
+
+    hero->m_selectedSkill = &item;
+    hero->m_itemUsesLeft = 3;
+    game.m_pendingChargedAction =
+        game.m_actionQueue->AddAction(5, hero, nullptr, nullptr, nullptr, &spell, true, false);
+    game.FinishCarriedOutAction();
+    EXPECT_FALSE(hero->CanAct());
+    EXPECT_FALSE(hero->CanEquip());
+    EXPECT_EQ(hero->m_itemUsesLeft, 2);
+    EXPECT_EQ(potion->m_quantity, 1);
+    EXPECT_FALSE(hero->m_mpEaseActive);   // an item costs no MP
+    EXPECT_TRUE(game.m_tileManager->m_attackTiles.empty());
+    EXPECT_EQ(game.m_pendingChargedAction, nullptr);
+    EXPECT_TRUE(game.m_actionQueue->actions.empty());
+
+    hero->m_selectedSkill = &spell;
+    hero->m_progress.m_mp = 10.0f;
+    game.FinishCarriedOutAction();
+    EXPECT_TRUE(hero->m_mpEaseActive);
+    EXPECT_FLOAT_EQ(hero->m_mpEaseStart, 10.0f);
+    EXPECT_FLOAT_EQ(hero->m_mpEaseChange, -4.0f);
+    EXPECT_FLOAT_EQ(hero->m_mpEaseDelay, 0.5f);
+    EXPECT_FLOAT_EQ(hero->m_mpEaseDuration, 0.75f);
+    EXPECT_EQ(potion->m_quantity, 1);
+    hero->m_selectedSkill = nullptr;
+}
+
+TEST_F(BattleTurn, AStoppedCharactersEndedTurnMovesToTheNextOneUnlessAPhaseOrChargeFollows)
+{
+    const struct {
+        int after;   // TurnState the end of turn left
+        int state;
+    } cases[] = {
+        {TURN_STATE__DO_ACTION, TURN_STATE__MOVE_TO_TURN_CHARACTER},
+        {TURN_STATE__NO_ACTION, TURN_STATE__MOVE_TO_TURN_CHARACTER},
+        {TURN_STATE__CHARGED_ATTACK, TURN_STATE__CHARGED_ATTACK},
+        {TURN_STATE__POISON, TURN_STATE__POISON},
+        {TURN_STATE__REGEN, TURN_STATE__REGEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        game.m_tileManager->m_movementTiles = {hero->m_tile};
+        game.SetTurnState(c.after);
+        game.FinishStoppedTurn();
+        EXPECT_EQ(game.m_turnState, c.state);
+        EXPECT_EQ(game.m_tileManager->m_movementTiles.empty(), c.state == TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    }
+}
+
+TEST_F(BattleTurn, ThePlacementPanelShowsOnceTheTilesHaveSettled)
+{
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    game.m_tileManager->m_revealClock = 0.5f;
+    game.m_tileManager->m_revealFinishTime = 1.0f;
+    Run(1);
+    EXPECT_FALSE(game.m_placementFade.visible);
+    game.m_tileManager->m_revealClock = 1.0f;
+    Run(1);
+    EXPECT_TRUE(game.m_placementFade.visible);
+    EXPECT_FLOAT_EQ(game.m_placementFade.duration, 0.5f);
+    EXPECT_FLOAT_EQ(game.m_tileManager->m_revealFinishTime, 0.0f);
+    EXPECT_NE(std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__CHARACTER_PLACEMENT),
+              game.m_openGuiPages.end());
+}
+
+TEST_F(BattleTurn, TheClocksStartOncePerBattleAndTheHudFadesIn)
+{
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    game.m_placementTimeLeft = 3.0f;
+    Run(1);
+    EXPECT_FLOAT_EQ(game.m_placementTimeLeft, 60.0f);
+    EXPECT_TRUE(game.m_battleHudFade.visible);
+    EXPECT_FLOAT_EQ(game.m_battleHudFade.duration, 1.5f);
+    game.m_placementTimeLeft = 3.0f;
+    Run(1);
+    EXPECT_FLOAT_EQ(game.m_placementTimeLeft, 3.0f);
+
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_battleClock = 7.0f;
+    game.m_turnTimeLeft = 1.0f;
+    Run(1);
+    EXPECT_TRUE(game.m_battleClockRunning);
+    EXPECT_FLOAT_EQ(game.m_battleClock, 0.0f);
+    EXPECT_FLOAT_EQ(game.m_turnTimeLeft, 45.0f);
+    game.m_turnTimeLeft = 1.0f;
+    Run(1);
+    EXPECT_FLOAT_EQ(game.m_turnTimeLeft, 1.0f);
+
+    // A decided battle starts nothing.
+    game.ResetBattleState();
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_battleHudFade = PanelFade();
+    game.m_battleWon = true;
+    Run(1);
+    EXPECT_FALSE(game.m_battleClockRunning);
+    EXPECT_FALSE(game.m_battleHudFade.visible);
+}
+
+// Two a side on a 6 x 6 grid, seeded draws, 0.025 s frames: the machine and the characters' own updates
+// carry a battle from its start through a move, a poison phase and the computer's turn.
+TEST_F(BattleTurn, AScriptedBattleRunsItsTurnsInScoreOrder)
+{
+    std::mt19937 seeded(40);
+    game.m_battleRandom = [&seeded]() { return static_cast<uint32_t>(seeded()); };
+    // The battle grid: the map's first 6 x 6 cells.
+    TileManager& tiles = *game.m_tileManager;
+    std::vector<Tile*> cells;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            cells.push_back(tiles.GetGridTile(x, y));
+        }
+    }
+    tiles.CreateGrid(6, 6);
+    tiles.AllocateTileCache(6, 6);
+    for (int i = 0; i < 36; ++i) {
+        tiles.SetGridTile(i % 6, i / 6, cells[i]);
+    }
+    tiles.m_extraConnections.clear();
+    tiles.BuildMovementGraph();
+    Place(hero, 1, 1);
+    Place(enemy, 4, 4);
+    Player* squire = AddCharacter("squire", 0, 2, 1);
+    Player* brute = AddCharacter("brute", 1, 4, 5);
+    brute->m_aiControlled = true;
+    for (Player* p : game.m_characterManager->m_characters) {
+        ASSERT_NE(p->m_tile, nullptr) << p->m_nameId;
+        ASSERT_LT(p->m_currentNode, 36);
+    }
+    std::vector<std::string> turns;
+    auto frames = [&](int n) {
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < n; ++i) {
+            for (Player* p : game.m_characterManager->m_characters) {
+                p->Update(kFrame);
+            }
+            game.m_camera->AdvanceMove(kFrame);
+            game.UpdateBattleTurn(kFrame);
+            const Player* current = game.m_characterManager->m_currentCharacter;
+            if (current && (turns.empty() || turns.back() != current->m_nameId)) {
+                turns.push_back(current->m_nameId);
+            }
+        }
+        return testing::internal::GetCapturedStdout();
+    };
+    // Ends the current turn as the end-of-turn action does.
+    auto endTurn = [&]() {
+        game.m_characterManager->m_currentCharacter->m_turnScore = 0;
+        game.m_characterManager->AdvanceTurn(true, true, true);
+    };
+
+    game.m_battleStarted = false;
+    game.m_characterManager->SetInitialTurnScores();   // enemy 0, brute 10, hero 20, squire 30
+    game.m_characterManager->AdvanceTurn(false, false, false);
+    ASSERT_EQ(game.m_characterManager->m_currentCharacter, squire);
+    game.SetTurnState(TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    std::string out = frames(2);
+    EXPECT_NE(out.find("--- STARTING BATTLE! ---"), std::string::npos);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MENU_SELECT);
+
+    // The squire walks one cell and is back in its menu with its action left.
+    Tile* step = game.m_tileManager->GetGridTile(2, 2);
+    game.m_tileManager->m_movementTiles = {step};
+    game.m_moveTargetTile = step;
+    game.SetTurnState(TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+    int waited = 0;
+    while (game.m_turnState == TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER && waited < 400) {
+        frames(1);
+        ++waited;
+    }
+    ASSERT_EQ(game.m_turnState, TURN_STATE__MENU_SELECT) << "after " << waited << " frames";
+    EXPECT_GT(waited, 5);   // a real walk of one cell
+    EXPECT_EQ(squire->m_currentNode, 2 + 2 * game.m_tileManager->m_gridTilesX);
+    EXPECT_FALSE(squire->CanMove());
+    EXPECT_TRUE(squire->CanAct());
+
+    // The brute is poisoned: its phase plays before the hero's turn.
+    Poison(brute);
+    endTurn();
+    ASSERT_EQ(game.m_turnState, TURN_STATE__POISON);
+    out.clear();
+    for (int i = 0; i < 30 && out.empty(); ++i) {
+        out = frames(1);
+    }
+    EXPECT_NE(out.find("DOING POISON DMG FOR CHARACTER: brute"), std::string::npos);
+    EXPECT_TRUE(brute->m_pendingResult);
+    EXPECT_FLOAT_EQ(brute->m_pendingChange, -20.0f);
+    waited = 0;
+    while (game.m_turnState == TURN_STATE__POISON && waited < 200) {
+        frames(1);
+        ++waited;
+    }
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    frames(20);
+    EXPECT_EQ(game.m_characterManager->m_currentCharacter, hero);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MENU_SELECT);
+
+    // The hero ends its turn; the brute (20 + 10 + 10 against the squire's 0 + 10 + 10) is the computer's.
+    endTurn();
+    frames(20);
+    EXPECT_EQ(game.m_characterManager->m_currentCharacter, brute);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
+    EXPECT_EQ(turns, (std::vector<std::string> {"squire", "hero", "brute"}));
+}
