@@ -113,6 +113,8 @@ public:
     // The player's menu for the character's turn, after a step of it (the move or the action).
     void OpenTurnMenuAfterStep();
     void ChooseDirection(Player& character);
+    // After a step of the turn: the menu while the character can do more, else the facing choice.
+    void MenuOrDirection(Player& character, bool canDoMore);
     glm::vec3 CentreOfCell(const Player& character) const;
     glm::vec3 CursorCentre() const;
 
@@ -184,6 +186,18 @@ void BattleTurnSteps::ChooseDirection(Player& character)
     g.SetTurnState(TURN_STATE__SET_DIRECTION);
     character.SetDirectionIndicatorHighlight(true);
     character.TurnToNearestAxis();
+}
+
+void BattleTurnSteps::MenuOrDirection(Player& character, bool canDoMore)
+{
+    if (g.m_turnTimeLeft <= 0.0f) {
+        // The turn timer ends the turn; the menu stays closed.
+        g.SetTurnState(TURN_STATE__MENU_SELECT);
+    } else if (canDoMore) {
+        OpenTurnMenuAfterStep();
+    } else {
+        ChooseDirection(character);
+    }
 }
 
 // 1.
@@ -306,16 +320,7 @@ void BattleTurnSteps::MoveToMovementCharacter()
     if (g.m_oncePerTurn) {
         current->m_canMove = false;
     }
-    if (g.m_turnTimeLeft > 0.0f) {
-        if (current->CanAct()) {
-            OpenTurnMenuAfterStep();
-        } else {
-            ChooseDirection(*current);
-        }
-    } else {
-        // The turn timer ends the turn; the menu stays closed.
-        g.SetTurnState(TURN_STATE__MENU_SELECT);
-    }
+    MenuOrDirection(*current, current->CanAct());
     if (g.m_actionQueue) {
         g.m_actionQueue->RefreshMarkedTiles(false, nullptr);
     }
@@ -472,14 +477,8 @@ void BattleTurnSteps::DoAction(float dt)
         // The turn of a Stop carrier ends after its own action.
     } else if (current->m_pendingChargedAction && !staysInMenu) {
         ChooseDirection(*current);
-    } else if (g.m_turnTimeLeft > 0.0f) {
-        if (current->CanMove()) {
-            OpenTurnMenuAfterStep();
-        } else {
-            ChooseDirection(*current);
-        }
     } else {
-        g.SetTurnState(TURN_STATE__MENU_SELECT);
+        MenuOrDirection(*current, current->CanMove());
     }
 }
 

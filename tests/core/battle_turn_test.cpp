@@ -680,3 +680,44 @@ TEST_F(BattleTurn, AScriptedBattleRunsItsTurnsInScoreOrder)
     EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
     EXPECT_EQ(turns, (std::vector<std::string> {"squire", "hero", "brute"}));
 }
+
+TEST_F(BattleTurn, TheMoveIntoBattleKeepsTheExplorersZoneAndLooksAtTheBattleFocus)
+{
+    Player* explorer = AddRosterMember("explorer");
+    game.m_characterManager->RemoveCharacter(hero);
+    game.m_characterManager->RemoveCharacter(enemy);
+    game.m_characterManager->m_characters = {explorer};
+    game.m_characterManager->m_currentCharacter = explorer;
+    TileManager& tiles = *game.m_tileManager;
+    ASSERT_EQ(tiles.m_tilezones.size(), 1u);
+    Tilezone* home = tiles.m_tilezones.front().get();
+    explorer->m_tilezone = home;
+    testing::internal::CaptureStdout();
+    tiles.CreateTilezone(home->position + glm::vec3(24.0f, 0.0f, 0.0f), 1, 0, false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(tiles.m_tilezones.size(), 2u);
+    game.m_gameState = GAME_STATE__EXPLORATION_TRANSITION_BATTLE;
+
+    game.m_camera->m_moveActive = true;   // the glide into position runs
+    Run(1);
+    EXPECT_EQ(game.m_gameState, GAME_STATE__EXPLORATION_TRANSITION_BATTLE);
+    EXPECT_EQ(tiles.m_tilezones.size(), 2u);
+
+    game.m_camera->m_moveActive = false;
+    const glm::vec3 zoneCentre = home->position;
+    const glm::vec3 offset = game.m_camera->m_position - game.m_camera->GetPointAlongForward();
+    Run(1);
+    EXPECT_EQ(game.m_gameState, GAME_STATE__SETUP_BATTLE);
+    for (const auto& zone : tiles.m_tilezones) {
+        EXPECT_NE(zone->position, zoneCentre + glm::vec3(24.0f, 0.0f, 0.0f));
+    }
+    EXPECT_EQ(tiles.m_gridTilesX, 10);
+    EXPECT_EQ(tiles.m_gridTilesY, 10);
+    const glm::vec3 focus(tiles.GetBattleFocusGridX(game.m_mapName) * 2.4f + 1.2f + zoneCentre.x - 12.0f,
+                          tiles.m_baseTileHeight,
+                          tiles.GetBattleFocusGridY(game.m_mapName) * 2.4f + 1.2f + zoneCentre.z - 12.0f);
+    const glm::vec3 lookAt = game.m_camera->GetPointAlongForward();
+    EXPECT_NEAR(glm::length(lookAt - focus), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(game.m_camera->m_position - lookAt - offset), 0.0f, 1e-3f);
+    EXPECT_EQ(game.m_cameraModeSlots[CAMERA_MODE__FOLLOW_SELECTED_TILE].position, game.m_camera->m_position);
+}

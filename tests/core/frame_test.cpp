@@ -224,3 +224,23 @@ TEST_F(FrameFixture, TokenRefreshCountdownRunsOnlyWithARefreshToken)
     game.UpdateTimers(0.025f);
     EXPECT_NEAR(game.m_tokenRefreshCountdown, -0.02f, 1e-6f);
 }
+
+TEST_F(FrameFixture, TheWorldUpdateEndsWithTheBattleTurn)
+{
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_paused = true;
+    testing::internal::CaptureStdout();
+    Frame(0.02);
+    Frame(0.02);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(game.m_battleStarted);
+
+    game.m_paused = false;
+    testing::internal::CaptureStdout();
+    Frame(0.02);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("--- STARTING BATTLE! ---"), std::string::npos);
+    EXPECT_TRUE(game.m_battleStarted);
+    EXPECT_TRUE(game.m_battleClockRunning);
+    EXPECT_TRUE(game.m_battleHudFade.visible);
+}
