@@ -987,6 +987,42 @@ public:
     // Starts the walk to the tile; moved tells whether it started (a refusal prints its warning).
     void MoveCharacterToTile(Player* character, Tile* target, bool& moved);
     float m_ownTimePenalty = 0.0f;   // seconds off this side's next turns in a match; each move or action eases it
+    float m_opponentTimePenalty = 0.0f;   // the same for the opponent's side
+    // Carries out the chosen action on the tile: opens a chest in reach, queues a charged skill, or
+    // attacks the tile and the skill's area (charged: the queued action fires). done: anything happened.
+    void DoAction(Player* actor, Tile* target, bool& done, bool charged);
+    // Ends the character's turn (in a match only the request goes out); ended is always set.
+    void EndTurn(Player* character, bool& ended, bool fromNotification, bool reduceTimer);
+    // Arms the turn-state machine to carry out the actor's action on the tile.
+    void SetActionTarget(Player* actor, Tile* target) override;
+    // Starts the action camera's orbit; side view unless the action runs along the camera's view.
+    void UpdateMoveFacing(const glm::vec3& targetPoint, const glm::vec3& actorPosition);
+    // Once per frame in a battle: "Defeat all enemies" is won once no enemy stands.
+    void CheckWinConditions();
+    // Fills m_actionTargets with the characters the current choice would hit around the cursor tile.
+    void CollectActionTargets(bool& anyTarget);
+    // Settles one attack of the attacker on one tile (replayed: the received roll stands for the dice).
+    void ResolveAttack(Player* attacker, Tile* target, bool& done, bool charged, bool replayed);
+    // The glide back to the current character: cursor to its cell, same camera offset, 0.25 s.
+    void ReturnCameraToCurrentCharacter();
+    // The turn-state machine's pending action (set by SetActionTarget and the charged action's fire).
+    Player* m_pendingActor = nullptr;
+    Tile* m_pendingTargetTile = nullptr;
+    float m_actionDelayTimer = 0.0f;
+    float m_focusTimer = 0.0f;
+    bool m_actionInProgress = false;
+    bool m_stepIssued = false;
+    bool m_chargedTargetChoice = true;   // a charged skill aims at the tile, not at who stands on it
+    int m_battleObjective = 0;           // 0 "Defeat all enemies", 1 "Defeat XXX", 2 "Survive X turns", 3 "Reach X map point"
+    // The opponent's roll of a replayed attack, filled by the match handlers before ResolveAttack.
+    bool m_useReceivedRoll = false;
+    int32_t m_receivedDamage = 0;
+    float m_receivedHitChance = 0.0f;
+    bool m_receivedHitOverride = false;
+    bool m_receivedSpellProcOverride = false;
+    bool m_receivedWeaponProcOverride = false;
+    bool m_secondTeam = false;           // the match's InitNotification gave the local player Team_Id 1
+    int32_t m_randomNumberClue = 0;      // the match's clue; the win request carries its answer
     // Timers step 7.2: back to the main menu once the closing flyover is over.
     void ReturnToMainMenuAfterBattle();
 

@@ -1,6 +1,7 @@
 // Battle actions on the grid carried out for the current choice of a character.
 #include "TeskGame.h"
 #include "battle/Player.h"
+#include "characters/LumexBuddy.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
@@ -39,6 +40,9 @@ void TeskGame::MoveCharacterToTile(Player* character, Tile* target, bool& moved)
     // has no earlier arrival that would have asked it to).
     character->m_pathActive = true;
     character->m_pathAdvance = true;
+    if (character->m_hasLumexBuddy && character->m_lumexBuddy && character->m_lumexBuddy->m_record) {
+        character->m_lumexBuddy->m_pathDelay = 0.4f;   // the companion's trail restarts with the walk
+    }
     character->SetChargingSpell(false);
     character->SetChargingBow(false);
     character->SetChargingSword(false);

@@ -57,6 +57,16 @@ void TeskGame::UpdateTimers(float dt)
         }
         if (m_turnTimeLeft > 0.0f) {
             m_turnTimeLeft -= dt;
+        } else {
+            // Out of time: a player's turn ends unless a walk or an action is still under way.
+            Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+            if (current && current->m_team == 0 && m_turnState != TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER &&
+                m_turnState != TURN_STATE__CHARGED_ATTACK && m_turnState != TURN_STATE__DO_ACTION &&
+                m_autoEndTurnDelay <= 0.0f) {
+                bool ended = false;
+                EndTurn(current, ended, false, true);
+                m_autoEndTurnDelay = 2.0f;
+            }
         }
     }
 

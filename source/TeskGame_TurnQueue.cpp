@@ -92,7 +92,7 @@ void TeskGame::CloseTurnPanels()
     }
 }
 
-void TeskGame::FocusChargedAction(const QueuedAction&, const glm::vec3& focus, const glm::vec3&)
+void TeskGame::FocusChargedAction(const QueuedAction& action, const glm::vec3& focus, const glm::vec3& targetPoint)
 {
     if (!m_camera) {
         return;
@@ -102,6 +102,9 @@ void TeskGame::FocusChargedAction(const QueuedAction&, const glm::vec3& focus, c
     m_camera->StartMove(eye, kActionCameraDuration, EaseOutQuad);
     m_actionCamera.savedEye = eye;
     m_actionCamera.savedLookAt = focus;
+    if (action.actor) {
+        UpdateMoveFacing(targetPoint, action.actor->m_position);
+    }
     StartTween(kActionCameraDistance - m_camera->m_distance, kActionCameraDuration, EaseOutQuad);
 }
 

@@ -38,7 +38,9 @@ void TeskGame::CheckBattleEnd()
                 ++standing;
             }
         }
-        if (standing == 0 && !m_battleLost) {
+        if (standing > 0 && !m_battleLost) {
+            CheckWinConditions();
+        } else if (standing == 0 && !m_battleLost) {
             m_battleLost = true;
             std::cout << "LOSE conditions are satisfied: All player characters are dead." << std::endl;
             m_endBattleTimer = 0.0f;
@@ -56,6 +58,8 @@ void TeskGame::CheckBattleEnd()
                 SetPanelFade(m_battleHudFade, false, 1.5f);
             }
         }
+    } else if (m_battleWon && !m_battleLost) {
+        CheckWinConditions();
     }
     // The timer stops growing once it reaches the delay, so reaching it is enough.
     if (m_endBattleDelay > 0.0f && m_endBattleTimer >= m_endBattleDelay) {

@@ -16,7 +16,10 @@ public:
     virtual void StartStatusPhase(int turnState) = 0;
     // TurnState No Action, and the panels of the ended turn hidden.
     virtual void CloseTurnPanels() = 0;
-    // A queued action fires: the camera glides to focus (its look-at point), eases to the action
+    // A queued action fires: the turn flow is to carry it out on the tile (the followed character's tile
+    // for an action that follows one).
+    virtual void SetActionTarget(Player* actor, Tile* target) = 0;
+    // Then the camera glides to focus (its look-at point), eases to the action
     // distance and the actor faces targetPoint.
     virtual void FocusChargedAction(const QueuedAction& action, const glm::vec3& focus,
                                     const glm::vec3& targetPoint) = 0;

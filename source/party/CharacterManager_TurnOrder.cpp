@@ -247,6 +247,9 @@ void CharacterManager::AdvanceTurn(bool poisonPhase, bool burnPhase, bool regenP
                 }
             }
         }
+        if (actor && m_battleTurnHost) {
+            m_battleTurnHost->SetActionTarget(actor, targetTile);
+        }
         if (actor) {
             actor->SetActionDuration(targetCharacter, true);
             glm::vec3 targetPoint = actor->m_position;

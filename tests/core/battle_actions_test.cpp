@@ -1,10 +1,13 @@
 // Grid actions of the battle: the walk to a tile and its refusals.
 #include "GameWorldFixture.h"
 
+#include "characters/LumexBuddy.h"
+#include "characters/LumexBuddyRecord.h"
 #include "world/Tile.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using gametest::GameWorldFixture;
@@ -71,4 +74,21 @@ TEST_F(BattleActions, MoveRefusesWithItsWarningsAndStartsTheWalkOtherwise)
     EXPECT_TRUE(walker->m_pathAdvance);
     EXPECT_TRUE(walker->m_actedThisTurn);
     EXPECT_FLOAT_EQ(game.m_ownTimePenalty, 6.0f);
+}
+
+TEST_F(BattleActions, AWalkRestartsTheCollectionModelsTrail)
+{
+    Tile* next = game.m_tileManager->GetGridTile(3, 5);
+    ASSERT_NE(next, nullptr);
+    game.m_tileManager->m_movementTiles = {next};
+    LumexBuddyRecord record;
+    walker->m_lumexBuddy = std::make_unique<LumexBuddy>(nullptr, nullptr, 0.06f);
+    walker->m_lumexBuddy->m_record = &record;
+    walker->m_hasLumexBuddy = true;
+    walker->m_lumexBuddy->m_pathDelay = 0.0f;
+    bool moved = false;
+    Move(next, moved);
+    EXPECT_TRUE(moved);
+    EXPECT_FLOAT_EQ(walker->m_lumexBuddy->m_pathDelay, 0.4f);
+    walker->m_lumexBuddy->m_record = nullptr;
 }

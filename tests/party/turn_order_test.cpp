@@ -26,6 +26,8 @@ struct RecordingTurnHost : BattleTurnHost {
     std::vector<glm::vec3> focuses;
     void StartStatusPhase(int turnState) override { phases.push_back(turnState); }
     void CloseTurnPanels() override { ++closes; }
+    std::vector<std::pair<Player*, Tile*>> targets;
+    void SetActionTarget(Player* actor, Tile* target) override { targets.emplace_back(actor, target); }
     void FocusChargedAction(const QueuedAction&, const glm::vec3& focus, const glm::vec3&) override
     {
         focuses.push_back(focus);
@@ -192,6 +194,10 @@ TEST_F(TurnFixture, ChargedActionsFireOnTiesAndBeforeTheirOwnersTurn)
     // The best character (caster, 40) carries a queued action: it fires instead of the caster's turn.
     ASSERT_EQ(host.fired.size(), 1u);
     EXPECT_EQ(host.fired[0], action);
+    // The turn flow is armed with the action's actor and tile.
+    ASSERT_EQ(host.targets.size(), 1u);
+    EXPECT_EQ(host.targets[0].first, caster);
+    EXPECT_EQ(host.targets[0].second, tiles->GetTileAt(4, 4));
     EXPECT_EQ(manager.m_currentCharacter, other);   // kept while the action runs
     ASSERT_EQ(host.focuses.size(), 1u);
     EXPECT_EQ(host.focuses[0], tiles->GetTileAt(4, 4)->position);   // melee: the target itself
