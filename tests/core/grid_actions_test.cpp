@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -443,4 +444,65 @@ TEST_F(GridActions, TheActionCameraLooksFromTheSideUnlessTheActionRunsAlongTheVi
     EXPECT_FLOAT_EQ(game.m_actionDelayTimer, 0.0f);
     EXPECT_TRUE(game.m_actionInProgress);
     EXPECT_FALSE(game.m_stepIssued);
+}
+
+// A scripted battle on a 6 x 6 corner of the grid, two a side, with a seeded source and 0.025 s frames:
+// each current character strikes the first enemy still standing, then ends its turn.
+TEST_F(GridActions, AScriptedBattleTakesTurnsInScoreOrderAndLeavesEveryBlowPending)
+{
+    std::mt19937 seeded(27);
+    game.m_battleRandom = [&seeded] { return static_cast<uint32_t>(seeded()); };
+    game.m_gameState = GAME_STATE__BATTLE;
+    MoveTo(actor, 1, 1);
+    Player* squad[4] = {actor, Place("second", 1, 3, 0), Place("third", 4, 1, 1), Place("fourth", 4, 3, 1)};
+    const int scores[4] = {60, 40, 50, 30};
+    for (int i = 0; i < 4; ++i) {
+        squad[i]->m_turnScore = scores[i];
+        squad[i]->m_progress.m_baseAttackLow = 20;
+        squad[i]->m_progress.m_baseAttackHigh = 30;
+    }
+    testing::internal::CaptureStdout();
+    game.m_characterManager->AdvanceTurn(false, false, false);
+    std::vector<Player*> order;
+    for (int turn = 0; turn < 8; ++turn) {
+        Player* current = game.m_characterManager->m_currentCharacter;
+        ASSERT_NE(current, nullptr);
+        order.push_back(current);
+        Player* foe = nullptr;
+        for (Player* p : squad) {
+            if (p->m_team != current->m_team && !foe) {
+                foe = p;
+            }
+        }
+        game.m_tileManager->m_attackTiles = {foe->m_tile};
+        game.SetActionTarget(current, foe->m_tile);
+        bool done = false;
+        game.DoAction(current, foe->m_tile, done, false);
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(foe->m_pendingResult);
+        EXPECT_EQ(foe->m_attackingCharacter, current);
+        EXPECT_LE(foe->m_pendingChange, -20.0f);
+        EXPECT_GE(foe->m_pendingChange, -30.0f);
+        ClearResult(foe);
+        bool ended = false;
+        game.EndTurn(current, ended, false, false);
+        EXPECT_TRUE(ended);
+        for (int frame = 0; frame < 40; ++frame) {
+            game.UpdateTimers(0.025f);
+            game.CheckBattleEnd();
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    // Everyone acts once a round, the best score first; nobody times out.
+    const std::vector<Player*> round(order.begin(), order.begin() + 4);
+    EXPECT_EQ(round, (std::vector<Player*> {squad[0], squad[2], squad[1], squad[3]}));
+    EXPECT_EQ(std::vector<Player*>(order.begin() + 4, order.end()), round);
+    EXPECT_FALSE(game.m_battleWon);
+
+    // Once both enemies are down the next frame declares the win.
+    squad[2]->m_knockedOut = true;
+    squad[3]->m_knockedOut = true;
+    testing::internal::CaptureStdout();
+    game.CheckBattleEnd();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WIN conditions are satisfied: All enemy characters are dead.\n");
 }
