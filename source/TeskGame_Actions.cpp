@@ -32,7 +32,6 @@ constexpr float kActionAreaStep = 2.4f;     // one grid step in world units
 constexpr float kActionAreaReach = 2.0f;    // an area point takes a tile nearer than this
 constexpr float kChestReach = 2.41f;        // a chest opens from the next cell, not from two away
 constexpr float kCameraReturnTime = 0.25f;
-constexpr float kTurnPanelFade = 0.25f;
 
 // Whether the action's skill may hit a character of the team (no skill: both teams).
 bool ActionMayHitTeam(const Skill* skill, int team)

@@ -40,12 +40,12 @@ void TeskGame::MoveCharacterToTile(Player* character, Tile* target, bool& moved)
     // has no earlier arrival that would have asked it to).
     character->m_pathActive = true;
     character->m_pathAdvance = true;
-    if (character->m_hasLumexBuddy && character->m_lumexBuddy && character->m_lumexBuddy->m_record) {
-        character->m_lumexBuddy->m_pathDelay = 0.4f;   // the companion's trail restarts with the walk
-    }
     character->SetChargingSpell(false);
     character->SetChargingBow(false);
     character->SetChargingSword(false);
+    if (character->m_hasLumexBuddy && character->m_lumexBuddy && character->m_lumexBuddy->m_record) {
+        character->m_lumexBuddy->m_pathDelay = 0.4f;   // the companion's trail restarts with the walk
+    }
     character->m_actedThisTurn = true;
     m_ownTimePenalty *= 0.75f;
     moved = true;
