@@ -9,6 +9,7 @@
 #include "core/Camera.h"
 #include "core/Easing.h"
 #include "core/GameSoundSink.h"
+#include "party/ActionArea.h"
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "render/ParticleSystem.h"
@@ -41,34 +42,6 @@ bool ActionMayHitTeam(const Skill* skill, int team)
     }
     return team == 0 ? skill->m_targetsTeam0 : team == 1 ? skill->m_targetsTeam1 : true;
 }
-
-// A cross aimed along a row or column is cut behind the actor.
-struct ActionBehindCut {
-    int columnBelow = -1;
-    int columnAbove = -1;
-    int rowBelow = -1;
-    int rowAbove = -1;
-
-    ActionBehindCut(int ax, int ay, int tx, int ty)
-    {
-        if (ty == ay && tx > ax) {
-            columnBelow = ax;
-        } else if (ty == ay && tx < ax) {
-            columnAbove = ax;
-        } else if (tx == ax && ty > ay) {
-            rowBelow = ay;
-        } else if (tx == ax && ty < ay) {
-            rowAbove = ay;
-        }
-    }
-    bool Behind(const Tile& tile) const
-    {
-        const int x = tile.gridCoords[0];
-        const int y = tile.gridCoords[1];
-        return (columnBelow >= 0 && x < columnBelow) || (columnAbove >= 0 && x > columnAbove) ||
-               (rowBelow >= 0 && y < rowBelow) || (rowAbove >= 0 && y > rowAbove);
-    }
-};
 
 // The points of an area in grid steps from its centre, ring by ring, each point once: the four axis
 // points, then (not for a cross) the off-axis points out to the radius.
@@ -247,11 +220,11 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
             const bool anyTile = skill && skill->m_areaHitsAll;
             int32_t ax = 0, ay = 0;
             m_tileManager->NodeToGrid(actor->m_currentNode, ax, ay);
-            const ActionBehindCut cut(ax, ay, target->gridCoords[0], target->gridCoords[1]);
+            const AreaBehindCut cut(ax, ay, target->gridCoords[0], target->gridCoords[1]);
             WalkActionArea(radius, cross, [&](int dx, int dy) {
                 const glm::vec3 point = target->position + glm::vec3(kActionAreaStep * dx, 0.0f, kActionAreaStep * dy);
                 Tile* tile = m_tileManager->FindNearestTile(point, kActionAreaReach, true);
-                if (!tile || (cross && cut.Behind(*tile))) {
+                if (!tile || (cross && cut.Behind(tile->gridCoords[0], tile->gridCoords[1]))) {
                     return;
                 }
                 if (!anyTile && !charged && !m_tileManager->IsInAttackRange(tile)) {
@@ -440,11 +413,11 @@ void TeskGame::CollectActionTargets(bool& anyTarget)
         m_tileManager->NodeToGrid(actor->m_currentNode, ax, ay);
         ownTile = m_tileManager->GetGridTile(ax, ay);
     }
-    const ActionBehindCut cut(ax, ay, examined->gridCoords[0], examined->gridCoords[1]);
+    const AreaBehindCut cut(ax, ay, examined->gridCoords[0], examined->gridCoords[1]);
     WalkActionArea(radius, cross, [&](int dx, int dy) {
         const glm::vec3 point = examined->position + glm::vec3(kActionAreaStep * dx, 0.0f, kActionAreaStep * dy);
         Tile* tile = m_tileManager->FindNearestTile(point, kActionAreaReach, true);
-        if (!tile || (cross && actor && cut.Behind(*tile))) {
+        if (!tile || (cross && actor && cut.Behind(tile->gridCoords[0], tile->gridCoords[1]))) {
             return;
         }
         Player* standing = FirstCharacterOnTile(*m_characterManager, tile);

@@ -3,6 +3,7 @@
 
 #include "battle/CharacterContext.h"
 #include "battle/Player.h"
+#include "party/ActionArea.h"
 #include "party/CharacterManager.h"
 #include "party/TurnQueuePanel.h"
 #include "skills/Skill.h"
@@ -198,28 +199,12 @@ void ActionQueue::ComputeAffectedTiles(QueuedAction* action, bool restrictToAtta
     } else if (shape == 1) {
         action->tiles.push_back(centre);
         // Tiles behind the actor, seen along the row or column towards the centre, are cut.
-        int cutColumnBelow = -1, cutColumnAbove = -1, cutRowBelow = -1, cutRowAbove = -1;
+        AreaBehindCut cut;
         if (actorTile && actorTile != centre) {
-            const int ax = actorTile->gridCoords[0];
-            const int ay = actorTile->gridCoords[1];
-            const int cx = centre->gridCoords[0];
-            const int cy = centre->gridCoords[1];
-            if (cy == ay && cx > ax) {
-                cutColumnBelow = ax;
-            } else if (cy == ay && cx < ax) {
-                cutColumnAbove = ax;
-            } else if (cx == ax && cy > ay) {
-                cutRowBelow = ay;
-            } else if (cx == ax && cy < ay) {
-                cutRowAbove = ay;
-            }
+            cut = AreaBehindCut(actorTile->gridCoords[0], actorTile->gridCoords[1], centre->gridCoords[0],
+                                centre->gridCoords[1]);
         }
-        auto behind = [&](const Tile* tile) {
-            const int x = tile->gridCoords[0];
-            const int y = tile->gridCoords[1];
-            return (cutColumnBelow >= 0 && x < cutColumnBelow) || (cutColumnAbove >= 0 && x > cutColumnAbove) ||
-                   (cutRowBelow >= 0 && y < cutRowBelow) || (cutRowAbove >= 0 && y > cutRowAbove);
-        };
+        auto behind = [&](const Tile* tile) { return cut.Behind(tile->gridCoords[0], tile->gridCoords[1]); };
         for (int e = 1; e <= radius; ++e) {
             const int offsets[4][2] = {{-e, 0}, {e, 0}, {0, -e}, {0, e}};
             for (const auto& o : offsets) {
