@@ -90,8 +90,11 @@ AttackRollResult RollAttack(const Player& attacker, const Player& target, int ta
     result.weaponEffect = weaponChance > draws[2];
 
     if (overrides.present) {
-        // The sender's damage comes from a peer: keep it within what these rules allow this attack.
-        const int bound = rolled ? std::min(high, kAttackDamageCap) : 0;
+        // The sender's damage comes from a peer: keep it within what these rules allow this attack,
+        // after the target's resistance to the attack's element.
+        const int element = skill && skill->m_element != 0 ? skill->m_element : weapon ? weapon->elementalType : 0;
+        const float kept = 1.0f - target.GetElementResistance(element) / 100.0f;
+        const int bound = rolled ? static_cast<int>(static_cast<float>(std::min(high, kAttackDamageCap)) * kept) : 0;
         int damage = overrides.damage;
         const bool healing = skill && !skill->m_harmful && !RaceTakesHealsAsDamage(targetRace);
         const bool poisonUndead = RaceTakesHealsAsDamage(targetRace);   // a Poison hit may turn it into a heal

@@ -189,6 +189,33 @@ TEST_F(RollFixture, AReplayPrintsLocalDrawsAndAppliesTheSendersBoundedValues)
     }
 }
 
+TEST_F(RollFixture, AReplayedDamageIsBoundAfterTheTargetsResistance)
+{
+    attacker->m_progress.m_baseAttackLow = 10;
+    attacker->m_progress.m_baseAttackHigh = 20;
+    auto sword = MakeItem(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__SWORD);
+    sword->elementalType = ELEMENTAL_TYPE__FIRE;
+    attacker->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = sword.get();
+    auto helm = MakeItem(EQUIPMENT_TYPE__EQUIP_HEAD);
+    helm->SetElementalBonus(ELEMENTAL_TYPE__FIRE, 50.0f);
+    target->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD] = helm.get();
+    AttackOverrides sender;
+    sender.present = true;
+    sender.hit = true;
+    const struct {
+        int sent;
+        float applied;
+    } cases[] = {{10, 10.0f}, {20, 10.0f}, {-20, 0.0f}};   // half of the high 20 at most, never a heal
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        sender.damage = c.sent;
+        random.values = {0, 0, 0, 0};
+        EXPECT_FLOAT_EQ(Roll(-1, sender).damage, c.applied);
+    }
+    attacker->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] = nullptr;
+    target->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD] = nullptr;
+}
+
 TEST_F(RollFixture, HitDelayByKindSpeedAndWhirlwind)
 {
     Skill whirlwind;
