@@ -6,6 +6,7 @@
 #include "TeskGame.h"
 #include "battle/Player.h"
 #include "party/CharacterManager.h"
+#include "render/QbtModel.h"
 #include "skills/Skill.h"
 
 #include <benchmark/benchmark.h>
