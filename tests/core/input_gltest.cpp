@@ -116,6 +116,11 @@ TEST_F(InputInGame, LosingTheLastCharacterCoversTheScreenAndEndsTheBattle)
             hero = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", "hero", 0, 0, 0, 2.5f,
                                                             glm::vec4(1.0f), -1);
             game.m_characterManager->m_characters.push_back(hero);
+            // A standing enemy: without one the battle would be won at once.
+            Player* foe = game.m_characterManager->CreateCharacter("player/warrior", "portrait_2", "foe", 0, 0, 0,
+                                                                   2.5f, glm::vec4(1.0f), -1);
+            foe->m_team = 1;
+            game.m_characterManager->m_characters.push_back(foe);
             game.SetGameState(GAME_STATE__BATTLE);
             return;
         }
