@@ -1021,7 +1021,6 @@ public:
     bool m_receivedHitOverride = false;
     bool m_receivedSpellProcOverride = false;
     bool m_receivedWeaponProcOverride = false;
-    bool m_secondTeam = false;           // the match's InitNotification gave the local player Team_Id 1
     int32_t m_randomNumberClue = 0;      // the match's clue; the win request carries its answer
     // Timers step 7.2: back to the main menu once the closing flyover is over.
     void ReturnToMainMenuAfterBattle();
