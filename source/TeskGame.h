@@ -1005,13 +1005,6 @@ public:
     void ResolveAttack(Player* attacker, Tile* target, bool& done, bool charged, bool replayed);
     // The glide back to the current character: cursor to its cell, same camera offset, 0.25 s.
     void ReturnCameraToCurrentCharacter();
-    // The turn-state machine's pending action (set by SetActionTarget and the charged action's fire).
-    Player* m_pendingActor = nullptr;
-    Tile* m_pendingTargetTile = nullptr;
-    float m_actionDelayTimer = 0.0f;
-    float m_focusTimer = 0.0f;
-    bool m_actionInProgress = false;
-    bool m_stepIssued = false;
     bool m_chargedTargetChoice = true;   // a charged skill aims at the tile, not at who stands on it
     int m_battleObjective = 0;           // 0 "Defeat all enemies", 1 "Defeat XXX", 2 "Survive X turns", 3 "Reach X map point"
     // The opponent's roll of a replayed attack, filled by the match handlers before ResolveAttack.

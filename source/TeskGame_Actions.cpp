@@ -32,7 +32,6 @@ namespace {
 constexpr float kActionAreaStep = 2.4f;     // one grid step in world units
 constexpr float kActionAreaReach = 2.0f;    // an area point takes a tile nearer than this
 constexpr float kChestReach = 2.41f;        // a chest opens from the next cell, not from two away
-constexpr float kCameraReturnTime = 0.25f;
 
 // Whether the action's skill may hit a character of the team (no skill: both teams).
 bool ActionMayHitTeam(const Skill* skill, int team)
@@ -117,26 +116,7 @@ void TeskGame::UpdateMoveFacing(const glm::vec3& targetPoint, const glm::vec3& a
     m_actionCamera.accumulated = 0.0f;
     m_actionCamera.unwindPrevious = 0.0f;
     m_actionCamera.orbit = true;
-}
-
-void TeskGame::ReturnCameraToCurrentCharacter()
-{
-    const Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
-    if (!m_camera || !m_tileManager || !current) {
-        return;
-    }
-    const float base = m_tileManager->m_baseTileHeight;
-    auto centre = [&](int x, int y) {
-        const Tile* tile = m_tileManager->GetTileAt(x, y);
-        return tile ? tile->position : glm::vec3(x * kActionAreaStep + 1.2f, base, y * kActionAreaStep + 1.2f);
-    };
-    const glm::vec3 offset = m_camera->m_position - centre(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY);
-    int32_t x = 0;
-    int32_t y = 0;
-    m_tileManager->NodeToGrid(current->m_currentNode, x, y);
-    m_tileManager->SetCursorGridPosition(x, y);
-    m_camera->StartMove(centre(x, y) + offset, kCameraReturnTime, EaseInOutQuad);
-    StoreCameraInAllModeSlots();
+    m_orbitApplied = 0.0f;
 }
 
 void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)

@@ -348,7 +348,8 @@ void BattleTurnSteps::ChargedAttack(float dt)
     }
     QueuedAction* top = g.GetPendingQueuedAction(false);
     if (g.m_pendingActor && g.m_pendingTargetTile && !g.m_pendingActor->m_turning) {
-        if (top && top->remote) {
+        const bool remote = top && top->remote;
+        if (remote) {
             // The opponent's client resolves its own charged skill; the server says when it has.
             if (!g.m_opponentChargeCompleted) {
                 return;
@@ -356,6 +357,10 @@ void BattleTurnSteps::ChargedAttack(float dt)
             g.m_opponentChargeCompleted = false;
         }
         Player* actor = g.m_pendingActor;
+        if (!remote) {
+            bool done = false;
+            g.DoAction(actor, g.m_pendingTargetTile, done, true);
+        }
         const Skill* skill = actor->m_selectedSkill;
         if (skill && skill->m_attackType == SKILL_ATTACK_TYPE__MELEE &&
             (actor->m_chargeSwordPhase == 1 || actor->m_chargeSwordPhase > 3)) {
@@ -431,8 +436,13 @@ void BattleTurnSteps::DoAction(float dt)
         return;
     }
     if (g.m_pendingActor && g.m_pendingTargetTile && !g.m_pendingActor->m_turning) {
+        bool done = false;
+        g.DoAction(g.m_pendingActor, g.m_pendingTargetTile, done, false);
         g.m_pendingActor = nullptr;
         g.m_pendingTargetTile = nullptr;
+        if (done) {
+            g.FinishCarriedOutAction();
+        }
     }
     Player* current = g.m_characterManager ? g.m_characterManager->m_currentCharacter : nullptr;
     if (!current) {
@@ -475,6 +485,11 @@ void BattleTurnSteps::DoAction(float dt)
     const bool staysInMenu = !skill || skill->m_staysInMenuAfterCharging;
     if (current->HasStatusEffect(STATUS_EFFECT__STOP)) {
         // The turn of a Stop carrier ends after its own action.
+        bool ended = false;
+        g.EndTurn(current, ended, false, false);
+        if (ended) {
+            g.FinishStoppedTurn();
+        }
     } else if (current->m_pendingChargedAction && !staysInMenu) {
         ChooseDirection(*current);
     } else {
@@ -568,6 +583,13 @@ void TeskGame::UpdateBattleTurn(float dt)
     steps.ShowPlacementPanel();
     steps.EnterBattleFromExploration();
     steps.StartClocksAndHud();
+}
+
+void TeskGame::ReturnCameraToCurrentCharacter()
+{
+    if (m_characterManager && m_characterManager->m_currentCharacter) {
+        BattleTurnSteps(*this).ReturnCameraTo(*m_characterManager->m_currentCharacter, false);
+    }
 }
 
 void TeskGame::FinishCarriedOutAction()
