@@ -281,6 +281,7 @@ bool TeskGame::Init(Settings* settings)
     CreateParticleSystem();
     // 17. String list and action timeline.
     // 18. Projectiles.
+    CreateProjectileManager();
     // 19. World objects.
     CreateWorldObjects();
     // 20. Tile manager.
@@ -455,6 +456,7 @@ void TeskGame::Shutdown()
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     game->DestroyFloatingTextManager();
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
+    game->DestroyProjectileManager();
     game->DestroyTrailManager();
     game->DestroyParticleSystem();
     game->DestroyWorldObjects();

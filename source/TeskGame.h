@@ -73,6 +73,7 @@ class QbtFileCache;
 struct LumexBuddyRecord;
 class Settings;
 class TrailManager;
+class ProjectileManager;
 class WindowManager;
 
 // Viewport and perspective parameters; rewritten by Resize.
@@ -707,6 +708,14 @@ public:
     void QueueDebugGeometry();
     // Render step 13: the two letterbox bars as screen rectangles.
     void QueueLetterboxBars();
+
+    // ---- projectiles (TeskGame_Projectiles.cpp) ----
+    ProjectileManager* m_projectileManager = nullptr;
+    // Init step 18 (with its models) and Shutdown step 6.
+    void CreateProjectileManager();
+    void DestroyProjectileManager();
+    // Render step 10's debug overlay: a translucent white box at each projectile still flying.
+    void QueueProjectileDebugBoxes();
     // The scene of the current game mode (render step 9); the water pass draws it again without the
     // world's translucent instances.
     void RenderScene(bool waterPass);

@@ -5,6 +5,7 @@
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/SoundEvent.h"
 #include "battle/Player.h"
+#include "battle/ProjectileManager.h"
 #include "characters/CharacterOverlays.h"
 #include "core/Camera.h"
 #include "gui/GuiCanvas.h"
@@ -75,6 +76,7 @@ void TeskGame::CreateCharacterManager()
 
     m_characterManager = new CharacterManager(m_renderer, m_tileManager, m_camera);
     m_characterManager->m_particleSystem = m_particleSystem;
+    m_characterManager->m_projectileManager = m_projectileManager;
     m_characterManager->m_objectManager = m_objectManager;
     m_characterManager->m_trailManager = m_trailManager;
     m_characterManager->m_context = &m_characterContext;
@@ -92,6 +94,9 @@ void TeskGame::CreateCharacterManager()
         // Queued actions it owns, carries out or follows, and its turn-queue entries.
         if (m_actionQueue) {
             m_actionQueue->ForgetCharacter(character);
+        }
+        if (m_projectileManager) {
+            m_projectileManager->ForgetOwner(character);
         }
     };
     m_clearPartyRoster = [this]() {

@@ -1,6 +1,7 @@
 // The game object's particles, trails, floating texts and the overlays the frame render queues.
 #include "TeskGame.h"
 
+#include "battle/ProjectileManager.h"
 #include "party/CharacterManager.h"
 #include "render/DebugGeometry.h"
 #include "render/FloatingTextManager.h"
@@ -18,6 +19,9 @@ void TeskGame::CreateParticleSystem()
 void TeskGame::CreateTrailManager()
 {
     m_trailManager = new TrailManager(m_renderer);
+    if (m_projectileManager) {
+        m_projectileManager->m_trailManager = m_trailManager;
+    }
     if (m_characterManager) {
         m_characterManager->m_trailManager = m_trailManager;
     }
@@ -43,6 +47,9 @@ void TeskGame::DestroyFloatingTextManager()
 
 void TeskGame::DestroyTrailManager()
 {
+    if (m_projectileManager) {
+        m_projectileManager->m_trailManager = nullptr;
+    }
     if (m_characterManager) {
         m_characterManager->m_trailManager = nullptr;
     }
@@ -86,6 +93,7 @@ void TeskGame::QueueDebugGeometry()
     if (m_light) {
         m_renderer->AddDebugWireBox(m_light->position, 1.0f, 1.0f, 1.0f, m_light->diffuse);
     }
+    QueueProjectileDebugBoxes();
     if (m_tileManager) {
         const glm::vec4 white(1.0f, 1.0f, 1.0f, 1.0f);
         for (const auto& zone : m_tileManager->m_tilezones) {

@@ -2,6 +2,7 @@
 
 #include "AudioManager/AudioManager.h"
 #include "battle/Player.h"
+#include "battle/ProjectileManager.h"
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"
 #include "core/Easing.h"
@@ -116,6 +117,9 @@ void TeskGame::Update()
 
     // 11. World updates.
     if (WorldRuns()) {
+        if (m_projectileManager) {
+            m_projectileManager->Update(m_timeScaledDt);
+        }
         if (m_trailManager) {
             m_trailManager->Update(m_timeScaledDt);
         }

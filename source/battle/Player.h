@@ -48,6 +48,7 @@ class Renderer;
 class TileManager;
 class Trail;
 class TrailManager;
+class ProjectileManager;
 class WorldObject;
 struct CharacterContext;
 struct LumexBuddyRecord;
@@ -538,6 +539,7 @@ public:
     Renderer* m_renderer = nullptr;
     TileManager* m_tileManager = nullptr;
     CharacterManager* m_characterManager = nullptr;
+    ProjectileManager* m_projectileManager = nullptr;
     Camera* m_camera = nullptr;
     ParticleSystem* m_particleSystem = nullptr;
     TrailManager* m_trailManager = nullptr;

@@ -30,6 +30,7 @@ class Renderer;
 class Tile;
 class TileManager;
 class TrailManager;
+class ProjectileManager;
 struct Tilezone;
 struct CharacterContext;
 struct FloatingText;
@@ -186,6 +187,7 @@ public:
     // 8. Services handed to every character, not owned.
     Renderer* m_renderer = nullptr;
     TileManager* m_tileManager = nullptr;
+    ProjectileManager* m_projectileManager = nullptr;
     Camera* m_camera = nullptr;
     ParticleSystem* m_particleSystem = nullptr;
     TrailManager* m_trailManager = nullptr;

@@ -50,6 +50,7 @@ Player* CharacterManager::CreateCharacter(std::string qbtModelName, std::string 
     auto* p = new Player(m_renderer, this, std::move(qbtModelName), std::move(modelName), true, std::move(nameId),
                          guiOffset, kobitIndex);
     p->m_tileManager = m_tileManager;
+    p->m_projectileManager = m_projectileManager;
     p->m_camera = m_camera;
     p->m_particleSystem = m_particleSystem;
     p->m_trailManager = m_trailManager;

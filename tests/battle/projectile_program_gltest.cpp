@@ -1,0 +1,235 @@
+// Projectiles in the running game (under Xvfb, 25 ms frames): the game object makes the manager with
+// its models and links it to the characters and trails; an arrow fired from an attacker to a target
+// on a strip of tiles waits out its delay hidden, is drawn at its projected position at the top of its
+// arc with its trail, and is freed the frame after it lands; the debug overlay boxes it.
+#include "TeskGame.h"
+#include "battle/Player.h"
+#include "battle/ProjectileManager.h"
+#include "core/Camera.h"
+#include "core/GameEnums.h"
+#include "core/ProgramEntry.h"
+#include "party/CharacterManager.h"
+#include "render/DebugGeometry.h"
+#include "render/GameProgramFixture.h"
+#include "render/InstanceRenderer.h"
+#include "render/PngWriter.h"
+#include "render/Renderer.h"
+#include "render/TrailManager.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+#include "world/WorldEnums.h"
+
+#include <GL/glew.h>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProjectileProgram : GameProgramFixture {
+    void SetUp() override
+    {
+        GameProgramFixture::SetUp();
+        const std::filesystem::path media = testsupport::BuildDir() + "/media";
+        const auto options = std::filesystem::copy_options::recursive;
+        std::filesystem::create_directories(work.Path() / "media/images/portraits");
+        std::filesystem::copy(media / "assets/qbt", work.Path() / "media/assets/qbt", options);
+        std::filesystem::copy(media / "images/gui_icons", work.Path() / "media/images/gui_icons", options);
+        std::filesystem::copy(media / "images/portraits/portrait_2.png",
+                              work.Path() / "media/images/portraits/portrait_2.png");
+    }
+};
+
+// The RGB sums of a square of pixels around (x, y) of the frame drawn again now.
+std::vector<int> Block(TeskGame& game, int x, int y, int half)
+{
+    game.Render();
+    const int side = 2 * half + 1;
+    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x - half, y - half, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<int> out;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        out.push_back(rgba[i] + rgba[i + 1] + rgba[i + 2]);
+    }
+    return out;
+}
+
+// The whole frame, top row first, as the PNG writer takes it.
+std::vector<unsigned char> Screenshot(TeskGame& game)
+{
+    const int w = game.m_windowWidth, h = game.m_windowHeight;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<unsigned char> top(rgba.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::copy(rgba.begin() + (h - 1 - y) * row, rgba.begin() + (h - y) * row, top.begin() + y * row);
+    }
+    return top;
+}
+
+int CountChanged(const std::vector<int>& a, const std::vector<int>& b)
+{
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        changed += std::abs(a[i] - b[i]) > 30;
+    }
+    return changed;
+}
+
+} // namespace
+
+TEST_F(ProjectileProgram, AnArrowArcsFromTheAttackerToTheTargetAndIsGoneAfterItLands)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    int64_t now = 0;
+    bool linked = false, characterLinked = false, hiddenInDelay = false, boxed = false;
+    size_t models = 0;
+    Projectile* arrow = nullptr;
+    glm::vec3 top(0.0f);
+    glm::ivec2 at(0);
+    std::vector<int> with, without;
+    std::vector<unsigned char> picture;
+    int landedFrame = -1, freedFrame = -1;
+    int width = 0, height = 0;
+    float shownHeight = 0.0f;
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (frame > 120) {
+            game.m_quitRequested = true;
+            return;
+        }
+        TileManager& tiles = *game.m_tileManager;
+        ProjectileManager* projectiles = game.m_projectileManager;
+        if (frame == 0) {
+            now = game.m_currentCounter;
+            const int64_t step = game.m_counterFrequency / 40;
+            game.m_counterSource = [&now, step] { return now += step; };
+            game.m_gameMode = GAME_MODE__GAME;
+            game.m_gameState = GAME_STATE__SETUP_BATTLE;   // the camera stays where it is put
+            game.m_mouseControls = false;
+            if (!projectiles) {
+                game.m_quitRequested = true;
+                return;
+            }
+            linked = projectiles->m_trailManager == game.m_trailManager &&
+                     projectiles->m_instanceRenderer == game.m_instanceRenderer &&
+                     game.m_characterManager->m_projectileManager == projectiles;
+            for (int type = 0; type < kProjectileTypeCount; ++type) {
+                models += projectiles->GetModels(type).size();
+            }
+
+            tiles.CreateGrid(6, 1);
+            tiles.AllocateTileCache(6, 1);
+            Tilezone* zone = tiles.CreateTilezone(glm::vec3(0.0f), 0, 0, false);
+            const std::string model = tiles.GetRandomTilesetModelName(TILESET__STONE, 0);
+            for (int x = 0; x < 6; ++x) {
+                Tile* t = tiles.CreateTile(model, tiles.GridToWorld(x, 0), glm::vec3(0.0f), 0.075f, x, 0, -1, false,
+                                           TILESET__STONE);
+                if (!t) {
+                    game.m_quitRequested = true;
+                    return;
+                }
+                zone->tiles.push_back(t);
+                tiles.SetGridTile(x, 0, t);
+            }
+            tiles.m_revealFinishTime = 0.0f;
+
+            CharacterManager& manager = *game.m_characterManager;
+            Player* attacker = manager.CreateCharacter("player/warrior", "portrait_2", "archer", 0, 0, 0, 2.5f,
+                                                       glm::vec4(1.0f), -1);
+            Player* target = manager.CreateCharacter("player/warrior", "portrait_2", "target", 1, 0, 0, 2.5f,
+                                                     glm::vec4(1.0f), -1);
+            characterLinked = attacker->m_projectileManager == projectiles;
+            manager.m_characters = {attacker, target};
+            attacker->m_position = tiles.GetTileAt(0, 0)->position;
+            target->m_position = tiles.GetTileAt(3, 0)->position;
+
+            // As a ranged attack fires it: from the attacker's shoulder to the target's chest, heading
+            // along the flight + 180 degrees.
+            const glm::vec3 start = attacker->m_position + glm::vec3(0.0f, 1.5f, 0.0f);
+            const glm::vec3 end = target->m_position + glm::vec3(0.0f, 1.0f, 0.0f);
+            arrow = projectiles->CreateProjectile("media/assets/qbt/items/arrow.qbt", start, end, 0.05f, 1.0f, 0.35f,
+                                                  PROJECTILE_TYPE__ARROW, true, true, attacker);
+            if (!arrow) {
+                game.m_quitRequested = true;
+                return;
+            }
+            const glm::vec3 d = end - start;
+            arrow->m_yaw = glm::degrees(std::atan2(d.x, d.z)) + 180.0f;
+            const float rise = std::min(1.5f * glm::length(d) / 2.4f, 5.0f);
+            top = start + 0.5f * d + glm::vec3(0.0f, rise, 0.0f);
+            return;
+        }
+        if (!arrow) {
+            game.m_quitRequested = true;
+            return;
+        }
+        const bool listed = !projectiles->GetProjectiles().empty();
+        if (frame == 5) {
+            hiddenInDelay = listed && !arrow->m_instance->visible;
+        }
+        // The frame the first half ends in: the arrow is at the top of its arc. Seen from the side, the
+        // frame is drawn with and without the arrow's instance.
+        if (without.empty() && listed && arrow->m_phase == 1) {
+            shownHeight = arrow->m_position.y;
+            game.m_camera->LookAt(top + glm::vec3(0.0f, 0.5f, -5.0f), top, glm::vec3(0.0f, 1.0f, 0.0f));
+            const glm::vec3 s = game.m_renderer->WorldToScreen(arrow->m_position, *game.m_camera);
+            at = {static_cast<int>(s.x), static_cast<int>(s.y)};
+            with = Block(game, at.x, at.y, 4);
+            picture = Screenshot(game);
+            width = game.m_windowWidth;
+            height = game.m_windowHeight;
+            arrow->m_instance->SetVisible(false);
+            without = Block(game, at.x, at.y, 4);
+            arrow->m_instance->SetVisible(true);
+            // The debug overlay boxes it.
+            game.m_debugInfo = true;
+            game.Render();
+            const glm::vec4 white(1.0f, 1.0f, 1.0f, 0.75f);
+            for (const DebugTriangle* t : game.m_renderer->m_debugTriangles) {
+                boxed = boxed || (t->colours[0] == white && glm::length(t->corners[0] - arrow->m_position) < 0.1f);
+            }
+            game.m_debugInfo = false;
+        }
+        if (landedFrame < 0 && listed && arrow->m_finished) {
+            landedFrame = frame;
+        }
+        if (landedFrame >= 0 && !listed) {
+            freedFrame = frame;
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(linked);
+    EXPECT_TRUE(characterLinked);
+    EXPECT_EQ(models, 14u);
+    EXPECT_EQ(out.find("ERROR: Trying to create a new projectile"), std::string::npos) << out;
+    ASSERT_NE(arrow, nullptr) << out;
+    EXPECT_TRUE(hiddenInDelay);
+    EXPECT_TRUE(boxed);
+    EXPECT_NEAR(shownHeight, top.y, 1e-3f);
+    EXPECT_EQ(freedFrame, landedFrame + 1);
+    ASSERT_FALSE(with.empty());
+    ASSERT_FALSE(without.empty());
+    // The arrow covers most of the block on its projected position.
+    EXPECT_GT(CountChanged(with, without), static_cast<int>(with.size()) / 3) << "arrow at " << at.x << "," << at.y;
+    EXPECT_TRUE(WritePng(testsupport::BuildDir() + "/projectile_arrow.png", picture, width, height));
+    std::cout << "arrow at the top of its arc (" << at.x << ", " << at.y << "): " << CountChanged(with, without)
+              << " of " << with.size() << " pixels are the arrow's; landed in frame " << landedFrame << "\n";
+}
