@@ -278,3 +278,59 @@ TEST_F(AttackPoses, SwordChargeSwingsAndItsReturnLeanEndsAtItsOwnValue)
         }
     }
 }
+
+TEST_F(AttackPoses, TheSpearThrustKeepsAFlyingOrFloatingCharactersLiftWithOrWithoutAnAttachedModel)
+{
+    for (bool attached : {false, true}) {
+        SCOPED_TRACE(attached);
+        auto p = MakeCharacter(attached);
+        p->m_hoverPitch = 2.0f;
+        p->m_floatHeight = 0.3f;
+        p->m_hoverHeight = 0.5f;
+        p->m_hoverForward = 0.25f;
+        p->m_attackAnimationRunning = true;
+        p->m_spearPhaseLength = 0.175f;
+        p->UpdateSpearThrustAnimation(0.175f);   // pulled back to -1
+        const glm::mat4 lift = Tr(0, 0.3f, 0) * Tr(0, 0.5f, 0) * Tr(0, 0, 0.25f);
+        ExpectMatrixNear(Part(*p, PLAYER_PART__BODY), Rot(2.0f, kX) * lift);
+        ExpectMatrixNear(Part(*p, PLAYER_PART__LEGS), Rot(2.5f, kX) * lift);
+        ExpectMatrixNear(Part(*p, PLAYER_PART__RIGHT_HAND), Tr(0, 0, -1));
+        for (int part : {PLAYER_PART__HEAD, PLAYER_PART__LEFT_HAND, PLAYER_PART__LEFT_SHOULDER,
+                         PLAYER_PART__RIGHT_SHOULDER, PLAYER_PART__LEFT_FOOT, PLAYER_PART__RIGHT_FOOT}) {
+            ExpectMatrixNear(Part(*p, part), glm::mat4(1.0f));
+        }
+    }
+}
+
+TEST_F(AttackPoses, BodyArmourScalesTheArmouredPartsTurnsAndLeavesHandsAndFeetAlone)
+{
+    // A part turned with armour scale s is the part turned at model scale x s; hands and feet keep the
+    // model scale alone.
+    auto armoured = MakeCharacter(true);
+    auto scaled = MakeCharacter(true);
+    armoured->m_bodyArmourScale = 1.5f;
+    scaled->m_modelScale *= 1.5f;
+    auto plain = MakeCharacter(true);
+    const struct {
+        BodyPartMatrices part;
+        bool armoured;
+    } parts[] = {
+        {BODY_PART_MATRICES__BODY, true},        {BODY_PART_MATRICES__RIGHT_SHOULDER, true},
+        {BODY_PART_MATRICES__LEFT_SHOULDER, true}, {BODY_PART_MATRICES__WAIST, true},
+        {BODY_PART_MATRICES__RIGHT_LEG, true},   {BODY_PART_MATRICES__LEFT_LEG, true},
+        {BODY_PART_MATRICES__RIGHT_HAND, false}, {BODY_PART_MATRICES__LEFT_HAND, false},
+        {BODY_PART_MATRICES__RIGHT_FOOT, false}, {BODY_PART_MATRICES__LEFT_FOOT, false},
+    };
+    for (const auto& c : parts) {
+        SCOPED_TRACE(c.part);
+        const glm::mat4 turned = P(*armoured, c.part, 40.0f, kX);
+        ExpectMatrixNear(turned, P(c.armoured ? *scaled : *plain, c.part, 40.0f, kX));
+        if (c.armoured) {
+            EXPECT_NE(turned, P(*plain, c.part, 40.0f, kX));
+        }
+    }
+    // Without an attached model no part turns, whatever the armour.
+    auto bare = MakeCharacter(false);
+    bare->m_bodyArmourScale = 1.5f;
+    EXPECT_EQ(P(*bare, BODY_PART_MATRICES__BODY, 40.0f, kX), glm::mat4(1.0f));
+}

@@ -328,3 +328,47 @@ TEST_F(MotionPoses, TheFallBouncesBackTowardsUprightBeforeSettling)
     EXPECT_LT(lowestAfterFirstLanding, 75.0f);   // the first bounce rises to 112.5 degrees
     EXPECT_NEAR(tilt(), 90.0f, 1e-2f);
 }
+
+TEST_F(MotionPoses, FlyingGhostAndFloatingCharactersMoveWithTheirHoverOrFloatLayerInstead)
+{
+    const struct {
+        const char* who;
+        bool flying, ghost, floating, idle, attacking, jumping;
+        bool hovers, floats, steps;
+    } cases[] = {
+        {"flying", true, false, false, false, false, false, true, false, false},
+        {"flying, attacking", true, false, false, false, true, false, false, false, false},
+        {"flying, idle", true, false, false, true, false, false, false, false, false},
+        {"flying and floating", true, false, true, false, false, false, true, false, false},
+        {"ghost", false, true, false, false, false, false, false, true, false},
+        {"floating, jumping", false, false, true, false, false, true, false, true, false},
+        {"floating, attacking", false, false, true, false, true, false, false, true, false},
+        {"floating, idle", false, false, true, true, false, false, false, false, false},
+        {"walking", false, false, false, false, false, false, false, false, true},
+        {"walking, jumping", false, false, false, false, false, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        auto p = MakeCharacter(false);
+        p->m_flying = c.flying;
+        p->m_ghost = c.ghost;
+        p->m_floating = c.floating;
+        p->m_idleOn = c.idle;
+        p->m_attackAnimationRunning = c.attacking;
+        p->m_jumping = c.jumping;
+        p->m_speedFactor = 1.0f;
+        p->m_walkRampTimer = p->m_walkRampLength;
+        p->m_stepTimer = 0.0f;
+        p->m_hoverTimer = 0.0f;
+        p->m_hoverHalfCycle = 1.0f;
+        p->m_floatTimer = 0.0f;
+        p->m_floatPhaseLength = 1.0f;
+        p->UpdateMovementAnimation(0.05f);
+        EXPECT_EQ(p->m_hoverTimer > 0.0f, c.hovers);
+        EXPECT_EQ(p->m_floatTimer > 0.0f, c.floats);
+        EXPECT_EQ(p->m_stepTimer > 0.0f, c.steps);
+        if (c.hovers || c.floats) {
+            EXPECT_EQ(p->m_legSwing, 0.0f);   // no walk cycle on top
+        }
+    }
+}

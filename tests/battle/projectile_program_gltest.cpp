@@ -95,7 +95,7 @@ TEST_F(ProjectileProgram, AnArrowArcsFromTheAttackerToTheTargetAndIsGoneAfterItL
 {
     testsupport::ScopedChdir cd(work.Path());
     int64_t now = 0;
-    bool linked = false, characterLinked = false, hiddenInDelay = false, boxed = false;
+    bool linked = false, characterLinked = false, hiddenInDelay = false, boxed = false, ownerForgotten = false;
     size_t models = 0;
     Projectile* arrow = nullptr;
     glm::vec3 top(0.0f);
@@ -156,7 +156,7 @@ TEST_F(ProjectileProgram, AnArrowArcsFromTheAttackerToTheTargetAndIsGoneAfterItL
             characterLinked = attacker->m_projectileManager == projectiles;
             manager.m_characters = {attacker, target};
             attacker->m_position = tiles.GetTileAt(0, 0)->position;
-            target->m_position = tiles.GetTileAt(3, 0)->position;
+            target->m_position = tiles.GetTileAt(2, 0)->position;
 
             // As a ranged attack fires it: from the attacker's shoulder to the target's chest, heading
             // along the flight + 180 degrees.
@@ -210,6 +210,14 @@ TEST_F(ProjectileProgram, AnArrowArcsFromTheAttackerToTheTargetAndIsGoneAfterItL
         }
         if (landedFrame >= 0 && !listed) {
             freedFrame = frame;
+            // A character deleted (with the battle's list) while its projectile waits to show leaves no owner
+            // behind.
+            Player* attacker = game.m_characterManager->m_characters.front();
+            Projectile* late = projectiles->CreateProjectile("media/assets/qbt/items/note2.qbt", attacker->m_position,
+                                                             top, 0.035f, 1.0f, 1.0f, PROJECTILE_TYPE__NOTE, false,
+                                                             true, attacker);
+            game.m_characterManager->ClearCharacters();
+            ownerForgotten = late && late->m_owner == nullptr;
             game.m_quitRequested = true;
         }
     });
@@ -225,6 +233,7 @@ TEST_F(ProjectileProgram, AnArrowArcsFromTheAttackerToTheTargetAndIsGoneAfterItL
     EXPECT_TRUE(boxed);
     EXPECT_NEAR(shownHeight, top.y, 1e-3f);
     EXPECT_EQ(freedFrame, landedFrame + 1);
+    EXPECT_TRUE(ownerForgotten);
     ASSERT_FALSE(with.empty());
     ASSERT_FALSE(without.empty());
     // The arrow covers most of the block on its projected position.
