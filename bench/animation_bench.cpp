@@ -1,11 +1,8 @@
 // An attack start re-reads its nine keyframe documents: with the parse cache (files unchanged) and parsed
 // anew each time; and one frame of the rest layers and the pose composition for 50 characters.
+#include "BattleBenchContext.h"
+
 #include "animation/AnimationDocument.h"
-#include "battle/CharacterContext.h"
-#include "battle/Player.h"
-#include "core/GuiImageLoader.h"
-#include "party/CharacterManager.h"
-#include "render/GpuMode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,43 +50,23 @@ void BM_AttackDocumentsParsed(benchmark::State& state)
     }
 }
 
-struct SilentImages : GuiImageLoader {
-    bool LoadImage(const std::string&, int& handle) override
-    {
-        handle = 1;
-        return true;
-    }
-    void DeleteImage(int) override {}
-};
-
 void BM_RestLayersAndComposition50(benchmark::State& state)
 {
-    InBuildTree tree;
-    SetGpuMode(GPU_MODE__OFF);
-    SilentImages images;
-    GuiImageLoader* loader = &images;
-    CharacterContext context;
-    context.guiImageLoader = &loader;
-    {
-        CharacterManager manager(nullptr, nullptr, nullptr);
-        manager.m_context = &context;
-        std::vector<std::unique_ptr<Player>> characters;
-        for (int i = 0; i < 50; ++i) {
-            characters.push_back(
-                std::make_unique<Player>(nullptr, &manager, "player/warrior", "portrait_2", true, "c", 2.5f, -1));
-            characters.back()->m_motionAmplitude = 0.5f;
-            characters.back()->SetIdleAnimation(true);
-        }
-        for (auto _ : state) {
-            for (auto& p : characters) {
-                p->UpdateIdleAnimation(0.016f);
-                p->ResetBodyPartMatrices(0.016f);
-                p->ComposeBodyPartMatrices();
-            }
-            benchmark::DoNotOptimize(characters.back()->m_modelMatrix);
-        }
+    BattleBenchContext bench;
+    std::vector<std::unique_ptr<Player>> characters;
+    for (int i = 0; i < 50; ++i) {
+        characters.push_back(bench.MakeCharacter());
+        characters.back()->m_motionAmplitude = 0.5f;
+        characters.back()->SetIdleAnimation(true);
     }
-    SetGpuMode(GPU_MODE__AUTO);
+    for (auto _ : state) {
+        for (auto& p : characters) {
+            p->UpdateIdleAnimation(0.016f);
+            p->ResetBodyPartMatrices(0.016f);
+            p->ComposeBodyPartMatrices();
+        }
+        benchmark::DoNotOptimize(characters.back()->m_modelMatrix);
+    }
 }
 
 } // namespace

@@ -1,40 +1,18 @@
 // One battle frame of 50 characters in mixed pose layers (sword swing, spell charge, walk, hit reaction,
 // knock-out fall; each restarted when it ends) and 50 arcing projectiles with trails (each landed one
 // fired again), without a GPU.
-#include "battle/CharacterContext.h"
-#include "battle/Player.h"
+#include "BattleBenchContext.h"
+
 #include "battle/ProjectileManager.h"
-#include "core/GuiImageLoader.h"
-#include "party/CharacterManager.h"
-#include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"
 #include "render/TrailManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The build tree holds media/ (the bench executable lives in <build>/bench/).
-struct ProjectileBenchTree {
-    fs::path previous = fs::current_path();
-    ProjectileBenchTree() { fs::current_path(fs::canonical("/proc/self/exe").parent_path().parent_path()); }
-    ~ProjectileBenchTree() { fs::current_path(previous); }
-};
-
-struct ProjectileBenchImages : GuiImageLoader {
-    bool LoadImage(const std::string&, int& handle) override
-    {
-        handle = 1;
-        return true;
-    }
-    void DeleteImage(int) override {}
-};
 
 enum BenchLayer { BENCH_LAYER__SWING, BENCH_LAYER__CHARGE, BENCH_LAYER__WALK, BENCH_LAYER__REACTION, BENCH_LAYER__FALL };
 
@@ -77,23 +55,15 @@ void StepLayer(Player& p, int layer, float dt)
 
 void BM_BattleFrame50CharactersAnd50Projectiles(benchmark::State& state)
 {
-    ProjectileBenchTree tree;
-    SetGpuMode(GPU_MODE__OFF);
-    ProjectileBenchImages images;
-    GuiImageLoader* loader = &images;
-    CharacterContext context;
-    context.guiImageLoader = &loader;
+    BattleBenchContext bench;
     {
         InstanceRenderer instances(nullptr, nullptr);
         TrailManager trails(nullptr);
         ProjectileManager projectiles(nullptr, &instances, &trails);
         projectiles.LoadModels();
-        CharacterManager manager(nullptr, nullptr, nullptr);
-        manager.m_context = &context;
         std::vector<std::unique_ptr<Player>> characters;
         for (int i = 0; i < 50; ++i) {
-            characters.push_back(
-                std::make_unique<Player>(nullptr, &manager, "player/warrior", "portrait_2", true, "c", 2.5f, -1));
+            characters.push_back(bench.MakeCharacter());
             Player& p = *characters.back();
             if (i % 5 == BENCH_LAYER__CHARGE) {
                 p.SetChargingSpell(true);
@@ -133,7 +103,6 @@ void BM_BattleFrame50CharactersAnd50Projectiles(benchmark::State& state)
             benchmark::DoNotOptimize(characters.back()->m_modelMatrix);
         }
     }
-    SetGpuMode(GPU_MODE__AUTO);
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 // character from the generated media, shutting down with a character still in its list, and the shadows
 // of the objects an exploring character sees.
 #include "TeskGame.h"
+#include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
-#include "render/GameProgramFixture.h"
 #include "render/QbtModel.h"
 #include "render/RenderTarget.h"
 #include "render/Renderer.h"
@@ -24,20 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct BattleProgram : GameProgramFixture {
-    void SetUp() override
-    {
-        GameProgramFixture::SetUp();
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        const auto options = std::filesystem::copy_options::recursive;
-        std::filesystem::create_directories(work.Path() / "media/images/portraits");
-        std::filesystem::copy(media / "assets/qbt", work.Path() / "media/assets/qbt", options);
-        std::filesystem::copy(media / "images/gui_icons", work.Path() / "media/images/gui_icons", options);
-        std::filesystem::copy(media / "images/portraits/portrait_2.png",
-                              work.Path() / "media/images/portraits/portrait_2.png");
-    }
-};
 
 // The nearest depth the frame's shadow pass wrote (1 where nothing was drawn).
 float NearestShadowDepth(TeskGame& game)

@@ -10,8 +10,9 @@
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
 #include "render/DebugGeometry.h"
-#include "render/GameProgramFixture.h"
+#include "battle/BattleProgramFixture.h"
 #include "render/InstanceRenderer.h"
+#include "render/PixelBlocks.h"
 #include "render/PngWriter.h"
 #include "render/Renderer.h"
 #include "render/TrailManager.h"
@@ -34,34 +35,13 @@
 
 namespace {
 
-struct ProjectileProgram : GameProgramFixture {
-    void SetUp() override
-    {
-        GameProgramFixture::SetUp();
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        const auto options = std::filesystem::copy_options::recursive;
-        std::filesystem::create_directories(work.Path() / "media/images/portraits");
-        std::filesystem::copy(media / "assets/qbt", work.Path() / "media/assets/qbt", options);
-        std::filesystem::copy(media / "images/gui_icons", work.Path() / "media/images/gui_icons", options);
-        std::filesystem::copy(media / "images/portraits/portrait_2.png",
-                              work.Path() / "media/images/portraits/portrait_2.png");
-    }
-};
+struct ProjectileProgram : BattleProgram {};
 
 // The RGB sums of a square of pixels around (x, y) of the frame drawn again now.
 std::vector<int> Block(TeskGame& game, int x, int y, int half)
 {
     game.Render();
-    const int side = 2 * half + 1;
-    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(x - half, y - half, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<int> out;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        out.push_back(rgba[i] + rgba[i + 1] + rgba[i + 2]);
-    }
-    return out;
+    return ReadPixelBlock(x, y, half);
 }
 
 // The whole frame, top row first, as the PNG writer takes it.
@@ -78,15 +58,6 @@ std::vector<unsigned char> Screenshot(TeskGame& game)
         std::copy(rgba.begin() + (h - 1 - y) * row, rgba.begin() + (h - y) * row, top.begin() + y * row);
     }
     return top;
-}
-
-int CountChanged(const std::vector<int>& a, const std::vector<int>& b)
-{
-    int changed = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        changed += std::abs(a[i] - b[i]) > 30;
-    }
-    return changed;
 }
 
 } // namespace
@@ -237,8 +208,8 @@ TEST_F(ProjectileProgram, AnArrowArcsFromTheAttackerToTheTargetAndIsGoneAfterItL
     ASSERT_FALSE(with.empty());
     ASSERT_FALSE(without.empty());
     // The arrow covers most of the block on its projected position.
-    EXPECT_GT(CountChanged(with, without), static_cast<int>(with.size()) / 3) << "arrow at " << at.x << "," << at.y;
+    EXPECT_GT(CountChangedPixels(with, without), static_cast<int>(with.size()) / 3) << "arrow at " << at.x << "," << at.y;
     EXPECT_TRUE(WritePng(testsupport::BuildDir() + "/projectile_arrow.png", picture, width, height));
-    std::cout << "arrow at the top of its arc (" << at.x << ", " << at.y << "): " << CountChanged(with, without)
+    std::cout << "arrow at the top of its arc (" << at.x << ", " << at.y << "): " << CountChangedPixels(with, without)
               << " of " << with.size() << " pixels are the arrow's; landed in frame " << landedFrame << "\n";
 }

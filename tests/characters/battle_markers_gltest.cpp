@@ -6,6 +6,7 @@
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
+#include "render/PixelBlocks.h"
 #include "render/Renderer.h"
 #include "support/TestSupport.h"
 #include "world/Tile.h"
@@ -32,29 +33,6 @@ struct BattleMarkersInGame : testing::Test {
         std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
     }
 };
-
-// The RGB of a square of pixels around (x, y), row by row.
-std::vector<int> Block(int x, int y, int half)
-{
-    const int side = 2 * half + 1;
-    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
-    glReadBuffer(GL_BACK);
-    glReadPixels(x - half, y - half, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<int> out;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        out.push_back(rgba[i] + rgba[i + 1] + rgba[i + 2]);
-    }
-    return out;
-}
-
-int CountChanged(const std::vector<int>& a, const std::vector<int>& b)
-{
-    int changed = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        changed += std::abs(a[i] - b[i]) > 30;
-    }
-    return changed;
-}
 
 } // namespace
 
@@ -112,12 +90,12 @@ TEST_F(BattleMarkersInGame, TheMovePreviewAndArrowHeadStandOnTheTargetTileWhileM
         preview = {static_cast<int>(p.x), static_cast<int>(p.y)};
         head = {static_cast<int>(h.x), static_cast<int>(h.y)};
         if (frame == 2) {
-            moving = Block(preview.x, preview.y, 6);
-            headMoving = Block(head.x, head.y, 3);
+            moving = ReadPixelBlock(preview.x, preview.y, 6);
+            headMoving = ReadPixelBlock(head.x, head.y, 3);
             game.m_turnState = TURN_STATE__MENU_SELECT;
         } else if (frame == 4) {
-            moved = Block(preview.x, preview.y, 6);
-            headMoved = Block(head.x, head.y, 3);
+            moved = ReadPixelBlock(preview.x, preview.y, 6);
+            headMoved = ReadPixelBlock(head.x, head.y, 3);
             game.m_quitRequested = true;
         }
     });
@@ -128,10 +106,10 @@ TEST_F(BattleMarkersInGame, TheMovePreviewAndArrowHeadStandOnTheTargetTileWhileM
     ASSERT_FALSE(moving.empty());
     ASSERT_FALSE(moved.empty());
     // Most of the block over the target changes when the preview goes away.
-    EXPECT_GT(CountChanged(moving, moved), static_cast<int>(moving.size()) / 3)
+    EXPECT_GT(CountChangedPixels(moving, moved), static_cast<int>(moving.size()) / 3)
         << "preview at " << preview.x << "," << preview.y;
-    EXPECT_GT(CountChanged(headMoving, headMoved), 0) << "arrow head at " << head.x << "," << head.y;
-    std::cout << "preview block: " << CountChanged(moving, moved) << " of " << moving.size()
-              << " pixels change; arrow head block: " << CountChanged(headMoving, headMoved) << " of "
+    EXPECT_GT(CountChangedPixels(headMoving, headMoved), 0) << "arrow head at " << head.x << "," << head.y;
+    std::cout << "preview block: " << CountChangedPixels(moving, moved) << " of " << moving.size()
+              << " pixels change; arrow head block: " << CountChangedPixels(headMoving, headMoved) << " of "
               << headMoving.size() << "\n";
 }
