@@ -7,6 +7,7 @@
 #include "battle/ProjectileManager.h"
 #include "render/InstanceRenderer.h"
 #include "render/QbtModel.h"
+#include "render/QbtWriter.h"
 #include "render/TrailManager.h"
 
 #include <glm/gtc/constants.hpp>
@@ -98,10 +99,19 @@ TEST_F(Projectiles, EveryModelIsLoadedIntoItsTypesListWithATemplateOfTwoThousand
 
 TEST_F(Projectiles, AMissingTemplateOrAFullOneMakesNoProjectile)
 {
-    // A model file that isn't there (case matters) stays in its list but gets no template.
+    // A model file that isn't there (case matters), or holds no matrix, stays in its list but gets no
+    // template.
+    testsupport::ScopedTempDir folder;
+    QbtFileDescription empty;
+    empty.root.type = QBT_NODE_TYPE__MODEL;
+    const std::string emptyPath = folder.File("empty.qbt");
+    ASSERT_TRUE(WriteQbtFile(emptyPath, empty));
     projectiles->LoadModel(PROJECTILE_TYPE__APPLE, "media/assets/qbt/items/apple.qbt");
+    projectiles->LoadModel(PROJECTILE_TYPE__POTION, emptyPath);
     ASSERT_EQ(projectiles->GetModels(PROJECTILE_TYPE__APPLE).size(), 2u);
+    ASSERT_EQ(projectiles->GetModels(PROJECTILE_TYPE__POTION).size(), 2u);
     EXPECT_EQ(instances.FindTemplate("media/assets/qbt/items/apple.qbt"), nullptr);
+    EXPECT_EQ(instances.FindTemplate(emptyPath), nullptr);
 
     const struct {
         std::string path;
@@ -110,6 +120,9 @@ TEST_F(Projectiles, AMissingTemplateOrAFullOneMakesNoProjectile)
         {"media/assets/qbt/items/apple.qbt",
          "ERROR: Trying to create a new projectile, but the qbt matrix returned from the filename is NULL: "
          "\"media/assets/qbt/items/apple.qbt\n"},
+        {emptyPath,
+         "ERROR: Trying to create a new projectile, but the qbt matrix returned from the filename is NULL: \"" +
+             emptyPath + "\n"},
         {"", "ERROR: Trying to create a new projectile, but the qbt matrix returned from the filename is NULL: \"\n"},
     };
     for (const auto& c : cases) {
