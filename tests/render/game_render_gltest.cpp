@@ -204,7 +204,8 @@ TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
     EXPECT_EQ(targetsWithStorage, 0);
     EXPECT_TRUE(targetsComplete);
     EXPECT_GE(catalogueMatrices, 61u);
-    EXPECT_EQ(templates, 95u + catalogueMatrices);   // one per tileset file and per catalogue matrix
+    // One per tileset file, per catalogue matrix and per projectile model.
+    EXPECT_EQ(templates, 95u + catalogueMatrices + 14u);
     EXPECT_EQ(instanceFloats, 0u);
     EXPECT_EQ(uploadedMeshes, 0);
     EXPECT_TRUE(woodShared);
