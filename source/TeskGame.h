@@ -20,6 +20,7 @@
 #include "gui/GuiWidgets.h"
 #include "gui/PanelFade.h"
 #include "gui/PanelFadeHooks.h"
+#include "gui/screens/BattleHistoryFetcher.h"
 #include "render/GpuTimer.h"
 #include "Networking/LoginStatus.h"
 #include "Networking/PendingRestResponse.h"
@@ -1055,6 +1056,39 @@ public:
     bool m_interactionAction = false;      // the action opens an interactable object next to the actor
     bool m_placementClockRunning = false;
     bool m_opponentChargeCompleted = false;   // the server says the opponent's charged skill has run
+    // ---- front-end screens and the battle log (TeskGame_Screens*.cpp) ----
+    // The owned-Kobit reply's count, and that the inventory was asked for once all were created.
+    int m_ownedKobitCount = 0;
+    bool m_inventoryRequested = false;
+    // The recruits offered to a first-time player (m_recruitOptionCount of them) and their selection marks.
+    int m_recruitOptionClass[12] = {};
+    int m_recruitOptionRace[12] = {};
+    bool m_recruitOptionSelected[12] = {};
+    void RenderMainMenu();
+    void RenderDisclaimerPanel();
+    void RenderLoginPanel();
+    void RenderLoadingPanel();
+    void RenderRecruitmentPanel();
+    // One entry of a class list: x is the button's centre line, y its top; level -1 shows none.
+    void RenderClassButton(float x, float y, float alpha, int characterClass, int race, int level, bool highlighted,
+                           bool current, bool locked, bool arrow);
+    int GetClassIconImage(int characterClass, int race, bool locked) const;
+    void RenderKobitSelector();
+    void RenderKobitCard(float alpha);
+    // The layered portrait of collection id in the size x scale square at (x + 12 scale, y + 12 scale);
+    // a character supplies its equipped accessory.
+    void DrawKobitPortrait(int id, float alpha, float size, float scale, float x, float y, const Player* character);
+    void RenderMapSelector();
+    void RenderMapRow(const std::string& name, const std::string& description, int image, int rating,
+                      bool completed, bool selected, bool locked, float x, float y, float alpha);
+    // The battle log: a fetch per page on a worker, of which only the newest request's answer shows.
+    void RenderBattleHistory();
+    void StartBattleHistoryFetch();
+    // Update: takes the workers' answers; the newest request's becomes the shown page.
+    void AcceptBattleHistoryAnswers();
+    std::atomic<int> m_battleHistoryRequest {0};
+    BattleHistoryFetcher::FetchFunction m_battleHistoryFetch;   // the page fetch; none: every fetch fails
+    BattleHistoryFetcher m_battleHistoryFetcher;
 
 private:
     void MeasureFrameTime();

@@ -56,6 +56,14 @@ void TeskGame::RenderGui()
     const bool frontEndModes = m_gameMode == GAME_MODE__FRONT_END || m_gameMode == GAME_MODE__PARTY_ROSTER ||
                                m_gameMode == GAME_MODE__MAP_EDITOR || m_gameMode == GAME_MODE__LUMEX_BUDDY;
     const bool revealing = m_tileManager && m_tileManager->m_revealClock < m_tileManager->m_revealFinishTime;
+    if (m_gameMode == GAME_MODE__FRONT_END) {
+        RenderMainMenu();
+        RenderMapSelector();
+        RenderKobitSelector();
+        RenderKobitCard(m_kobitSelectorFade.alpha);
+    } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
+        RenderKobitCard(1.0f);
+    }
     if (!frontEndModes && m_gameState != GAME_STATE__DIALOG && !revealing) {
         if (m_tileManager) {
             m_tileManager->m_revealFinishTime = 0.0f;
@@ -71,6 +79,7 @@ void TeskGame::RenderGui()
             DrawShadowedText("memo", 35.0f, 2.0f, GuiColour {1.0f, 1.0f, 1.0f, a}, GuiColour {0.0f, 0.0f, 0.0f, a},
                              m + 36.0f, H - 35.0f - m, text, false, false);
         }
+        RenderBattleHistory();
     }
 
     // 6. Dimming under the pause menu.

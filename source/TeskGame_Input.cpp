@@ -281,7 +281,12 @@ void TeskGame::OnKeyPress(int key, int mods)
         }
         break;
     case GLFW_KEY_Q:
-        if (exploring) {
+        // Showing always starts at the first page with a new fetch.
+        if (exploring && m_battleHistoryFade.alpha <= 0.0f && !m_battleHistoryFade.visible) {
+            SetPanelFade(m_battleHistoryFade, true, 1.0f);
+            m_battleHistoryPage.exchange(0);
+            StartBattleHistoryFetch();
+        } else if (exploring) {
             ToggleExplorationPanel(m_battleHistoryFade);
         }
         break;

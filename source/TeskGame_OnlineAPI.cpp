@@ -5,6 +5,7 @@
 
 #include "Networking/MultiplayerConfig.h"
 #include "Networking/base/Utils.h"
+#include "core/GameVersion.h"
 #include "core/Logger.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
@@ -21,7 +22,6 @@ namespace Utils = Networking::Utils;
 
 namespace {
 
-const char* const kGameVersion = "0.15.6";
 constexpr float kTokenRefreshInterval = 2700.0f;
 const char* const kPlatformUsersPath = "/nft/public/namespaces/Hollowmere/users/";
 const char* const kLoginButtons[] = {"LOGIN_LOGIN", "MULTIPLAYER_1", "MULTIPLAYER_2"};
@@ -159,7 +159,7 @@ void ApplyVersionReply(TeskGame& game, const Response& response)
     }
     ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
         const std::string version = Utils::GetStringMember(document, "gameVersion");
-        if (version == kGameVersion && !game.m_anotherInstanceRunning) {
+        if (version == kOrvaneVersion && !game.m_anotherInstanceRunning) {
             game.m_versionAccepted = true;
             game.BuildGuiPage(GUI_PAGE__LOGIN);
         } else {

@@ -185,12 +185,14 @@ void TeskGame::RenderTurnQueuePanel()
         }
         const bool opponent = character && character->m_team == 1;
         DrawGuiImage(x, y - 50.0f, 230.0f, 50.0f, alpha, opponent ? m_turnOrderItemOpponent : m_turnOrderItem);
-        // Picture: the skill's icon, or the portrait of a character outside the collection. A collection
-        // character's layered portrait comes with the portrait drawing.
+        // Picture: the skill's icon, the portrait of a character outside the collection, or a collection
+        // character's layered portrait (at the panel's alpha).
         if (skill) {
             DrawGuiImage(x + 12.0f, y - 44.0f, 38.0f, 38.0f, alpha, skill->m_iconImage);
         } else if (character && character->m_kobitIndex == -1) {
             DrawGuiImage(x + 12.0f, y - 44.0f, 38.0f, 38.0f, alpha, character->m_portraitImage);
+        } else if (character) {
+            DrawKobitPortrait(character->m_kobitIndex, a, 38.0f, 1.0f, x, y - 56.0f, character);
         }
         DrawShadowedText("memo", 25.0f, 2.0f, nameColour, shadowColour, x + 60.0f, height - (y - 10.0f),
                          text.c_str(), false, false);

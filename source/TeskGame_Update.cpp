@@ -109,6 +109,7 @@ void TeskGame::Update()
         UpdatePanelFades(m_dt);
     }
     UpdatePauseMenuFade(m_dt);
+    AcceptBattleHistoryAnswers();
     // 8. Cursor pick.
     // 9. End of battle.
     CheckBattleEnd();
