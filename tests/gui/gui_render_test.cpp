@@ -336,3 +336,50 @@ TEST_F(GuiRenderPass, DebugLabelsNameEachTilezonesCellAndMap)
     game.RenderGui();
     EXPECT_TRUE(Calls(GUI_DRAW_KIND__TEXT).empty());
 }
+
+TEST_F(GuiRenderPass, EachModeDrawsItsScreens)
+{
+    auto drawn = [this](const std::string& text) {
+        for (const GuiDrawCall& c : canvas.m_calls) {
+            if (c.kind == GUI_DRAW_KIND__TEXT && c.text == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The front end: the title menu under its panels, and the selectors with the card at their alpha.
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_mainMenuFade.alpha = 1.0f;
+    game.m_kobitSelectorFade.alpha = 0.5f;
+    game.m_mapSelectorFade.alpha = 0.0f;
+    game.m_viewerIndex = 12;
+    game.RenderGui();
+    EXPECT_TRUE(drawn("QUIT"));
+    EXPECT_TRUE(drawn("SELECT YOUR KOBIT"));
+    EXPECT_TRUE(drawn("[RARITY]"));
+    EXPECT_FALSE(drawn("SELECT BATTLE"));
+    EXPECT_FALSE(drawn("BATTLE LOG"));
+    for (const GuiDrawCall& c : canvas.m_calls) {
+        if (c.kind == GUI_DRAW_KIND__TEXT && c.text == "[RARITY]") {
+            EXPECT_FLOAT_EQ(c.colour.a, 0.5f);
+        }
+    }
+
+    // The collection viewer: only the card, at full alpha, naming the shown Kobit.
+    game.m_gameMode = GAME_MODE__LUMEX_BUDDY;
+    game.RenderGui();
+    EXPECT_TRUE(drawn("Kobit #12"));
+    EXPECT_FALSE(drawn("QUIT"));
+    EXPECT_FALSE(drawn("SELECT YOUR KOBIT"));
+
+    // Exploring: the battle log while its panel shows; nothing of the front end.
+    game.m_gameMode = GAME_MODE__GAME;
+    game.SetGameState(GAME_STATE__EXPLORATION);
+    game.m_battleHistoryFade.alpha = 1.0f;
+    game.RenderGui();
+    EXPECT_TRUE(drawn("BATTLE LOG"));
+    EXPECT_FALSE(drawn("QUIT"));
+    game.SetGameState(GAME_STATE__DIALOG);
+    game.RenderGui();
+    EXPECT_FALSE(drawn("BATTLE LOG"));
+}

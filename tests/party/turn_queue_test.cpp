@@ -1,6 +1,8 @@
 // The HUD turn queue: its slots, the slides after an advance, a preview and a knock-out, and what one
 // frame of the panel draws.
 #include "battle/Player.h"
+#include "characters/LumexBuddyDatabase.h"
+#include "characters/LumexBuddyRecord.h"
 #include "core/GameEnums.h"
 #include "gui/GuiTestSupport.h"
 #include "party/ActionQueue.h"
@@ -232,6 +234,48 @@ TEST_F(TurnQueueFixture, OneFrameOfThePanel)
     game.RenderTurnQueuePanel();
     for (const GuiDrawCall& c : Calls(GUI_DRAW_KIND__IMAGE)) {
         EXPECT_FLOAT_EQ(c.alpha, 0.4f) << c.image;
+    }
+}
+
+TEST_F(TurnQueueFixture, CollectionCharactersShowTheirLayeredPortraitAtThePanelAlpha)
+{
+    LumexBuddyDatabase database;
+    auto record = std::make_unique<LumexBuddyRecord>();
+    record->m_id = 42;
+    record->m_background = 5;
+    database.m_importedRecords.push_back(std::move(record));
+    game.m_lumexBuddyDatabase = &database;
+    struct Unlink {
+        TeskGame& game;
+        ~Unlink() { game.m_lumexBuddyDatabase = nullptr; }   // the game would free it
+    } unlink {game};
+    game.m_portraitBackgrounds[5] = 950;
+    Player* kobit = Add("Kobit", 50);
+    kobit->m_kobitIndex = 42;
+    Add("Plain", 40);
+    queue.SortTurnOrder();
+    Settle(1.0f);
+    game.RebuildTurnQueue(true);
+    for (float alpha : {1.0f, 0.4f}) {
+        SCOPED_TRACE(alpha);
+        game.m_battleHudFade.alpha = alpha;
+        canvas.m_calls.clear();
+        game.RenderTurnQueuePanel();
+        std::vector<GuiDrawCall> portraits;
+        std::vector<GuiDrawCall> plainPictures;
+        for (const GuiDrawCall& c : Calls(GUI_DRAW_KIND__IMAGE)) {
+            if (c.image == 950) {
+                portraits.push_back(c);
+            } else if (c.image == kobit->m_portraitImage) {
+                plainPictures.push_back(c);
+            }
+        }
+        // The 38-pixel square at (x + 12, y - 56 + 12) of the first slot (10, 344); no plain picture.
+        ASSERT_EQ(portraits.size(), 1u);
+        EXPECT_EQ(glm::vec4(portraits[0].x, portraits[0].y, portraits[0].w, portraits[0].h),
+                  glm::vec4(22.0f, 300.0f, 38.0f, 38.0f));
+        EXPECT_FLOAT_EQ(portraits[0].alpha, alpha);
+        EXPECT_TRUE(plainPictures.empty());
     }
 }
 
