@@ -59,21 +59,21 @@ bool HairCapRuleHolds(int style, int hat)
 
 // The element of a 1D or 2D image array, 0 for an index outside it: records may come from the network.
 template <size_t N>
-int Cell(const int (&array)[N], int i)
+int PortraitCell(const int (&array)[N], int i)
 {
     return i >= 0 && i < static_cast<int>(N) ? array[i] : 0;
 }
 
 template <size_t N, size_t M>
-int Cell(const int (&array)[N][M], int i, int j)
+int PortraitCell(const int (&array)[N][M], int i, int j)
 {
-    return i >= 0 && i < static_cast<int>(N) ? Cell(array[i], j) : 0;
+    return i >= 0 && i < static_cast<int>(N) ? PortraitCell(array[i], j) : 0;
 }
 
 template <size_t N, size_t M, size_t K>
-int Cell(const int (&array)[N][M][K], int i, int j, int k)
+int PortraitCell(const int (&array)[N][M][K], int i, int j, int k)
 {
-    return i >= 0 && i < static_cast<int>(N) ? Cell(array[i], j, k) : 0;
+    return i >= 0 && i < static_cast<int>(N) ? PortraitCell(array[i], j, k) : 0;
 }
 
 int SpecialPortraitSlot(int id)
@@ -300,7 +300,7 @@ std::vector<PortraitLayer> ListKobitPortraitLayers(const GuiImageSet& s, const L
         add(s.m_godlyPortraits[special], true);
         return layers;
     }
-    add(Cell(s.m_portraitBackgrounds, r.m_background), true);
+    add(PortraitCell(s.m_portraitBackgrounds, r.m_background), true);
 
     const int race = r.m_race;
     const int hat = r.m_hat;
@@ -318,17 +318,17 @@ std::vector<PortraitLayer> ListKobitPortraitLayers(const GuiImageSet& s, const L
         } else if (race == CHARACTER_RACE__FOX && InFoxHatSet(hat)) {
             faceRow = 16;
         }
-        add(Cell(s.m_portraitFaceOutlines, faceRow, o));
+        add(PortraitCell(s.m_portraitFaceOutlines, faceRow, o));
         if (r.m_earsShown && EarsOutlineRow(race) >= 0) {
-            add(Cell(s.m_portraitFaceOutlines, EarsOutlineRow(race), o));
+            add(PortraitCell(s.m_portraitFaceOutlines, EarsOutlineRow(race), o));
         }
         if (hairDrawn) {
             if (capHair && style == kHairEinstein && hat == kHatHoodie) {
-                add(Cell(s.m_portraitHoodieHairOutlines, o));
+                add(PortraitCell(s.m_portraitHoodieHairOutlines, o));
             } else if (capHair) {
-                add(Cell(s.m_portraitHairCapOutlines, style, o));
+                add(PortraitCell(s.m_portraitHairCapOutlines, style, o));
             } else {
-                add(Cell(s.m_portraitHairOutlines, style, o));
+                add(PortraitCell(s.m_portraitHairOutlines, style, o));
             }
         }
         int accessoryRow = -1;
@@ -340,14 +340,14 @@ std::vector<PortraitLayer> ListKobitPortraitLayers(const GuiImageSet& s, const L
             accessoryRow = 2;
         }
         if (accessoryRow >= 0) {
-            add(Cell(s.m_portraitAccessoryOutlines, accessoryRow, o));
+            add(PortraitCell(s.m_portraitAccessoryOutlines, accessoryRow, o));
         }
         if (hat == kHatHeadphones) {
-            add(Cell(s.m_portraitHeadphoneOutlines, HeadphoneOutlineRow(race), o));
+            add(PortraitCell(s.m_portraitHeadphoneOutlines, HeadphoneOutlineRow(race), o));
         } else if (hat != 0) {
-            add(Cell(s.m_portraitHatOutlines, hat, o));
+            add(PortraitCell(s.m_portraitHatOutlines, hat, o));
         }
-        add(Cell(s.m_portraitTopOutlines, top, o));
+        add(PortraitCell(s.m_portraitTopOutlines, top, o));
     }
 
     // Wings behind the head.
@@ -358,11 +358,11 @@ std::vector<PortraitLayer> ListKobitPortraitLayers(const GuiImageSet& s, const L
     // Face.
     if (race == CHARACTER_RACE__HUMAN) {
         const int skin = r.m_skinTone;
-        add(Cell(s.m_portraitHumanFaces, skin));
-        add(Cell(s.m_portraitEyes, r.m_eyeColour, skin));
-        add(Cell(s.m_portraitEyebrows, r.m_hairColour, skin));
-        add(Cell(s.m_portraitHumanEars, skin));
-        add(Cell(s.m_portraitMouths, r.m_expression, skin));
+        add(PortraitCell(s.m_portraitHumanFaces, skin));
+        add(PortraitCell(s.m_portraitEyes, r.m_eyeColour, skin));
+        add(PortraitCell(s.m_portraitEyebrows, r.m_hairColour, skin));
+        add(PortraitCell(s.m_portraitHumanEars, skin));
+        add(PortraitCell(s.m_portraitMouths, r.m_expression, skin));
     } else if (RaceFaceIndex(race, hat) >= 0) {
         add(s.m_portraitRaceFaces[RaceFaceIndex(race, hat)]);
         if (r.m_earsShown && RaceEarsIndex(race) >= 0) {
@@ -373,24 +373,24 @@ std::vector<PortraitLayer> ListKobitPortraitLayers(const GuiImageSet& s, const L
     // Top.
     if (top != 25 && top != 36) {
         if (race == CHARACTER_RACE__HUMAN) {
-            add(Cell(s.m_portraitTopsBySkin, top, TopFollowsLook(top) ? r.m_skinTone : 0));
+            add(PortraitCell(s.m_portraitTopsBySkin, top, TopFollowsLook(top) ? r.m_skinTone : 0));
         } else {
-            add(Cell(s.m_portraitTopsByRace, top, TopFollowsLook(top) ? race : 0));
+            add(PortraitCell(s.m_portraitTopsByRace, top, TopFollowsLook(top) ? race : 0));
         }
     }
 
     // Hair; the rainbow style has one colour.
     if (hairDrawn) {
         const int column = capHair ? hat : 0;
-        add(style == kHairRainbow ? Cell(s.m_portraitHair, 0, kHairRainbow, column)
-                                  : Cell(s.m_portraitHair, r.m_hairColour, style, column));
+        add(style == kHairRainbow ? PortraitCell(s.m_portraitHair, 0, kHairRainbow, column)
+                                  : PortraitCell(s.m_portraitHair, r.m_hairColour, style, column));
     }
 
     // Hat.
     if (hat == kHatHeadphones) {
-        add(Cell(s.m_portraitHeadphones, race));
+        add(PortraitCell(s.m_portraitHeadphones, race));
     } else if (hat != 0) {
-        add(Cell(s.m_portraitHats, hat));
+        add(PortraitCell(s.m_portraitHats, hat));
     }
 
     // Accessory in front: a character's equipment decides, not the record.
@@ -401,7 +401,7 @@ std::vector<PortraitLayer> ListKobitPortraitLayers(const GuiImageSet& s, const L
         front = r.m_accessory;
     }
     if (front >= 0) {
-        add(Cell(s.m_portraitAccessories, front));
+        add(PortraitCell(s.m_portraitAccessories, front));
     }
 
     // Cells without an image draw nothing; leave them out.
