@@ -1,5 +1,6 @@
 // The draw list of the busiest front-end frame: the title with the login form laid over it, the Kobit
 // selector with five portraits, and the character card, built on the GPU canvas without a GPU.
+#include "GuiBenchSupport.h"
 #include "TeskGame.h"
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"
@@ -8,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,29 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FrontEndMediaFolder()
-{
-    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "media";
-}
-
-void WriteFrontEndPpm(const fs::path& path, int size, unsigned char shade)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << size << " " << size << "\n255\n";
-    for (int i = 0; i < size * size; ++i) {
-        const unsigned char rgb[3] = {shade, 90, static_cast<unsigned char>(255 - shade)};
-        out.write(reinterpret_cast<const char*>(rgb), 3);
-    }
-}
-
 void BM_FrontEndFrameDrawList(benchmark::State& state)
 {
-    const fs::path fonts = FrontEndMediaFolder() / "fonts";
     ImGuiCanvas canvas(false);
-    canvas.AddFont("arial", (fonts / "arial.ttf").string());
-    canvas.AddFont("screenloggercoolot", (fonts / "screenloggercoolot.ttf").string());
-    canvas.AddFont("screenloggercoolbackot", (fonts / "screenloggercoolbackot.ttf").string());
-    canvas.AddFont("memo", (fonts / "EquipmentPro.ttf").string());
+    guibench::AddGameFonts(canvas);
     canvas.BuildFonts();
 
     const fs::path folder = fs::temp_directory_path() / "orvane_front_end_bench";
@@ -46,7 +27,7 @@ void BM_FrontEndFrameDrawList(benchmark::State& state)
     int images[16] = {};
     for (int i = 0; i < 16; ++i) {
         const fs::path file = folder / ("part" + std::to_string(i) + ".ppm");
-        WriteFrontEndPpm(file, 32, static_cast<unsigned char>(i * 15));
+        guibench::WritePpm(file, 32, 32, static_cast<unsigned char>(i * 15));
         canvas.LoadImage(file.string(), images[i]);
     }
     fs::remove_all(folder);
@@ -127,7 +108,9 @@ void BM_FrontEndFrameDrawList(benchmark::State& state)
         }
         game->RenderKobitCard(1.0f);
         canvas.EndFrame();
+        benchmark::DoNotOptimize(canvas.DrawList());
     }
+    state.counters["vertices"] = static_cast<double>(canvas.VertexCount());
     game->m_guiCanvas = nullptr;
     game->m_lumexBuddyDatabase = nullptr;
 }

@@ -1,13 +1,13 @@
 // Building one frame's GUI draw list for a busy screen (200 images, 150 texts, 30 rectangles)
 // through the game object's drawing primitives, without a GPU.
 #include "TeskGame.h"
+#include "GuiBenchSupport.h"
 #include "gui/ImGuiCanvas.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,31 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The build tree's media/ (the bench executable lives in <build>/bench/).
-fs::path MediaFolder()
-{
-    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "media";
-}
-
-// A small binary PPM, which the image decoder reads like a PNG.
-void WritePpm(const fs::path& path, int w, int h, unsigned char shade)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << w << " " << h << "\n255\n";
-    for (int i = 0; i < w * h; ++i) {
-        const unsigned char rgb[3] = {shade, static_cast<unsigned char>(255 - shade), 128};
-        out.write(reinterpret_cast<const char*>(rgb), 3);
-    }
-}
-
 void BM_BusyGuiFrameDrawList(benchmark::State& state)
 {
-    const fs::path fonts = MediaFolder() / "fonts";
     ImGuiCanvas canvas(false);
-    canvas.AddFont("arial", (fonts / "arial.ttf").string());
-    canvas.AddFont("screenloggercoolot", (fonts / "screenloggercoolot.ttf").string());
-    canvas.AddFont("screenloggercoolbackot", (fonts / "screenloggercoolbackot.ttf").string());
-    canvas.AddFont("memo", (fonts / "EquipmentPro.ttf").string());
+    guibench::AddGameFonts(canvas);
     canvas.BuildFonts();
 
     const fs::path images = fs::temp_directory_path() / "orvane_gui_bench";
@@ -47,7 +26,7 @@ void BM_BusyGuiFrameDrawList(benchmark::State& state)
     std::vector<int> ids;
     for (int i = 0; i < 20; ++i) {
         const fs::path file = images / ("icon" + std::to_string(i) + ".ppm");
-        WritePpm(file, 32, 32, static_cast<unsigned char>(i * 12));
+        guibench::WritePpm(file, 32, 32, static_cast<unsigned char>(i * 12));
         int id = 0;
         canvas.LoadImage(file.string(), id);
         ids.push_back(id);
@@ -92,13 +71,9 @@ namespace {
 // Baking the four fonts at three sizes into the atlas, as the game does once at start-up.
 void BM_GuiFontAtlasBuild(benchmark::State& state)
 {
-    const fs::path fonts = MediaFolder() / "fonts";
     for (auto _ : state) {
         ImGuiCanvas canvas(false);
-        canvas.AddFont("arial", (fonts / "arial.ttf").string());
-        canvas.AddFont("screenloggercoolot", (fonts / "screenloggercoolot.ttf").string());
-        canvas.AddFont("screenloggercoolbackot", (fonts / "screenloggercoolbackot.ttf").string());
-        canvas.AddFont("memo", (fonts / "EquipmentPro.ttf").string());
+        guibench::AddGameFonts(canvas);
         benchmark::DoNotOptimize(canvas.BuildFonts());
     }
 }
