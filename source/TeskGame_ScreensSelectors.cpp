@@ -160,8 +160,9 @@ void TeskGame::RenderKobitCard(float alpha)
         selected = roster[static_cast<size_t>(m_selectedRosterIndex)];
     }
 
-    // 1. The collection id: the selected roster character's when its model shows a record.
-    int k = m_viewerIndex;
+    // 1. The collection id: the selected roster character's when its model shows a record, else the
+    // Kobit the model shows (the viewer's own in the collection viewer).
+    int k = m_gameMode == GAME_MODE__LUMEX_BUDDY ? m_viewerIndex : m_shownKobitIndex;
     if (ShownRecord(selected)) {
         k = selected->m_kobitIndex;
     }

@@ -222,6 +222,14 @@ TEST_F(SelectorScreens, CardNamesTheSelectedCharacterAndItsRarity)
     ASSERT_NE(rarity, nullptr);
     EXPECT_FLOAT_EQ(rarity->colour.g, 0.41f);
 
+    // Without a selected roster character the card shows the Kobit the model shows, with no name.
+    NewFrame();
+    game.m_selectedRosterIndex = -1;
+    game.m_shownKobitIndex = 42;
+    game.RenderKobitCard(1.0f);
+    EXPECT_FALSE(HasText("Pim"));
+    EXPECT_TRUE(HasText("LEGENDARY"));
+
     // The viewer names the Kobit by number; an unknown record gives "[RARITY]".
     NewFrame();
     game.m_gameMode = GAME_MODE__LUMEX_BUDDY;
