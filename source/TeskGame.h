@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -679,6 +680,8 @@ public:
     void CloseTurnPanels() override;
     void FocusChargedAction(const QueuedAction& action, const glm::vec3& focus, const glm::vec3& targetPoint) override;
     void StartChargedAction(QueuedAction& action) override;
+    bool IsBattleDecided() const override;
+    void PassTurnFromKnockedOutCharacter() override;
     // The queued action with an actor and the highest score (the first on ties); with nonNegative only
     // among scores of 0 or more. Null when none.
     QueuedAction* GetPendingQueuedAction(bool nonNegative) const;
@@ -838,6 +841,26 @@ public:
     bool m_directStart = false;       // every tilezone loads the current map
     int m_placementCount = 0;
     int m_placedCount = 0;
+
+    // ---- character placement (TeskGame_Placement.cpp) ----
+    // The waiting character onto the confirmed start tile of the local side; outside a match the last
+    // allowed placement starts the battle.
+    void PlaceCharacterOnTile();
+    // The placement time-out: the waiting characters onto the side's first free start tiles.
+    void PlaceRemainingCharacters();
+    // Turn order (outside a match), cursor on the focus cell, placement lists emptied, GameState Battle.
+    void FinishCharacterPlacement();
+    int GetLocalPlacementSide() const;   // 2 when the match gave the local player the second side, else 1
+    // The map's start facing of the side; (0, 0, 1) for a map without information.
+    glm::vec3 GetPlacementFacing(int side) const;
+    // Position, start position, path target 0.25 above the tile, and the side's start facing.
+    void SettleOnPlacementTile(Player& character, const Tile& tile, int side) const;
+    bool IsCameraMoving() const;   // a camera tween or the camera glide runs
+    // The placement's bookkeeping: into the battle list, counted, stacked, off the lists, shown, heard.
+    void PlaceOnStartTile(Player& character, Tile& tile, int side);
+    std::deque<Player*> m_placedCharacters;   // newest last; not owned
+    bool m_readySent = false;     // the ready state has been given once
+    bool m_readyToPlay = false;
     bool m_explorationControls = false;
     // Eases the four background colours (red, green and blue; alpha stays).
     struct BackgroundColourTween {

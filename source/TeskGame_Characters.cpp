@@ -71,6 +71,11 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.mapName = &m_mapName;
     m_characterContext.turnState = &m_turnState;
     m_characterContext.random = &m_battleRandom;
+    m_characterContext.floatingTexts = &m_floatingTextManager;
+    m_characterContext.startCameraShake = [this](float duration, float interval, float amplitude) {
+        StartCameraShake(duration, interval, amplitude);
+    };
+    m_characterContext.setActionBannerVisible = [this](bool visible) { SetActionBannerPanelVisible(visible); };
     m_characterOverlays = new GameCharacterOverlays(*this);
     m_characterContext.overlays = m_characterOverlays;
 
@@ -91,6 +96,8 @@ void TeskGame::CreateCharacterManager()
         }
         m_actionTargets.erase(std::remove(m_actionTargets.begin(), m_actionTargets.end(), character),
                               m_actionTargets.end());
+        m_placedCharacters.erase(std::remove(m_placedCharacters.begin(), m_placedCharacters.end(), character),
+                                 m_placedCharacters.end());
         // Queued actions it owns, carries out or follows, and its turn-queue entries.
         if (m_actionQueue) {
             m_actionQueue->ForgetCharacter(character);

@@ -45,8 +45,12 @@ void TeskGame::UpdateTimers(float dt)
     }
 
     // 4. Placement time-out.
-    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE && m_placementTimeLeft > 0.0f) {
-        m_placementTimeLeft -= dt;
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE) {
+        if (m_placementTimeLeft > 0.0f) {
+            m_placementTimeLeft -= dt;
+        } else {
+            PlaceRemainingCharacters();
+        }
     }
 
     // 5. Turn time-out (the poison, burn and regen steps don't count).

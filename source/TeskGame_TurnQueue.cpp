@@ -127,6 +127,26 @@ void TeskGame::StartChargedAction(QueuedAction& action)
     DimUninvolvedCharacters();
 }
 
+bool TeskGame::IsBattleDecided() const
+{
+    return m_battleWon || m_battleLost;
+}
+
+void TeskGame::PassTurnFromKnockedOutCharacter()
+{
+    if (!m_characterManager) {
+        return;
+    }
+    // The focus notes the camera's offset to the cursor; the second focus carries it to the new actor.
+    FocusCameraOnCurrentCharacter();
+    m_characterManager->AdvanceTurn(false, false, false);
+    StartTurnQueueAdvance();
+    FocusCameraOnCurrentCharacter();
+    if (Player* next = m_characterManager->m_currentCharacter) {
+        next->BeginTurn();
+    }
+}
+
 QueuedAction* TeskGame::GetPendingQueuedAction(bool nonNegative) const
 {
     QueuedAction* best = nullptr;

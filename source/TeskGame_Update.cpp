@@ -118,6 +118,9 @@ void TeskGame::Update()
 
     // 11. World updates.
     if (WorldRuns()) {
+        if (m_characterManager) {
+            m_characterManager->Update(m_timeScaledDt);
+        }
         if (m_projectileManager) {
             m_projectileManager->Update(m_timeScaledDt);
         }

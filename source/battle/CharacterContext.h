@@ -7,9 +7,11 @@
 
 #include "battle/BattleRandom.h"
 
+#include <functional>
 #include <string>
 
 class CharacterOverlaySink;
+class FloatingTextManager;
 class GuiImageLoader;
 class ItemManager;
 class LumexBuddyDatabase;
@@ -39,6 +41,11 @@ struct CharacterContext {
     const int* equipListKind = nullptr;          // the list's WeaponClass filter; 17 = the armour list
     const int* listTab = nullptr;                // the chosen weapon-class tab
     const BattleRandomSource* random = nullptr;  // the game's battle draws; none: RandomUInt32
+    // Where combat and reward texts go; none: not shown.
+    FloatingTextManager* const* floatingTexts = nullptr;
+    // The game's camera shake (duration, interval, amplitude) and action banner; empty: nothing happens.
+    std::function<void(float, float, float)> startCameraShake;
+    std::function<void(bool)> setActionBannerVisible;
 
     // One value of the game's battle random source.
     uint32_t DrawRandom() const;

@@ -24,6 +24,7 @@
 #include "world/GridCharacters.h"
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -376,6 +377,11 @@ public:
 
     // ---- the frame update (Player_Update.cpp) ----
     void Update(float dt);
+    // ---- combat results and reward texts (Player_Results.cpp) ----
+    void UpdateCombatTexts(float dt);
+    void UpdateRewardTexts(float dt);
+    // The window point the character's texts rise from; (0, 0) without a renderer and camera.
+    glm::vec2 GetTextAnchor() const;
     void UpdateTimers(float dt);
     void EmitDustPuffs(float dt);
 
@@ -968,6 +974,7 @@ public:
 
     // 19. Frame-update clocks (Player_Update.cpp).
     bool m_blinkStep = false;          // a step of the manager's team blink runs
+    bool m_blinkLit = false;           // the step shows the character highlighted
     float m_blinkTimer = 0.0f;
     float m_blinkDuration = 0.0f;
     float m_attackWait = 0.0f;         // set by the attack resolution, awaited by the turn flow

@@ -196,10 +196,20 @@ void Player::Update(float dt)
     UpdateHitReactionAnimation(t);
     UpdateKnockOutAnimation(t);
     UpdateDeadPose();
+    // 13. Level-up effect clock.
+    if (m_levelUpActive) {
+        if (m_levelUpElapsed < m_levelUpDuration) {
+            m_levelUpElapsed += t;
+        } else {
+            m_levelUpActive = false;
+        }
+    }
     // 14.
     ResetBodyPartMatrices(t);
-    // 16, 18.
+    // 15 to 18.
+    UpdateCombatTexts(dt);
     EaseMP(dt);
+    UpdateRewardTexts(dt);
     EaseTurn(dt);
     // 19, 20.
     UpdateTileZone();

@@ -25,4 +25,9 @@ public:
                                     const glm::vec3& targetPoint) = 0;
     // Then the banner, the action's skill selected, TurnState Charged Attack and the dimming.
     virtual void StartChargedAction(QueuedAction& action) = 0;
+    // The battle has been won or lost.
+    virtual bool IsBattleDecided() const = 0;
+    // The current character is knocked out: the turn goes on to the next actor, the camera keeping
+    // its offset to the cursor, which moves to the new actor.
+    virtual void PassTurnFromKnockedOutCharacter() = 0;
 };

@@ -38,12 +38,21 @@ void CharacterManager::ForgetFloatingText(const FloatingText* text)
     if (!text) {
         return;
     }
-    for (Player* p : m_characters) {
+    // Roster and placement characters out of the battle list may still hold a text of theirs.
+    auto forget = [text](Player* p) {
         for (FloatingText** slot : {&p->m_combatText, &p->m_experienceText, &p->m_jobPointText, &p->m_levelUpText}) {
             if (*slot == text) {
                 *slot = nullptr;
             }
         }
+    };
+    for (const std::vector<Player*>* list : {&m_characters, &m_partyRoster, &m_opponentRoster, &m_placementCharacters}) {
+        for (Player* p : *list) {
+            forget(p);
+        }
+    }
+    if (m_placingCharacter) {
+        forget(m_placingCharacter);
     }
 }
 

@@ -133,6 +133,16 @@ public:
     Player* FindRosterCharacter(int kobitIndex, bool isRecruit) const;
     void ClearPartyRoster();
 
+    // ---- the frame update and the placement list (CharacterManager_Update.cpp) ----
+    // Roster intake, the turn passed on from a knocked-out current character, every character's
+    // update (the list, then the one being placed) and the team blink.
+    void Update(float dt);
+    // Appended; the first of an empty list becomes the one being placed.
+    void AddPlacementCharacter(Player* character);
+    // Out of the list (null removes nothing), then the one being placed is picked again at the
+    // clamped index: a negative index takes the last, one past the end the first.
+    void RemovePlacementCharacter(Player* character);
+
     // ---- map character files and the party save (CharacterManager_MapFiles.cpp,
     // CharacterManager_PartySave.cpp) ----
     // media/maps/<map>/enemies.ini into the list; false (after an error line) when it cannot be read.

@@ -33,6 +33,10 @@ struct RecordingTurnHost : BattleTurnHost {
         focuses.push_back(focus);
     }
     void StartChargedAction(QueuedAction& action) override { fired.push_back(&action); }
+    bool IsBattleDecided() const override { return decided; }
+    void PassTurnFromKnockedOutCharacter() override { ++passes; }
+    bool decided = false;
+    int passes = 0;
 };
 
 struct TurnFixture : GridFixture {
