@@ -27,6 +27,7 @@
 #include "Networking/MatchGameLink.h"
 #include "Networking/MessageHandler.h"
 #include "party/BattleTurnHost.h"
+#include "party/CharacterPasses.h"
 #include "party/TurnQueuePanel.h"
 
 #include <glm/vec2.hpp>
@@ -659,6 +660,9 @@ public:
     void RenderCharacterMovementPath();
     void RenderOwnedObjectsOfCurrentCharacter();
     void RenderCharacterOverlays();
+    // What the character manager's draw passes read of the game this frame.
+    CharacterDrawState GetCharacterDrawState() const;
+    CharacterPassView GetCharacterPassView() const;
 
     // ---- queue of charged actions, turn advance and HUD turn queue (TeskGame_TurnQueue.cpp) ----
     ActionQueue* m_actionQueue = nullptr;

@@ -134,6 +134,42 @@ void TeskGame::DestroyCharacterManager()
     m_characterOverlays = nullptr;
 }
 
+CharacterDrawState TeskGame::GetCharacterDrawState() const
+{
+    CharacterDrawState state;
+    state.gameMode = m_gameMode;
+    state.gameState = m_gameState;
+    state.turnState = m_turnState;
+    state.attackTargets = m_actionTargets;
+    state.turnMenuAlpha = m_turnMenuFade.alpha;
+    state.activeCharacterAlpha = m_activeCharacterFade.alpha;
+    state.targetCharacterAlpha = m_targetCharacterFade.alpha;
+    state.targetPreviewAlpha = m_targetPreviewFade.alpha;
+    state.enemyOutlines = m_enemyOutlines;
+    state.battleWon = m_battleWon;
+    state.battleLost = m_battleLost;
+    state.windowHeight = m_windowHeight;
+    state.mouseControls = m_mouseControls;
+    state.placedCount = m_placedCount;
+    state.placementCount = m_placementCount;
+    state.mapName = m_mapName;
+    return state;
+}
+
+CharacterPassView TeskGame::GetCharacterPassView() const
+{
+    CharacterPassView view;
+    view.camera = m_camera;
+    view.light = m_light;
+    if (m_camera && m_light) {
+        const ShadowParameters s = GetShadowParameters();
+        view.lightEye = s.lightPosition;
+        view.lightTarget = s.lightTarget;
+        view.shadowMap = s.shadowMap;
+    }
+    return view;
+}
+
 void TeskGame::RenderCharacterMasks()
 {
     if (!m_characterManager || !m_camera || !m_light) {
@@ -199,14 +235,25 @@ void TeskGame::RenderCharacterOverlays()
         m_gameMode == GAME_MODE__MAP_EDITOR || m_gameMode == GAME_MODE__PARTY_ROSTER || !NoRevealRunning()) {
         return;
     }
-    if (m_gameState == GAME_STATE__EXPLORATION || m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE ||
-        m_gameState == GAME_STATE__DIALOG) {
+    const CharacterDrawState state = GetCharacterDrawState();
+    if (m_gameState == GAME_STATE__EXPLORATION) {
+        if (m_guiCanvas) {
+            m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
+        }
+        m_characterManager->RenderInteractionIcons(*m_camera, state);
+        if (m_guiCanvas) {
+            m_guiCanvas->EndFrame();
+        }
+        return;
+    }
+    if (m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE || m_gameState == GAME_STATE__DIALOG) {
         return;
     }
     // A canvas frame of its own, as the floating texts have, so the frame's fades cover the markers.
     if (m_guiCanvas) {
         m_guiCanvas->BeginFrame(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
     }
+    m_characterManager->RenderCharacterHuds(*m_camera, state, m_alwaysShowHp);
     for (Player* character : m_characterManager->m_characters) {
         character->RenderDefendLabel(*m_camera);
     }

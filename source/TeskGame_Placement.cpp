@@ -52,6 +52,10 @@ void TeskGame::PlaceOnStartTile(Player& character, Tile& tile, int side)
     ++m_placedCount;
     m_placedCharacters.push_back(&character);
     characters.RemovePlacementCharacter(&character);
+    // The ghost's stone tint goes: the placed character shows in its own colours.
+    character.m_stoneTintActive = false;
+    character.m_stoneTintFadeIn = false;
+    character.m_stoneTint = 0.0f;
     // Shown at full strength at once: no fade-in.
     character.m_highlighted = true;
     character.m_highlightTimer = 0.0f;

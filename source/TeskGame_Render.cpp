@@ -51,6 +51,9 @@ void TeskGame::Render()
         m_renderer->ClearDebugBoxes();
         m_renderer->ClearScreenRects();
     }
+    if (m_characterManager) {
+        m_characterManager->PrepareCharacterPoses(GetCharacterDrawState());
+    }
     UpdateViewerModelMatrices();
     const LumexBuddyRecord* record = GetViewerRecord();
 
@@ -62,6 +65,9 @@ void TeskGame::Render()
             if (m_particleSystem && (m_gameMode != GAME_MODE__LUMEX_BUDDY || RecordShowsParticles(record))) {
                 const ShadowParameters s = GetShadowParameters();
                 m_particleSystem->RenderShadowDepth(s.lightPosition, s.lightTarget, s.extent);
+            }
+            if (m_characterManager && NoRevealRunning()) {
+                m_characterManager->RenderCharacterShadows(GetCharacterPassView(), GetCharacterDrawState());
             }
             if (m_gameState == GAME_STATE__EXPLORATION && m_characterManager &&
                 m_characterManager->m_currentCharacter) {

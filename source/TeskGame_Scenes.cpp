@@ -3,6 +3,8 @@
 
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"
+#include "party/CharacterManager.h"
+#include "render/ModelDrawLog.h"
 #include "render/ParticleSystem.h"
 #include "render/TrailManager.h"
 #include "world/GridCharacters.h"
@@ -53,7 +55,12 @@ void TeskGame::RenderWorldScene(bool transparency)
 {
     // 1. Opaque instances.
     RenderInstances(false);
-    // 2. Trails (with the characters, once the tiles have risen).
+    // 2. Characters and trails, once the tiles have risen.
+    const CharacterDrawState characters = GetCharacterDrawState();
+    const CharacterPassView view = GetCharacterPassView();
+    if (NoRevealRunning() && m_characterManager) {
+        m_characterManager->RenderCharacters(view, characters);
+    }
     if (NoRevealRunning() && m_trailManager) {
         m_trailManager->Render();
     }
@@ -66,8 +73,19 @@ void TeskGame::RenderWorldScene(bool transparency)
     RenderGridOverlays();
     // 5. The acting character's path and move preview.
     RenderCharacterMovementPath();
+    // 6. Outlines, except while placing, editing or after the battle is decided.
+    const bool outlines = m_gameState != GAME_STATE__SETUP_BATTLE && m_gameMode != GAME_MODE__MAP_EDITOR &&
+                          !m_battleWon && !m_battleLost;
+    if (m_gameState != GAME_STATE__NO_STATE && m_gameState != GAME_STATE__DIALOG && NoRevealRunning() && outlines &&
+        m_characterManager) {
+        m_characterManager->RenderCharacterOutlines(view, characters);
+    }
     // 7.-8. The objects the exploring character can reach.
     RenderOwnedObjectsOfCurrentCharacter();
+    // 9. The highlighted characters over their outlines.
+    if (NoRevealRunning() && m_characterManager) {
+        m_characterManager->RenderHighlightedCharacters(view, characters);
+    }
     // 10. Translucent instances last, over everything opaque.
     if (transparency) {
         RenderInstances(true);
@@ -129,5 +147,16 @@ void TeskGame::RenderViewerScene(bool transparency)
 void TeskGame::RenderPartyRosterScene()
 {
     RenderInstances(false);
+    const CharacterDrawState characters = GetCharacterDrawState();
+    const CharacterPassView view = GetCharacterPassView();
+    if (NoRevealRunning() && m_characterManager) {
+        m_characterManager->RenderCharacters(view, characters);
+        if (!m_battleWon && !m_battleLost) {
+            m_characterManager->RenderCharacterOutlines(view, characters);
+        }
+        SetPassStencilMask(0xFF);
+        SetPassDepthTest(true);
+        m_characterManager->RenderHighlightedCharacters(view, characters);
+    }
     RenderInstances(true);
 }

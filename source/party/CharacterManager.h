@@ -33,6 +33,8 @@ class TrailManager;
 class ProjectileManager;
 struct Tilezone;
 struct CharacterContext;
+struct CharacterDrawState;
+struct CharacterPassView;
 struct FloatingText;
 struct SoundEvent;
 
@@ -142,6 +144,20 @@ public:
     // Out of the list (null removes nothing), then the one being placed is picked again at the
     // clamped index: a negative index takes the last, one past the end the first.
     void RemovePlacementCharacter(Player* character);
+
+    // ---- the draw passes (CharacterManager_Render.cpp), in the frame's order ----
+    // Body-part matrices of the one being placed (standing as a stone-tinted ghost on the start tile
+    // under the cursor), of the placement list and of the battle list.
+    void PrepareCharacterPoses(const CharacterDrawState& state);
+    void RenderCharacterShadows(const CharacterPassView& view, const CharacterDrawState& state);
+    void RenderCharacters(const CharacterPassView& view, const CharacterDrawState& state);
+    void RenderCharacterOutlines(const CharacterPassView& view, const CharacterDrawState& state);
+    void RenderHighlightedCharacters(const CharacterPassView& view, const CharacterDrawState& state);
+    void RenderCharacterHuds(const Camera& camera, const CharacterDrawState& state, bool all);
+    // Exploration: each character's overhead icon, through the context's overlays.
+    void RenderInteractionIcons(const Camera& camera, const CharacterDrawState& state);
+    // The start tile under the cursor (or the mouse) when it belongs to the local side; else null.
+    Tile* GetPlacementGhostTile(const CharacterDrawState& state) const;
 
     // ---- map character files and the party save (CharacterManager_MapFiles.cpp,
     // CharacterManager_PartySave.cpp) ----

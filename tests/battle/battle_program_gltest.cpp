@@ -103,6 +103,7 @@ TEST_F(BattleProgram, ObjectsInTheExplorersViewCastShadowsWhileExploring)
         auto* explorer = new Player(game.m_renderer, manager, "player/warrior", "portrait_2", true, "explorer", 2.5f, -1);
         manager->m_characters.push_back(explorer);
         manager->m_currentCharacter = explorer;
+        explorer->m_alpha = 0.0f;   // its own shadow would hide what the objects in view cast
         QbtModel chest(game.m_renderer, nullptr);
         ASSERT_TRUE(chest.Load("media/assets/qbt/player/warrior.qbt"));
         WorldObject object;
