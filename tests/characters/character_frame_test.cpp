@@ -201,7 +201,11 @@ TEST_F(CharacterFrame, TheMovingCharactersPathAndPreviewFollowTheCursor)
         // The preview: the own model, grey and translucent, on the target.
         const auto draws = log.Draws();
         const auto preview = std::find_if(draws.begin(), draws.end(),
-                                          [&](const ModelDraw& d) { return d.model == hero->m_model.get(); });
+                                          [&](const ModelDraw& d) {
+                                              // The character's own lit pass dims (blackout); the preview does not.
+                                              return d.model == hero->m_model.get() && d.pass == MODEL_PASS__LIT &&
+                                                     !d.blackoutEnabled;
+                                          });
         ASSERT_EQ(preview != draws.end(), moving);
         if (moving) {
             EXPECT_FLOAT_EQ(preview->alphaValue, 0.65f);
@@ -253,6 +257,8 @@ TEST_F(CharacterFrame, TheExploringCharactersObjectsAreOutlinedInWhiteThenLit)
             tests.push_back(e.test);
         }
     }
+    // The character's own lit pass (same reference) comes before its objects' outline.
+    tests.erase(tests.begin(), std::find(tests.begin(), tests.end(), STENCIL_TEST__NOT_EQUAL));
     EXPECT_EQ(tests, (std::vector<StencilTest> {STENCIL_TEST__NOT_EQUAL, STENCIL_TEST__ALWAYS}));
     hero->m_objectsInView.clear();
 }
