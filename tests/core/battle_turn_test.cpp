@@ -374,10 +374,14 @@ TEST_F(BattleTurn, AChargedActionWaitsForItsActorsAttackAndTexts)
     game.m_characterManager->m_currentCharacter = hero;
     QueuedAction* action = game.m_actionQueue->AddAction(100, enemy, enemy, hero->m_tile, nullptr, nullptr, false,
                                                          false);
+    game.m_battleRandom = [] { return 0u; };   // the hit roll 0 always hits
+    game.m_tileManager->m_attackTiles = {hero->m_tile};
     game.StartChargedAction(*action);
     enemy->m_attackWait = 1.0f;
     Run(100);
     EXPECT_EQ(game.m_pendingActor, nullptr);   // carried out, then waiting for the actor
+    EXPECT_TRUE(hero->m_pendingResult);        // the charged blow landed on its tile
+    hero->m_pendingResult = false;
     EXPECT_FALSE(game.m_stepIssued);
     enemy->m_attackWait = 0.0f;
     enemy->m_pendingResult = true;
@@ -524,6 +528,36 @@ TEST_F(BattleTurn, AStoppedCharactersEndedTurnMovesToTheNextOneUnlessAPhaseOrCha
         EXPECT_EQ(game.m_turnState, c.state);
         EXPECT_EQ(game.m_tileManager->m_movementTiles.empty(), c.state == TURN_STATE__MOVE_TO_TURN_CHARACTER);
     }
+}
+
+// Do Action hands the pending action to the grid actions once the delay is over, spends the turn's
+// action, and a Stop carrier's turn ends by itself once the action has settled.
+TEST_F(BattleTurn, ThePendingActionIsCarriedOutAndAStopCarriersTurnThenEnds)
+{
+    Place(hero, 3, 4);   // next to the enemy at (4, 4)
+    game.m_battleRandom = [] { return 0u; };   // the hit roll 0 always hits
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->AddStatusEffect(STATUS_EFFECT__STOP);
+    game.m_tileManager->m_attackTiles = {enemy->m_tile};
+    game.m_turnTimeLeft = 10.0f;
+    game.SetActionTarget(hero, enemy->m_tile);
+    game.SetTurnState(TURN_STATE__DO_ACTION);
+
+    Run(20);
+    EXPECT_FALSE(enemy->m_pendingResult);   // still inside the 0.75 s delay
+    Run(13);
+    EXPECT_TRUE(enemy->m_pendingResult);
+    EXPECT_EQ(game.m_pendingActor, nullptr);
+    EXPECT_FALSE(hero->CanAct());
+    EXPECT_TRUE(game.m_tileManager->m_attackTiles.empty());
+
+    // The characters' own updates end the swing; here the machine runs alone.
+    hero->m_attackAnimationRunning = false;
+    hero->m_actionTimer = hero->m_actionDuration;
+    EXPECT_NE(RunWhile(TURN_STATE__DO_ACTION, 400), -1);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    EXPECT_EQ(hero->m_turnScore, 0);
+    EXPECT_FALSE(game.m_actionInProgress);
 }
 
 TEST_F(BattleTurn, ThePlacementPanelShowsOnceTheTilesHaveSettled)

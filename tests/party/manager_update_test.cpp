@@ -18,6 +18,7 @@ struct PassRecorder : BattleTurnHost {
     int passes = 0;
     void StartStatusPhase(int) override {}
     void CloseTurnPanels() override {}
+    void SetActionTarget(Player*, Tile*) override {}
     void FocusChargedAction(const QueuedAction&, const glm::vec3&, const glm::vec3&) override {}
     void StartChargedAction(QueuedAction&) override {}
     bool IsBattleDecided() const override { return decided; }
