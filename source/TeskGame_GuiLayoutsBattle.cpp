@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kArmourListKind = 17;          // the equipment change list of an armour slot
 constexpr int kNoPetSlotGameClass = 14;      // a collection record of this game class has no seventh slot
 constexpr int kEquipSlots = 7;
 constexpr int kEquipChangeRows = 4;
@@ -63,7 +62,7 @@ void TeskGame::LayOutBattlePage(int page)
         }
         int entries = 0;
         if (c && m_itemManager) {
-            if (m_equipListKind == kArmourListKind) {
+            if (m_equipListKind == WEAPON_CLASS__ARMOR) {   // the armour slot's list
                 entries = 1 + m_itemManager->CountInventoryArmor(slot, c->GetAllowedArmorClass());
             } else if (hand && !hand->empty()) {
                 entries = 1; // the entry that empties the slot
