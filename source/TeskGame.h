@@ -26,6 +26,7 @@
 #include "Networking/PendingRestResponse.h"
 #include "Networking/MatchGameLink.h"
 #include "Networking/MessageHandler.h"
+#include "party/BattleAIHost.h"
 #include "party/BattleTurnHost.h"
 #include "party/CharacterPasses.h"
 #include "party/TurnQueuePanel.h"
@@ -122,7 +123,7 @@ struct WorldHold {
 // The GUI image ids (GuiImageSet) are the game object's own members; they are declared apart so the
 // table that loads them needs no game object. The HUD turn queue's state is the game's own too, and the
 // game is the battle flow the turn advance drives.
-class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost, public PanelFadeHooks {
+class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost, public BattleAIHost, public PanelFadeHooks {
 public:
     static TeskGame* GetInstance();
     // True once GetInstance has created the object and Shutdown has not yet deleted it.
@@ -155,7 +156,7 @@ public:
 
     void SetGameState(int state);
     void SetCameraMode(int mode);
-    void SetTurnState(int state);
+    void SetTurnState(int state) override;
 
     void SaveOptions();
     void ApplySavedOptions();
@@ -810,7 +811,7 @@ public:
     void FollowCameraTarget(float dt);
     void UpdateCameraTweens(float dt);
     void StoreCameraInAllModeSlots();
-    void FocusCameraOnCurrentCharacter();
+    void FocusCameraOnCurrentCharacter() override;
     void StartCameraShake(float duration, float interval, float amplitude);
     void UpdateLightFocus();
     // Update step 15: the zoom ease toward the scroll target, then UpdateCamera.
@@ -1040,6 +1041,20 @@ public:
     void CollectActionTargets(bool& anyTarget);
     // Settles one attack of the attacker on one tile (replayed: the received roll stands for the dice).
     void ResolveAttack(Player* attacker, Tile* target, bool& done, bool charged, bool replayed);
+    // The computer's battle turn (TeskGame_BattleAI.cpp).
+    bool AllowsAIStep() const override;
+    int GetTurnState() const override;
+    void SetActionBannerVisible(bool visible) override;
+    void HideTurnMenuPanels() override;
+    void HideTargetPreviewPanels() override;
+    void RefreshMarkedTiles() override;
+    void MoveCursor(int x, int y) override;
+    bool CursorActionHasTargets() override;
+    void ConfirmAction(Player* actor, Tile* target) override;
+    void EndTurn(Player* character, bool& ended) override;
+    void ShowTargetCharacterPanel(Player* character) override;
+    // The arrow, bullet or spell the attack throws at the victim, when it throws one.
+    void LaunchAttackProjectile(Player& attacker, const Player& victim);
     // The glide back to the current character: cursor to its cell, same camera offset, 0.25 s.
     void ReturnCameraToCurrentCharacter();
     bool m_chargedTargetChoice = true;   // a charged skill aims at the tile, not at who stands on it

@@ -4,6 +4,7 @@
 
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/AttackRolls.h"
+#include "battle/ProjectileManager.h"
 #include "battle/Player.h"
 #include "characters/CharacterEnums.h"
 #include "characters/LumexBuddyRecord.h"
@@ -14,6 +15,7 @@
 #include "items/ItemEnums.h"
 #include "party/CharacterManager.h"
 #include "render/ParticleSystem.h"
+#include "render/QbtModel.h"
 #include "skills/Skill.h"
 #include "skills/SkillEnums.h"
 #include "skills/StatusEffectNames.h"
@@ -70,6 +72,25 @@ void GrowProficiency(int32_t* table, int size, int index)
 }
 
 } // namespace
+
+void TeskGame::LaunchAttackProjectile(Player& attacker, const Player& victim)
+{
+    const ProjectileLaunch launch = PlanAttackProjectile(attacker, victim);
+    if (!launch.launched || !m_projectileManager) {
+        return;
+    }
+    const auto& models = m_projectileManager->GetModels(launch.modelType);
+    if (models.empty()) {
+        return;
+    }
+    const std::string& model = models[RandomUInt32() % models.size()]->GetFilePath();
+    Projectile* projectile = m_projectileManager->CreateProjectile(
+        model, launch.start, launch.end, launch.scale, 1.0f, launch.startDelay, launch.type, launch.arc, launch.tilt,
+        &attacker);
+    if (projectile) {
+        projectile->m_yaw = ProjectileHeading(launch.start, launch.end);
+    }
+}
 
 void TeskGame::ResolveAttack(Player* attacker, Tile* target, bool& done, bool charged, bool replayed)
 {
@@ -147,6 +168,7 @@ void TeskGame::ResolveAttack(Player* attacker, Tile* target, bool& done, bool ch
         break;
     }
     float hitDelay = AttackHitDelay(*attacker, flightLength);
+    LaunchAttackProjectile(*attacker, *victim);
 
     // 5. The attacker's animation, or for a charged action the wait the turn flow holds for.
     if (charged) {

@@ -35,6 +35,7 @@ void TeskGame::CreateActionQueue()
     if (m_characterManager) {
         m_characterManager->m_actionQueue = m_actionQueue;
         m_characterManager->m_battleTurnHost = this;
+        m_characterManager->m_battleAIHost = this;
     }
 }
 
@@ -49,6 +50,7 @@ void TeskGame::DestroyActionQueue()
     if (m_characterManager) {
         m_characterManager->m_actionQueue = nullptr;
         m_characterManager->m_battleTurnHost = nullptr;
+        m_characterManager->m_battleAIHost = nullptr;
     }
     m_turnQueueSource = nullptr;
     delete m_actionQueue;

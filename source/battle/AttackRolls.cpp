@@ -7,10 +7,13 @@
 #include "skills/Skill.h"
 #include "skills/SkillEnums.h"
 
+#include <glm/trigonometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -158,4 +161,94 @@ bool AttackStartsHitImpact(const Player& attacker)
 {
     const Skill* skill = attacker.m_selectedSkill;
     return attacker.m_attackType == ATTACK_TYPE__MELEE && !(skill && skill->m_id == "WHIRLWIND");
+}
+
+namespace {
+
+bool IsSnowballLauncher(const Equipment& weapon)
+{
+    // Catalogue keys carry a rarity prefix ("GUN_LEGENDARY_SNOWBALL_LAUNCHER").
+    static const std::string kName = "SNOWBALL_LAUNCHER";
+    const std::string& id = weapon.equipmentId;
+    return id == kName ||
+           (id.size() > kName.size() && id.compare(id.size() - kName.size(), kName.size(), kName) == 0 &&
+            id[id.size() - kName.size() - 1] == '_');
+}
+
+} // namespace
+
+ProjectileLaunch PlanAttackProjectile(const Player& attacker, const Player& target)
+{
+    ProjectileLaunch launch;
+    const Skill* skill = attacker.m_selectedSkill;
+    const int skillProjectile = skill && skill->m_effect ? skill->m_effect->m_projectileType : PROJECTILE_TYPE__NONE;
+    const glm::vec3 body =
+        target.m_position + glm::vec3(0.0f, target.m_guiOffset + target.m_hoverHeight - 0.75f, 0.0f);
+    if (attacker.m_attackType == ATTACK_TYPE__RANGED) {
+        launch.launched = true;
+        launch.start = attacker.m_position + 0.2f * attacker.m_facing - 0.4f * attacker.m_right +
+                       glm::vec3(0.0f, 1.5f, 0.0f);
+        launch.end = body;
+        launch.modelType = PROJECTILE_TYPE__ARROW;
+        launch.type = PROJECTILE_TYPE__ARROW;
+        launch.scale = 0.05f;
+        launch.arc = true;
+        launch.tilt = true;
+        launch.startDelay = 0.35f;
+        const Equipment* weapon = attacker.m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT];
+        switch (weapon ? weapon->weaponClass : -1) {
+        case WEAPON_CLASS__CROSSBOW:
+            launch.arc = false;
+            break;
+        case WEAPON_CLASS__PISTOL:
+            launch.arc = false;
+            if (IsSnowballLauncher(*weapon)) {
+                launch.modelType = PROJECTILE_TYPE__SNOWBALL;
+                launch.scale = 0.02f;
+            } else {
+                launch.modelType = PROJECTILE_TYPE__BULLET;
+                launch.scale = 0.012f;
+            }
+            break;
+        case WEAPON_CLASS__MUSICAL_INSTRUMENT:
+            launch.arc = false;
+            launch.modelType = PROJECTILE_TYPE__NOTE;
+            launch.scale = 0.035f;
+            break;
+        case WEAPON_CLASS__WAND:
+            launch.arc = false;
+            launch.modelType = PROJECTILE_TYPE__FIREBALL;
+            launch.scale = 0.03f;
+            break;
+        default:
+            break;
+        }
+        if (skillProjectile > PROJECTILE_TYPE__NONE && skillProjectile < kProjectileTypeCount) {
+            launch.modelType = skillProjectile;
+        }
+        return launch;
+    }
+    if (attacker.m_attackType == ATTACK_TYPE__MAGIC && skillProjectile > PROJECTILE_TYPE__NONE &&
+        skillProjectile < kProjectileTypeCount) {
+        const SkillEffect& effect = *skill->m_effect;
+        launch.launched = true;
+        launch.modelType = skillProjectile;
+        launch.type = skillProjectile;
+        launch.end = body;
+        launch.start = effect.m_projectileFromAbove
+                           ? body + glm::vec3(0.0f, 5.0f, 0.0f)
+                           : attacker.m_position +
+                                 glm::vec3(0.0f, target.m_guiOffset + target.m_hoverHeight + 0.25f, 0.0f);
+        launch.scale = effect.m_projectileScale;
+        launch.startDelay = 1.0f;
+        launch.arc = effect.m_projectileArc;
+        launch.tilt = effect.m_projectilePitches;
+    }
+    return launch;
+}
+
+float ProjectileHeading(const glm::vec3& start, const glm::vec3& end)
+{
+    const glm::vec3 d = end - start;
+    return glm::degrees(std::atan2(d.x, d.z)) + 180.0f;
 }

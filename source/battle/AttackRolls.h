@@ -5,6 +5,8 @@
 
 #include "battle/BattleRandom.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <iosfwd>
 
@@ -42,3 +44,23 @@ float AttackHitDelay(const Player& attacker, float flightLength);
 float HitDelayWithSpeed(const Player& attacker, float delay);
 // A melee hit other than the whirlwind starts the hit-impact pause.
 bool AttackStartsHitImpact(const Player& attacker);
+
+// The projectile an attack launches: which model list it flies as, where and how.
+struct ProjectileLaunch {
+    bool launched = false;     // false: the attack throws nothing
+    int modelType = 0;         // ProjectileType whose model list supplies the model
+    int type = 0;              // ProjectileType the projectile carries (its show sound)
+    glm::vec3 start {0.0f};
+    glm::vec3 end {0.0f};
+    float scale = 1.0f;
+    float startDelay = 0.0f;
+    bool arc = false;
+    bool tilt = true;
+};
+
+// Ranged attacks always throw (arrow, bullet, note, ... by weapon, or the skill's kind); magic only
+// when its skill names a projectile. Melee and the rest throw nothing.
+ProjectileLaunch PlanAttackProjectile(const Player& attacker, const Player& target);
+// Heading in degrees of a projectile flying from start to end: the angle about the vertical axis from
+// +z (negative towards -x), turned round by 180 so the model's tail trails.
+float ProjectileHeading(const glm::vec3& start, const glm::vec3& end);

@@ -47,6 +47,7 @@ class QbtModel;
 struct QueuedAction;
 class Renderer;
 class TileManager;
+class BattleAIHost;
 class Trail;
 class TrailManager;
 class ProjectileManager;
@@ -346,6 +347,12 @@ public:
     // Fill the tile manager's movement list / attack list (both lists emptied first).
     void CalculateMovementTiles();
     void CalculateAttackTiles();
+
+    // ---- the computer's battle turn (Player_AI.cpp) ----
+    // One step of the AI-controlled current character's turn, through the character manager's AI host.
+    void UpdateAITurn(float dt);
+    // The battle cursor one cell toward the tile: x first, then y; the next step after 0.125 s.
+    void StepAICursorTowardTile(const Tile* tile);
     // A grid path from the current node to the cell; m_pathStepsLeft -1 when none (old nodes kept).
     void SetPathToTile(int column, int row);
     // Ground probe: the tile under or beside the point, with ground height minus point height; for a
@@ -636,6 +643,8 @@ public:
     int32_t m_aiCursorY = 0;
     bool m_aiDirectionChosen = false;
     float m_aiDirectionHold = 0.0f;
+    // Seconds the turn has been stuck at a step that can only be retried; 2 s gives the turn up.
+    float m_aiStallTimer = 0.0f;
 
     // 10. Class and skills.
     int32_t m_class = 0;       // CharacterClass
@@ -980,6 +989,17 @@ public:
     float m_attackWait = 0.0f;         // set by the attack resolution, awaited by the turn flow
 
 private:
+    // The AI turn's steps by TurnState (Player_AI.cpp).
+    void AINoActionStep(BattleAIHost& host);
+    void AIMovementStep(BattleAIHost& host, float dt);
+    void AIAttackStep(BattleAIHost& host, float dt);
+    void AISetDirectionStep(BattleAIHost& host, float dt);
+    void AIStartDirectionStep(BattleAIHost& host);
+    void AIThinkReset();
+    // A step that can only be retried: after 2 s the turn gives up moving and acting (true).
+    bool AIStalled(BattleAIHost& host, float dt);
+    Player* AIFindNearestOpponent() const;
+    bool AIOpponentInAttackList() const;
     // The end of an attack animation: flag and both weapon trails off, idle on.
     void FinishAttackAnimation();
     // The ease steps of the frame update (Player_Update.cpp).

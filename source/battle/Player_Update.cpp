@@ -11,6 +11,7 @@
 #include "core/GameEnums.h"
 #include "core/MathConstants.h"
 #include "core/Random.h"
+#include "party/BattleTurnHost.h"
 #include "party/CharacterManager.h"
 #include "render/ParticleSystem.h"
 #include "skills/Skill.h"
@@ -217,6 +218,11 @@ void Player::Update(float dt)
         m_currentNode = m_tileManager->m_gridTilesX * m_tile->gridCoords[1] + m_tile->gridCoords[0];
     }
     UpdatePhysics(dt);
+    // 21.
+    if (!(m_characterManager && m_characterManager->m_battleTurnHost &&
+          m_characterManager->m_battleTurnHost->IsBattleDecided())) {
+        UpdateAITurn(dt);
+    }
     // 22 to 24.
     UpdateObjectsInView();
     UpdateNearbyCharacters();

@@ -20,6 +20,7 @@
 #include <vector>
 
 class ActionQueue;
+class BattleAIHost;
 class BattleTurnHost;
 class Camera;
 class ObjectManager;
@@ -247,6 +248,8 @@ public:
     // The game's queue of charged actions and the battle flow the turn advance drives; may be null.
     ActionQueue* m_actionQueue = nullptr;
     BattleTurnHost* m_battleTurnHost = nullptr;
+    // What the computer-controlled characters play their turns through; may be null.
+    BattleAIHost* m_battleAIHost = nullptr;
     // The local player plays the server's second side of the match (set when the match starts).
     bool m_localSecondTeam = false;
 
