@@ -1,0 +1,309 @@
+// The computer's battle turn driven frame by frame through a host that records what it asks of the
+// game: think delays, the cursor walk, the give-ups and the facing that ends the turn.
+#include "BattleGridFixture.h"
+
+#include "core/GameEnums.h"
+#include "party/BattleAIHost.h"
+#include "party/CharacterManager.h"
+#include "skills/Skill.h"
+#include "skills/SkillDatabase.h"
+#include "skills/SkillEnums.h"
+#include "world/TileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+using gametest::BattleGridFixture;
+
+namespace {
+
+struct RecordingAIHost : BattleAIHost {
+    TileManager* tiles = nullptr;
+    int turnState = TURN_STATE__NO_ACTION;
+    bool movesSucceed = true;
+    std::vector<std::pair<int, int>> cursorMoves;
+    std::vector<Tile*> moves;
+    std::vector<Tile*> confirmed;
+    int endTurns = 0;
+
+    bool AllowsAIStep() const override { return true; }
+    int GetTurnState() const override { return turnState; }
+    void SetTurnState(int state) override { turnState = state; }
+    void SetActionBannerVisible(bool) override {}
+    void HideTurnMenuPanels() override {}
+    void HideTargetPreviewPanels() override {}
+    void FocusCameraOnCurrentCharacter() override {}
+    void RefreshMarkedTiles() override {}
+    void MoveCursor(int x, int y) override
+    {
+        cursorMoves.emplace_back(x, y);
+        tiles->SetCursorGridPosition(x, y);
+    }
+    void MoveCharacterToTile(Player*, Tile* target, bool& moved) override
+    {
+        moves.push_back(target);
+        moved = movesSucceed;
+    }
+    bool CursorActionHasTargets() override { return true; }
+    void ConfirmAction(Player*, Tile* target) override
+    {
+        confirmed.push_back(target);
+        turnState = TURN_STATE__DO_ACTION;
+    }
+    void EndTurn(Player*, bool& ended) override
+    {
+        ++endTurns;
+        ended = true;
+    }
+    void ShowTargetCharacterPanel(Player*) override {}
+};
+
+constexpr float kAIFrame = 0.025f;
+
+struct BattleAI : BattleGridFixture {
+    RecordingAIHost host;
+    Player* ai = nullptr;
+
+    void SetUp() override
+    {
+        BattleGridFixture::SetUp();
+        host.tiles = game.m_tileManager;
+        game.m_characterManager->m_battleAIHost = &host;
+        ai = Place("kobold", 2, 2, 1);
+        ai->m_aiControlled = true;
+        game.m_characterManager->m_currentCharacter = ai;
+        game.m_tileManager->SetCursorGridPosition(2, 2);
+    }
+    void TearDown() override
+    {
+        game.m_characterManager->m_battleAIHost = nullptr;
+        BattleGridFixture::TearDown();
+    }
+    // Frames until the host sees the turn end (or the limit); the log of those frames.
+    std::string RunUntilTurnEnds(float limit, float& elapsed)
+    {
+        testing::internal::CaptureStdout();
+        elapsed = 0.0f;
+        while (host.endTurns == 0 && elapsed < limit) {
+            ai->UpdateAITurn(kAIFrame);
+            elapsed += kAIFrame;
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+    std::string Frames(int count)
+    {
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < count; ++i) {
+            ai->UpdateAITurn(kAIFrame);
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(BattleAI, UnableToMoveOrActItTurnsToAnAxisAndEndsAfterTheHoldAndThinkDelays)
+{
+    ai->m_canMove = false;
+    ai->m_canAct = false;
+    ai->m_facing = glm::normalize(glm::vec3(0.3f, 0.0f, 1.0f));
+    float elapsed = 0.0f;
+    const std::string log = RunUntilTurnEnds(5.0f, elapsed);
+    EXPECT_EQ(host.endTurns, 1);
+    // 0.5 s first think, 0.55 s think, 0.35 s hold, each passed by whole frames.
+    EXPECT_GE(elapsed, 1.4f);
+    EXPECT_LE(elapsed, 1.5f);
+    EXPECT_NE(log.find("(AI) kobold : Setting facing direction to - (X= 0, Z= 0)"), std::string::npos) << log;
+    EXPECT_EQ(host.turnState, TURN_STATE__MOVE_TO_TURN_CHARACTER);
+    EXPECT_FALSE(ai->m_aiDirectionChosen);
+}
+
+TEST_F(BattleAI, OpponentsOutOfReachMakeItGiveUpAfterTwoSecondsAndEndItsTurn)
+{
+    MoveTo(ai, 0, 0);
+    Place("far", 9, 9, 0);   // 30.5 away
+    Place("gone", 1, 0, 0)->m_knockedOut = true;
+    Place("unseen", 0, 1, 0)->AddStatusEffect(STATUS_EFFECT__INVISIBLE);
+    float elapsed = 0.0f;
+    const std::string log = RunUntilTurnEnds(10.0f, elapsed);
+    EXPECT_EQ(host.endTurns, 1) << log;
+    // 0.5 + 0.55 s think, 2 s stuck, 0.55 s think, 0.35 s hold.
+    EXPECT_LT(elapsed, 4.2f);
+    EXPECT_EQ(Count(log, "giving up moving and acting"), 1u) << log;
+    EXPECT_NE(log.find("(AI) WARNING: kobold : We cannot find a closest character to attack! (max radius = 24)"),
+              std::string::npos);
+    EXPECT_FALSE(ai->m_canMove);
+    EXPECT_FALSE(ai->m_canAct);
+    EXPECT_EQ(ai->m_aiTarget, nullptr);
+}
+
+TEST_F(BattleAI, FacingTakesTheLongerAxisAndZOnADiagonal)
+{
+    Player* target = Place("target", 5, 5, 0);
+    const struct {
+        glm::vec3 offset;
+        const char* line;
+    } cases[] = {
+        {{3.0f, 0.0f, 1.0f}, "(X= 1, Z= 0)"},
+        {{-3.0f, 0.0f, 1.0f}, "(X= -1, Z= 0)"},
+        {{1.0f, 0.0f, -3.0f}, "(X= 0, Z= -1)"},
+        {{2.0f, 0.0f, 2.0f}, "(X= 0, Z= 1)"},
+        {{-2.0f, 0.0f, -2.0f}, "(X= 0, Z= -1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        host.endTurns = 0;
+        host.turnState = TURN_STATE__SET_DIRECTION;
+        ai->m_aiDirectionChosen = false;
+        ai->m_aiTarget = target;
+        target->m_position = ai->m_position + c.offset;
+        ai->m_aiThinkTimer = 1.0f;
+        const std::string log = Frames(1);
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_NEAR(ai->m_aiDirectionHold, 0.35f - kAIFrame, 1e-5f);   // the hold starts counting at once
+    }
+}
+
+TEST_F(BattleAI, WithoutAMovementTileTheSearchGrowsToTenThenItGivesUp)
+{
+    Player* target = Place("target", 7, 7, 0);
+    host.turnState = TURN_STATE__MOVEMENT;
+    ai->m_aiTarget = target;
+    ai->m_aiThinkTimer = 1.0f;
+    game.m_tileManager->m_movementTiles.clear();
+    const std::string log = Frames(11);
+    EXPECT_EQ(Count(log, "No closest movement tiles to move to"), 10u);
+    EXPECT_NE(log.find("Increased radius is now: 10\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(AI) WARNING: kobold : m_AISearchRadiusIncreaseAmount has increased too much (10), and we "
+                       "cannot find a tile. Moving on to next state.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(ai->m_canMove);
+    EXPECT_FALSE(ai->m_canAct);
+    EXPECT_EQ(host.turnState, TURN_STATE__NO_ACTION);
+}
+
+TEST_F(BattleAI, TheCursorWalksXFirstThenYACellPerStepThenTheMoveConfirms)
+{
+    Player* target = Place("target", 7, 7, 0);
+    Tile* destination = Cell(4, 4);
+    host.turnState = TURN_STATE__MOVEMENT;
+    ai->m_aiTarget = target;
+    ai->m_aiDestination = destination;
+    ai->m_aiCursorX = 2;
+    ai->m_aiCursorY = 3;
+    ai->m_aiThinkTimer = 1.0f;
+    std::vector<int> stepFrames;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 200 && host.moves.empty(); ++frame) {
+        const size_t before = host.cursorMoves.size();
+        ai->UpdateAITurn(kAIFrame);
+        if (host.cursorMoves.size() > before) {
+            stepFrames.push_back(frame);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    const std::vector<std::pair<int, int>> path {{3, 3}, {4, 3}, {4, 4}};
+    EXPECT_EQ(host.cursorMoves, path);
+    ASSERT_EQ(stepFrames.size(), 3u);
+    // 0.125 s think between steps, passed by whole 0.025 s frames.
+    for (size_t i = 1; i < stepFrames.size(); ++i) {
+        EXPECT_GE((stepFrames[i] - stepFrames[i - 1]) * kAIFrame, 0.125f);
+        EXPECT_LE((stepFrames[i] - stepFrames[i - 1]) * kAIFrame, 0.176f);
+    }
+    ASSERT_EQ(host.moves.size(), 1u);
+    EXPECT_EQ(host.moves[0], destination);
+    EXPECT_FALSE(ai->m_canMove);
+    EXPECT_EQ(host.turnState, TURN_STATE__NO_ACTION);
+}
+
+TEST_F(BattleAI, ATauntedCharacterThatCannotMoveAttacksItsTaunter)
+{
+    Player* bystander = Place("bystander", 2, 1, 0);
+    Player* taunter = Place("taunter", 3, 2, 0);
+    ai->m_canMove = false;
+    ai->AddStatusEffect(STATUS_EFFECT__TAUNT);
+    ai->m_tauntedByCharacter = taunter;
+    const std::string log = Frames(40);
+    EXPECT_NE(log.find("(AI) kobold : We have been taunted, so cannot move and have to attack: taunter"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ai->m_aiTarget, taunter);
+
+    // With both opponents in reach the cursor goes to the taunter and the attack lands there.
+    game.m_tileManager->m_attackTiles = {bystander->m_tile, taunter->m_tile};
+    host.turnState = TURN_STATE__ATTACK;
+    ai->m_canAct = true;
+    ai->m_aiThinkTimer = 1.0f;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 400 && host.confirmed.empty(); ++frame) {
+        ai->UpdateAITurn(kAIFrame);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(host.confirmed.size(), 1u);
+    EXPECT_EQ(host.confirmed[0], taunter->m_tile);
+    EXPECT_EQ(host.turnState, TURN_STATE__DO_ACTION);
+}
+
+TEST_F(BattleAI, ABlackMageDrawsItsSpellAndGivesUpActingShortOfMagic)
+{
+    SkillDatabase skills(nullptr);
+    skills.m_guiImageLoader = &images;
+    skills.AddCategory("BLACK_MAGIC", "Black Magic", "", 0, 0, 0, "");
+    for (const char* id : {"BLIZZARD", "FIRE", "THUNDER"}) {
+        skills.AddSkill("BLACK_MAGIC", id, id, 6.0f, 0, 0, true, 4, 0, 0, 0, 10, 20, false, false, false, false,
+                        false, false, SKILL_ATTACK_TYPE__MAGIC, 0, 0, nullptr, "");
+    }
+    game.m_skillDatabase = &skills;
+    ai->m_class = CHARACTER_CLASS__BLACK_MAGE;
+    ai->m_canMove = false;
+    const struct {
+        uint32_t draw;
+        const char* spell;
+    } cases[] = {{24, "BLIZZARD"}, {25, "FIRE"}, {50, "THUNDER"}, {75, "BLIZZARD"}, {101 + 30, "FIRE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.draw);
+        script = {c.draw};
+        host.turnState = TURN_STATE__NO_ACTION;
+        ai->m_canAct = true;
+        ai->m_selectedSkill = nullptr;
+        ai->m_aiThinkTimer = 1.0f;
+        Frames(1);
+        ASSERT_NE(ai->m_selectedSkill, nullptr);
+        EXPECT_EQ(ai->m_selectedSkill->m_id, c.spell);
+        EXPECT_EQ(ai->m_attackType, ATTACK_TYPE__MAGIC);
+    }
+
+    // Short of magic at the confirm: the warning and no action.
+    Player* target = Place("target", 3, 2, 0);
+    ai->m_aiTarget = target;
+    ai->m_selectedSkill = skills.FindSkill("THUNDER");
+    ai->m_progress.m_mp = 1.0f;
+    game.m_tileManager->m_attackTiles = {target->m_tile};
+    host.turnState = TURN_STATE__ATTACK;
+    ai->m_canAct = true;
+    ai->m_aiThinkTimer = 1.0f;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 400 && ai->m_canAct; ++frame) {
+        ai->UpdateAITurn(kAIFrame);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("(AI) WARNING: kobold : Not enough magic left to cast spell: THUNDER"), std::string::npos)
+        << log;
+    EXPECT_TRUE(host.confirmed.empty());
+    EXPECT_FALSE(ai->m_canAct);
+    game.m_skillDatabase = nullptr;
+}
