@@ -307,3 +307,28 @@ TEST_F(BattleAI, ABlackMageDrawsItsSpellAndGivesUpActingShortOfMagic)
     EXPECT_FALSE(ai->m_canAct);
     game.m_skillDatabase = nullptr;
 }
+
+using BattleAIInGame = BattleGridFixture;
+
+TEST_F(BattleAIInGame, TheFrameUpdatePlaysTheTurnThroughTheGameUntilTheBattleIsDecided)
+{
+    EXPECT_EQ(game.m_characterManager->m_battleAIHost, static_cast<BattleAIHost*>(&game));
+    Player* ai = Place("kobold", 2, 2, 1);
+    ai->m_aiControlled = true;
+    ai->m_canMove = false;
+    ai->m_canAct = false;
+    game.m_characterManager->m_currentCharacter = ai;
+    game.m_gameState = GAME_STATE__BATTLE;
+    for (const bool decided : {true, false}) {
+        SCOPED_TRACE(decided);
+        game.m_battleLost = decided;
+        game.m_turnState = TURN_STATE__NO_ACTION;
+        ai->m_aiThinkTimer = 0.0f;
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 30; ++frame) {
+            ai->Update(kAIFrame);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(game.m_turnState, decided ? TURN_STATE__NO_ACTION : TURN_STATE__SET_DIRECTION);
+    }
+}
