@@ -374,6 +374,14 @@ public:
     bool IsCursorOverGui();
     void OnLeftMousePress();
     void OnGuiMouseRelease();
+    // The click dispatch (TeskGame_GuiDispatch.cpp): the action of a released button's code.
+    void RunGuiButtonAction(int action);
+    // Login fields: the cleared one takes typing; an empty other one shows its placeholder.
+    void FillLoginPlaceholders(bool clearUserName, bool clearPassword);
+    void LoginAsConfiguredPlayer(int player);
+    void ToggleHoveredRecruit();
+    void OpenOptionsMenuFrom(int page);
+    void LeaveWalletForMainMenu();
 
     // Panel fades.
     void SetTurnMenuPanelVisible(bool visible);
@@ -434,6 +442,7 @@ public:
     int m_recruitOptionCount = 0;                                   // recruits of the last recruits reply
     bool m_hasTimeout = false;                                      // locked out of multiplayer matches
     bool m_transactionsOpen = false;                                // the wallet shows its transaction list
+    bool m_claimPopupOpen = false;                                  // the wallet shows its claim popup
     std::shared_ptr<rapidjson::Document> m_transactionsDocument;    // the last balance reply, whole
     int m_transactionsPage = 0;                                     // from 0
     int m_transactionsPerPage = 8;

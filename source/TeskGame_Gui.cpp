@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -492,16 +494,30 @@ void TeskGame::OnGuiMouseRelease()
             slider->state = GUI_ELEMENT_STATE__HOVER;
         }
     }
+    // An action may remove pages (the clicked button's too): no pointer or iterator is held across one.
+    std::vector<std::string> pressed;
     for (const auto& button : m_buttons) {
-        if (button->state != GUI_ELEMENT_STATE__PRESSED) {
+        if (button->state == GUI_ELEMENT_STATE__PRESSED) {
+            pressed.push_back(button->name);
+        }
+    }
+    for (const std::string& name : pressed) {
+        GuiButton* button = FindGuiButton(name);
+        if (!button || button->state != GUI_ELEMENT_STATE__PRESSED) {
             continue;
         }
         button->state = GUI_ELEMENT_STATE__NORMAL;
-        if (GuiContains(button->x, button->y, button->w, button->h, cursor)) {
-            // The action of the button's code runs here once the click dispatch exists.
-            if (m_guiSounds) {
-                m_guiSounds->PlayGuiButtonSound(GUI_MOUSE_EVENT__RELEASE, *button);
-            }
+        if (!GuiContains(button->x, button->y, button->w, button->h, cursor)) {
+            continue;
+        }
+        const GuiButton clicked = *button;
+        RunGuiButtonAction(clicked.action);
+        button = FindGuiButton(name);
+        const bool kept = button && button->page == clicked.page;
+        if (m_guiSounds) {
+            m_guiSounds->PlayGuiButtonSound(GUI_MOUSE_EVENT__RELEASE, kept ? *button : clicked);
+        }
+        if (kept && button->state != GUI_ELEMENT_STATE__DISABLED) {
             button->state = GUI_ELEMENT_STATE__HOVER;
         }
     }

@@ -20,17 +20,18 @@ struct RecordingSoundSink : GuiSoundSink {
         int mouseEvent;
         std::string name;
         int page;
+        int action; // -1 for a slider
     };
     std::vector<Sound> sounds;
     std::vector<std::pair<std::string, float>> volumes;
 
     void PlayGuiButtonSound(int mouseEvent, const GuiButton& button) override
     {
-        sounds.push_back({mouseEvent, button.name, button.page});
+        sounds.push_back({mouseEvent, button.name, button.page, button.action});
     }
     void PlayGuiSliderSound(int mouseEvent, const GuiSlider& slider) override
     {
-        sounds.push_back({mouseEvent, slider.name, slider.page});
+        sounds.push_back({mouseEvent, slider.name, slider.page, -1});
     }
     void SetMusicVolume(float v) override { volumes.push_back({"music", v}); }
     void SetSoundEffectsVolume(float v) override { volumes.push_back({"sfx", v}); }

@@ -262,6 +262,41 @@ TEST_F(BattleHistoryScreen, QKeyShowsTheFirstPageWithAFreshFetchAndHidesAgain)
     EXPECT_EQ(game.m_battleHistoryRequest.load(), 1);
 }
 
+TEST_F(BattleHistoryScreen, ClickedPageButtonsFetchTheNeighbouringPage)
+{
+    game.BuildGuiPage(GUI_PAGE__BATTLE_HISTORY);
+    game.StartBattleHistoryFetch();
+    fetch.Release(0, PageJson("first", 7));
+    Settle();
+    ASSERT_NE(game.FindGuiButton("BATTLE_HISTORY_NEXT_PAGE"), nullptr);
+    EXPECT_EQ(game.FindGuiButton("BATTLE_HISTORY_PREVIOUS_PAGE"), nullptr);
+
+    const auto click = [&](const std::string& name) {
+        const GuiButton* b = game.FindGuiButton(name);
+        ASSERT_NE(b, nullptr) << name;
+        MoveCursor(static_cast<int>(game.m_guiOrigin.x + b->x + b->w / 2),
+                   static_cast<int>(game.m_guiOrigin.y + b->y + b->h / 2));
+        game.OnMouseButton(0, 1, 0);
+        game.OnMouseButton(0, 0, 0);
+    };
+    click("BATTLE_HISTORY_NEXT_PAGE");
+    EXPECT_EQ(game.m_battleHistoryPage, 1);
+    fetch.Release(1, PageJson("second", 7));
+    Settle();
+    Render();
+    EXPECT_TRUE(HasText("Page 2 of 2"));
+    EXPECT_TRUE(HasText("second"));
+    EXPECT_EQ(game.FindGuiButton("BATTLE_HISTORY_NEXT_PAGE"), nullptr);
+
+    click("BATTLE_HISTORY_PREVIOUS_PAGE");
+    EXPECT_EQ(game.m_battleHistoryPage, 0);
+    Settle();
+    EXPECT_EQ(fetch.Pages(), (std::vector<int> {0, 1, 0}));
+    Render();
+    EXPECT_TRUE(HasText("Page 1 of 2"));
+    EXPECT_TRUE(HasText("first"));
+}
+
 TEST_F(BattleHistoryScreen, AnswerAfterThePanelClosedBringsNoButtonsBack)
 {
     game.StartBattleHistoryFetch();

@@ -199,8 +199,9 @@ TEST_F(GuiRegistry, HoverWritesTheMenuCursorOfTheButtonsPage)
 
 TEST_F(GuiRegistry, PressAndReleaseOfAButton)
 {
-    AddButton("B", 0, 0, 50, 50);
-    AddButton("UNDER", 0, 0, 50, 50);
+    // A sound-only code: the click's action leaves the page in place.
+    AddButton("B", 0, 0, 50, 50, -1, GUI_PAGE__MAIN_MENU, GUI_BUTTON_ACTION__LUMEX_WALLET);
+    AddButton("UNDER", 0, 0, 50, 50, -1, GUI_PAGE__MAIN_MENU, GUI_BUTTON_ACTION__LUMEX_WALLET);
     MoveCursor(25, 25);
     Hover();
     sounds.sounds.clear();

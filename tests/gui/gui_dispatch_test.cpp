@@ -1,0 +1,234 @@
+// Released buttons run the action of their code: main-menu entries, the turn menu's ACTION whose
+// own page goes, the recruits' selection limit and the login fields' placeholders.
+#include "GuiTestSupport.h"
+
+#include "core/GameEnums.h"
+#include "core/Logger.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+struct GuiDispatch : GuiFixture {
+    float alpha = 1.0f;
+
+    bool PageOpen(int page) const
+    {
+        const auto& pages = game.m_openGuiPages;
+        return std::find(pages.begin(), pages.end(), page) != pages.end();
+    }
+
+    void CursorOn(const std::string& name)
+    {
+        const GuiButton* b = game.FindGuiButton(name);
+        ASSERT_NE(b, nullptr) << name;
+        MoveCursor(static_cast<int>(game.m_guiOrigin.x + b->x + b->w / 2),
+                   static_cast<int>(game.m_guiOrigin.y + b->y + b->h / 2));
+    }
+
+    void Press() { game.OnMouseButton(0, 1, 0); }
+    void Release() { game.OnMouseButton(0, 0, 0); }
+
+    std::vector<RecordingSoundSink::Sound> ReleaseSounds() const
+    {
+        std::vector<RecordingSoundSink::Sound> out;
+        for (const auto& s : sounds.sounds) {
+            if (s.mouseEvent == GUI_MOUSE_EVENT__RELEASE) {
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+
+    void AtMainMenu()
+    {
+        game.m_onlineOnlyBuild = false;
+        game.m_gameMode = GAME_MODE__FRONT_END;
+        game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    }
+};
+
+} // namespace
+
+TEST_F(GuiDispatch, BattleSelectOpensTheMapSelectorOnlyWhenReleasedOverTheButton)
+{
+    AtMainMenu();
+    CursorOn("MAIN_MENU_BATTLESTART");
+    Press();
+    MoveCursor(2000, 2000);
+    Release();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAIN_MENU));
+    EXPECT_EQ(game.FindGuiButton("MAIN_MENU_BATTLESTART")->state, GUI_ELEMENT_STATE__NORMAL);
+    EXPECT_TRUE(ReleaseSounds().empty());
+
+    CursorOn("MAIN_MENU_BATTLESTART");
+    Press();
+    Release();
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAP_SELECTOR);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAP_SELECTOR));
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+    EXPECT_EQ(game.FindGuiButton("MAIN_MENU_BATTLESTART"), nullptr);
+    const auto released = ReleaseSounds();
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].name, "MAIN_MENU_BATTLESTART");
+    EXPECT_EQ(released[0].action, GUI_BUTTON_ACTION__BATTLE_SELECT);
+    EXPECT_EQ(released[0].page, GUI_PAGE__MAIN_MENU);
+}
+
+TEST_F(GuiDispatch, TurnMenuActionOpensTheActionMenuAndSoundsThoughItsPageIsGone)
+{
+    game.m_gameMode = GAME_MODE__GAME;
+    game.AddGuiButton("TURN_MENU_ACTION", 100, 100, 80, 30, 1, 2, 3, 4, &alpha, 1, GUI_PAGE__TURN_MENU,
+                      GUI_BUTTON_ACTION__TURN_MENU_ACTION);
+    game.AddGuiButton("TURN_MENU_WAIT", 100, 140, 80, 30, 1, 2, 3, 4, &alpha, 3, GUI_PAGE__TURN_MENU,
+                      GUI_BUTTON_ACTION__TURN_MENU_WAIT);
+    CursorOn("TURN_MENU_ACTION");
+    Press();
+    Release();
+    EXPECT_TRUE(game.m_actionMenuFade.visible);
+    EXPECT_EQ(game.FindGuiButton("TURN_MENU_ACTION"), nullptr);
+    EXPECT_EQ(game.FindGuiButton("TURN_MENU_WAIT"), nullptr);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__ACTION_MENU));
+    const auto released = ReleaseSounds();
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].name, "TURN_MENU_ACTION");
+    EXPECT_EQ(released[0].action, GUI_BUTTON_ACTION__TURN_MENU_ACTION);
+    EXPECT_EQ(released[0].page, GUI_PAGE__TURN_MENU);
+}
+
+TEST_F(GuiDispatch, QuitLeavesTheMainMenuAndEndsTheLoop)
+{
+    AtMainMenu();
+    CursorOn("MAIN_MENU_QUIT");
+    Press();
+    Release();
+    EXPECT_TRUE(game.IsQuitRequested());
+    EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
+}
+
+TEST_F(GuiDispatch, RecruitSelectionStopsAtThreeAndEnablesConfirmAtExactlyThree)
+{
+    game.m_recruitOptionCount = 5;
+    game.AddGuiButton("RECRUITMENT_CONFIG_CONFIRM", 0, 0, 10, 10, 1, 2, 3, 4, &alpha, -1,
+                      GUI_PAGE__RECRUITMENT_CONFIG, GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM);
+    game.DisableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+    const struct {
+        int row;
+        bool selected[5];
+        bool confirmEnabled;
+    } steps[] = {
+        {0, {true, false, false, false, false}, false},
+        {2, {true, false, true, false, false}, false},
+        {4, {true, false, true, false, true}, true},
+        {1, {true, false, true, false, true}, true}, // a fourth is refused
+        {2, {true, false, false, false, true}, false},
+        {1, {true, true, false, false, true}, true},
+        {-1, {true, true, false, false, true}, true}, // no hovered recruit
+        {7, {true, true, false, false, true}, true},  // past the offered ones
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        game.m_menuCursor = step.row;
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(game.m_recruitOptionSelected[i], step.selected[i]) << i;
+        }
+        EXPECT_EQ(game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM")->state != GUI_ELEMENT_STATE__DISABLED,
+                  step.confirmEnabled);
+    }
+
+    // Confirming locks the selection while the request runs.
+    game.AddGuiButton("RECRUITMENT_SELECT_CHARACTER4", 0, 20, 10, 10, 1, 2, 3, 4, &alpha, 4,
+                      GUI_PAGE__RECRUITMENT_CONFIG, GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER);
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM);
+    EXPECT_EQ(game.m_menuCursor, -1);
+    EXPECT_EQ(game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM")->state, GUI_ELEMENT_STATE__DISABLED);
+    EXPECT_EQ(game.FindGuiButton("RECRUITMENT_SELECT_CHARACTER4")->state, GUI_ELEMENT_STATE__DISABLED);
+}
+
+TEST_F(GuiDispatch, LoginFieldsSwapTheirPlaceholders)
+{
+    const std::string name = Settings::kDefaultUsername;
+    const std::string pass = Settings::kDefaultPassword;
+    ASSERT_EQ(name, "Enter Username");
+    ASSERT_EQ(pass, "Qavim Egtyqnnn");
+    const struct {
+        int action;
+        bool inProgress;
+        std::string userIn, passIn;
+        std::string userOut, passOut;
+        bool userActive, passActive;
+    } cases[] = {
+        {GUI_BUTTON_ACTION__LOGIN_USER_NAME_FIELD, false, name, "", "", pass, true, false},
+        {GUI_BUTTON_ACTION__LOGIN_USER_NAME_FIELD, false, "kim", "secret", "kim", "secret", true, false},
+        {GUI_BUTTON_ACTION__LOGIN_PASSWORD_FIELD, false, "", pass, name, "", false, true},
+        {GUI_BUTTON_ACTION__LOGIN_PASSWORD_FIELD, false, "kim", "secret", "kim", "secret", false, true},
+        {GUI_BUTTON_ACTION__LOGIN_REMEMBER_ACCOUNT, false, "", "", name, pass, false, false},
+        // While a login runs the fields stay as they are.
+        {GUI_BUTTON_ACTION__LOGIN_USER_NAME_FIELD, true, name, "", name, "", false, true},
+        {GUI_BUTTON_ACTION__LOGIN_PASSWORD_FIELD, true, "", pass, "", pass, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action << " '" << c.userIn << "' '" << c.passIn << "'");
+        game.m_loginInProgress = c.inProgress;
+        game.m_username = c.userIn;
+        game.m_password = c.passIn;
+        game.m_userNameFieldActive = !c.userActive;
+        game.m_passwordFieldActive = !c.passActive;
+        game.RunGuiButtonAction(c.action);
+        EXPECT_EQ(game.m_username, c.userOut);
+        EXPECT_EQ(game.m_password, c.passOut);
+        if (!c.inProgress) {
+            EXPECT_EQ(game.m_userNameFieldActive, c.userActive);
+            EXPECT_EQ(game.m_passwordFieldActive, c.passActive);
+        }
+    }
+}
+
+TEST_F(GuiDispatch, RememberAccountTogglesOnlyOutsideALogin)
+{
+    game.m_rememberAccount = false;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__LOGIN_REMEMBER_ACCOUNT);
+    EXPECT_TRUE(game.m_rememberAccount);
+    game.m_loginInProgress = true;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__LOGIN_REMEMBER_ACCOUNT);
+    EXPECT_TRUE(game.m_rememberAccount);
+}
+
+TEST_F(GuiDispatch, LoginWithEmptyFieldsShowsThePlaceholdersAndIsRefused)
+{
+    game.m_username.clear();
+    game.m_password.clear();
+    game.m_userNameFieldActive = true;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__LOGIN);
+    EXPECT_EQ(game.m_username, Settings::kDefaultUsername);
+    EXPECT_EQ(game.m_password, Settings::kDefaultPassword);
+    EXPECT_FALSE(game.m_userNameFieldActive);
+    EXPECT_FALSE(game.m_passwordFieldActive);
+    EXPECT_FALSE(game.m_loginInProgress);
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__NO_USERNAME);
+}
+
+TEST_F(GuiDispatch, TestPlayerLoginWithoutItsSettingsIsLogged)
+{
+    testsupport::ScopedTempDir work;
+    testsupport::ScopedChdir cd(work.Path()); // no media/config/multiplayer.ini here
+    std::ostringstream log;
+    Logger::Instance().SetOutputStream(&log);
+    for (int action : {GUI_BUTTON_ACTION__LOGINPLAYER_1, GUI_BUTTON_ACTION__LOGINPLAYER_2}) {
+        SCOPED_TRACE(action);
+        log.str("");
+        game.m_username.clear(); // the login that follows is refused before any request
+        game.m_password = "secret";
+        EXPECT_NO_THROW(game.RunGuiButtonAction(action));
+        EXPECT_NE(log.str().find("settings could not be loaded"), std::string::npos) << log.str();
+        EXPECT_EQ(log.str().find("secret"), std::string::npos);
+        EXPECT_EQ(game.m_password, "secret");
+        EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__NO_USERNAME);
+    }
+    Logger::Instance().SetOutputStream(nullptr);
+}
