@@ -232,3 +232,84 @@ TEST_F(GuiDispatch, TestPlayerLoginWithoutItsSettingsIsLogged)
     }
     Logger::Instance().SetOutputStream(nullptr);
 }
+
+TEST_F(GuiDispatch, PageSwitchingCodesOpenAndCloseTheirPages)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    const struct {
+        int action;
+        std::vector<int> before;
+        std::vector<int> open;
+        std::vector<int> closed;
+    } cases[] = {
+        {GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS, {GUI_PAGE__WALLET_TRANSACTIONS},
+         {GUI_PAGE__WALLET_CLAIM_POPUP}, {GUI_PAGE__WALLET_TRANSACTIONS}},
+        {GUI_BUTTON_ACTION__CLAIM_LUMEX_TOKENS, {GUI_PAGE__WALLET_CLAIM_POPUP}, {GUI_PAGE__WALLET_TRANSACTIONS},
+         {GUI_PAGE__WALLET_CLAIM_POPUP}},
+        {GUI_BUTTON_ACTION__CLOSE_TRANSACTION, {GUI_PAGE__WALLET_TRANSACTIONS}, {GUI_PAGE__MAIN_MENU},
+         {GUI_PAGE__WALLET_TRANSACTIONS}},
+        {GUI_BUTTON_ACTION__TRANSACTION_HISTORY, {GUI_PAGE__MAIN_MENU}, {GUI_PAGE__WALLET_TRANSACTIONS},
+         {GUI_PAGE__MAIN_MENU}},
+        {GUI_BUTTON_ACTION__OPTIONS, {GUI_PAGE__MAIN_MENU}, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_GRAPHICS},
+         {GUI_PAGE__MAIN_MENU}},
+        {GUI_BUTTON_ACTION__OPTIONS_MENU_CHANGE_TAB_3, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_GRAPHICS},
+         {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_GAMEPLAY}, {GUI_PAGE__OPTIONS_MENU_GRAPHICS}},
+        {GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_SOUND},
+         {GUI_PAGE__PAUSE}, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_SOUND}},
+        {GUI_BUTTON_ACTION__IDENTIFY_ITEM_SELECT_ITEM, {GUI_PAGE__IDENTIFY_ITEM_MENU}, {GUI_PAGE__IDENTIFY_ITEM_POPUP},
+         {GUI_PAGE__IDENTIFY_ITEM_MENU}},
+        {GUI_BUTTON_ACTION__IDENTIFY_ITEM_CONFIRM_POPUP, {GUI_PAGE__IDENTIFY_ITEM_POPUP},
+         {GUI_PAGE__IDENTIFY_ITEM_MENU}, {GUI_PAGE__IDENTIFY_ITEM_POPUP}},
+        {GUI_BUTTON_ACTION__CLASS_CHANGE_CLOSE_POPUP, {GUI_PAGE__CLASS_CHANGE_POPUP}, {GUI_PAGE__CLASS_CHANGE_MENU},
+         {GUI_PAGE__CLASS_CHANGE_POPUP}},
+        {GUI_BUTTON_ACTION__DRAFT_ARENA_SELECT, {GUI_PAGE__MULTIPLAYER_ARENA_SELECT}, {GUI_PAGE__MULTIPLAYER_LOBBY},
+         {GUI_PAGE__MULTIPLAYER_ARENA_SELECT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        game.RemoveGuiPage(GUI_PAGE__NONE);
+        game.m_openGuiPages.clear();
+        for (int page : c.before) {
+            game.BuildGuiPage(page);
+        }
+        game.RunGuiButtonAction(c.action);
+        for (int page : c.open) {
+            EXPECT_TRUE(PageOpen(page)) << page;
+        }
+        for (int page : c.closed) {
+            EXPECT_FALSE(PageOpen(page)) << page;
+        }
+    }
+}
+
+TEST_F(GuiDispatch, WalletAndPauseFlags)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS);
+    EXPECT_TRUE(game.m_claimPopupOpen);
+    EXPECT_FALSE(game.m_transactionsOpen);
+    EXPECT_EQ(game.m_tokenClaimPercent, 50);
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__CLAIM_LUMEX_TOKENS);
+    EXPECT_FALSE(game.m_claimPopupOpen);
+    EXPECT_TRUE(game.m_transactionsOpen);
+    game.m_transactionsPage = 2;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_NEXT_PAGE);
+    EXPECT_EQ(game.m_transactionsPage, 3);
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_PREVIOUS_PAGE);
+    EXPECT_EQ(game.m_transactionsPage, 2);
+
+    game.m_paused = true;
+    game.m_pauseMenuFade.visible = true;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__PAUSE_MENU_CONTINUE);
+    EXPECT_FALSE(game.m_paused);
+    EXPECT_FALSE(game.m_pauseMenuFade.visible);
+
+    for (int action : {GUI_BUTTON_ACTION__POPUP_CONFIRM, GUI_BUTTON_ACTION__POPUP_CANCEL}) {
+        game.m_confirmPressed = false;
+        game.RunGuiButtonAction(action);
+        EXPECT_EQ(game.m_popupChoice, action == GUI_BUTTON_ACTION__POPUP_CONFIRM ? 1 : 0);
+        EXPECT_TRUE(game.m_confirmPressed);
+    }
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__INVENTORY_SELECT_TAB_0 + 12);
+    EXPECT_EQ(game.m_inventoryTab, 12);
+}
