@@ -382,6 +382,8 @@ public:
     void ToggleHoveredRecruit();
     void OpenOptionsMenuFrom(int page);
     void LeaveWalletForMainMenu();
+    // Equips the roster character with the pet when a free copy of its item type is owned.
+    void EquipFreeRosterPet(const char* name, int itemType);
 
     // Panel fades.
     void SetTurnMenuPanelVisible(bool visible);

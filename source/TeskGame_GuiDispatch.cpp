@@ -6,9 +6,13 @@
 #include "core/GameEnums.h"
 #include "core/Logger.h"
 #include "core/Settings.h"
+#include "battle/Player.h"
 #include "gui/GuiEnums.h"
+#include "items/ItemManager.h"
+#include "party/CharacterManager.h"
 #include "skills/SkillDatabase.h"
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -17,6 +21,7 @@ namespace {
 
 constexpr int kMaxSelectedRecruits = 3;
 constexpr float kFrontEndPanelFade = 0.25f;
+constexpr int kGiraffeItemType = 6;
 
 } // namespace
 
@@ -414,9 +419,35 @@ void TeskGame::RunGuiButtonAction(int action)
         m_menuColumn = action - GUI_BUTTON_ACTION__PARTY_ROSTER_PET_SELECT_0;
         PartyRosterPetSelect();
         break;
+    case GUI_BUTTON_ACTION__PARTY_ROSTER_DEBUG_RELOAD:
+        if (m_characterManager) {
+            for (Player* character : m_characterManager->m_characters) {
+                character->ReloadBodyPartModels();
+            }
+        }
+        break;
+    case GUI_BUTTON_ACTION__PARTY_ROSTER_PET_UNEQUIP:
+        if (m_rosterCharacter) {
+            m_rosterCharacter->EquipPet("", true);
+        }
+        break;
+    case GUI_BUTTON_ACTION__PARTY_ROSTER_PET_SELECT_4:
+        EquipFreeRosterPet("Giraffe", kGiraffeItemType);
+        break;
     default:
         // Sound only.
         break;
+    }
+}
+
+void TeskGame::EquipFreeRosterPet(const char* name, int itemType)
+{
+    if (!m_itemManager || m_itemManager->GetCounterDifference(itemType) < 1) {
+        std::printf("WARNING: Cannot equip the companion pet %s because we dont have enough in inventory!\n", name);
+        return;
+    }
+    if (m_rosterCharacter) {
+        m_rosterCharacter->EquipPet(name, true);
     }
 }
 

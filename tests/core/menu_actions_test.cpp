@@ -208,6 +208,26 @@ TEST_F(MenuActions, APetIsEquippedOnlyWithAFreeCopy)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("companion pet  because"), std::string::npos);
 }
 
+TEST_F(MenuActions, GiraffeAndUnequipClicksFollowTheFreeCopyRule)
+{
+    Player* p = AddRosterMember("a");
+    game.m_rosterCharacter = p;
+    ItemManager& items = *game.m_itemManager;
+    items.m_petsOwned[6] = 1;
+    items.m_petsInUse[6] = 1;
+    testing::internal::CaptureStdout();
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__PARTY_ROSTER_PET_SELECT_4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: Cannot equip the companion pet Giraffe because we dont have enough in inventory!\n");
+    EXPECT_EQ(p->m_petName, "");
+
+    items.m_petsOwned[6] = 2;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__PARTY_ROSTER_PET_SELECT_4);
+    EXPECT_EQ(p->m_petName, "Giraffe");
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__PARTY_ROSTER_PET_UNEQUIP);
+    EXPECT_EQ(p->m_petName, "");
+}
+
 namespace {
 
 struct BattleMenus : MenuActions {

@@ -4,6 +4,9 @@
 
 #include <stb_image.h>
 
+#include <chrono>
+#include <thread>
+
 void WriteSolidPng(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b,
                    unsigned char a)
 {
@@ -27,4 +30,18 @@ Texels LoadTexels(const std::string& path)
         stbi_image_free(pixels);
     }
     return t;
+}
+
+void StartFrontEndRun(TeskGame& game, int64_t& ticks)
+{
+    ticks = game.m_currentCounter;
+    game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };
+    game.m_mouseControls = true;
+    game.m_windowManager->m_cursorX = 400;
+    game.m_windowManager->m_cursorY = 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }

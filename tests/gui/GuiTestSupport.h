@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,3 +102,7 @@ struct Texels {
     int Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
 };
 Texels LoadTexels(const std::string& path);
+
+// The first frame of a front-end run: frames of exactly 25 ms from here on, mouse controls on, the
+// cursor resting away from every button, and the version check's refusal waited for (at most 20 s).
+void StartFrontEndRun(TeskGame& game, int64_t& ticks);

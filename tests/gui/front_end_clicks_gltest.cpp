@@ -92,17 +92,8 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         if (frame == 0) {
-            ticks = game.m_currentCounter;
-            game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };
-            game.m_mouseControls = true;
+            StartFrontEndRun(game, ticks);
             game.m_onlineOnlyBuild = false;
-            game.m_windowManager->m_cursorX = 400;
-            game.m_windowManager->m_cursorY = 20;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady() &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
             return;
         }
         if (!loginHidden) {

@@ -42,6 +42,16 @@ struct GuiDispatch : GuiFixture {
         return out;
     }
 
+    // The release sound carries the button as it was at the click.
+    void ExpectOneReleaseSound(const std::string& name, int action, int page) const
+    {
+        const auto released = ReleaseSounds();
+        ASSERT_EQ(released.size(), 1u);
+        EXPECT_EQ(released[0].name, name);
+        EXPECT_EQ(released[0].action, action);
+        EXPECT_EQ(released[0].page, page);
+    }
+
     void AtMainMenu()
     {
         game.m_onlineOnlyBuild = false;
@@ -72,11 +82,7 @@ TEST_F(GuiDispatch, BattleSelectOpensTheMapSelectorOnlyWhenReleasedOverTheButton
     EXPECT_TRUE(PageOpen(GUI_PAGE__MAP_SELECTOR));
     EXPECT_FALSE(PageOpen(GUI_PAGE__MAIN_MENU));
     EXPECT_EQ(game.FindGuiButton("MAIN_MENU_BATTLESTART"), nullptr);
-    const auto released = ReleaseSounds();
-    ASSERT_EQ(released.size(), 1u);
-    EXPECT_EQ(released[0].name, "MAIN_MENU_BATTLESTART");
-    EXPECT_EQ(released[0].action, GUI_BUTTON_ACTION__BATTLE_SELECT);
-    EXPECT_EQ(released[0].page, GUI_PAGE__MAIN_MENU);
+    ExpectOneReleaseSound("MAIN_MENU_BATTLESTART", GUI_BUTTON_ACTION__BATTLE_SELECT, GUI_PAGE__MAIN_MENU);
 }
 
 TEST_F(GuiDispatch, TurnMenuActionOpensTheActionMenuAndSoundsThoughItsPageIsGone)
@@ -93,11 +99,7 @@ TEST_F(GuiDispatch, TurnMenuActionOpensTheActionMenuAndSoundsThoughItsPageIsGone
     EXPECT_EQ(game.FindGuiButton("TURN_MENU_ACTION"), nullptr);
     EXPECT_EQ(game.FindGuiButton("TURN_MENU_WAIT"), nullptr);
     EXPECT_TRUE(PageOpen(GUI_PAGE__ACTION_MENU));
-    const auto released = ReleaseSounds();
-    ASSERT_EQ(released.size(), 1u);
-    EXPECT_EQ(released[0].name, "TURN_MENU_ACTION");
-    EXPECT_EQ(released[0].action, GUI_BUTTON_ACTION__TURN_MENU_ACTION);
-    EXPECT_EQ(released[0].page, GUI_PAGE__TURN_MENU);
+    ExpectOneReleaseSound("TURN_MENU_ACTION", GUI_BUTTON_ACTION__TURN_MENU_ACTION, GUI_PAGE__TURN_MENU);
 }
 
 TEST_F(GuiDispatch, QuitLeavesTheMainMenuAndEndsTheLoop)

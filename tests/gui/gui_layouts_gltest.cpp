@@ -100,17 +100,7 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
         const int px = W - 235 + tx; // the sample texel of "TRANSACTION_HISTORY"
         const int py = H - 300 + ty;
         if (frame == 0) {
-            // Frames of exactly 25 ms from here on; the cursor rests away from every button.
-            ticks = game.m_currentCounter;
-            game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };
-            game.m_mouseControls = true;
-            game.m_windowManager->m_cursorX = 400;
-            game.m_windowManager->m_cursorY = 20;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady() &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            StartFrontEndRun(game, ticks);
             return;
         }
         if (!loginHidden) {
