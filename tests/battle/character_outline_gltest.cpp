@@ -1,13 +1,13 @@
 // The character manager's lit and outline passes on the GPU: the character whose turn it is gets its
 // blue outline at the turn menu's alpha, and nobody is outlined outside its menu.
 #include "TeskGame.h"
+#include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
 #include "party/CharacterPasses.h"
-#include "render/GameProgramFixture.h"
 
 #include <GL/glew.h>
 
@@ -18,19 +18,7 @@
 
 namespace {
 
-struct OutlineProgram : GameProgramFixture {
-    void SetUp() override
-    {
-        GameProgramFixture::SetUp();
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        const auto options = std::filesystem::copy_options::recursive;
-        std::filesystem::create_directories(work.Path() / "media/images/portraits");
-        std::filesystem::copy(media / "assets/qbt", work.Path() / "media/assets/qbt", options);
-        std::filesystem::copy(media / "images/gui_icons", work.Path() / "media/images/gui_icons", options);
-        std::filesystem::copy(media / "images/portraits/portrait_2.png",
-                              work.Path() / "media/images/portraits/portrait_2.png");
-    }
-};
+struct OutlineProgram : BattleProgram {};
 
 // Pixels that are clearly the current character's outline blue: blue high, red and green low.
 int CountOutlineBlue(TeskGame& game, int turnState)

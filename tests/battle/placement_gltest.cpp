@@ -1,12 +1,12 @@
 // Putting the party on the grid in the running game: confirmed placements, the refusals, the
 // time-out that places the rest, and the start of the battle.
 #include "TeskGame.h"
+#include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
-#include "render/GameProgramFixture.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
@@ -21,19 +21,7 @@ namespace {
 
 const char* const kPlacementGrass = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
 
-struct PlacementProgram : GameProgramFixture {
-    void SetUp() override
-    {
-        GameProgramFixture::SetUp();
-        const std::filesystem::path media = testsupport::BuildDir() + "/media";
-        const auto options = std::filesystem::copy_options::recursive;
-        std::filesystem::create_directories(work.Path() / "media/images/portraits");
-        std::filesystem::copy(media / "assets/qbt", work.Path() / "media/assets/qbt", options);
-        std::filesystem::copy(media / "images/gui_icons", work.Path() / "media/images/gui_icons", options);
-        std::filesystem::copy(media / "images/portraits/portrait_2.png",
-                              work.Path() / "media/images/portraits/portrait_2.png");
-    }
-};
+struct PlacementProgram : BattleProgram {};
 
 void BuildPlacementGrid(TeskGame& game)
 {
