@@ -605,14 +605,8 @@ void TeskGame::FinishCarriedOutAction()
             --current->m_itemUsesLeft;
         }
         const float cost = skill ? skill->m_mpCost : 0.0f;
-        if ((current->m_attackType == ATTACK_TYPE__MAGIC || cost > 0.0f) && !current->m_mpEaseActive) {
-            current->m_mpEaseActive = true;
-            current->m_mpEaseDelayTimer = 0.0f;
-            current->m_mpEaseDelay = 0.5f;
-            current->m_mpEaseStart = current->m_progress.m_mp;
-            current->m_mpEaseChange = -cost;
-            current->m_mpEaseElapsed = 0.0f;
-            current->m_mpEaseDuration = 0.75f;
+        if (current->m_attackType == ATTACK_TYPE__MAGIC || cost > 0.0f) {
+            current->StartManaEase(-cost);
         }
         if (skill && skill->m_itemType != 0 && m_itemManager) {
             ItemType* item = m_itemManager->FindItemType(skill->m_itemType);

@@ -710,6 +710,8 @@ public:
     float m_mpEaseChange = 0.0f;
     float m_mpEaseElapsed = 0.0f;
     float m_mpEaseDuration = 0.0f;
+    // The MP bar eases by change from the current MP (0.5 s delay, 0.75 s), unless it is easing already.
+    void StartManaEase(float change);
 
     // 12. Placement and motion.
     glm::vec3 m_facing {0.0f, 0.0f, 1.0f};

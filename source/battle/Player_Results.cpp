@@ -253,6 +253,20 @@ glm::vec2 Player::GetTextAnchor() const
     return glm::vec2(screen.x, screen.y);
 }
 
+void Player::StartManaEase(float change)
+{
+    if (m_mpEaseActive) {
+        return;
+    }
+    m_mpEaseActive = true;
+    m_mpEaseDelayTimer = 0.0f;
+    m_mpEaseDelay = 0.5f;
+    m_mpEaseStart = m_progress.m_mp;
+    m_mpEaseChange = change;
+    m_mpEaseElapsed = 0.0f;
+    m_mpEaseDuration = 0.75f;
+}
+
 void Player::UpdateCombatTexts(float dt)
 {
     // 1.
@@ -333,15 +347,7 @@ void Player::UpdateCombatTexts(float dt)
             m_combatText = ShowResultText(*this, FormatResultCount("%i MP", std::fabs(m_pendingChange)), anchor,
                                           glm::vec2(0.0f), kResultTextRise, kResultTextSize, kResultManaColour,
                                           kResultTextLifetime);
-            if (!m_mpEaseActive) {
-                m_mpEaseActive = true;
-                m_mpEaseDelayTimer = 0.0f;
-                m_mpEaseDelay = 0.5f;
-                m_mpEaseStart = m_progress.m_mp;
-                m_mpEaseChange = m_pendingChange;
-                m_mpEaseElapsed = 0.0f;
-                m_mpEaseDuration = 0.75f;
-            }
+            StartManaEase(m_pendingChange);
         } else {
             m_combatText = ShowResultText(*this, FormatResultCount("%i HP", m_pendingChange), anchor, glm::vec2(0.0f),
                                           kResultTextRise, kResultTextSize, kResultHealColour, kResultTextLifetime);
