@@ -17,6 +17,7 @@
 #include "render/InstanceRenderer.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
+#include "scene/DialogBox.h"
 #include "world/TileManager.h"
 
 #include <GLFW/glfw3.h>
@@ -304,6 +305,7 @@ bool TeskGame::Init(Settings* settings)
     CreateFloatingTextManager();
     // 27. Scene sequencer.
     // 28. Dialog box.
+    CreateDialogBox();
     // 29. GUI context and fonts; the game answers the panel fades' questions.
     InitGuiContext();
     m_panelFadeHooks = this;
@@ -398,6 +400,7 @@ bool TeskGame::Init(Settings* settings)
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     LoadGuiImages();
     m_tileManager->ImportMapInfo(m_mapName);   // the current map's, once the GUI can load its image
+    m_dialogBox->LoadImages();
     m_skillDatabase->Build();
     m_itemManager->RegisterItemTypes();
     BuildItemTables();
@@ -455,6 +458,7 @@ void TeskGame::Shutdown()
     game->DestroyTileManager();
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     game->DestroyFloatingTextManager();
+    game->DestroyDialogBox();
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
     game->DestroyProjectileManager();
     game->DestroyTrailManager();

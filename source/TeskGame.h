@@ -79,6 +79,8 @@ class Settings;
 class TrailManager;
 class ProjectileManager;
 class WindowManager;
+class DialogBox;
+class DialogBoxHost;
 
 // Viewport and perspective parameters; rewritten by Resize.
 struct ProjectionSettings {
@@ -1109,6 +1111,26 @@ public:
     bool m_interactionAction = false;      // the action opens an interactable object next to the actor
     bool m_placementClockRunning = false;
     bool m_opponentChargeCompleted = false;   // the server says the opponent's charged skill has run
+    // ---- dialog box (TeskGame_Dialog.cpp) ----
+    DialogBox* m_dialogBox = nullptr;
+    DialogBoxHost* m_dialogHost = nullptr;   // the game's answers to the box; owned
+    // Init step 28 and Shutdown step 5 (the box's images first).
+    void CreateDialogBox();
+    void DestroyDialogBox();
+    // Starts the loaded dialog: the camera kept for the dialog's end, GameState Dialog, first line shown.
+    void StartDialog();
+    // In Exploration: loads "dialog/" + name + ".ini" and, when it holds lines, stops the current
+    // character and starts it.
+    void StartExplorationDialog(const std::string& name);
+    // Battle turn steps 8 (a loaded dialog starts once the battle is still) and 10 (a finished dialog
+    // glides the camera back and restores the GameState it interrupted).
+    void StartPendingBattleDialog();
+    void EndFinishedDialog(float dt);
+    bool m_dialogStartsBattle = false;        // the exploration dialog leads into a battle
+    bool m_dialogCameraReturnStarted = false;
+    float m_dialogCameraReturnElapsed = 0.0f;
+    float m_dialogCameraReturnDuration = 0.5f;
+    glm::vec3 m_dialogSavedCameraPosition {0.0f};
     // ---- front-end screens and the battle log (TeskGame_Screens*.cpp) ----
     // The owned-Kobit reply's count, and that the inventory was asked for once all were created.
     int m_ownedKobitCount = 0;

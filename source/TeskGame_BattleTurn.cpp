@@ -581,6 +581,8 @@ void TeskGame::UpdateBattleTurn(float dt)
     steps.ChargedAttack(dt);
     steps.DoAction(dt);
     steps.ShowPlacementPanel();
+    StartPendingBattleDialog();
+    EndFinishedDialog(dt);
     steps.EnterBattleFromExploration();
     steps.StartClocksAndHud();
 }

@@ -4,6 +4,7 @@
 
 #include "gui/GuiCanvas.h"
 #include "render/Renderer.h"
+#include "scene/DialogBox.h"
 #include "world/TileManager.h"
 
 #include <cmath>
@@ -80,6 +81,11 @@ void TeskGame::RenderGui()
                              m + 36.0f, H - 35.0f - m, text, false, false);
         }
         RenderBattleHistory();
+    }
+
+    // 5. The dialog box, in every mode.
+    if (m_gameState == GAME_STATE__DIALOG && m_dialogBox) {
+        m_dialogBox->Render();
     }
 
     // 6. Dimming under the pause menu.

@@ -10,6 +10,7 @@
 #include "items/ItemManager.h"
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
+#include "scene/DialogBox.h"
 #include "world/MapProgression.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
@@ -187,6 +188,9 @@ void TeskGame::ReturnToMainMenuAfterBattle()
         for (Player* p : m_characterManager->m_opponentRoster) {
             p->ResetForBattle();
         }
+    }
+    if (m_dialogBox) {
+        m_dialogBox->Clear();
     }
     PlayExplorationMusic();
 

@@ -11,6 +11,7 @@
 #include "render/FloatingTextManager.h"
 #include "render/InstanceRenderer.h"
 #include "render/ParticleSystem.h"
+#include "scene/DialogBox.h"
 #include "render/TrailManager.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
@@ -139,6 +140,9 @@ void TeskGame::Update()
         }
         if (m_floatingTextManager) {
             m_floatingTextManager->Update(m_dt);
+        }
+        if (m_dialogBox) {
+            m_dialogBox->Update(m_timeScaledDt);
         }
         UpdateBattleTurn(m_dt);
         if (m_lumexBuddy && m_lumexBuddy->m_record) {

@@ -1,0 +1,1 @@
+orvane_fuzz_target(dialog_file SOURCES ${CMAKE_SOURCE_DIR}/source/scene/DialogFile.cpp ${CMAKE_SOURCE_DIR}/source/world/MapTokens.cpp ${CMAKE_SOURCE_DIR}/source/items/ItemFile.cpp ${CMAKE_SOURCE_DIR}/source/platform/Platform.cpp)
