@@ -20,14 +20,14 @@
 namespace {
 
 constexpr float kDialogStandingLift = 0.225f;   // a character's position is this far above its tile
-constexpr float kSkipFrameSeconds = 0.25f;
-constexpr float kLineBreakPause = 0.1f;
-constexpr float kBubbleWidth = 650.0f;
-constexpr float kBubbleHeight = 150.0f;
-constexpr float kPortraitSize = 108.0f;
-constexpr float kSkipButtonSize = 40.0f;
-constexpr float kTextLineSpacing = 24.0f;
-constexpr int kMaxNumberedSpeaker = 6;
+constexpr float kDialogSkipFrameSeconds = 0.25f;
+constexpr float kDialogLineBreakPause = 0.1f;
+constexpr float kDialogBubbleWidth = 650.0f;
+constexpr float kDialogBubbleHeight = 150.0f;
+constexpr float kDialogPortraitSize = 108.0f;
+constexpr float kDialogSkipButtonSize = 40.0f;
+constexpr float kDialogTextLineSpacing = 24.0f;
+constexpr int kDialogMaxNumberedSpeaker = 6;
 
 const char* const kDialogImagePaths[] = {
     "media/images/dialog/speech_dialog_left_background.png",
@@ -38,14 +38,14 @@ const char* const kDialogImagePaths[] = {
 };
 
 // n of "FRIEND_n" / "ENEMY_n" when the code is the prefix and one digit 1 to 6; else 0.
-int NumberedSpeaker(const std::string& code, const char* prefix)
+int NumberedDialogSpeaker(const std::string& code, const char* prefix)
 {
     const size_t length = std::strlen(prefix);
     if (code.size() != length + 1 || code.compare(0, length, prefix) != 0) {
         return 0;
     }
     const int n = code[length] - '0';
-    return n >= 1 && n <= kMaxNumberedSpeaker ? n : 0;
+    return n >= 1 && n <= kDialogMaxNumberedSpeaker ? n : 0;
 }
 
 // The text the Render pass draws on the canvas: a shadow three times under the text, offset as the
@@ -171,9 +171,9 @@ Player* DialogBox::GetSpeaker()
         speaker = PickRandom(0, m_randomFriend);
     } else if (code == DialogSpeakerCode::kRandomEnemy) {
         speaker = PickRandom(1, m_randomEnemy);
-    } else if (const int n = NumberedSpeaker(code, DialogSpeakerCode::kFriendPrefix); n > 0) {
+    } else if (const int n = NumberedDialogSpeaker(code, DialogSpeakerCode::kFriendPrefix); n > 0) {
         speaker = m_characters ? m_characters->GetCharacterOfTeam(0, n - 1) : nullptr;
-    } else if (const int e = NumberedSpeaker(code, DialogSpeakerCode::kEnemyPrefix); e > 0) {
+    } else if (const int e = NumberedDialogSpeaker(code, DialogSpeakerCode::kEnemyPrefix); e > 0) {
         speaker = m_characters ? m_characters->GetCharacterOfTeam(1, e - 1) : nullptr;
     } else {
         speaker = m_characters ? m_characters->FindCharacterByNameId(code) : nullptr;
@@ -301,7 +301,7 @@ void DialogBox::Update(float dt)
         }
         if (m_skipFrameTimer <= 0.0f) {
             m_skipFrame = (m_skipFrame + 1) % 2;
-            m_skipFrameTimer = kSkipFrameSeconds;
+            m_skipFrameTimer = kDialogSkipFrameSeconds;
         } else {
             m_skipFrameTimer -= dt;
         }
@@ -344,35 +344,35 @@ void DialogBox::Render()
 
     // 2. Bubble.
     const bool left = line->m_leftSide;
-    const float x0 = W / 2.0f - kBubbleWidth / 2.0f * s;
+    const float x0 = W / 2.0f - kDialogBubbleWidth / 2.0f * s;
     const float y = line->m_top ? 175.0f - 75.0f * s : H - 275.0f - 75.0f * s;
-    canvas->Image(left ? m_leftBackgroundImage : m_rightBackgroundImage, x0, y, kBubbleWidth * s, kBubbleHeight * s, a);
+    canvas->Image(left ? m_leftBackgroundImage : m_rightBackgroundImage, x0, y, kDialogBubbleWidth * s, kDialogBubbleHeight * s, a);
 
     // 3. Portrait.
     Player* speaker = GetSpeaker();
-    const float portraitX = left ? x0 + 20.0f * s : x0 + kBubbleWidth * s - 20.0f * s - kPortraitSize * s;
+    const float portraitX = left ? x0 + 20.0f * s : x0 + kDialogBubbleWidth * s - 20.0f * s - kDialogPortraitSize * s;
     const float portraitY = y + 20.0f * s;
     if (speaker) {
         if (speaker->m_kobitIndex < 0) {
-            canvas->Image(speaker->m_portraitImage, portraitX, portraitY, kPortraitSize * s, kPortraitSize * s, a);
+            canvas->Image(speaker->m_portraitImage, portraitX, portraitY, kDialogPortraitSize * s, kDialogPortraitSize * s, a);
         } else {
-            m_owner->DrawDialogKobitPortrait(speaker->m_kobitIndex, a, kPortraitSize * s, portraitX - 12.0f,
+            m_owner->DrawDialogKobitPortrait(speaker->m_kobitIndex, a, kDialogPortraitSize * s, portraitX - 12.0f,
                                              portraitY - 12.0f, speaker);
         }
     }
 
     // 4. The blinking confirm button, once the text is out (a shop dialog ends in its menu instead).
     if (!m_revealing && a == 1.0f && m_mode != 2) {
-        const float buttonX = (left ? x0 + kBubbleWidth * s : portraitX) - 58.0f;
-        const float buttonY = y + kBubbleHeight * s - 58.0f;
-        canvas->Image(m_skipFrames[m_skipFrame], buttonX, buttonY, kSkipButtonSize, kSkipButtonSize, 1.0f);
+        const float buttonX = (left ? x0 + kDialogBubbleWidth * s : portraitX) - 58.0f;
+        const float buttonY = y + kDialogBubbleHeight * s - 58.0f;
+        canvas->Image(m_skipFrames[m_skipFrame], buttonX, buttonY, kDialogSkipButtonSize, kDialogSkipButtonSize, 1.0f);
     }
     if (a != 1.0f) {
         return;
     }
 
     // 5. Name and text.
-    const float textX = left ? x0 + (kPortraitSize + 20.0f) * s + 20.0f : x0 + 20.0f;
+    const float textX = left ? x0 + (kDialogPortraitSize + 20.0f) * s + 20.0f : x0 + 20.0f;
     if (speaker) {
         const std::string& name = speaker->m_nameId;
         DrawDialogText(*canvas, "memo", 32.0f, MakeGuiColour(0.506f, 0.322f, 0.251f, a),
@@ -400,12 +400,12 @@ void DialogBox::Render()
             break;
         }
         ++breaks;
-        baseline += kTextLineSpacing;
+        baseline += kDialogTextLineSpacing;
         row = rowEnd + 1;
     }
     // The reveal waits a moment at each line break it reaches.
     if (breaks > m_lineBreaksReached) {
-        m_lineBreakPause = kLineBreakPause;
+        m_lineBreakPause = kDialogLineBreakPause;
         ++m_lineBreaksReached;
     }
 }

@@ -15,12 +15,12 @@ using dialogtest::DialogFixture;
 
 namespace {
 
-std::string FileOf(const std::string& lines, int count, int mode = 0)
+std::string DialogFileOf(const std::string& lines, int count, int mode = 0)
 {
     return "mode: " + std::to_string(mode) + "\nnumLines: " + std::to_string(count) + "\n" + lines;
 }
 
-std::string LineOf(int i, const std::string& text, const std::string& speaker, int left, int top,
+std::string DialogLineOf(int i, const std::string& text, const std::string& speaker, int left, int top,
                    const std::string& reveal)
 {
     const std::string n = "(" + std::to_string(i) + "):";
@@ -33,8 +33,8 @@ std::string LineOf(int i, const std::string& text, const std::string& speaker, i
 
 TEST(DialogFile, DecodesBlanksLineBreaksAndFlags)
 {
-    std::istringstream in(FileOf(LineOf(0, "Hold+the|line,+friends!", "Temple+Keeper", 0, 1, "1.5") +
-                                     LineOf(1, "Go!", "SAME_AS_PREVIOUS", 7, 0, "0"),
+    std::istringstream in(DialogFileOf(DialogLineOf(0, "Hold+the|line,+friends!", "Temple+Keeper", 0, 1, "1.5") +
+                                     DialogLineOf(1, "Go!", "SAME_AS_PREVIOUS", 7, 0, "0"),
                                  2, 3));
     DialogFile file;
     std::string error;
@@ -52,22 +52,22 @@ TEST(DialogFile, DecodesBlanksLineBreaksAndFlags)
 
 TEST(DialogFile, RefusesDamagedAndOversizedFiles)
 {
-    const std::string one = LineOf(0, "Hi", "FRIEND_1", 1, 0, "1");
+    const std::string one = DialogLineOf(0, "Hi", "FRIEND_1", 1, 0, "1");
     std::string many;
     for (int i = 0; i <= kDialogMaxLines; ++i) {
-        many += LineOf(i, "Hi", "FRIEND_1", 1, 0, "1");
+        many += DialogLineOf(i, "Hi", "FRIEND_1", 1, 0, "1");
     }
     const struct {
         const char* what;
         std::string text;
     } cases[] = {
-        {"count beyond the lines", FileOf(one, 2)},
-        {"negative count", FileOf(one, -1)},
-        {"count above the cap", FileOf(many, kDialogMaxLines + 1)},
-        {"reveal not a number", FileOf(LineOf(0, "Hi", "FRIEND_1", 1, 0, "soon"), 1)},
-        {"reveal not finite", FileOf(LineOf(0, "Hi", "FRIEND_1", 1, 0, "inf"), 1)},
+        {"count beyond the lines", DialogFileOf(one, 2)},
+        {"negative count", DialogFileOf(one, -1)},
+        {"count above the cap", DialogFileOf(many, kDialogMaxLines + 1)},
+        {"reveal not a number", DialogFileOf(DialogLineOf(0, "Hi", "FRIEND_1", 1, 0, "soon"), 1)},
+        {"reveal not finite", DialogFileOf(DialogLineOf(0, "Hi", "FRIEND_1", 1, 0, "inf"), 1)},
         {"missing header", ""},
-        {"larger than the cap", FileOf(one, 1) + std::string(kDialogFileMaxBytes, ' ')},
+        {"larger than the cap", DialogFileOf(one, 1) + std::string(kDialogFileMaxBytes, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // GUI pass and emptied at the end of a battle.
 #include "core/GameWorldFixture.h"
 
+#include "core/ScreenEffects.h"
 #include "gui/GuiEnums.h"
 #include "gui/RecordingGuiCanvas.h"
 #include "scene/DialogBox.h"
@@ -54,7 +55,7 @@ struct DialogInGame : GameWorldFixture {
         return ok;
     }
 
-    // Frames of the box, the camera glide and the battle turn, the player confirming every frame, until
+    // Frames of the box, the camera glide, the bars and the battle turn, the player confirming every frame, until
     // the game leaves Dialog (at most limit frames); the frames it took, or -1.
     int PlayDialogThrough(int limit)
     {
@@ -64,6 +65,7 @@ struct DialogInGame : GameWorldFixture {
             game.m_dialogBox->Advance();
             game.m_dialogBox->Update(kDialogFrame);
             game.m_camera->AdvanceMove(kDialogFrame);
+            StepLetterbox(game.m_letterbox, kDialogFrame);
             game.UpdateBattleTurn(kDialogFrame);
             ++frames;
         }
