@@ -281,6 +281,7 @@ bool TeskGame::Init(Settings* settings)
     // 16. Particle system.
     CreateParticleSystem();
     // 17. String list and action timeline.
+    CreateActionEventTimeline();
     // 18. Projectiles.
     CreateProjectileManager();
     // 19. World objects.
@@ -459,6 +460,7 @@ void TeskGame::Shutdown()
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     game->DestroyFloatingTextManager();
     game->DestroyDialogBox();
+    game->DestroyActionEventTimeline();
     // 6. Projectiles, trails, particles, world objects, instanced renderer.
     game->DestroyProjectileManager();
     game->DestroyTrailManager();

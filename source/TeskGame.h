@@ -78,6 +78,7 @@ struct LumexBuddyRecord;
 class Settings;
 class TrailManager;
 class ProjectileManager;
+class ActionEventTimeline;
 class WindowManager;
 class DialogBox;
 class DialogBoxHost;
@@ -738,6 +739,14 @@ public:
     void DestroyProjectileManager();
     // Render step 10's debug overlay: a translucent white box at each projectile still flying.
     void QueueProjectileDebugBoxes();
+
+    // ---- action event timeline (TeskGame_ActionTimeline.cpp) ----
+    ActionEventTimeline* m_actionEventTimeline = nullptr;
+    // Init step 17 (empty) and Shutdown step 5.
+    void CreateActionEventTimeline();
+    void DestroyActionEventTimeline();
+    // The timeline plays: battle input, clocks and HUD wait for it.
+    bool IsActionTimelineRunning() const;
     // The scene of the current game mode (render step 9); the water pass draws it again without the
     // world's translucent instances.
     void RenderScene(bool waterPass);

@@ -1,6 +1,7 @@
 // The battle turn-state machine: each frame it moves on what advances by time rather than by input (the
 // battle start, the end-of-turn status phases, the automatic TurnStates with their camera work and
-// waits, the placement panel, the move from exploration into battle, the battle clocks and the HUD).
+// waits, the placement panel, the start of the action timeline, the move from exploration into battle,
+// the battle clocks and the HUD).
 #include "TeskGame.h"
 
 #include "battle/Player.h"
@@ -13,6 +14,7 @@
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "render/ParticleSystem.h"
+#include "scene/ActionEventTimeline.h"
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
 #include "skills/SkillEnums.h"
@@ -104,6 +106,7 @@ public:
     void ChargedAttack(float dt);
     void DoAction(float dt);
     void ShowPlacementPanel();
+    void StartActionTimeline();
     void EnterBattleFromExploration();
     void StartClocksAndHud();
 
@@ -203,7 +206,8 @@ void BattleTurnSteps::MenuOrDirection(Player& character, bool canDoMore)
 // 1.
 void BattleTurnSteps::StartBattle()
 {
-    if (g.m_gameMode != GAME_MODE__GAME || g.m_gameState != GAME_STATE__BATTLE || g.m_battleStarted) {
+    if (g.m_gameMode != GAME_MODE__GAME || g.m_gameState != GAME_STATE__BATTLE || g.m_battleStarted ||
+        g.IsActionTimelineRunning()) {
         return;
     }
     g.m_battleStarted = true;
@@ -500,12 +504,20 @@ void BattleTurnSteps::DoAction(float dt)
 // 7.
 void BattleTurnSteps::ShowPlacementPanel()
 {
-    if (g.m_gameState != GAME_STATE__SETUP_BATTLE || !g.NoRevealRunning()) {
+    if (g.m_gameState != GAME_STATE__SETUP_BATTLE || g.IsActionTimelineRunning() || !g.NoRevealRunning()) {
         return;
     }
     if (!g.m_placementFade.visible) {
         SetPanelFade(g.m_placementFade, true, kPlacementPanelFade);
         g.BuildGuiPage(GUI_PAGE__CHARACTER_PLACEMENT);
+    }
+}
+
+// 9.
+void BattleTurnSteps::StartActionTimeline()
+{
+    if (g.m_gameState == GAME_STATE__BATTLE && g.m_actionEventTimeline) {
+        g.m_actionEventTimeline->Play();
     }
 }
 
@@ -550,7 +562,7 @@ void BattleTurnSteps::EnterBattleFromExploration()
 // 12.
 void BattleTurnSteps::StartClocksAndHud()
 {
-    if (g.m_gameMode != GAME_MODE__GAME || g.m_battleWon || g.m_battleLost) {
+    if (g.m_gameMode != GAME_MODE__GAME || g.m_battleWon || g.m_battleLost || g.IsActionTimelineRunning()) {
         return;
     }
     if (g.m_gameState == GAME_STATE__BATTLE && !g.m_battleClockRunning) {
@@ -582,6 +594,7 @@ void TeskGame::UpdateBattleTurn(float dt)
     steps.DoAction(dt);
     steps.ShowPlacementPanel();
     StartPendingBattleDialog();
+    steps.StartActionTimeline();
     EndFinishedDialog(dt);
     steps.EnterBattleFromExploration();
     steps.StartClocksAndHud();

@@ -13,6 +13,7 @@
 #include "render/ParticleSystem.h"
 #include "scene/DialogBox.h"
 #include "render/TrailManager.h"
+#include "scene/ActionEventTimeline.h"
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
@@ -29,7 +30,7 @@ bool TeskGame::WorldRuns() const
 
 void TeskGame::CheckBattleEnd()
 {
-    if (m_gameMode != GAME_MODE__GAME || m_gameState != GAME_STATE__BATTLE) {
+    if (m_gameMode != GAME_MODE__GAME || m_gameState != GAME_STATE__BATTLE || IsActionTimelineRunning()) {
         return;
     }
     // A battle list with nobody in it (no battle set up) decides nothing.
@@ -140,6 +141,9 @@ void TeskGame::Update()
         }
         if (m_floatingTextManager) {
             m_floatingTextManager->Update(m_dt);
+        }
+        if (m_actionEventTimeline) {
+            m_actionEventTimeline->Update(m_timeScaledDt);
         }
         if (m_dialogBox) {
             m_dialogBox->Update(m_timeScaledDt);
