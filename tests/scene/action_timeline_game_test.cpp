@@ -188,8 +188,11 @@ TEST_F(TimelineGame, GridOverlaysOverheadMarkersClockAndDividerHideWhileItPlays)
     game.m_windowWidth = 1280;
     game.m_windowHeight = 720;
     TileManager& tiles = *game.m_tileManager;
+    tiles.m_renderer = &renderer;
     tiles.CreateGrid(1, 1);
+    game.m_gameMode = GAME_MODE__DEBUG;   // a bare zone, without the level loaders
     Tilezone* zone = tiles.CreateTilezone(glm::vec3(12.0f, 0.0f, 12.0f), 0, 0, false);
+    game.m_gameMode = GAME_MODE__GAME;
     Tile* tile = tiles.CreateTile("media/assets/qbt/tileset/grass/0_empty_1.qbt", glm::vec3(1.2f, 0.0f, 1.2f),
                                   glm::vec3(0.0f), 0.075f, 0, 0, -1, false, 0);
     ASSERT_NE(tile, nullptr);
@@ -197,8 +200,10 @@ TEST_F(TimelineGame, GridOverlaysOverheadMarkersClockAndDividerHideWhileItPlays)
     tiles.SetGridTile(0, 0, tile);
     tiles.SetCursorGridPosition(0, 0);
     tiles.AddMovementTile(tile);
+    game.m_characterManager->m_renderer = &renderer;   // the overhead markers are placed on screen
     Player* hero = Member("hero", 0);
     hero->m_defending = true;
+    hero->m_position = tile->position + glm::vec3(0.0f, 0.225f, 0.0f);
     game.m_mouseControls = false;
     game.m_battleTimer = true;
     game.m_mapDetails = true;
@@ -246,6 +251,8 @@ TEST_F(TimelineGame, GridOverlaysOverheadMarkersClockAndDividerHideWhileItPlays)
     EXPECT_EQ(playing.dividerRects, 0u);
 
     renderer.ClearDebugBoxes();
+    game.m_characterManager->m_renderer = nullptr;
+    tiles.m_renderer = nullptr;
     game.m_renderer = nullptr;
     game.m_guiCanvas = nullptr;
 }

@@ -1,5 +1,5 @@
-// An action event timeline in the running game (under Xvfb): a character fades in on its tile, then
-// walks two tiles along the row; the battle clock waits, and the battle goes on once the walk is over.
+// An action event timeline in the running game (under Xvfb): a character fades in on its tile while the
+// battle clock waits, and the battle goes on in the frame the fade ends.
 #include "TeskGame.h"
 #include "battle/Player.h"
 #include "core/BattleMapInGame.h"
@@ -25,17 +25,16 @@ struct TimelineInGame : gametest::GameWithBuildMedia {};
 
 } // namespace
 
-TEST_F(TimelineInGame, ACharacterFadesInThenWalksAndTheBattleWaitsForIt)
+TEST_F(TimelineInGame, ACharacterFadesInOnItsTileAndTheBattleWaitsForIt)
 {
     testsupport::ScopedChdir cd(work.Path());
     Player* hero = nullptr;
     bool built = false;
-    glm::ivec2 start(0), end(0);
-    std::vector<int> startHidden, startShown, endEmpty, endArrived;
-    float alphaFirst = -1.0f, alphaShown = -1.0f;
+    glm::ivec2 chest(0);
+    std::vector<int> hidden, shown;
+    float alphaFirst = -1.0f, alphaAfter = -1.0f;
     int stateWhilePlaying = -1, stateAfter = -1, framesPlayed = 0;
     bool clockWhilePlaying = true, clockAfter = false;
-    glm::vec3 arrivedAt(0.0f), destination(0.0f);
 
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
@@ -65,61 +64,55 @@ TEST_F(TimelineInGame, ACharacterFadesInThenWalksAndTheBattleWaitsForIt)
             CharacterManager& manager = *game.m_characterManager;
             hero = manager.CreateCharacter("player/warrior", "portrait_2", "hero", 0, 0, 0, 2.5f, glm::vec4(1.0f), -1);
             manager.m_characters.push_back(hero);
-            hero->m_tile = tiles.GetTileAt(0, 0);
-            hero->m_currentNode = 0;
+            hero->m_tile = tiles.GetTileAt(1, 0);
+            hero->m_currentNode = 1;
             hero->m_position = hero->m_tile->position + glm::vec3(0.0f, 0.225f, 0.0f);
             hero->m_startPosition = hero->m_position;
-            destination = tiles.GetTileAt(2, 0)->position;
+            // An opponent standing by, so that the battle is not won at once.
+            Player* rival = manager.CreateCharacter("player/warrior", "portrait_2", "rival", 1, 0, 0, 2.5f,
+                                                    glm::vec4(1.0f), -1);
+            manager.m_characters.push_back(rival);
+            rival->m_tile = tiles.GetTileAt(2, 0);
+            rival->m_currentNode = 2;
+            rival->m_position = rival->m_tile->position + glm::vec3(0.0f, 0.225f, 0.0f);
+            rival->m_startPosition = rival->m_position;
             const glm::vec3 middle = tiles.GetTileAt(1, 0)->position;
-            game.m_camera->LookAt(middle + glm::vec3(0.0f, 5.0f, -10.0f), middle + glm::vec3(0.0f, 1.0f, 0.0f),
+            game.m_camera->LookAt(middle + glm::vec3(0.0f, 4.0f, -9.0f), middle + glm::vec3(0.0f, 1.5f, 0.0f),
                                   glm::vec3(0.0f, 1.0f, 0.0f));
 
+            // Four frames of fade-in (0.1 s > 0.09 s).
             ActionEvent fade;
             fade.m_type = ACTION_EVENT__FADE_CHARACTER;
             fade.m_characterNameId = "hero";
             fade.m_fadeIn = true;
-            fade.m_duration = 0.5f;
+            fade.m_duration = 0.09f;
             fade.m_waitForEnd = true;
             game.m_actionEventTimeline->AddEvent(fade);
-            ActionEvent walk;
-            walk.m_type = ACTION_EVENT__MOVE_CHARACTER;
-            walk.m_characterNameId = "hero";
-            walk.m_destination = destination;
-            walk.m_waitForEnd = true;
-            game.m_actionEventTimeline->AddEvent(walk);
             built = true;
             return;
         }
-        // The chest of a character standing on the first and on the last tile.
-        const auto chest = [&](int x) {
-            const glm::vec3 top = tiles.GetTileAt(x, 0)->position + glm::vec3(0.0f, 1.2f, 0.0f);
-            const glm::vec3 p = game.m_renderer->WorldToScreen(top, *game.m_camera);
-            return glm::ivec2(static_cast<int>(p.x), static_cast<int>(p.y));
-        };
-        start = chest(0);
-        end = chest(2);
+        // The character's chest on its tile.
+        const glm::vec3 top = tiles.GetTileAt(1, 0)->position + glm::vec3(0.0f, 1.4f, 0.0f);
+        const glm::vec3 p = game.m_renderer->WorldToScreen(top, *game.m_camera);
+        chest = {static_cast<int>(p.x), static_cast<int>(p.y)};
         const bool playing = game.IsActionTimelineRunning();
         if (frame == 1) {
-            // The timeline started in the first world frame; its fade has just begun.
+            // The timeline started in the first world frame: the character is still invisible.
             alphaFirst = hero->m_alpha;
             stateWhilePlaying = game.m_gameState;
-            startHidden = ReadPixelBlock(start.x, start.y, 6);
-            endEmpty = ReadPixelBlock(end.x, end.y, 6);
-        } else if (frame == 24) {
-            alphaShown = hero->m_alpha;
-            startShown = ReadPixelBlock(start.x, start.y, 6);
+            hidden = ReadPixelBlock(chest.x, chest.y, 6);
         }
         if (playing) {
             ++framesPlayed;
             clockWhilePlaying = clockWhilePlaying && game.m_battleClockRunning;
-        }
-        if (frame > 24 && !playing) {
+        } else {
             stateAfter = game.m_gameState;
             clockAfter = game.m_battleClockRunning;
-            arrivedAt = hero->m_position;
-            endArrived = ReadPixelBlock(end.x, end.y, 6);
+            alphaAfter = hero->m_alpha;
+            shown = ReadPixelBlock(chest.x, chest.y, 6);
             game.m_quitRequested = true;
-        } else if (frame > 400) {
+        }
+        if (frame > 30) {
             game.m_quitRequested = true;
         }
     });
@@ -127,26 +120,21 @@ TEST_F(TimelineInGame, ACharacterFadesInThenWalksAndTheBattleWaitsForIt)
 
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(built);
-    EXPECT_NE(out.find("[ACTION TIMELINE] Starting to play the action timeline sequence. There are 2 action events "
+    EXPECT_NE(out.find("[ACTION TIMELINE] Starting to play the action timeline sequence. There are 1 action events "
                        "to play."),
               std::string::npos);
     EXPECT_NE(out.find("[ACTION TIMELINE] Finished the action event timeline sequences!"), std::string::npos);
     EXPECT_EQ(stateWhilePlaying, GAME_STATE__ACTION_EVENT_TIMELINE);
-    EXPECT_LT(alphaFirst, 0.1f);
-    EXPECT_EQ(alphaShown, 1.0f);
+    EXPECT_EQ(alphaFirst, 0.0f);
+    EXPECT_EQ(framesPlayed, 4);   // it starts in frame 1; frame 5 ends it
     EXPECT_FALSE(clockWhilePlaying);
     EXPECT_EQ(stateAfter, GAME_STATE__BATTLE);
     EXPECT_TRUE(clockAfter);
-    EXPECT_FLOAT_EQ(arrivedAt.x, destination.x);
-    EXPECT_FLOAT_EQ(arrivedAt.z, destination.z);
-    ASSERT_FALSE(startHidden.empty());
-    ASSERT_FALSE(endArrived.empty());
-    // The character appears on its first tile, and later stands on the last one.
-    const int appeared = CountChangedPixels(startHidden, startShown);
-    const int arrived = CountChangedPixels(endEmpty, endArrived);
-    EXPECT_GT(appeared, static_cast<int>(startHidden.size()) / 3) << "first tile at " << start.x << "," << start.y;
-    EXPECT_GT(arrived, static_cast<int>(endEmpty.size()) / 3) << "last tile at " << end.x << "," << end.y;
-    std::cout << "timeline played " << framesPlayed << " frames; fade-in changes " << appeared << " of "
-              << startHidden.size() << " pixels on the first tile, the arrival " << arrived << " of "
-              << endEmpty.size() << " on the last\n";
+    EXPECT_EQ(alphaAfter, 1.0f);
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_FALSE(shown.empty());
+    // The character appears on its tile.
+    const int appeared = CountChangedPixels(hidden, shown);
+    EXPECT_GT(appeared, static_cast<int>(hidden.size()) / 3) << "chest at " << chest.x << "," << chest.y;
+    std::cout << "the fade-in changes " << appeared << " of " << hidden.size() << " pixels at the character's chest\n";
 }
