@@ -1131,6 +1131,9 @@ public:
     // In Exploration: loads "dialog/" + name + ".ini" and, when it holds lines, stops the current
     // character and starts it.
     void StartExplorationDialog(const std::string& name);
+    // A timeline dialog step: imports name + ".ini" (under media/) and starts it; false when it holds no
+    // lines.
+    bool StartTimelineDialog(const std::string& name);
     // Battle turn steps 8 (a loaded dialog starts once the battle is still) and 10 (a finished dialog
     // glides the camera back and restores the GameState it interrupted).
     void StartPendingBattleDialog();

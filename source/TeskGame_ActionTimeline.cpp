@@ -5,8 +5,9 @@
 
 void TeskGame::CreateActionEventTimeline()
 {
-    m_actionEventTimeline =
-        new ActionEventTimeline(&m_characterManager, [this](int state) { SetGameState(state); });
+    m_actionEventTimeline = new ActionEventTimeline(
+        &m_characterManager, [this](int state) { SetGameState(state); },
+        [this](const std::string& dialog) { return StartTimelineDialog(dialog); });
 }
 
 void TeskGame::DestroyActionEventTimeline()

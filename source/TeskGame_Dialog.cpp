@@ -9,6 +9,7 @@
 #include "core/GuiImageLoader.h"
 #include "gui/GuiEnums.h"
 #include "party/CharacterManager.h"
+#include "scene/ActionEventTimeline.h"
 #include "scene/DialogBox.h"
 #include "scene/DialogBoxHost.h"
 
@@ -155,9 +156,18 @@ void TeskGame::StartExplorationDialog(const std::string& name)
     StartDialog();
 }
 
+bool TeskGame::StartTimelineDialog(const std::string& name)
+{
+    if (!m_dialogBox || !m_dialogBox->Import(name + ".ini") || !m_dialogBox->HasLines()) {
+        return false;
+    }
+    StartDialog();
+    return true;
+}
+
 void TeskGame::StartPendingBattleDialog()
 {
-    if (m_gameState != GAME_STATE__BATTLE || !m_dialogBox || !m_dialogBox->HasLines() ||
+    if (m_gameState != GAME_STATE__BATTLE || IsActionTimelineRunning() || !m_dialogBox || !m_dialogBox->HasLines() ||
         m_dialogBox->IsFinished() || m_dialogBox->IsRevealing() || !NoRevealRunning()) {
         return;
     }
@@ -197,6 +207,9 @@ void TeskGame::EndFinishedDialog(float dt)
         }
     } else {
         SetGameState(previous);
+    }
+    if (IsActionTimelineRunning()) {
+        m_actionEventTimeline->m_dialogDone = true;
     }
     m_dialogCameraReturnStarted = false;
 }

@@ -23,8 +23,9 @@ bool TimelineSignFlipped(float before, float now)
 
 } // namespace
 
-ActionEventTimeline::ActionEventTimeline(CharacterManager* const* characters, std::function<void(int)> setGameState)
-    : m_characters(characters), m_setGameState(std::move(setGameState))
+ActionEventTimeline::ActionEventTimeline(CharacterManager* const* characters, std::function<void(int)> setGameState,
+                                         std::function<bool(const std::string&)> startDialog)
+    : m_characters(characters), m_setGameState(std::move(setGameState)), m_startDialog(std::move(startDialog))
 {
 }
 
@@ -97,8 +98,12 @@ void ActionEventTimeline::StartEvent()
         case ACTION_EVENT__DIALOG:
             std::cout << "[ACTION TIMELINE] Play dialog action event. Dialog filename - " << event.m_dialogFile
                       << std::endl;
-            // An empty dialog box would only run its closing steps (zoom, bars) without the opening ones,
-            // so a step without lines to show ends at once.
+            // The step ends when the battle flow reports the dialog's end. An empty dialog box would only
+            // run its closing steps (zoom, bars) without the opening ones, so a step without lines to
+            // show ends at once.
+            if (m_startDialog && m_startDialog(event.m_dialogFile)) {
+                break;
+            }
             std::cout << "[ACTION TIMELINE] ERROR - The dialog action event has no dialog lines to show: "
                       << event.m_dialogFile << std::endl;
             event.m_finished = true;

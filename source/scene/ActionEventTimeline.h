@@ -41,8 +41,10 @@ class ActionEventTimeline {
 public:
     // characters: the game's character manager pointer, read at each lookup (the manager is made after
     // the timeline; null: no character is found). setGameState: the game's state change (Action event
-    // Timeline while playing, Battle at the end).
-    ActionEventTimeline(CharacterManager* const* characters, std::function<void(int)> setGameState);
+    // Timeline while playing, Battle at the end). startDialog: imports the named dialog and starts it,
+    // false when it holds no lines to show (none: every dialog step has nothing to show).
+    ActionEventTimeline(CharacterManager* const* characters, std::function<void(int)> setGameState,
+                        std::function<bool(const std::string&)> startDialog = {});
     ~ActionEventTimeline();
     ActionEventTimeline(const ActionEventTimeline&) = delete;
     ActionEventTimeline& operator=(const ActionEventTimeline&) = delete;
@@ -78,4 +80,5 @@ private:
 
     CharacterManager* const* m_characters;
     std::function<void(int)> m_setGameState;
+    std::function<bool(const std::string&)> m_startDialog;
 };

@@ -6,6 +6,7 @@
 #include "core/ScreenEffects.h"
 #include "gui/GuiEnums.h"
 #include "gui/RecordingGuiCanvas.h"
+#include "scene/ActionEventTimeline.h"
 #include "scene/DialogBox.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,56 @@ TEST_F(DialogInGame, ALoadedIntroDialogStartsInBattleAndReturnsToIt)
     game.UpdateBattleTurn(kDialogFrame);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(game.m_gameState, GAME_STATE__BATTLE);
+}
+
+// A timeline's dialog step plays the dialog in Dialog, returns to the timeline when it ends and lets the
+// timeline go on; a step whose dialog has no lines ends at once and starts nothing.
+TEST_F(DialogInGame, ATimelineDialogStepPlaysTheDialogAndHandsBack)
+{
+    game.CreateActionEventTimeline();
+    ActionEvent talk;
+    talk.m_type = ACTION_EVENT__DIALOG;
+    talk.m_dialogFile = "maps/map2/intro_dialog1";
+    talk.m_waitForEnd = true;
+    ActionEvent wait;
+    wait.m_type = ACTION_EVENT__WAIT;
+    wait.m_duration = 0.05f;
+    wait.m_waitForEnd = true;
+    game.m_actionEventTimeline->AddEvent(talk);
+    game.m_actionEventTimeline->AddEvent(wait);
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_battleStarted = true;
+
+    testing::internal::CaptureStdout();
+    game.UpdateBattleTurn(kDialogFrame);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(game.m_gameState, GAME_STATE__DIALOG);
+    EXPECT_EQ(game.m_previousGameState, GAME_STATE__ACTION_EVENT_TIMELINE);
+    EXPECT_FALSE(game.m_actionEventTimeline->GetEvent(0)->m_finished);
+    EXPECT_FALSE(game.m_actionEventTimeline->GetEvent(1)->m_started);
+
+    ASSERT_GT(PlayDialogThrough(2000), 0);
+    EXPECT_EQ(game.m_gameState, GAME_STATE__ACTION_EVENT_TIMELINE);
+    EXPECT_TRUE(game.m_actionEventTimeline->m_dialogDone);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5 && game.IsActionTimelineRunning(); ++i) {
+        game.m_actionEventTimeline->Update(kDialogFrame);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(game.IsActionTimelineRunning());
+    EXPECT_EQ(game.m_gameState, GAME_STATE__BATTLE);
+
+    ActionEvent missing = talk;
+    missing.m_dialogFile = "dialog/no_such_dialog";
+    game.m_actionEventTimeline->AddEvent(missing);
+    testing::internal::CaptureStdout();
+    game.UpdateBattleTurn(kDialogFrame);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[ACTION TIMELINE] ERROR - The dialog action event has no dialog lines to show: "
+                       "dialog/no_such_dialog"),
+              std::string::npos);
+    EXPECT_NE(game.m_gameState, GAME_STATE__DIALOG);
+    game.DestroyActionEventTimeline();
 }
 
 TEST_F(DialogInGame, APendingDialogWaitsForTheTilesToSettle)
