@@ -464,15 +464,21 @@ void TileManager::AddAttackTile(Tile* tile, const Skill* skill)
     const GridCharacter* c = FirstCharacterOn(m_characterManager, tile);
     if (c) {
         const GridCharacter* current = m_characterManager->GetCurrentCharacter();
-        const bool allowsTeam0 = skill ? skill->m_targetsTeam0 : false;
-        const bool allowsTeam1 = skill ? skill->m_targetsTeam1 : true;
-        const bool allowsSelf = skill ? skill->m_targetsSelf : true;
         const int team = c->GetTeam();
-        if (team == 1 && !allowsTeam1) {
-            return;
-        }
-        if (team == 0 && !allowsTeam0 && (!allowsSelf || c != current)) {
-            return;
+        if (!skill) {
+            // A plain attack hits the attacker's opponents: the attacker's own side only on its own
+            // tile (an enemy's attack reaches the party, not its allies).
+            const int ownTeam = current ? current->GetTeam() : 0;
+            if ((ownTeam == 0 || ownTeam == 1) && team == ownTeam && c != current) {
+                return;
+            }
+        } else {
+            if (team == 1 && !skill->m_targetsTeam1) {
+                return;
+            }
+            if (team == 0 && !skill->m_targetsTeam0 && (!skill->m_targetsSelf || c != current)) {
+                return;
+            }
         }
         if (c->IsGhost() && c != current) {
             return;

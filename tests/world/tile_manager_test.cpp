@@ -200,6 +200,37 @@ TEST_F(TileGrid, AttackTilesFollowTheSkillsTargetFlags)
     tiles->AddAttackTile(tiles->GetTileAt(5, 0), nullptr);   // listed once only
     EXPECT_EQ(tiles->GetAttackTileCount(), 2);
 
+    // An enemy's plain attack reaches the party, not its own side; a skill's team flags stay absolute.
+    // The columns: the two party tiles, the attacking enemy's own tile, the invisible one.
+    battle.current = &enemy;
+    const struct {
+        const char* name;
+        const Skill* skill;
+        bool self, ally, enemy, hidden;
+    } enemyCases[] = {
+        {"enemy, no skill", nullptr, true, true, true, false},
+        {"enemy, harmful", &harmful, false, false, true, false},
+        {"enemy, healing", &healing, true, true, false, false},
+    };
+    for (const auto& c : enemyCases) {
+        SCOPED_TRACE(c.name);
+        tiles->m_attackTiles.clear();
+        for (int x = 0; x < 6; ++x) {
+            tiles->AddAttackTile(tiles->GetTileAt(x, 0), c.skill);
+        }
+        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(0, 0)), c.self);
+        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(1, 0)), c.ally);
+        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(2, 0)), c.enemy);
+        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(4, 0)), c.hidden);
+    }
+    FakeCharacter guard;   // the enemy's own side
+    guard.team = 1;
+    Stand(guard, 5, 0);
+    tiles->m_attackTiles.clear();
+    tiles->AddAttackTile(tiles->GetTileAt(5, 0), nullptr);
+    EXPECT_EQ(tiles->GetAttackTileCount(), 0);
+    battle.current = &self;
+
     // A ghost may still target itself.
     self.ghost = true;
     tiles->m_attackTiles.clear();
