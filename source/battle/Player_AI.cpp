@@ -42,6 +42,16 @@ bool IsCasterClass(int characterClass)
     return characterClass >= CHARACTER_CLASS__BLACK_MAGE && characterClass <= CHARACTER_CLASS__PRIEST;
 }
 
+// The range highlights fade out from a fresh start: the step that showed them is over.
+void AIDismissRangeHighlights(TileManager* tiles)
+{
+    if (tiles) {
+        tiles->m_highlightFadeClock = 0.0f;
+        tiles->m_highlightFadeUnit = 0.25f;
+        tiles->m_highlightsShown = false;
+    }
+}
+
 } // namespace
 
 void Player::AIThinkReset()
@@ -55,7 +65,7 @@ void Player::UpdateAITurn(float dt)
 {
     BattleAIHost* host = m_characterManager ? m_characterManager->m_battleAIHost : nullptr;
     if (!host || !IsAIControlled() || !host->AllowsAIStep() || m_characterManager->m_currentCharacter != this ||
-        m_actionTimer < m_actionDuration || m_pathActive) {
+        m_attackAnimationRunning || m_actionTimer < m_actionDuration || m_pathActive) {
         return;
     }
     const int state = host->GetTurnState();
@@ -201,6 +211,7 @@ void Player::AIMovementStep(BattleAIHost& host, float dt)
         std::cout << "(AI) WARNING: " << name << " : m_AISearchRadiusIncreaseAmount has increased too much ("
                   << static_cast<int>(kAIGiveUpSearchAmount)
                   << "), and we cannot find a tile. Moving on to next state.\n";
+        AIDismissRangeHighlights(m_tileManager);
         m_canMove = false;
         m_canAct = false;
         host.SetTurnState(TURN_STATE__NO_ACTION);
@@ -276,6 +287,7 @@ void Player::AIMovementStep(BattleAIHost& host, float dt)
         std::cout << "(AI) WARNING: " << name
                   << " : No movement for us, probably trying to move to the tile that we are currently standing on!\n";
     } else {
+        AIDismissRangeHighlights(m_tileManager);
         host.SetActionBannerVisible(true);
     }
     m_canMove = false;
@@ -301,6 +313,7 @@ void Player::AIAttackStep(BattleAIHost& host, float dt)
     if (!m_tileManager->IsInAttackRange(m_aiTarget->m_tile)) {
         std::cout << "(AI) WARNING: " << name << " : current target - " << m_aiTarget->GetNameId()
                   << " is not in the current attack list!\n";
+        AIDismissRangeHighlights(m_tileManager);
         m_canAct = false;
         host.SetTurnState(TURN_STATE__NO_ACTION);
         AIThinkReset();
@@ -374,6 +387,7 @@ void Player::AIAttackStep(BattleAIHost& host, float dt)
     host.ConfirmAction(this, tile);
     const glm::vec3 offset = tile->position - m_position;
     TurnTowardDirection(glm::vec3(offset.x, 0.0f, offset.z));
+    AIDismissRangeHighlights(m_tileManager);
     AIThinkReset();
 }
 

@@ -184,6 +184,7 @@ TEST_F(BattleAI, WithoutAMovementTileTheSearchGrowsToTenThenItGivesUp)
     ai->m_aiTarget = target;
     ai->m_aiThinkTimer = 1.0f;
     game.m_tileManager->m_movementTiles.clear();
+    game.m_tileManager->m_highlightsShown = true;
     const std::string log = Frames(11);
     EXPECT_EQ(Count(log, "No closest movement tiles to move to"), 10u);
     EXPECT_NE(log.find("Increased radius is now: 10\n"), std::string::npos) << log;
@@ -194,6 +195,7 @@ TEST_F(BattleAI, WithoutAMovementTileTheSearchGrowsToTenThenItGivesUp)
     EXPECT_FALSE(ai->m_canMove);
     EXPECT_FALSE(ai->m_canAct);
     EXPECT_EQ(host.turnState, TURN_STATE__NO_ACTION);
+    EXPECT_FALSE(game.m_tileManager->m_highlightsShown);   // the range highlights fade out
 }
 
 TEST_F(BattleAI, TheCursorWalksXFirstThenYACellPerStepThenTheMoveConfirms)
@@ -206,6 +208,7 @@ TEST_F(BattleAI, TheCursorWalksXFirstThenYACellPerStepThenTheMoveConfirms)
     ai->m_aiCursorX = 2;
     ai->m_aiCursorY = 3;
     ai->m_aiThinkTimer = 1.0f;
+    game.m_tileManager->m_highlightsShown = true;
     std::vector<int> stepFrames;
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 200 && host.moves.empty(); ++frame) {
@@ -226,6 +229,7 @@ TEST_F(BattleAI, TheCursorWalksXFirstThenYACellPerStepThenTheMoveConfirms)
     }
     ASSERT_EQ(host.moves.size(), 1u);
     EXPECT_EQ(host.moves[0], destination);
+    EXPECT_FALSE(game.m_tileManager->m_highlightsShown);
     EXPECT_FALSE(ai->m_canMove);
     EXPECT_EQ(host.turnState, TURN_STATE__NO_ACTION);
 }
@@ -248,6 +252,7 @@ TEST_F(BattleAI, ATauntedCharacterThatCannotMoveAttacksItsTaunter)
     host.turnState = TURN_STATE__ATTACK;
     ai->m_canAct = true;
     ai->m_aiThinkTimer = 1.0f;
+    game.m_tileManager->m_highlightsShown = true;
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 400 && host.confirmed.empty(); ++frame) {
         ai->UpdateAITurn(kAIFrame);
@@ -256,6 +261,7 @@ TEST_F(BattleAI, ATauntedCharacterThatCannotMoveAttacksItsTaunter)
     ASSERT_EQ(host.confirmed.size(), 1u);
     EXPECT_EQ(host.confirmed[0], taunter->m_tile);
     EXPECT_EQ(host.turnState, TURN_STATE__DO_ACTION);
+    EXPECT_FALSE(game.m_tileManager->m_highlightsShown);
 }
 
 TEST_F(BattleAI, ABlackMageDrawsItsSpellAndGivesUpActingShortOfMagic)
@@ -330,5 +336,73 @@ TEST_F(BattleAIInGame, TheFrameUpdatePlaysTheTurnThroughTheGameUntilTheBattleIsD
         }
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(game.m_turnState, decided ? TURN_STATE__NO_ACTION : TURN_STATE__SET_DIRECTION);
+    }
+}
+
+TEST_F(BattleAI, UnableToMoveItAttacksTheOpponentNextToItFromItsOwnAttackList)
+{
+    Player* neighbour = Place("neighbour", 2, 1, 0);
+    ai->m_canMove = false;
+    ai->m_aiTarget = neighbour;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 400 && host.confirmed.empty() && host.endTurns == 0; ++frame) {
+        ai->UpdateAITurn(kAIFrame);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(host.confirmed.size(), 1u) << log;
+    EXPECT_EQ(host.confirmed[0], neighbour->m_tile);
+}
+
+TEST_F(BattleAI, ATargetOutsideTheAttackListEndsActingAndDismissesTheHighlights)
+{
+    Player* near = Place("near", 2, 1, 0);
+    Player* far = Place("far", 6, 6, 0);
+    game.m_tileManager->m_attackTiles = {near->m_tile};
+    game.m_tileManager->m_highlightsShown = true;
+    host.turnState = TURN_STATE__ATTACK;
+    ai->m_aiTarget = far;
+    ai->m_aiThinkTimer = 1.0f;
+    const std::string log = Frames(1);
+    EXPECT_NE(log.find("(AI) WARNING: kobold : current target - far is not in the current attack list!"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(ai->m_canAct);
+    EXPECT_EQ(host.turnState, TURN_STATE__NO_ACTION);
+    EXPECT_FALSE(game.m_tileManager->m_highlightsShown);
+    EXPECT_EQ(game.m_tileManager->m_highlightFadeClock, 0.0f);
+}
+
+TEST_F(BattleAI, NothingHappensWhileTheCharacterIsBusy)
+{
+    ai->m_canMove = false;
+    ai->m_canAct = false;
+    const struct {
+        const char* name;
+        bool keyframe;
+        bool actionClock;
+        bool path;
+    } cases[] = {
+        {"keyframe animation", true, false, false},
+        {"action clock", false, true, false},
+        {"following a path", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.turnState = TURN_STATE__NO_ACTION;
+        ai->m_aiThinkTimer = 0.0f;
+        ai->m_attackAnimationRunning = c.keyframe;
+        ai->m_actionTimer = c.actionClock ? 0.0f : 1.0f;
+        ai->m_actionDuration = 0.5f;
+        ai->m_pathActive = c.path;
+        Frames(60);
+        EXPECT_EQ(ai->m_aiThinkTimer, 0.0f);
+        EXPECT_EQ(host.turnState, TURN_STATE__NO_ACTION);
+        // Once it is free the turn goes on to its end.
+        const int ended = host.endTurns;
+        ai->m_attackAnimationRunning = false;
+        ai->m_actionTimer = 1.0f;
+        ai->m_pathActive = false;
+        Frames(80);
+        EXPECT_EQ(host.endTurns, ended + 1);
     }
 }
