@@ -1,0 +1,222 @@
+// The computer's turn in the running game: the battle map built from code, the party placed by moving
+// the battle cursor onto start tiles and confirming, one computer-controlled enemy. The party lets its
+// turns run out with one HP each; the enemy walks up and hits until the battle is lost, once.
+#include "TeskGame.h"
+#include "battle/Player.h"
+#include "core/BattleMapInGame.h"
+#include "core/Camera.h"
+#include "core/GameEnums.h"
+#include "core/ProgramEntry.h"
+#include "core/WindowManager.h"
+#include "party/CharacterManager.h"
+#include "render/FloatingTextManager.h"
+#include "render/PngWriter.h"
+#include "render/Renderer.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+
+#include <GL/glew.h>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ComputerTurnInGame : gametest::GameWithBuildMedia {};
+
+// Start tiles of the player's side on the built-in battle map, and where the enemy waits.
+const int kPartyCells[3][2] = {{2, 1}, {3, 1}, {4, 1}};
+const int kEnemyCell[2] = {3, 6};
+constexpr int kFrameLimit = 6000;
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The frame just drawn, top row first, and how many of its pixels are exactly the current character's
+// outline blue (0.12, 0.22, 1.0) within `radius` pixels of the window point (x, y up from the bottom),
+// and how many elsewhere.
+struct OutlineReadBack {
+    std::vector<unsigned char> rgba;
+    int blueNear = 0;
+    int blueElsewhere = 0;
+};
+
+OutlineReadBack ReadOutlineFrame(int width, int height, const glm::vec2& centre, float radius)
+{
+    OutlineReadBack out;
+    std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    out.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&bottomUp[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4,
+                    &out.rgba[static_cast<size_t>(height - 1 - y) * width * 4]);
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &bottomUp[(static_cast<size_t>(y) * width + x) * 4];
+            if (std::abs(p[0] - 31) > 3 || std::abs(p[1] - 56) > 3 || p[2] < 252) {
+                continue;
+            }
+            const bool near = std::hypot(x - centre.x, y - centre.y) <= radius;
+            ++(near ? out.blueNear : out.blueElsewhere);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    std::vector<Player*> party;
+    Player* foe = nullptr;
+    glm::vec3 foeStart(0.0f);
+    size_t placed = 0;
+    int battleAt = -1, lostAt = -1, framesRun = 0;
+    bool placementClosed = false, foeWalked = false, outlineTaken = false;
+    std::vector<std::string> damageTexts;   // each distinct "%i DMG" text seen
+    float foeTravel = 0.0f;
+    OutlineReadBack outline;
+    glm::vec2 outlineCentre(0.0f);
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        framesRun = frame + 1;
+        CharacterManager& manager = *game.m_characterManager;
+        TileManager& tiles = *game.m_tileManager;
+        if (frame == 0) {
+            gametest::UseFixedFrames(game);
+            gametest::BuildBattleMapFromCode(game);
+            game.m_placementCount = 3;
+            game.m_placementTimeLeft = 600.0f;   // every placement is the cursor's
+            game.m_mouseControls = false;
+            for (int i = 0; i < 3; ++i) {
+                Player* p = manager.CreateCharacter("player/warrior", "portrait_2", "member" + std::to_string(i), 0, 0,
+                                                    0, 2.5f, glm::vec4(1.0f), -1);
+                manager.m_partyRoster.push_back(p);   // the roster owns them
+                manager.AddPlacementCharacter(p);
+                party.push_back(p);
+            }
+            foe = manager.CreateCharacter("player/warrior", "portrait_2", "foe", 1, 0, 0, 2.5f, glm::vec4(1.0f), -1);
+            foe->m_aiControlled = true;
+            const Tile* tile = tiles.GetTileAt(kEnemyCell[0], kEnemyCell[1]);
+            foeStart = tile->position + glm::vec3(0.0f, 0.25f, 0.0f);
+            foe->m_position = foeStart;
+            foe->m_startPosition = foeStart;
+            foe->m_pathTarget = foeStart;
+            glm::vec3 facing(0.0f, 0.0f, -1.0f);
+            foe->SetFacingDirection(facing);
+            manager.m_characters.push_back(foe);
+            foe->Update(0.0f);
+            game.m_windowManager->m_minimised = true;   // frames run undrawn unless one is checked
+            return;
+        }
+
+        // Placement: the cursor onto the next start tile once the camera rests there, then confirm.
+        if (game.m_gameState == GAME_STATE__SETUP_BATTLE) {
+            if (placed < 3 && !game.IsCameraMoving()) {
+                const int x = kPartyCells[placed][0];
+                const int y = kPartyCells[placed][1];
+                if (tiles.m_cursorGridX != x || tiles.m_cursorGridY != y) {
+                    game.MoveCursor(x, y);
+                } else {
+                    game.PlaceCharacterOnTile();
+                    placed = static_cast<size_t>(game.m_placedCount);
+                }
+            }
+            return;
+        }
+        if (battleAt < 0 && game.m_gameState == GAME_STATE__BATTLE) {
+            battleAt = frame;
+            placementClosed = !manager.m_placingCharacter && manager.m_placementCharacters.empty() &&
+                              tiles.m_team1PlacementTiles.empty() && tiles.m_team2PlacementTiles.empty();
+            for (Player* p : party) {
+                p->m_progress.m_hp = 1.0f;
+            }
+            game.m_turnTimeReset = 0.5f;
+            game.m_turnTimeLeft = std::min(game.m_turnTimeLeft, 0.5f);
+        }
+
+        // What the frame shows: the enemy's walk and the damage texts.
+        if (foe->m_pathActive) {
+            foeWalked = true;
+        }
+        foeTravel = std::max(foeTravel, glm::distance(foe->m_position, foeStart));
+        for (const auto& text : game.m_floatingTextManager->GetTexts()) {
+            if (text->text.find(" DMG") != std::string::npos &&
+                std::find(damageTexts.begin(), damageTexts.end(), text->text) == damageTexts.end()) {
+                damageTexts.push_back(text->text);
+            }
+        }
+
+        // A party member's turn menu fully shown: the next frame is drawn and read back. The first menu
+        // is held open until then (its 0.25 s fade outlasts half the 0.5 s time-out); later ones time out.
+        Player* current = manager.m_currentCharacter;
+        if (!outlineTaken && current && current->m_team == 0 && game.m_turnState == TURN_STATE__MENU_SELECT) {
+            game.m_turnTimeLeft = std::max(game.m_turnTimeLeft, 0.1f);
+        }
+        const bool menuShown = current && current->m_team == 0 && !current->m_knockedOut &&
+                               game.m_turnState == TURN_STATE__MENU_SELECT && game.m_turnMenuFade.alpha >= 0.99f &&
+                               !game.m_battleLost;
+        if (!outlineTaken && !game.m_windowManager->m_minimised && menuShown) {
+            const glm::vec3 at = current->m_position + glm::vec3(0.0f, 0.8f, 0.0f);
+            const glm::vec3 screen = game.m_renderer->WorldToScreen(at, *game.m_camera);
+            outlineCentre = glm::vec2(screen.x, screen.y);
+            outline = ReadOutlineFrame(game.m_windowWidth, game.m_windowHeight, outlineCentre, 250.0f);
+            WritePng(testsupport::BuildDir() + "/computer_turn_gltest.png", outline.rgba, game.m_windowWidth,
+                     game.m_windowHeight);
+            outlineTaken = true;
+        }
+        if (!outlineTaken && game.m_windowManager->m_minimised && menuShown) {
+            // The outline is a thin rim: the camera steps up close to the member for the checked frame.
+            const glm::vec3 at = current->m_position + glm::vec3(0.0f, 0.8f, 0.0f);
+            game.m_camera->LookAt(at + glm::vec3(0.0f, 1.0f, -4.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
+            game.StoreCameraInAllModeSlots();
+        }
+        game.m_windowManager->m_minimised = outlineTaken || !menuShown;
+
+        if (lostAt < 0 && game.m_battleLost) {
+            lostAt = frame;
+        }
+        // Two more seconds after the loss: the line must not come again.
+        if ((lostAt >= 0 && frame >= lostAt + 80) || frame >= kFrameLimit) {
+            game.m_quitRequested = true;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(placed, 3u);
+    ASSERT_GE(battleAt, 0) << "the battle never started";
+    EXPECT_TRUE(placementClosed);
+    EXPECT_TRUE(foeWalked) << out.substr(0, 4000);
+    EXPECT_GT(foeTravel, 2.4f);   // at least a cell toward the party
+    EXPECT_FALSE(damageTexts.empty());
+    ASSERT_GE(lostAt, 0) << "not lost within " << framesRun << " frames:\n"
+                         << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_EQ(CountOf(out, "LOSE conditions are satisfied: All player characters are dead.\n"), 1u);
+    EXPECT_NE(out.find("(AI) foe : We have found a target to attack - member"), std::string::npos);
+    ASSERT_TRUE(outlineTaken);
+    // A thin rim at this distance: a few dozen pixels, all around the member.
+    EXPECT_GE(outline.blueNear, 20) << "outline blue near (" << outlineCentre.x << ", " << outlineCentre.y << ")";
+    EXPECT_EQ(outline.blueElsewhere, 0);
+    std::cout << "battle from frame " << battleAt << ", lost at frame " << lostAt << "; damage texts:";
+    for (const std::string& text : damageTexts) {
+        std::cout << " \"" << text << "\"";
+    }
+    std::cout << "; outline blue " << outline.blueNear << " near the member, " << outline.blueElsewhere
+              << " elsewhere\n";
+}
