@@ -140,6 +140,8 @@ CharacterDrawState TeskGame::GetCharacterDrawState() const
     state.gameMode = m_gameMode;
     state.gameState = m_gameState;
     state.turnState = m_turnState;
+    state.selected = m_rosterCharacter;
+    state.selectionFlag = m_turnMenuOpening;
     state.attackTargets = m_actionTargets;
     state.turnMenuAlpha = m_turnMenuFade.alpha;
     state.activeCharacterAlpha = m_activeCharacterFade.alpha;

@@ -73,9 +73,10 @@ void TeskGame::RenderWorldScene(bool transparency)
     RenderGridOverlays();
     // 5. The acting character's path and move preview.
     RenderCharacterMovementPath();
-    // 6. Outlines, except while placing, editing or after the battle is decided.
-    const bool outlines = m_gameState != GAME_STATE__SETUP_BATTLE && m_gameMode != GAME_MODE__MAP_EDITOR &&
-                          !m_battleWon && !m_battleLost;
+    // 6. Outlines, except while placing, editing or after the battle is decided (unless always on).
+    const bool outlines = (m_characterManager && m_characterManager->m_outlineAlways) ||
+                          (m_gameState != GAME_STATE__SETUP_BATTLE && m_gameMode != GAME_MODE__MAP_EDITOR &&
+                           !m_battleWon && !m_battleLost);
     if (m_gameState != GAME_STATE__NO_STATE && m_gameState != GAME_STATE__DIALOG && NoRevealRunning() && outlines &&
         m_characterManager) {
         m_characterManager->RenderCharacterOutlines(view, characters);
@@ -151,7 +152,7 @@ void TeskGame::RenderPartyRosterScene()
     const CharacterPassView view = GetCharacterPassView();
     if (NoRevealRunning() && m_characterManager) {
         m_characterManager->RenderCharacters(view, characters);
-        if (!m_battleWon && !m_battleLost) {
+        if (m_characterManager->m_outlineAlways || (!m_battleWon && !m_battleLost)) {
             m_characterManager->RenderCharacterOutlines(view, characters);
         }
         SetPassStencilMask(0xFF);

@@ -235,6 +235,8 @@ public:
     int32_t m_teamBlinkTeam = -1;            // -1: every team
     float m_teamBlinkTimer = 0.0f;
     float m_teamBlinkDuration = 0.0f;
+    // Outlines are drawn even while placing, editing or once the battle is decided.
+    bool m_outlineAlways = false;
 
     std::vector<std::unique_ptr<PendingRosterCharacter>> m_pendingRoster;
     // Where the characters' sound events go (the audio manager in the game, a recorder in tests);

@@ -307,3 +307,74 @@ TEST_F(CharacterFrame, OverheadMarkersAreOutlinedTextOutsideSetUpAndExploration)
         EXPECT_FLOAT_EQ(texts[1].y, 720.0f - static_cast<float>(static_cast<int>(at.y)));
     }
 }
+
+namespace {
+
+// The outline colours the frame drew around the character's model, in order.
+std::vector<glm::vec4> OutlinesOf(const RecordingModelDraws& log, const Player* p)
+{
+    std::vector<glm::vec4> colours;
+    for (const ModelDraw& d : log.Draws()) {
+        if (d.pass == MODEL_PASS__OUTLINE && d.model == p->m_model.get()) {
+            colours.push_back(d.outlineColour);
+        }
+    }
+    return colours;
+}
+
+} // namespace
+
+TEST_F(CharacterFrame, TheSelectedCharacterIsOutlinedInWhiteAtTheTargetPanelsAlpha)
+{
+    // The player's own turn with no action chosen: whoever the character panel shows is selected.
+    game.m_targetCharacterFade.alpha = 0.6f;
+    for (Player* selected : {static_cast<Player*>(nullptr), rival, hero}) {
+        SCOPED_TRACE(selected ? selected->GetNameId() : "nobody");
+        game.m_rosterCharacter = selected;
+        log.Clear();
+        game.RenderWorldScene(true);
+        for (Player* p : {hero, rival}) {
+            const std::vector<glm::vec4> expected =
+                p == selected ? std::vector<glm::vec4> {glm::vec4(1.0f, 1.0f, 1.0f, 0.6f)} : std::vector<glm::vec4> {};
+            EXPECT_EQ(OutlinesOf(log, p), expected) << p->GetNameId();
+        }
+    }
+    // The computer's turn selects nobody.
+    game.m_characterManager->m_currentCharacter = rival;
+    game.m_rosterCharacter = hero;
+    log.Clear();
+    game.RenderWorldScene(true);
+    EXPECT_TRUE(OutlinesOf(log, hero).empty());
+    game.m_characterManager->m_currentCharacter = hero;
+    game.m_rosterCharacter = nullptr;
+}
+
+TEST_F(CharacterFrame, TheManagersAlwaysFlagKeepsOutlinesWhereTheyWouldStop)
+{
+    game.m_enemyOutlines = true;
+    rival->m_team = 1;
+    const glm::vec4 red(1.0f, 0.12f, 0.22f, 1.0f);
+    const struct {
+        const char* name;
+        int gameState;
+        bool lost;
+    } cases[] = {{"placing", GAME_STATE__SETUP_BATTLE, false}, {"lost", GAME_STATE__BATTLE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_gameState = c.gameState;
+        game.m_battleLost = c.lost;
+        for (bool always : {false, true}) {
+            game.m_characterManager->m_outlineAlways = always;
+            log.Clear();
+            game.RenderWorldScene(true);
+            EXPECT_EQ(OutlinesOf(log, rival).size(), always ? 1u : 0u) << always;
+            if (always) {
+                EXPECT_EQ(OutlinesOf(log, rival)[0], red);
+            }
+        }
+    }
+    game.m_characterManager->m_outlineAlways = false;
+    game.m_battleLost = false;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_enemyOutlines = false;
+}
