@@ -2,13 +2,13 @@
 // movement tiles, pick the target and the destination, compute the attack tiles, and aim with the
 // target preview; and the four in one iteration, a bound on the costliest single frame. Boards of
 // 10 x 10 with 20 characters and 30 x 30 with 40, the teams facing each other.
+#include "BattleBenchContext.h"
 #include "GrassTileWorld.h"
 
 #include "TeskGame.h"
 #include "battle/CharacterContext.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"
-#include "core/GuiImageLoader.h"
 #include "party/CharacterManager.h"
 #include "render/QbtModel.h"
 
@@ -16,21 +16,12 @@
 
 #include <filesystem>
 #include <iostream>
-#include <streambuf>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct AIBenchImages : GuiImageLoader {
-    bool LoadImage(const std::string&, int& handle) override
-    {
-        handle = 1;
-        return true;
-    }
-    void DeleteImage(int) override {}
-};
 
 // Takes every character it is given: the decisions are still written, only not shown.
 struct AIBenchDiscard : std::streambuf {
@@ -44,7 +35,7 @@ constexpr float kAIBenchFrame = 0.025f;
 struct AIBoard {
     std::filesystem::path previous = std::filesystem::current_path();
     GrassTileWorld world;
-    AIBenchImages images;
+    BattleBenchContext::Images images;
     GuiImageLoader* loader = &images;
     CharacterContext context;
     TeskGame game;

@@ -174,18 +174,24 @@ TEST_F(TileGrid, AttackTilesFollowTheSkillsTargetFlags)
     Skill selfOnly;
     selfOnly.m_targetsSelf = true;
 
+    // The plain attack's sides follow the attacker; a skill's team flags are absolute.
     const struct {
         const char* name;
+        FakeCharacter* attacker;
         const Skill* skill;
         bool self, ally, enemy, ghost, hidden, empty;
     } cases[] = {
-        {"no skill", nullptr, true, false, true, false, false, true},
-        {"harmful", &harmful, false, false, true, false, false, true},
-        {"healing", &healing, true, true, false, false, false, true},
-        {"self only", &selfOnly, true, false, false, false, false, true},
+        {"no skill", &self, nullptr, true, false, true, false, false, true},
+        {"harmful", &self, &harmful, false, false, true, false, false, true},
+        {"healing", &self, &healing, true, true, false, false, false, true},
+        {"self only", &self, &selfOnly, true, false, false, false, false, true},
+        {"enemy, no skill", &enemy, nullptr, true, true, true, false, false, true},
+        {"enemy, harmful", &enemy, &harmful, false, false, true, false, false, true},
+        {"enemy, healing", &enemy, &healing, true, true, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        battle.current = c.attacker;
         tiles->m_attackTiles.clear();
         for (int x = 0; x < 6; ++x) {
             tiles->AddAttackTile(tiles->GetTileAt(x, 0), c.skill);
@@ -197,33 +203,17 @@ TEST_F(TileGrid, AttackTilesFollowTheSkillsTargetFlags)
         EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(4, 0)), c.hidden);
         EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(5, 0)), c.empty);
     }
-    tiles->AddAttackTile(tiles->GetTileAt(5, 0), nullptr);   // listed once only
-    EXPECT_EQ(tiles->GetAttackTileCount(), 2);
-
-    // An enemy's plain attack reaches the party, not its own side; a skill's team flags stay absolute.
-    // The columns: the two party tiles, the attacking enemy's own tile, the invisible one.
-    battle.current = &enemy;
-    const struct {
-        const char* name;
-        const Skill* skill;
-        bool self, ally, enemy, hidden;
-    } enemyCases[] = {
-        {"enemy, no skill", nullptr, true, true, true, false},
-        {"enemy, harmful", &harmful, false, false, true, false},
-        {"enemy, healing", &healing, true, true, false, false},
-    };
-    for (const auto& c : enemyCases) {
-        SCOPED_TRACE(c.name);
-        tiles->m_attackTiles.clear();
-        for (int x = 0; x < 6; ++x) {
-            tiles->AddAttackTile(tiles->GetTileAt(x, 0), c.skill);
-        }
-        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(0, 0)), c.self);
-        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(1, 0)), c.ally);
-        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(2, 0)), c.enemy);
-        EXPECT_EQ(tiles->IsInAttackRange(tiles->GetTileAt(4, 0)), c.hidden);
+    battle.current = &self;
+    tiles->m_attackTiles.clear();
+    for (int x = 0; x < 6; ++x) {
+        tiles->AddAttackTile(tiles->GetTileAt(x, 0), nullptr);
     }
-    FakeCharacter guard;   // the enemy's own side
+    tiles->AddAttackTile(tiles->GetTileAt(5, 0), nullptr);   // listed once only
+    EXPECT_EQ(tiles->GetAttackTileCount(), 3);
+
+    // An enemy's plain attack leaves out its own side.
+    battle.current = &enemy;
+    FakeCharacter guard;
     guard.team = 1;
     Stand(guard, 5, 0);
     tiles->m_attackTiles.clear();
