@@ -938,6 +938,60 @@ public:
     // Login entry is on while the main menu shows the login panel.
     bool IsLoginEntryActive() const;
 
+    // ---- confirm, menu keys, cancel and the debug menu (TeskGame_Confirm.cpp, TeskGame_MenuKeys.cpp,
+    // TeskGame_DebugMenu.cpp) ----
+    // The confirm step: acts once per press by where the game stands (the frame time is not used).
+    void ConfirmSelection(double dt);
+    // The menu part of the held keys: list and menu steps, tabs, the pause key.
+    void ProcessMenuKeys(float dt);
+    // The cancel step: backs out one level per press.
+    void HandleCancel(float dt);
+    // Debug key B: opens the menu, or runs its selected entry and closes it.
+    void PressDebugMenuKey();
+    void RunDebugMenuEntry(int entry);
+    // Debug key C: the current character walks to the cursor tile.
+    void SendCurrentCharacterToCursor();
+    Tile* m_targetTile = nullptr;              // the movement target chosen last
+    float m_zoomOffset = 5.0f;                 // the zoom change of the current action, to be undone
+    bool m_interactionInRange = false;         // the confirmed tile holds an interactable object in reach
+    bool m_skillFromMenu = false;              // the action being performed is a skill
+    bool m_dialogStartsBattle = false;         // the exploration dialog just started leads into a battle
+    bool m_victoryRewardsStarted = false;      // the victory screen's first confirm was handled
+    static constexpr int kDebugMenuEntryCount = 18;
+
+private:
+    bool ConfirmByState();   // true: the path ends with the menu-press cue
+    bool ConfirmFrontEnd();
+    void ConfirmPartyRoster();
+    void ConfirmLearnAbility(Player* character, int row);
+    bool ConfirmInGame();
+    void ConfirmExploration();
+    bool ConfirmBattle();
+    bool ConfirmMenuSelect();
+    bool ConfirmMovement(Player& current);
+    bool ConfirmAttack(Player& current);
+    void CommitAttack(Player& current, Tile* target, Player* victim, Skill* skill);
+    void ConfirmEndBattle();
+    bool ConfirmDialog();
+    // The cursor tile a confirm or cancel acts on: the hovered tile with mouse controls.
+    Tile* GetConfirmCursorTile();
+    void PlayRefusedAttackCue(int reason);
+    // The shop list's entry on the row of the shop tab, or null.
+    Equipment* GetShopEntry(int row) const;
+    void BuyShopEntry(int row);
+    // The explorer's last nearby character, whose shop the item menu opens; null when nobody is near.
+    Player* GetShopkeeper() const;
+    void BackOutOfRosterPanel();
+    void BackOutOfDialogPanel();
+    void UndoLastPlacement();
+    void BackOutOfBattleChoice(Player& current);
+    void CloseOptionsMenu();
+    void StepVerticalMenus(int step);
+    void StepHorizontalMenus(int step);
+    void PressPauseKey();
+
+public:
+
     // ---- what the panel fades ask of the game (TeskGame_FrontEndActions.cpp) ----
     bool IsTurnMenuFadeHeld() override;
     bool FindCharacterOnPickedTile(bool mouseTile, Player*& character) override;

@@ -204,6 +204,16 @@ void TeskGame::OnKeyPress(int key, int mods)
             m_advancedRendering = !m_advancedRendering;
         }
         break;
+    case GLFW_KEY_B:
+        if (debugControls && m_gameMode != GAME_MODE__LUMEX_BUDDY) {
+            PressDebugMenuKey();
+        }
+        break;
+    case GLFW_KEY_C:
+        if (debugControls && m_gameMode != GAME_MODE__LUMEX_BUDDY) {
+            SendCurrentCharacterToCursor();
+        }
+        break;
     case GLFW_KEY_W:
         m_keyUpHeld = m_navUp = true;
         break;

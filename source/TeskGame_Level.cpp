@@ -180,6 +180,7 @@ void TeskGame::ResetBattleState()
     m_battleStarted = false;
     m_placementClockRunning = false;
     m_flyoverQueued = false;
+    m_victoryRewardsStarted = false;
     m_endBattleTimer = 0.0f;
     m_endBattleDelay = 0.0f;
     m_resultsFadeTimer = 0.0f;

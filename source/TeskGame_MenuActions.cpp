@@ -129,6 +129,8 @@ void TeskGame::SkillMenuSelectSkill()
     SetActionMenuPanelVisible(false);
     SetSkillMenuPanelVisible(false);
     m_rosterCharacter = c;
+    bool anyTarget = false;
+    CollectActionTargets(anyTarget);
     if (!skill || skill->m_chargeTurns <= 0 || !m_actionQueue) {
         return;
     }

@@ -1,0 +1,253 @@
+// Menu keys and cancel: the pause menu's wrapping rows, the pause key (also in a match) and the options
+// file it rewrites, one level backed out per cancel press, value editing in the options, and undoing
+// the last placement in SetupBattle. The debug menu (key B) with its entries.
+#include "BattleGridFixture.h"
+
+#include "AudioManager/SoundEventEnums.h"
+#include "core/Settings.h"
+#include "gui/GuiEnums.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using gametest::BattleGridFixture;
+
+namespace {
+
+struct MenuKeys : BattleGridFixture {
+    Settings settings;
+
+    void SetUp() override
+    {
+        BattleGridFixture::SetUp();
+        game.m_settings = &settings;
+        game.m_mouseControls = false;
+    }
+    void TearDown() override
+    {
+        game.m_settings = nullptr;
+        BattleGridFixture::TearDown();
+    }
+    void Nav(bool up)
+    {
+        game.m_navUp = up;
+        game.m_navDown = !up;
+        game.ProcessMenuKeys(0.0f);
+        game.m_navUp = game.m_navDown = false;
+    }
+    void Cancel()
+    {
+        game.m_cancelPressed = true;
+        game.HandleCancel(0.0f);
+    }
+    void ReleaseCancel()
+    {
+        game.m_cancelPressed = false;
+        game.m_cancelArmed = true;
+    }
+    bool PageOpen(int page) const
+    {
+        return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+    }
+};
+
+} // namespace
+
+TEST_F(MenuKeys, PauseRowsWrapAndWaitForTheRepeatLock)
+{
+    game.m_paused = true;
+    const struct {
+        int from;
+        bool up;
+        int to;
+    } cases[] = {{0, true, 2}, {2, false, 0}, {1, true, 0}, {1, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        game.m_pauseMenuCursor = c.from;
+        Nav(c.up);
+        EXPECT_EQ(game.m_pauseMenuCursor, c.to);
+    }
+    game.m_navRepeatTimer = 0.2f;
+    Nav(true);
+    EXPECT_EQ(game.m_pauseMenuCursor, 2);
+}
+
+TEST_F(MenuKeys, ThePauseKeyFlipsThePauseInAMatchTooAndRewritesTheOptions)
+{
+    const std::string path = Settings::kOptionsPath;
+    const std::string original = testsupport::ReadFile(path);
+    std::filesystem::remove(path);
+    game.m_multiplayerMatch = true;
+    game.m_escapePressed = true;
+    game.ProcessMenuKeys(0.0f);
+    EXPECT_TRUE(game.m_paused);
+    EXPECT_FALSE(game.m_escapeArmed);
+    EXPECT_TRUE(game.m_pauseMenuFade.visible);
+    EXPECT_EQ(game.m_pauseMenuCursor, 0);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__PAUSE));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    // Held: nothing more until the key is released.
+    game.ProcessMenuKeys(0.0f);
+    EXPECT_TRUE(game.m_paused);
+    game.m_escapeArmed = true;
+    game.ProcessMenuKeys(0.0f);
+    EXPECT_FALSE(game.m_paused);
+    std::ofstream(path, std::ios::binary) << original;
+}
+
+TEST_F(MenuKeys, AHeldCancelBacksOutOneLevel)
+{
+    Player* actor = Place("actor", 3, 3, 0);
+    game.m_characterManager->m_currentCharacter = actor;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_turnState = TURN_STATE__MENU_SELECT;
+    game.m_skillMenuCategory = 1;
+    game.m_turnMenuFade.visible = true;
+    game.m_actionMenuFade.visible = true;
+    game.m_skillMenuFade.visible = true;
+    Cancel();
+    EXPECT_FALSE(game.m_skillMenuFade.visible);
+    EXPECT_TRUE(game.m_actionMenuFade.visible);
+    EXPECT_EQ(game.m_menuCursor, 2);   // the skill list's row in the action menu
+    EXPECT_TRUE(PageOpen(GUI_PAGE__ACTION_MENU));
+    Cancel();   // still held
+    EXPECT_TRUE(game.m_actionMenuFade.visible);
+    ReleaseCancel();
+    Cancel();
+    EXPECT_FALSE(game.m_actionMenuFade.visible);
+    EXPECT_EQ(game.m_menuCursor, 1);
+    ReleaseCancel();
+    Cancel();   // the turn menu itself: back to choosing on the grid
+    EXPECT_EQ(game.m_turnState, TURN_STATE__NO_ACTION);
+    EXPECT_FALSE(game.m_turnMenuFade.visible);
+    EXPECT_EQ(game.m_rosterCharacter, actor);
+}
+
+TEST_F(MenuKeys, CancelEndsValueEditingAndKeepsTheOptionsOpen)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_optionsMenuOpen = true;
+    game.m_optionsValueEditing = true;
+    Cancel();
+    EXPECT_FALSE(game.m_optionsValueEditing);
+    EXPECT_TRUE(game.m_optionsMenuOpen);
+    ReleaseCancel();
+    const std::string path = Settings::kOptionsPath;
+    const std::string original = testsupport::ReadFile(path);
+    Cancel();
+    EXPECT_FALSE(game.m_optionsMenuOpen);
+    EXPECT_TRUE(PageOpen(GUI_PAGE__MAIN_MENU));
+    std::ofstream(path, std::ios::binary) << original;
+}
+
+TEST_F(MenuKeys, CancelInSetupBattleTakesBackTheLastPlacement)
+{
+    TileManager& tiles = *game.m_tileManager;
+    for (int x = 0; x < 3; ++x) {
+        tiles.AddPlacementTile(Cell(x, 0), 1);
+    }
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    game.m_placementCount = 3;
+    CharacterManager& manager = *game.m_characterManager;
+    for (int i = 0; i < 3; ++i) {
+        manager.AddPlacementCharacter(AddRosterMember("member" + std::to_string(i)));
+    }
+
+    // Nothing placed: nothing changes, nothing plays.
+    Cancel();
+    EXPECT_EQ(game.m_placedCount, 0);
+    EXPECT_EQ(manager.m_placementCharacters.size(), 3u);
+    EXPECT_TRUE(sounds.events.empty());
+    ReleaseCancel();
+
+    for (int x : {0, 1}) {
+        tiles.SetCursorGridPosition(x, 0);
+        game.PlaceCharacterOnTile();
+    }
+    ASSERT_EQ(game.m_placedCount, 2);
+    Player* last = game.m_placedCharacters.back();
+    sounds.events.clear();
+    Cancel();
+    EXPECT_EQ(game.m_placedCount, 1);
+    EXPECT_EQ(game.m_placedCharacters.size(), 1u);
+    EXPECT_EQ(std::count(manager.m_characters.begin(), manager.m_characters.end(), last), 0);
+    EXPECT_EQ(manager.m_placementCharacters.back(), last);
+    EXPECT_TRUE(tiles.IsPlacementTile(Cell(1, 0), 1));
+    EXPECT_FALSE(tiles.IsPlacementTile(Cell(0, 0), 1));
+    ASSERT_EQ(sounds.events.size(), 1u);
+    EXPECT_EQ(sounds.events[0].type, SOUND_EVENT_TYPE__CHARACTER_PLACEMENT);
+    EXPECT_EQ(sounds.events[0].characterPlacementAction, CHARACTER_PLACEMENT_ACTION__UNDO);
+
+    // Once ready has been given the placements stand.
+    ReleaseCancel();
+    game.m_readySent = true;
+    Cancel();
+    EXPECT_EQ(game.m_placedCount, 1);
+}
+
+TEST_F(MenuKeys, DebugMenuNeedsDebugControlsAndWrapsOverItsEighteenEntries)
+{
+    game.OnKeyPress(GLFW_KEY_B, 0);
+    EXPECT_FALSE(game.m_debugMenuOpen);
+    settings.m_debugControls = true;
+    game.OnKeyPress(GLFW_KEY_B, 0);
+    ASSERT_TRUE(game.m_debugMenuOpen);
+    EXPECT_EQ(game.m_debugMenuCount, 18);
+    Nav(true);
+    EXPECT_EQ(game.m_debugMenuSelection, 17);
+    Nav(false);
+    EXPECT_EQ(game.m_debugMenuSelection, 0);
+    // Cancel closes it.
+    Cancel();
+    EXPECT_FALSE(game.m_debugMenuOpen);
+}
+
+TEST_F(MenuKeys, DebugEntryTwelveLeavesTheItemsSaveEmpty)
+{
+    settings.m_debugControls = true;
+    std::filesystem::create_directories("save");
+    const bool hadEquipment = std::filesystem::exists("save/equipment.dat");
+    const std::string equipment = testsupport::ReadFile("save/equipment.dat");
+    const std::string items = testsupport::ReadFile("save/items.dat");
+    std::ofstream("save/items.dat", std::ios::binary) << "old";
+    game.OnKeyPress(GLFW_KEY_B, 0);
+    game.m_debugMenuSelection = 12;
+    testing::internal::CaptureStdout();
+    game.OnKeyPress(GLFW_KEY_B, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(game.m_debugMenuOpen);
+    EXPECT_NE(out.find("Exporting items to file: save/items.dat\n"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists("save/items.dat"));
+    EXPECT_EQ(std::filesystem::file_size("save/items.dat"), 0u);
+    std::ofstream("save/items.dat", std::ios::binary) << items;
+    if (hadEquipment) {
+        std::ofstream("save/equipment.dat", std::ios::binary) << equipment;
+    } else {
+        std::filesystem::remove("save/equipment.dat");
+    }
+}
+
+TEST_F(MenuKeys, DebugEntriesHitTheEnemiesOrTheSelectedCharacter)
+{
+    Player* friendA = Place("a", 1, 1, 0);
+    Player* enemyA = Place("x", 5, 5, 1);
+    Player* enemyB = Place("y", 6, 5, 1);
+    game.RunDebugMenuEntry(1);
+    EXPECT_FALSE(friendA->m_pendingResult);
+    ASSERT_TRUE(enemyA->m_pendingResult);
+    ASSERT_TRUE(enemyB->m_pendingResult);
+    EXPECT_FLOAT_EQ(enemyA->m_pendingChange, -500.0f);
+    // Staggered by their place among the hit characters.
+    EXPECT_FLOAT_EQ(enemyA->m_pendingDelay, 0.0f);
+    EXPECT_FLOAT_EQ(enemyB->m_pendingDelay, 0.275f);
+
+    game.m_rosterCharacter = friendA;
+    const float mp = friendA->m_progress.m_mp;
+    game.RunDebugMenuEntry(6);
+    EXPECT_TRUE(friendA->m_mpEaseActive);
+    EXPECT_FLOAT_EQ(friendA->m_mpEaseStart + friendA->m_mpEaseChange, mp - 100.0f);
+}
