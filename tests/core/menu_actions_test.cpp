@@ -157,6 +157,45 @@ TEST_F(MenuActions, ASkillNeedsNoMoreMpThanIsLeft)
     EXPECT_NE(SelectSkill().find("WARNING: The skill category that is selected is not valid"), std::string::npos);
 }
 
+TEST_F(MenuActions, AChosenSkillPreviewsWhomItWouldHitFromTheCursor)
+{
+    Player* c = InBattle();
+    ASSERT_NE(c, nullptr);
+    Player* other = nullptr;
+    for (Player* p : game.m_characterManager->m_characters) {
+        other = p != c ? p : other;
+    }
+    ASSERT_NE(other, nullptr);
+    TileManager& tiles = *game.m_tileManager;
+    game.m_mouseControls = false;
+    game.m_skillMenuCategory = 2;
+    game.m_menuCursor = 0;
+    Skill* skill = GiveSpecialSkill(c, 0.0f, 0);
+    skill->m_targetsTeam0 = true;
+    skill->m_targetsTeam1 = true;
+    SelectSkill();   // the reach of the skill
+    ASSERT_EQ(game.m_turnState, TURN_STATE__ATTACK);
+    Tile* reached = nullptr;
+    for (Tile* t : tiles.m_attackTiles) {
+        reached = t != c->m_tile ? t : reached;
+    }
+    ASSERT_NE(reached, nullptr);
+    // The skill's area reaches the cell beside the cursor, where the other character stands.
+    c->m_progress.m_areaRadius = 1;
+    Tile* beside = tiles.GetTileAt(reached->gridCoords[0], reached->gridCoords[1] - 1);
+    ASSERT_TRUE(tiles.IsInAttackRange(beside));
+    other->m_tile = beside;
+    other->m_position = beside->position;
+    other->m_currentNode = beside->gridCoords[0] + beside->gridCoords[1] * tiles.m_gridTilesX;
+    tiles.SetCursorGridPosition(reached->gridCoords[0], reached->gridCoords[1]);
+    game.m_turnState = TURN_STATE__MENU_SELECT;
+    game.m_actionTargets.clear();
+    SelectSkill();
+    ASSERT_EQ(game.m_turnState, TURN_STATE__ATTACK);
+    EXPECT_EQ(game.m_actionTargets, std::vector<Player*> {other});
+    EXPECT_TRUE(game.m_targetPreviewFade.visible);
+}
+
 TEST_F(MenuActions, AChargedSkillQueuesItsPreviewBelowTheHighestOtherScore)
 {
     Player* c = InBattle();
