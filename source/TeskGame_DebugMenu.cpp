@@ -4,6 +4,7 @@
 
 #include "battle/Player.h"
 #include "characters/LumexBuddy.h"
+#include "core/Easing.h"
 #include "core/Settings.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
@@ -89,7 +90,17 @@ void TeskGame::RunDebugMenuEntry(int entry)
         }
         break;
     case 7:
-        // The screen-quad effect comes with the scene effects.
+        if (!m_screenTransition.active) {
+            // Each start goes the other way: covering the screen, then clearing it.
+            ScreenTransition& t = m_screenTransition;
+            t.rising = !t.covering;
+            t.covering = !t.covering;
+            t.active = true;
+            t.elapsed = 0.0f;
+            t.duration = 4.0f;
+            t.value = t.rising ? 0.0f : 1.1f;
+            t.easing = EaseInQuad;
+        }
         break;
     case 8:
         if (characters) {

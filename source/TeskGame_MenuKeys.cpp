@@ -395,7 +395,8 @@ void TeskGame::BackOutOfDialogPanel()
 
 void TeskGame::UndoLastPlacement()
 {
-    if (m_placedCharacters.empty() || m_readySent || m_placedCount <= 0 || !m_characterManager || !m_tileManager) {
+    if (m_placedCharacters.empty() || m_readySent || (m_multiplayerMatch && m_readyToPlay) || m_placedCount <= 0 ||
+        !m_characterManager || !m_tileManager) {
         return;
     }
     Player* character = m_placedCharacters.back();

@@ -250,4 +250,17 @@ TEST_F(MenuKeys, DebugEntriesHitTheEnemiesOrTheSelectedCharacter)
     game.RunDebugMenuEntry(6);
     EXPECT_TRUE(friendA->m_mpEaseActive);
     EXPECT_FLOAT_EQ(friendA->m_mpEaseStart + friendA->m_mpEaseChange, mp - 100.0f);
+
+    // The screen-quad effect covers the screen, then clears it; a running one is left alone.
+    game.RunDebugMenuEntry(7);
+    EXPECT_TRUE(game.m_screenTransition.active);
+    EXPECT_TRUE(game.m_screenTransition.rising);
+    EXPECT_FLOAT_EQ(game.m_screenTransition.duration, 4.0f);
+    game.m_screenTransition.elapsed = 1.0f;
+    game.RunDebugMenuEntry(7);
+    EXPECT_FLOAT_EQ(game.m_screenTransition.elapsed, 1.0f);
+    game.m_screenTransition.active = false;
+    game.RunDebugMenuEntry(7);
+    EXPECT_FALSE(game.m_screenTransition.rising);
+    EXPECT_FLOAT_EQ(game.m_screenTransition.value, 1.1f);
 }
