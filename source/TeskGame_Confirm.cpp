@@ -39,7 +39,7 @@ constexpr float kFocusRaise = 0.225f;
 constexpr float kInteractionReach = 2.41f;
 
 // The camera keeps its offset from what it looks at while it glides to frame the point.
-void GlideCameraTo(Camera& camera, const glm::vec3& point, float duration, EasingFunction easing)
+void GlideConfirmCamera(Camera& camera, const glm::vec3& point, float duration, EasingFunction easing)
 {
     camera.StartMove(camera.m_position + (point - camera.GetPointAlongForward()), duration, easing);
 }
@@ -487,7 +487,7 @@ bool TeskGame::ConfirmMovement(Player& current)
         return false;
     }
     if (m_camera) {
-        GlideCameraTo(*m_camera, current.m_position + glm::vec3(0.0f, kFocusRaise, 0.0f), kMoveFocusTime,
+        GlideConfirmCamera(*m_camera, current.m_position + glm::vec3(0.0f, kFocusRaise, 0.0f), kMoveFocusTime,
                       EaseInOutQuad);
     }
     StoreCameraInAllModeSlots();

@@ -22,13 +22,13 @@ namespace {
 
 constexpr float kMenuKeyFade = 0.25f;
 
-int Wrap(int value, int count)
+int WrapMenuRow(int value, int count)
 {
     return ((value % count) + count) % count;
 }
 
 // The current character takes menu keys: player-controlled and not busy.
-bool IsIdlePlayerCharacter(const Player* character)
+bool TakesMenuKeys(const Player* character)
 {
     return character && !character->IsAIControlled() && !character->IsActionRunning() && !character->m_pathActive;
 }
@@ -54,7 +54,7 @@ void TeskGame::StepVerticalMenus(int step)
 {
     if (m_debugMenuOpen) {
         const int count = m_debugMenuCount > 0 ? m_debugMenuCount : kDebugMenuEntryCount;
-        m_debugMenuSelection = Wrap(m_debugMenuSelection + step, count);
+        m_debugMenuSelection = WrapMenuRow(m_debugMenuSelection + step, count);
         return;
     }
     if (m_gameMode == GAME_MODE__FRONT_END) {
@@ -92,12 +92,12 @@ void TeskGame::StepVerticalMenus(int step)
         if (m_optionsMenuOpen) {
             MoveOptionsMenuCursor(step);
         } else {
-            m_pauseMenuCursor = Wrap(m_pauseMenuCursor + step, 3);
+            m_pauseMenuCursor = WrapMenuRow(m_pauseMenuCursor + step, 3);
         }
         PlayMenuSound(SOUND_EVENT_TYPE__MENU_CHANGE);
         return;
     }
-    if (!IsIdlePlayerCharacter(m_characterManager ? m_characterManager->m_currentCharacter : nullptr)) {
+    if (!TakesMenuKeys(m_characterManager ? m_characterManager->m_currentCharacter : nullptr)) {
         return;
     }
     if (m_gameState == GAME_STATE__DIALOG) {
@@ -114,7 +114,7 @@ void TeskGame::StepHorizontalMenus(int step)
     const bool optionsMode = m_gameMode == GAME_MODE__FRONT_END || (m_gameMode == GAME_MODE__GAME && m_paused);
     if (optionsMode && m_optionsMenuOpen) {
         if (!m_optionsValueEditing) {
-            m_optionsTab = Wrap(m_optionsTab + step, 4);
+            m_optionsTab = WrapMenuRow(m_optionsTab + step, 4);
             m_optionsRow = 0;
         } else if (m_optionsTab == 1 && (m_optionsRow == 2 || m_optionsRow == 4)) {
             AudioManager* audio = AudioManager::GetInstance();
@@ -131,9 +131,9 @@ void TeskGame::StepHorizontalMenus(int step)
         if (m_equipChangeFade.visible) {
             MoveListCursor(step, m_equipListKind);
         } else if (m_petsFade.visible) {
-            m_menuColumn = Wrap(m_menuColumn + step, 4);
+            m_menuColumn = WrapMenuRow(m_menuColumn + step, 4);
         } else if (m_abilityListFade.visible) {
-            m_abilityKind = Wrap(m_abilityKind + step, 4);
+            m_abilityKind = WrapMenuRow(m_abilityKind + step, 4);
             RefreshActionMenu();
         } else if (m_popupFade.visible) {
             m_popupChoice = m_popupChoice == 1 ? 0 : 1;
@@ -150,7 +150,7 @@ void TeskGame::StepHorizontalMenus(int step)
         m_popupChoice = m_popupChoice == 1 ? 0 : 1;
         PlayMenuSound(SOUND_EVENT_TYPE__MENU_CHANGE);
     } else if (m_shopFade.visible) {
-        m_shopTab = Wrap(m_shopTab + step, 6);
+        m_shopTab = WrapMenuRow(m_shopTab + step, 6);
         m_menuCursor = 0;
         m_listScrollOffset = 0;
     }
@@ -280,7 +280,7 @@ void TeskGame::HandleCancel(float)
             UndoLastPlacement();
         } else if (m_gameState == GAME_STATE__BATTLE && !m_battleWon && !m_battleLost) {
             Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
-            if (current && IsIdlePlayerCharacter(current) && !current->m_moving && !IsCameraMoving()) {
+            if (current && TakesMenuKeys(current) && !current->m_moving && !IsCameraMoving()) {
                 BackOutOfBattleChoice(*current);
             }
         }

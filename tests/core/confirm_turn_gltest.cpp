@@ -52,7 +52,7 @@ void BuildTurnGrid(TeskGame& game)
     tiles.BuildMovementGraph();
 }
 
-void Confirm(TeskGame& game)
+void ConfirmOnce(TeskGame& game)
 {
     game.m_confirmPressed = true;
     game.m_confirmArmed = true;
@@ -114,7 +114,7 @@ TEST_F(ConfirmTurnProgram, PlaceMoveByConfirmAndSeeTheSelectorOnTheNewTile)
             manager.m_characters.push_back(enemy);
             for (int x = 0; x < 3; ++x) {
                 tiles.SetCursorGridPosition(x, 0);
-                Confirm(game);
+                ConfirmOnce(game);
             }
             placed = game.m_placedCount;
             stateAfterPlacement = game.m_gameState;
@@ -127,14 +127,14 @@ TEST_F(ConfirmTurnProgram, PlaceMoveByConfirmAndSeeTheSelectorOnTheNewTile)
             tiles.SetCursorGridPosition(0, 0);
             game.m_rosterCharacter = walker;
             game.m_camera->m_moveActive = false;
-            Confirm(game);
+            ConfirmOnce(game);
             turnStateAfterOwn = game.m_turnState;
             turnMenuPage = std::count(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__TURN_MENU) > 0;
 
             // MOVE, then a reachable tile two cells ahead.
             game.m_camera->m_moveActive = false;
             game.m_menuCursor = 0;
-            Confirm(game);
+            ConfirmOnce(game);
             target = tiles.GetTileAt(0, 2);
             if (std::find(tiles.m_movementTiles.begin(), tiles.m_movementTiles.end(), target) ==
                 tiles.m_movementTiles.end()) {
@@ -143,7 +143,7 @@ TEST_F(ConfirmTurnProgram, PlaceMoveByConfirmAndSeeTheSelectorOnTheNewTile)
             if (target) {
                 tiles.SetCursorGridPosition(target->gridCoords[0], target->gridCoords[1]);
             }
-            Confirm(game);
+            ConfirmOnce(game);
             turnStateAfterMove = game.m_turnState;
             step = kWalking;
             return;
