@@ -10,7 +10,6 @@
 #include "core/Camera.h"
 #include "core/Easing.h"
 #include "core/GameSoundSink.h"
-#include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
@@ -102,12 +101,7 @@ bool TeskGame::ConfirmByState()
                 SetPanelFade(m_pauseMenuFade, false, kConfirmPanelFade);
             }
         } else if (m_pauseMenuCursor == 1) {
-            m_optionsMenuOpen = true;
-            m_optionsTab = 0;
-            m_optionsRow = 0;
-            RemoveGuiPage(GUI_PAGE__PAUSE);
-            BuildGuiPage(GUI_PAGE__OPTIONS_MENU_TABS);
-            BuildGuiPage(GUI_PAGE__OPTIONS_MENU_GRAPHICS);
+            OpenOptionsMenuFrom(GUI_PAGE__PAUSE);
         } else if (m_pauseMenuCursor == 2) {
             PauseMenuQuit();
         }
@@ -136,14 +130,7 @@ bool TeskGame::ConfirmFrontEnd()
         }
         if (m_mouseControls && m_loginFade.visible && !IsCursorOverGuiElement() && !m_loginInProgress) {
             // A click beside the login fields ends their editing.
-            if (m_username.empty()) {
-                m_username = Settings::kDefaultUsername;
-            }
-            if (m_password.empty()) {
-                m_password = Settings::kDefaultPassword;
-            }
-            m_userNameFieldActive = false;
-            m_passwordFieldActive = false;
+            FillLoginPlaceholders(false, false);
             return true;
         }
         switch (m_menuCursor) {
@@ -164,12 +151,7 @@ bool TeskGame::ConfirmFrontEnd()
             break;
         case 4:
             SetPanelFade(m_pauseMenuFade, true, kConfirmPanelFade);
-            m_optionsMenuOpen = true;
-            m_optionsTab = 0;
-            m_optionsRow = 0;
-            RemoveGuiPage(GUI_PAGE__MAIN_MENU);
-            BuildGuiPage(GUI_PAGE__OPTIONS_MENU_TABS);
-            BuildGuiPage(GUI_PAGE__OPTIONS_MENU_GRAPHICS);
+            OpenOptionsMenuFrom(GUI_PAGE__MAIN_MENU);
             break;
         case 5:
             RemoveGuiPage(GUI_PAGE__MAIN_MENU);
