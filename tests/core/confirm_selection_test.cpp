@@ -109,6 +109,36 @@ TEST_F(Confirm, RowMinusOneEntersTheMainMenuBeforeTheFadeIn)
     EXPECT_FALSE(game.m_quitRequested);
 }
 
+TEST_F(Confirm, ThePauseMenuRowsContinueOpenTheOptionsOrQuitQuietly)
+{
+    const struct {
+        int row;
+        bool paused, options, quit;
+    } cases[] = {{0, false, false, false}, {1, true, true, false}, {2, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        game.m_mouseControls = false;
+        game.m_paused = true;
+        game.m_optionsMenuOpen = false;
+        game.m_battleQuit = false;
+        game.m_pauseMenuCursor = c.row;
+        game.m_confirmArmed = true;
+        Press();
+        EXPECT_EQ(game.m_paused, c.paused);
+        EXPECT_EQ(game.m_optionsMenuOpen, c.options);
+        EXPECT_EQ(game.m_battleQuit, c.quit);
+        game.m_confirmPressed = false;
+    }
+    EXPECT_EQ(Cues(SOUND_EVENT_TYPE__MENU_PRESS), 0);
+    // With mouse controls the pause menu takes clicks, not the confirm key.
+    game.m_mouseControls = true;
+    game.m_paused = true;
+    game.m_pauseMenuCursor = 0;
+    game.m_confirmArmed = true;
+    Press();
+    EXPECT_TRUE(game.m_paused);
+}
+
 TEST_F(Confirm, RefusedMovesPrintTheirWarningOnceAndChangeNothing)
 {
     Battle(TURN_STATE__MOVEMENT);

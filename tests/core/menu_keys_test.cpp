@@ -127,6 +127,44 @@ TEST_F(MenuKeys, AHeldCancelBacksOutOneLevel)
     EXPECT_EQ(game.m_rosterCharacter, actor);
 }
 
+TEST_F(MenuKeys, CancelTakesBackAMoveOrAttackChoiceAndAFacingChoice)
+{
+    Player* actor = Place("actor", 3, 3, 0);
+    game.m_characterManager->m_currentCharacter = actor;
+    game.m_gameState = GAME_STATE__BATTLE;
+    const struct {
+        int from;
+        int to;
+    } cases[] = {
+        {TURN_STATE__MOVEMENT, TURN_STATE__MOVE_TO_TURN_CHARACTER},
+        {TURN_STATE__ATTACK, TURN_STATE__MOVE_TO_TURN_CHARACTER},
+        {TURN_STATE__SET_DIRECTION, TURN_STATE__MENU_SELECT},
+        {TURN_STATE__DO_ACTION, TURN_STATE__DO_ACTION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        game.m_turnState = c.from;
+        game.m_camera->m_moveActive = false;
+        game.m_turnMenuFade = PanelFade();
+        game.m_tileManager->m_movementTiles = {Cell(3, 4)};
+        game.m_tileManager->m_attackTiles = {Cell(4, 3)};
+        game.m_tileManager->SetCursorGridPosition(6, 6);
+        ReleaseCancel();
+        Cancel();
+        EXPECT_EQ(game.m_turnState, c.to);
+        const bool handled = c.from != TURN_STATE__DO_ACTION;
+        EXPECT_EQ(game.m_turnMenuFade.visible, handled);
+        if (c.to == TURN_STATE__MOVE_TO_TURN_CHARACTER) {
+            // The cursor and the camera return to the character; the ranges go.
+            EXPECT_EQ(game.m_tileManager->m_cursorGridX, 3);
+            EXPECT_EQ(game.m_tileManager->m_cursorGridY, 3);
+            EXPECT_TRUE(game.m_camera->m_moveActive);
+            EXPECT_TRUE(game.m_tileManager->m_movementTiles.empty());
+            EXPECT_TRUE(game.m_tileManager->m_attackTiles.empty());
+        }
+    }
+}
+
 TEST_F(MenuKeys, CancelEndsValueEditingAndKeepsTheOptionsOpen)
 {
     game.m_gameMode = GAME_MODE__FRONT_END;
