@@ -26,6 +26,7 @@
 #include "world/TileManager.h"
 #include "world/WorldObject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <glm/geometric.hpp>
 
@@ -372,7 +373,7 @@ void TeskGame::ConfirmExploration()
 bool TeskGame::ConfirmBattle()
 {
     Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
-    if (m_battleWon || m_battleLost || !current || current->IsAIControlled() || current->IsActionRunning() ||
+    if (m_battleWon || m_battleLost || !current || !m_tileManager || current->IsAIControlled() || current->IsActionRunning() ||
         current->m_moving || IsCameraMoving() || m_cameraShake.active || !current->IsOnPlayerSide()) {
         return true;
     }
@@ -597,7 +598,7 @@ void TeskGame::CommitAttack(Player& current, Tile* target, Player* victim, Skill
 
 void TeskGame::ConfirmEndBattle()
 {
-    if (m_battleWon) {
+    if (m_battleWon && m_characterManager) {
         if (!m_victoryRewardsStarted) {
             int people = 0;
             for (const Player* character : m_characterManager->m_characters) {
