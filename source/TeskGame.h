@@ -1192,7 +1192,6 @@ public:
     // glides the camera back and restores the GameState it interrupted).
     void StartPendingBattleDialog();
     void EndFinishedDialog(float dt);
-    bool m_dialogStartsBattle = false;        // the exploration dialog leads into a battle
     bool m_dialogCameraReturnStarted = false;
     float m_dialogCameraReturnElapsed = 0.0f;
     float m_dialogCameraReturnDuration = 0.5f;

@@ -17,6 +17,7 @@
 #include "items/ItemType.h"
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
+#include "scene/DialogBox.h"
 #include "skills/Skill.h"
 #include "skills/SkillCategory.h"
 #include "skills/SkillDatabase.h"
@@ -351,12 +352,17 @@ void TeskGame::ConfirmExploration()
     const std::vector<Player*> nearby = explorer->GetNearbyCharacters();
     const std::vector<WorldObject*> objects = explorer->GetObjectsInView();
     if (nearby.empty()) {
+        bool opened = false;
         for (WorldObject* object : objects) {
             if (!object) {
                 continue;
             }
             object->Open();
             explorer->TurnTowardDirection(object->position - explorer->m_position);
+            opened = true;
+        }
+        if (opened) {
+            StartExplorationDialog("exploration_dialog_board");
         }
         return;
     }
@@ -364,9 +370,12 @@ void TeskGame::ConfirmExploration()
         other->TurnTowardDirection(explorer->m_position - other->m_position);
         explorer->TurnTowardDirection(other->m_position - explorer->m_position);
     }
-    const Player* last = nearby.back();
+    Player* last = nearby.back();
     if (last->GetExplorationDialog() != "-") {
+        StartExplorationDialog(last->GetExplorationDialog());
         m_dialogStartsBattle = last->m_dialogStartsBattle;
+        last->m_actionTimer = last->m_actionDuration;
+        last->SetIdleAnimation(true);
     }
 }
 
@@ -650,9 +659,16 @@ bool TeskGame::ConfirmDialog()
             SetEquipMenuPanelVisible(true);
             RefreshActionMenu();
         } else if (m_menuCursor == 3) {
+            if (m_dialogBox) {
+                m_dialogBox->Advance();
+            }
             SetItemMenuPanelVisible(false);
         }
-    } else if (m_classChangeFade.visible && !m_mouseControls) {
+    } else if (!m_classChangeFade.visible) {
+        if (m_dialogBox) {
+            m_dialogBox->Advance();
+        }
+    } else if (!m_mouseControls) {
         if (!m_classChangeConfirmOpen) {
             m_classChangeConfirmOpen = true;
         } else {

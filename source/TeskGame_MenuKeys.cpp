@@ -15,6 +15,7 @@
 #include "gui/GuiEnums.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
+#include "scene/DialogBox.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
@@ -384,11 +385,16 @@ void TeskGame::BackOutOfDialogPanel()
             m_classChangeConfirmOpen = false;
             RemoveGuiPage(GUI_PAGE__CLASS_CHANGE_POPUP);
             BuildGuiPage(GUI_PAGE__CLASS_CHANGE_MENU);
+        } else if (m_dialogBox) {
+            m_dialogBox->Advance();
         }
         SetClassChangePanelVisible(false);
         m_menuCursor = 0;
         RemoveGuiPage(GUI_PAGE__CLASS_CHANGE_MENU);
     } else if (m_itemMenuFade.visible) {
+        if (m_dialogBox) {
+            m_dialogBox->Advance();
+        }
         SetItemMenuPanelVisible(false);
     }
 }

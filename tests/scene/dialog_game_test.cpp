@@ -215,6 +215,45 @@ TEST_F(DialogInGame, TalkingInExplorationStopsTheWalkerAndReturnsToExploration)
     EXPECT_TRUE(keeper->m_turning);   // back towards its start facing
 }
 
+// The player's confirm: next to a character with a dialog it starts that dialog (and takes its battle
+// flag); in the dialog, with no panel open, it advances the box; the item menu's last row advances it and
+// closes the menu.
+TEST_F(DialogInGame, ConfirmStartsAndAdvancesTheDialog)
+{
+    const auto confirm = [this] {
+        game.m_confirmPressed = true;
+        game.m_confirmArmed = true;
+        game.ConfirmSelection(0.0);
+    };
+    game.m_gameMode = GAME_MODE__GAME;
+    Player* smith = AddCharacter("Brannoc", 1, 2, 1);
+    smith->m_explorationDialog = "exploration_dialog_npc_blacksmith";
+    smith->m_dialogStartsBattle = true;
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->m_nearbyCharacters = {smith};
+    game.m_gameState = GAME_STATE__EXPLORATION;
+
+    testing::internal::CaptureStdout();
+    confirm();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(game.m_gameState, GAME_STATE__DIALOG);
+    EXPECT_TRUE(game.m_dialogStartsBattle);
+    EXPECT_FALSE(smith->IsActionRunning());
+
+    game.m_dialogBox->Update(0.6f);   // past the opening cooldown, the text still appearing
+    ASSERT_TRUE(game.m_dialogBox->IsRevealing());
+    confirm();
+    EXPECT_FALSE(game.m_dialogBox->IsRevealing());
+
+    game.m_itemMenuFade.visible = true;
+    game.m_menuCursor = 3;
+    game.m_listScrollOffset = 0;
+    game.m_dialogBox->m_sinceAdvance = 0.5f;
+    confirm();   // the shopkeeper's next line goes on in the same bubble
+    EXPECT_FALSE(game.m_itemMenuFade.visible);
+    EXPECT_EQ(game.m_dialogBox->m_currentLine, 1);
+}
+
 TEST_F(DialogInGame, TheGuiPassDrawsTheBubbleOnlyInDialog)
 {
     RecordingGuiCanvas canvas;
