@@ -305,6 +305,7 @@ bool TeskGame::Init(Settings* settings)
     // 26. Floating texts.
     CreateFloatingTextManager();
     // 27. Scene sequencer.
+    CreateSceneSequencer();
     // 28. Dialog box.
     CreateDialogBox();
     // 29. GUI context and fonts; the game answers the panel fades' questions.
@@ -459,6 +460,7 @@ void TeskGame::Shutdown()
     game->DestroyTileManager();
     // 5. Floating texts, scene sequencer, dialog box, string list, action timeline.
     game->DestroyFloatingTextManager();
+    game->DestroySceneSequencer();
     game->DestroyDialogBox();
     game->DestroyActionEventTimeline();
     // 6. Projectiles, trails, particles, world objects, instanced renderer.

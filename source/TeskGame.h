@@ -30,6 +30,7 @@
 #include "party/BattleTurnHost.h"
 #include "party/CharacterPasses.h"
 #include "party/TurnQueuePanel.h"
+#include "scene/SceneSequencer.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -126,7 +127,8 @@ struct WorldHold {
 // The GUI image ids (GuiImageSet) are the game object's own members; they are declared apart so the
 // table that loads them needs no game object. The HUD turn queue's state is the game's own too, and the
 // game is the battle flow the turn advance drives.
-class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost, public BattleAIHost, public PanelFadeHooks {
+class TeskGame : public GuiImageSet, public TurnQueuePanel, public BattleTurnHost, public BattleAIHost, public PanelFadeHooks,
+                 public SceneEventSink {
 public:
     static TeskGame* GetInstance();
     // True once GetInstance has created the object and Shutdown has not yet deleted it.
@@ -1196,6 +1198,30 @@ public:
     float m_dialogCameraReturnElapsed = 0.0f;
     float m_dialogCameraReturnDuration = 0.5f;
     glm::vec3 m_dialogSavedCameraPosition {0.0f};
+    // ---- scene sequencer and the scripted sequences (TeskGame_Sequences.cpp) ----
+    SceneSequencer* m_sceneSequencer = nullptr;
+    // Init step 27 and Shutdown step 5.
+    void CreateSceneSequencer();
+    void DestroySceneSequencer();
+    // A scene sequence plays: the battle flow, the clocks and the HUD hold still.
+    bool IsScenePlaying() const { return m_sceneSequencer && m_sceneSequencer->IsPlaying(); }
+    // A scene sequence or the action timeline plays: battle input, clocks and HUD wait for both.
+    bool IsCutscenePlaying() const { return IsScenePlaying() || IsActionTimelineRunning(); }
+    void FireSceneEvent(SceneEvent& event) override;
+    // The battle start event: the battle characters reset, the map, camera and cursor set, the enemies
+    // (outside a match) and the first turn.
+    void StartBattleScene();
+    // The world fades from grey and the battle starts; the sequence runs 2 s.
+    void PlayBattleStartSequence();
+    // Leaving a battle (once per level): the screen darkens while the camera rises.
+    void PlayCameraFlyover();
+    // Quitting to the front end from the pause menu (once per level).
+    void PlayFrontEndFlyover();
+    // Debug key: the screen flashes black and the viewer starts a timed run of the collection.
+    void PlayScreenQuadEffect();
+    // The GUI pass: the text pop-ups whose floating text has gone, drawn in place until their end.
+    void DrawSceneTexts();
+
     // ---- front-end screens and the battle log (TeskGame_Screens*.cpp) ----
     // The owned-Kobit reply's count, and that the inventory was asked for once all were created.
     int m_ownedKobitCount = 0;

@@ -20,7 +20,7 @@ constexpr float kAIActionFocusDrop = 0.225f;
 
 bool TeskGame::AllowsAIStep() const
 {
-    return m_gameState == GAME_STATE__BATTLE && m_gameMode == GAME_MODE__GAME && !IsActionTimelineRunning() &&
+    return m_gameState == GAME_STATE__BATTLE && m_gameMode == GAME_MODE__GAME && !IsCutscenePlaying() &&
            !(m_camera && m_camera->m_moveActive);
 }
 

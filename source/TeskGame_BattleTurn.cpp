@@ -206,8 +206,8 @@ void BattleTurnSteps::MenuOrDirection(Player& character, bool canDoMore)
 // 1.
 void BattleTurnSteps::StartBattle()
 {
-    if (g.m_gameMode != GAME_MODE__GAME || g.m_gameState != GAME_STATE__BATTLE || g.m_battleStarted ||
-        g.IsActionTimelineRunning()) {
+    if (g.m_gameMode != GAME_MODE__GAME || g.m_gameState != GAME_STATE__BATTLE || g.IsCutscenePlaying() ||
+        g.m_battleStarted) {
         return;
     }
     g.m_battleStarted = true;
@@ -504,7 +504,7 @@ void BattleTurnSteps::DoAction(float dt)
 // 7.
 void BattleTurnSteps::ShowPlacementPanel()
 {
-    if (g.m_gameState != GAME_STATE__SETUP_BATTLE || g.IsActionTimelineRunning() || !g.NoRevealRunning()) {
+    if (g.m_gameState != GAME_STATE__SETUP_BATTLE || g.IsCutscenePlaying() || !g.NoRevealRunning()) {
         return;
     }
     if (!g.m_placementFade.visible) {
@@ -562,7 +562,7 @@ void BattleTurnSteps::EnterBattleFromExploration()
 // 12.
 void BattleTurnSteps::StartClocksAndHud()
 {
-    if (g.m_gameMode != GAME_MODE__GAME || g.m_battleWon || g.m_battleLost || g.IsActionTimelineRunning()) {
+    if (g.m_gameMode != GAME_MODE__GAME || g.IsCutscenePlaying() || g.m_battleWon || g.m_battleLost) {
         return;
     }
     if (g.m_gameState == GAME_STATE__BATTLE && !g.m_battleClockRunning) {

@@ -233,9 +233,9 @@ void TeskGame::RenderOwnedObjectsOfCurrentCharacter()
 
 void TeskGame::RenderCharacterOverlays()
 {
-    if (!m_characterManager || !m_camera || m_battleWon || m_battleLost || m_gameState == GAME_STATE__SETUP_BATTLE ||
-        m_gameMode == GAME_MODE__MAP_EDITOR || m_gameMode == GAME_MODE__PARTY_ROSTER || IsActionTimelineRunning() ||
-        !NoRevealRunning()) {
+    if (!m_characterManager || !m_camera || IsCutscenePlaying() || m_battleWon || m_battleLost ||
+        m_gameState == GAME_STATE__SETUP_BATTLE ||
+        m_gameMode == GAME_MODE__MAP_EDITOR || m_gameMode == GAME_MODE__PARTY_ROSTER || !NoRevealRunning()) {
         return;
     }
     const CharacterDrawState state = GetCharacterDrawState();

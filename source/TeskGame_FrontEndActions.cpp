@@ -76,6 +76,25 @@ bool FadeInEnded(const PanelFade& fade)
     return fade.delay <= 0.0f && fade.timer >= fade.duration;
 }
 
+constexpr float kScreenChangeFade = 0.45f;
+constexpr float kScreenChangeEventStart = 0.7f;
+constexpr int kNoScreenChange = -1;
+
+// The screen fades out and back in; the event that changes the screen fires while it is black.
+void PlayScreenChange(SceneSequencer* sequencer, float fadeInStart, int changeEvent)
+{
+    if (!sequencer) {
+        return;
+    }
+    sequencer->Clear();
+    sequencer->AddEvent(0.0f, kScreenChangeFade, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
+    sequencer->AddEvent(fadeInStart, kScreenChangeFade, 0.0f, SCENE_EVENT__SCREEN_FADE_IN);
+    if (changeEvent != kNoScreenChange) {
+        sequencer->AddEvent(kScreenChangeEventStart, 0.0f, 0.0f, static_cast<SceneEventType>(changeEvent));
+    }
+    sequencer->Play();
+}
+
 } // namespace
 
 void TeskGame::OpenMapSelector()
@@ -104,6 +123,7 @@ void TeskGame::OpenPartyRoster()
     SetGameState(GAME_STATE__NO_STATE);
     SetMainMenuPanelVisible(false, false);
     RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+    PlayScreenChange(m_sceneSequencer, 0.655f, SCENE_EVENT__PARTY_ROSTER);
 }
 
 void TeskGame::StartSelectedMap()
@@ -119,6 +139,7 @@ void TeskGame::StartSelectedMap()
     m_mapFilesEnabled = true;
     m_directStart = true;
     SetPanelFade(m_mapSelectorFade, false, 0.65f);
+    PlayScreenChange(m_sceneSequencer, 0.655f, SCENE_EVENT__BATTLE_MAP);
     m_multiplayerMatch = false;
     m_secondTeam = false;
 }
@@ -142,6 +163,7 @@ void TeskGame::OpenKobitSelector()
     if (m_camera) {
         m_camera->LookAt(glm::vec3(26.0f, 9.0f, 12.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     }
+    PlayScreenChange(m_sceneSequencer, 0.55f, kNoScreenChange);
     m_frontEndMode = FRONT_END_MODE__KOBIT_SELECTOR;
     m_selectedRosterIndex = 0;
     Player* first = nullptr;
@@ -167,12 +189,24 @@ void TeskGame::CloseKobitSelector()
     SetPanelFade(m_kobitSelectorFade, false, 0.5f);
     SetMainMenuPanelVisible(true, true);
     m_listScrollOffset = 0;
+    PlayScreenChange(m_sceneSequencer, 0.655f, kNoScreenChange);
 }
 
 void TeskGame::StartGameFromKobitSelector()
 {
     // The selector's panel goes with the mode change of the exploration start.
     SetMainMenuPanelVisible(false, false);
+    if (!m_sceneSequencer) {
+        return;
+    }
+    SceneSequencer& s = *m_sceneSequencer;
+    s.Clear();
+    s.AddEvent(0.0f, 2.5f, 0.0f, SCENE_EVENT__HOLD);
+    s.AddEvent(0.0f, 2.0f, 0.0f, SCENE_EVENT__MUSIC_FADE_OUT);
+    s.AddEvent(0.0f, 0.5f, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
+    s.AddEvent(2.25f, 0.0f, 0.0f, SCENE_EVENT__EXPLORATION);
+    s.AddEvent(1.0f, 1.0f, 0.0f, SCENE_EVENT__SCREEN_FADE_IN);
+    s.Play();
 }
 
 void TeskGame::UpdateKobitSelectorPreview()

@@ -70,7 +70,7 @@ void TeskGame::RenderGui()
             m_tileManager->m_revealFinishTime = 0.0f;
         }
         // 4. Battle clock in the top-left corner: whole minutes are not wrapped into hours.
-        if (m_gameState == GAME_STATE__BATTLE && m_battleTimer && !IsActionTimelineRunning()) {
+        if (m_gameState == GAME_STATE__BATTLE && m_battleTimer && !IsCutscenePlaying()) {
             const float m = m_hudMargin;
             const float a = m_battleHudFade.alpha;
             DrawGuiImage(m, 28.0f - m, 32.0f, 32.0f, a, m_timerIcon);
@@ -82,6 +82,8 @@ void TeskGame::RenderGui()
         }
         RenderBattleHistory();
     }
+    // The text pop-ups of a playing scene that stay in place after their floating text.
+    DrawSceneTexts();
 
     // 5. The dialog box, in every mode.
     if (m_gameState == GAME_STATE__DIALOG && m_dialogBox) {
@@ -164,8 +166,8 @@ void TeskGame::QueueHudDividerQuads()
 {
     const float a = m_battleHudFade.alpha;
     const bool hudState = m_gameState == GAME_STATE__BATTLE || m_gameState == GAME_STATE__EXPLORATION;
-    if (!m_renderer || m_gameMode != GAME_MODE__GAME || !hudState || !m_mapDetails || !(a > 0.0001f) ||
-        IsActionTimelineRunning()) {
+    if (!m_renderer || m_gameMode != GAME_MODE__GAME || !hudState || IsCutscenePlaying() || !m_mapDetails ||
+        !(a > 0.0001f)) {
         return;
     }
     // The bar between the two lines of the map-name or objectives HUD in the top-right corner.

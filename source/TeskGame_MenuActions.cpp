@@ -388,6 +388,7 @@ void TeskGame::EquipmentChangeSelectEquipment()
 void TeskGame::PauseMenuQuit()
 {
     m_battleQuit = true;
+    PlayFrontEndFlyover();
     m_paused = false;
     // The end of the match stream then shows no victory screen.
     m_matchEnded = true;

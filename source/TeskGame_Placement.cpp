@@ -136,6 +136,7 @@ void TeskGame::FinishCharacterPlacement()
     characters.m_placementCharacters.clear();
     characters.m_placingCharacter = nullptr;
     SetGameState(GAME_STATE__BATTLE);
+    PlayBattleStartSequence();
     if (m_placementFade.visible) {
         SetPanelFade(m_placementFade, false, kPlacementPanelFade);
     }

@@ -97,7 +97,7 @@ void TeskGame::RenderGridOverlays()
 {
     const bool hiddenState = m_gameState == GAME_STATE__EXPLORATION ||
                              m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE || m_gameState == GAME_STATE__DIALOG;
-    if (!m_tileManager || m_hideGui || hiddenState || m_battleWon || m_battleLost || IsActionTimelineRunning()) {
+    if (!m_tileManager || m_hideGui || hiddenState || IsCutscenePlaying() || m_battleWon || m_battleLost) {
         return;
     }
     RenderRangeAndCursor();

@@ -27,10 +27,10 @@ void TeskGame::UpdateTimers(float dt)
     }
 
     const bool inGame = m_gameMode == GAME_MODE__GAME;
-    const bool timelineIdle = !IsActionTimelineRunning();
+    const bool cutsceneIdle = !IsCutscenePlaying();
     // 2. Battle clock: stops while paused, except in a started match (which can't be paused).
-    if (inGame && m_gameState == GAME_STATE__BATTLE && timelineIdle && m_battleClockRunning &&
-        !(m_paused && !m_matchStarted)) {
+    if (inGame && m_gameState == GAME_STATE__BATTLE && m_battleClockRunning && !(m_paused && !m_matchStarted) &&
+        cutsceneIdle) {
         m_battleClock += dt;
     }
 
@@ -48,7 +48,7 @@ void TeskGame::UpdateTimers(float dt)
     }
 
     // 4. Placement time-out.
-    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE && timelineIdle) {
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE && cutsceneIdle) {
         if (m_placementTimeLeft > 0.0f) {
             m_placementTimeLeft -= dt;
         } else {
@@ -57,7 +57,7 @@ void TeskGame::UpdateTimers(float dt)
     }
 
     // 5. Turn time-out (the poison, burn and regen steps don't count).
-    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__BATTLE && timelineIdle &&
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__BATTLE && cutsceneIdle &&
         m_turnState != TURN_STATE__POISON && m_turnState != TURN_STATE__BURN && m_turnState != TURN_STATE__REGEN) {
         if (m_autoEndTurnDelay > 0.0f) {
             m_autoEndTurnDelay -= dt;
@@ -89,7 +89,7 @@ void TeskGame::UpdateTimers(float dt)
     if (m_endBattleTimer < m_endBattleDelay) {
         m_endBattleTimer += dt;
     }
-    if (m_flyoverQueued) {
+    if (m_flyoverQueued && !IsScenePlaying()) {
         ReturnToMainMenuAfterBattle();
     }
 

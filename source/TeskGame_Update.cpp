@@ -30,7 +30,7 @@ bool TeskGame::WorldRuns() const
 
 void TeskGame::CheckBattleEnd()
 {
-    if (m_gameMode != GAME_MODE__GAME || m_gameState != GAME_STATE__BATTLE || IsActionTimelineRunning()) {
+    if (m_gameMode != GAME_MODE__GAME || m_gameState != GAME_STATE__BATTLE || IsCutscenePlaying()) {
         return;
     }
     // A battle list with nobody in it (no battle set up) decides nothing.
@@ -141,6 +141,9 @@ void TeskGame::Update()
         }
         if (m_floatingTextManager) {
             m_floatingTextManager->Update(m_dt);
+        }
+        if (m_sceneSequencer) {
+            m_sceneSequencer->Update(m_timeScaledDt);
         }
         if (m_actionEventTimeline) {
             m_actionEventTimeline->Update(m_timeScaledDt);

@@ -306,6 +306,17 @@ TEST_F(CharacterFrame, OverheadMarkersAreOutlinedTextOutsideSetUpAndExploration)
         EXPECT_FLOAT_EQ(texts[1].x, static_cast<float>(static_cast<int>(at.x)));
         EXPECT_FLOAT_EQ(texts[1].y, 720.0f - static_cast<float>(static_cast<int>(at.y)));
     }
+    // None while a scene sequence plays.
+    SceneSequencer scene(nullptr);
+    scene.Play();
+    game.m_sceneSequencer = &scene;
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_battleWon = false;
+    canvas.m_calls.clear();
+    game.RenderCharacterOverlays();
+    EXPECT_TRUE(canvas.m_calls.empty());
+    game.m_sceneSequencer = nullptr;
 }
 
 namespace {

@@ -755,3 +755,31 @@ TEST_F(BattleTurn, TheMoveIntoBattleKeepsTheExplorersZoneAndLooksAtTheBattleFocu
     EXPECT_NEAR(glm::length(game.m_camera->m_position - lookAt - offset), 0.0f, 1e-3f);
     EXPECT_EQ(game.m_cameraModeSlots[CAMERA_MODE__FOLLOW_SELECTED_TILE].position, game.m_camera->m_position);
 }
+
+TEST_F(BattleTurn, NothingStartsAndTheComputerWaitsWhileASceneSequencePlays)
+{
+    SceneSequencer scene(nullptr);
+    scene.AddEvent(0.0f, 2.0f, 0.0f, SCENE_EVENT__HOLD);
+    scene.Play();
+    game.m_sceneSequencer = &scene;
+    game.m_battleStarted = false;
+    game.m_characterManager->m_currentCharacter = hero;
+    EXPECT_EQ(Count(Run(2), "STARTING BATTLE"), 0);
+    EXPECT_FALSE(game.m_battleClockRunning);
+    EXPECT_FALSE(game.m_battleHudFade.visible);
+    EXPECT_FALSE(game.AllowsAIStep());
+    game.SetGameState(GAME_STATE__SETUP_BATTLE);
+    Run(1);
+    EXPECT_FALSE(game.m_placementFade.visible);
+    EXPECT_FALSE(game.m_placementClockRunning);
+
+    // Once it has played out, the battle goes on.
+    for (int i = 0; i < 100 && scene.IsPlaying(); ++i) {
+        scene.Update(kFrame);
+    }
+    game.SetGameState(GAME_STATE__BATTLE);
+    EXPECT_TRUE(game.AllowsAIStep());
+    EXPECT_EQ(Count(Run(1), "STARTING BATTLE"), 1);
+    EXPECT_TRUE(game.m_battleClockRunning);
+    game.m_sceneSequencer = nullptr;
+}

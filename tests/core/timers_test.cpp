@@ -7,6 +7,7 @@
 #include "gui/GuiEnums.h"
 #include "items/Equipment.h"
 #include "party/ActionQueue.h"
+#include "scene/SceneSequencer.h"
 #include "skills/Skill.h"
 #include "world/MapProgression.h"
 
@@ -282,4 +283,28 @@ TEST_F(Timers, FlyoverReturnsToTheMainMenuWithTheMapsLoot)
     Frames(3);
     EXPECT_EQ(game.m_itemManager->FindInventoryEquipmentById(known->equipmentId)->quantity, 2);
     EXPECT_EQ(game.m_mapProgression->Find("map2")->rating, 1);
+}
+
+TEST_F(Timers, ClocksTimeOutsLossAndTheWayBackHoldWhileASceneSequencePlays)
+{
+    SceneSequencer scene(nullptr);
+    scene.AddEvent(0.0f, 10.0f, 0.0f, SCENE_EVENT__HOLD);
+    scene.Play();
+    game.m_sceneSequencer = &scene;
+    TeamMember(0)->m_knockedOut = true;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_battleClockRunning = true;
+    game.m_turnTimeLeft = 45.0f;
+    game.m_flyoverQueued = true;
+    Frames(4);
+    EXPECT_EQ(game.m_battleClock, 0.0f);
+    EXPECT_EQ(game.m_turnTimeLeft, 45.0f);
+    EXPECT_FALSE(game.m_battleLost);
+    EXPECT_TRUE(game.m_flyoverQueued);
+    EXPECT_EQ(game.m_gameMode, GAME_MODE__GAME);
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    game.m_placementTimeLeft = 60.0f;
+    Frames(4);
+    EXPECT_EQ(game.m_placementTimeLeft, 60.0f);
+    game.m_sceneSequencer = nullptr;
 }

@@ -102,11 +102,17 @@ TEST_F(GuiRenderPass, BattleClockInTheTopLeftCorner)
         EXPECT_EQ(texts[0].colour.r, 0.0f);
     }
 
-    // Off with the option and outside a battle.
+    // Off with the option, while a scene sequence plays and outside a battle.
     game.m_battleTimer = false;
     game.RenderGui();
     EXPECT_EQ(ImageCall(901), nullptr);
     game.m_battleTimer = true;
+    SceneSequencer scene(nullptr);
+    scene.Play();
+    game.m_sceneSequencer = &scene;
+    game.RenderGui();
+    EXPECT_EQ(ImageCall(901), nullptr);
+    game.m_sceneSequencer = nullptr;
     game.SetGameState(GAME_STATE__EXPLORATION);
     game.RenderGui();
     EXPECT_EQ(ImageCall(901), nullptr);
@@ -239,6 +245,18 @@ TEST_F(GuiRenderPass, HudDividerRunsUnderTheTopRightHud)
         game.QueueHudDividerQuads();
         EXPECT_TRUE(renderer.m_screenRects.empty());
     }
+    // Nor while a scene sequence plays.
+    SceneSequencer scene(nullptr);
+    scene.Play();
+    game.m_sceneSequencer = &scene;
+    game.m_mapDetails = true;
+    game.m_battleHudFade.alpha = 1.0f;
+    game.SetGameState(GAME_STATE__BATTLE);
+    game.m_gameMode = GAME_MODE__GAME;
+    renderer.ClearScreenRects();
+    game.QueueHudDividerQuads();
+    EXPECT_TRUE(renderer.m_screenRects.empty());
+    game.m_sceneSequencer = nullptr;
 }
 
 TEST_F(GuiRenderPass, BannerGrowsWithItsEaseAndEndsWithItsTimers)

@@ -182,6 +182,19 @@ TEST_F(WorldFrame, GridOverlaysShowOnlyInBattleTurnsThatAimOrWait)
         game.RenderGridOverlays();
         EXPECT_EQ(renderer.m_debugTriangles.size(), c.triangles);
     }
+    // Nothing while a scene sequence plays.
+    SceneSequencer scene(nullptr);
+    scene.Play();
+    game.m_sceneSequencer = &scene;
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_turnState = TURN_STATE__NO_ACTION;
+    game.m_hideGui = false;
+    tiles.m_revealFinishTime = 0.0f;
+    game.RefreshWorldView();
+    renderer.ClearDebugBoxes();
+    game.RenderGridOverlays();
+    EXPECT_TRUE(renderer.m_debugTriangles.empty());
+    game.m_sceneSequencer = nullptr;
     renderer.ClearDebugBoxes();
     game.m_renderer = nullptr;
 }
