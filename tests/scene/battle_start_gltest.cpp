@@ -5,6 +5,7 @@
 #include "TeskGame.h"
 #include "battle/Player.h"
 #include "core/ProgramEntry.h"
+#include "core/WindowManager.h"
 #include "party/CharacterManager.h"
 #include "render/InstanceRenderer.h"
 #include "world/Tile.h"
@@ -55,6 +56,12 @@ TEST_F(BattleStartInGame, ThePlacedPartyEntersAColouredWorldAndTheBattleStartsAf
                                                                     2.5f, glm::vec4(1.0f), -1);
             game.m_characterManager->AddToPartyRoster(hero);
             gametest::BuildBattleMapFromCode(game);
+            // Only the frames read back are drawn: the others run as while minimised.
+            game.m_windowManager->m_minimised = true;
+            return;
+        }
+        if (frame == 2) {
+            game.m_windowManager->m_minimised = false;
             return;
         }
         if (frame == 3) {
@@ -74,7 +81,11 @@ TEST_F(BattleStartInGame, ThePlacedPartyEntersAColouredWorldAndTheBattleStartsAf
             if (!game.IsScenePlaying()) {
                 failures.push_back("no battle-start sequence");
             }
+            game.m_windowManager->m_minimised = true;
             return;
+        }
+        if (finishFrame >= 0 && frame == finishFrame + 78) {
+            game.m_windowManager->m_minimised = false;
         }
         if (finishFrame >= 0 && endFrame < 0 && !game.IsScenePlaying()) {
             endFrame = frame;
