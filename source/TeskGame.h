@@ -1217,6 +1217,7 @@ public:
     void PlayCameraFlyover();
     // Quitting to the front end from the pause menu (once per level).
     void PlayFrontEndFlyover();
+    void PlayFlyoverEvents();
     // Debug key: the screen flashes black and the viewer starts a timed run of the collection.
     void PlayScreenQuadEffect();
     // The GUI pass: the text pop-ups whose floating text has gone, drawn in place until their end.

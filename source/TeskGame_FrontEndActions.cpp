@@ -86,13 +86,14 @@ void PlayScreenChange(SceneSequencer* sequencer, float fadeInStart, int changeEv
     if (!sequencer) {
         return;
     }
-    sequencer->Clear();
-    sequencer->AddEvent(0.0f, kScreenChangeFade, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
-    sequencer->AddEvent(fadeInStart, kScreenChangeFade, 0.0f, SCENE_EVENT__SCREEN_FADE_IN);
-    if (changeEvent != kNoScreenChange) {
-        sequencer->AddEvent(kScreenChangeEventStart, 0.0f, 0.0f, static_cast<SceneEventType>(changeEvent));
+    const SceneStep fadeOut {0.0f, kScreenChangeFade, SCENE_EVENT__SCREEN_FADE_OUT};
+    const SceneStep fadeIn {fadeInStart, kScreenChangeFade, SCENE_EVENT__SCREEN_FADE_IN};
+    if (changeEvent == kNoScreenChange) {
+        sequencer->PlaySteps({fadeOut, fadeIn});
+    } else {
+        sequencer->PlaySteps(
+            {fadeOut, fadeIn, {kScreenChangeEventStart, 0.0f, static_cast<SceneEventType>(changeEvent)}});
     }
-    sequencer->Play();
 }
 
 } // namespace
@@ -196,17 +197,13 @@ void TeskGame::StartGameFromKobitSelector()
 {
     // The selector's panel goes with the mode change of the exploration start.
     SetMainMenuPanelVisible(false, false);
-    if (!m_sceneSequencer) {
-        return;
+    if (m_sceneSequencer) {
+        m_sceneSequencer->PlaySteps({{0.0f, 2.5f, SCENE_EVENT__HOLD},
+                                     {0.0f, 2.0f, SCENE_EVENT__MUSIC_FADE_OUT},
+                                     {0.0f, 0.5f, SCENE_EVENT__SCREEN_FADE_OUT},
+                                     {2.25f, 0.0f, SCENE_EVENT__EXPLORATION},
+                                     {1.0f, 1.0f, SCENE_EVENT__SCREEN_FADE_IN}});
     }
-    SceneSequencer& s = *m_sceneSequencer;
-    s.Clear();
-    s.AddEvent(0.0f, 2.5f, 0.0f, SCENE_EVENT__HOLD);
-    s.AddEvent(0.0f, 2.0f, 0.0f, SCENE_EVENT__MUSIC_FADE_OUT);
-    s.AddEvent(0.0f, 0.5f, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
-    s.AddEvent(2.25f, 0.0f, 0.0f, SCENE_EVENT__EXPLORATION);
-    s.AddEvent(1.0f, 1.0f, 0.0f, SCENE_EVENT__SCREEN_FADE_IN);
-    s.Play();
 }
 
 void TeskGame::UpdateKobitSelectorPreview()

@@ -50,15 +50,21 @@ void StartSceneScreenFade(ScreenFade& fade, bool toBlack, float duration)
     fade.easing = EaseInOutQuad;
 }
 
-// The three events of both flyovers: the screen darkens while the camera rises 20 units.
-void AddFlyoverEvents(SceneSequencer& sequencer, const glm::vec3& eye)
-{
-    sequencer.AddEvent(0.75f, 6.5f, 0.0f, SCENE_EVENT__HOLD);
-    sequencer.AddEvent(0.75f, 5.0f, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
-    sequencer.AddEvent(2.25f, 5.0f, 0.0f, SCENE_EVENT__CAMERA_PAN, eye, eye + glm::vec3(0.0f, kSceneFlyoverRise, 0.0f));
-}
-
 } // namespace
+
+void TeskGame::PlayFlyoverEvents()
+{
+    // The screen darkens while the camera rises 20 units; the flag keeps it to one per level.
+    SceneSequencer& s = *m_sceneSequencer;
+    const glm::vec3 eye = m_camera->m_position;
+    s.Clear();
+    s.AddEvent(0.75f, 6.5f, 0.0f, SCENE_EVENT__HOLD);
+    s.AddEvent(0.75f, 5.0f, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
+    s.AddEvent(2.25f, 5.0f, 0.0f, SCENE_EVENT__CAMERA_PAN, eye, eye + glm::vec3(0.0f, kSceneFlyoverRise, 0.0f));
+    s.Play();
+    m_battleHudFade = PanelFade {};
+    m_flyoverQueued = true;
+}
 
 void TeskGame::CreateSceneSequencer()
 {
@@ -300,14 +306,11 @@ void TeskGame::PlayBattleStartSequence()
     if (!m_sceneSequencer) {
         return;
     }
-    SceneSequencer& s = *m_sceneSequencer;
-    s.Clear();
-    // Listed in firing order: the battle starts and its music plays on the first update.
-    s.AddEvent(0.0f, 2.0f, 0.0f, SCENE_EVENT__HOLD);
-    s.AddEvent(0.1f, 0.5f, 0.0f, SCENE_EVENT__WORLD_FADE_IN);
-    s.AddEvent(0.0f, 1.0f, 0.0f, SCENE_EVENT__START_BATTLE);
-    s.AddEvent(0.0f, 1.0f, 0.0f, SCENE_EVENT__BATTLE_MUSIC);
-    s.Play();
+    // In list order: the battle starts and its music plays on the first update.
+    m_sceneSequencer->PlaySteps({{0.0f, 2.0f, SCENE_EVENT__HOLD},
+                                 {0.1f, 0.5f, SCENE_EVENT__WORLD_FADE_IN},
+                                 {0.0f, 1.0f, SCENE_EVENT__START_BATTLE},
+                                 {0.0f, 1.0f, SCENE_EVENT__BATTLE_MUSIC}});
 }
 
 void TeskGame::PlayCameraFlyover()
@@ -315,20 +318,8 @@ void TeskGame::PlayCameraFlyover()
     if (m_flyoverQueued || !m_sceneSequencer || !m_camera) {
         return;
     }
-    if (!m_screenTransition.active) {
-        m_screenTransition.active = true;
-        m_screenTransition.rising = true;
-        m_screenTransition.covering = !m_screenTransition.covering;
-        m_screenTransition.elapsed = 0.0f;
-        m_screenTransition.duration = 4.0f;
-        m_screenTransition.value = 1.1f;
-        m_screenTransition.easing = EaseInQuad;
-    }
-    m_sceneSequencer->Clear();
-    AddFlyoverEvents(*m_sceneSequencer, m_camera->m_position);
-    m_sceneSequencer->Play();
-    m_battleHudFade = PanelFade {};
-    m_flyoverQueued = true;
+    StartCoveringTransition(m_screenTransition, 4.0f, 1.1f);
+    PlayFlyoverEvents();
 }
 
 void TeskGame::PlayFrontEndFlyover()
@@ -336,12 +327,8 @@ void TeskGame::PlayFrontEndFlyover()
     if (m_flyoverQueued || !m_sceneSequencer || !m_camera) {
         return;
     }
-    m_sceneSequencer->Clear();
-    AddFlyoverEvents(*m_sceneSequencer, m_camera->m_position);
-    m_sceneSequencer->Play();
-    m_battleHudFade = PanelFade {};
+    PlayFlyoverEvents();
     SetGameState(GAME_STATE__NO_STATE);
-    m_flyoverQueued = true;
 }
 
 void TeskGame::PlayScreenQuadEffect()
@@ -349,13 +336,10 @@ void TeskGame::PlayScreenQuadEffect()
     if (!m_sceneSequencer) {
         return;
     }
-    SceneSequencer& s = *m_sceneSequencer;
-    s.Clear();
-    s.AddEvent(0.0f, 1.5f, 0.0f, SCENE_EVENT__HOLD);
-    s.AddEvent(0.0f, 1.0f, 0.0f, SCENE_EVENT__SCREEN_FADE_OUT);
-    s.AddEvent(1.25f, 0.01f, 0.0f, SCENE_EVENT__SCREEN_FADE_IN);
-    s.AddEvent(1.25f, 0.0f, 0.0f, SCENE_EVENT__KOBIT_MODEL);
-    s.Play();
+    m_sceneSequencer->PlaySteps({{0.0f, 1.5f, SCENE_EVENT__HOLD},
+                                 {0.0f, 1.0f, SCENE_EVENT__SCREEN_FADE_OUT},
+                                 {1.25f, 0.01f, SCENE_EVENT__SCREEN_FADE_IN},
+                                 {1.25f, 0.0f, SCENE_EVENT__KOBIT_MODEL}});
 }
 
 void TeskGame::DrawSceneTexts()

@@ -48,15 +48,7 @@ void TeskGame::CheckBattleEnd()
             std::cout << "LOSE conditions are satisfied: All player characters are dead." << std::endl;
             m_endBattleTimer = 0.0f;
             m_endBattleDelay = 3.0f;
-            if (!m_screenTransition.active) {
-                m_screenTransition.active = true;
-                m_screenTransition.rising = true;
-                m_screenTransition.covering = !m_screenTransition.covering;
-                m_screenTransition.elapsed = 0.0f;
-                m_screenTransition.duration = 3.0f;
-                m_screenTransition.value = 0.0f;
-                m_screenTransition.easing = EaseInQuad;
-            }
+            StartCoveringTransition(m_screenTransition, 3.0f, 0.0f);
             if (m_battleHudFade.visible) {
                 SetPanelFade(m_battleHudFade, false, 1.5f);
             }

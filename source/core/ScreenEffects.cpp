@@ -26,6 +26,20 @@ void StepScreenFade(ScreenFade& fade, float dt)
     StepEased(fade, dt, 0.0f, 1.0f);
 }
 
+void StartCoveringTransition(ScreenTransition& transition, float duration, float startValue)
+{
+    if (transition.active) {
+        return;
+    }
+    transition.active = true;
+    transition.rising = true;
+    transition.covering = !transition.covering;
+    transition.elapsed = 0.0f;
+    transition.duration = duration;
+    transition.value = startValue;
+    transition.easing = EaseInQuad;
+}
+
 void StepScreenTransition(ScreenTransition& transition, float dt)
 {
     StepEased(transition, dt, 0.0f, 1.1f);

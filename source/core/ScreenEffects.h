@@ -36,6 +36,10 @@ struct Letterbox {
     float duration = 0.0f;
 };
 
+// Unless one runs, a transition starts covering the screen over the duration (EaseInQuad), from the
+// start value, its covering direction toggled.
+void StartCoveringTransition(ScreenTransition& transition, float duration, float startValue);
+
 // One frame of each timer.
 void StepScreenFade(ScreenFade& fade, float dt);
 void StepScreenTransition(ScreenTransition& transition, float dt);

@@ -44,6 +44,15 @@ void SceneSequencer::Play()
     }
 }
 
+void SceneSequencer::PlaySteps(std::initializer_list<SceneStep> steps)
+{
+    Clear();
+    for (const SceneStep& step : steps) {
+        AddEvent(step.start, step.duration, 0.0f, step.type);
+    }
+    Play();
+}
+
 void SceneSequencer::Update(float dt)
 {
     if (!m_playing) {

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ public:
     virtual void FireSceneEvent(SceneEvent& event) = 0;
 };
 
+// One event of a sequence built in code: no hold, no points, text or sizes, white.
+struct SceneStep {
+    float start;
+    float duration;
+    SceneEventType type;
+};
+
 class SceneSequencer {
 public:
     explicit SceneSequencer(SceneEventSink* sink);
@@ -82,6 +90,8 @@ public:
                          const glm::vec4& colour = glm::vec4(1.0f), const glm::vec2& screenOffset = glm::vec2(0.0f));
     // Playing, clock 0, every event not fired.
     void Play();
+    // A whole sequence: Clear, the steps in order, Play.
+    void PlaySteps(std::initializer_list<SceneStep> steps);
     // Once per frame: the clock runs, due events fire in list order, and playback ends on the first
     // update that finds every event run out (at once when there are none).
     void Update(float dt);
