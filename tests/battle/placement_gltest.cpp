@@ -159,7 +159,10 @@ TEST_F(PlacementProgram, TheTimeOutPlacesTheRestOnTheFirstFreeSpawnTileAndMarksR
         game.m_characterManager->m_currentCharacter = nullptr;
         game.m_characterManager->m_characters.clear();
 
-        // In a match, with more to place than start tiles: the loop stops, the battle waits.
+        // In a match, with more to place than start tiles: the loop stops, the battle waits. The
+        // battle start just played is dropped (the placement clock holds while a scene plays).
+        game.m_sceneSequencer->Clear();
+        game.m_sceneSequencer->Update(0.0f);
         game.m_tileManager->m_team1PlacementTiles.clear();
         game.m_tileManager->m_team2PlacementTiles.clear();
         game.m_readySent = false;

@@ -97,7 +97,8 @@ TEST_F(KobitSelectorInGame, TheRostersFirstKobitShowsAndTheCursorShowsTheNext)
             opened = true;
             return;
         }
-        if (!game.IsFrontEndSceneShown()) {
+        // The scene shows once the screen has faded back in.
+        if (!game.IsFrontEndSceneShown() || game.IsScenePlaying()) {
             return;
         }
         LumexBuddy& model = *game.m_lumexBuddy;
