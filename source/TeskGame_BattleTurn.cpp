@@ -516,7 +516,7 @@ void BattleTurnSteps::ShowPlacementPanel()
 // 9.
 void BattleTurnSteps::StartActionTimeline()
 {
-    if (g.m_gameState == GAME_STATE__BATTLE && g.m_actionEventTimeline) {
+    if (g.m_gameState == GAME_STATE__BATTLE && !g.IsScenePlaying() && g.m_actionEventTimeline) {
         g.m_actionEventTimeline->Play();
     }
 }

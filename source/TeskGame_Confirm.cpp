@@ -615,10 +615,18 @@ void TeskGame::ConfirmEndBattle()
             }
             StartRewardsPanelDelay(0.5f + 0.25f * static_cast<float>(people));
             m_victoryRewardsStarted = true;
+            return;
         }
         // Later confirms close the battle with the camera flyover once the rewards show.
+        if (m_rewardsPanel.armed && m_rewardsPanel.showDelay <= 0.0f) {
+            PlayCameraFlyover();
+        }
+        return;
     }
     // After a loss every confirm closes the battle with the camera flyover.
+    if (m_battleLost) {
+        PlayCameraFlyover();
+    }
 }
 
 bool TeskGame::ConfirmDialog()

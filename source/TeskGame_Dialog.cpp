@@ -167,7 +167,7 @@ bool TeskGame::StartTimelineDialog(const std::string& name)
 
 void TeskGame::StartPendingBattleDialog()
 {
-    if (m_gameState != GAME_STATE__BATTLE || IsActionTimelineRunning() || !m_dialogBox || !m_dialogBox->HasLines() ||
+    if (m_gameState != GAME_STATE__BATTLE || IsCutscenePlaying() || !m_dialogBox || !m_dialogBox->HasLines() ||
         m_dialogBox->IsFinished() || m_dialogBox->IsRevealing() || !NoRevealRunning()) {
         return;
     }

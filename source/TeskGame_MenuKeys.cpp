@@ -258,7 +258,11 @@ void TeskGame::HandleCancel(float)
                     SetTargetCharacterPanelVisible(false);
                 }
                 m_menuCursor = 3;
-                // The way back to the front end is a scene sequence; it comes with the sequencer.
+                if (m_sceneSequencer) {
+                    m_sceneSequencer->PlaySteps({{0.0f, 0.45f, SCENE_EVENT__SCREEN_FADE_OUT},
+                                                 {0.655f, 0.45f, SCENE_EVENT__SCREEN_FADE_IN},
+                                                 {0.7f, 0.0f, SCENE_EVENT__FRONTEND}});
+                }
             }
         } else {
             BackOutOfRosterPanel();

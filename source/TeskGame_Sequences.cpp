@@ -6,11 +6,13 @@
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"
 #include "core/Easing.h"
+#include "core/Random.h"
 #include "gui/GuiEnums.h"
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/InstanceRenderer.h"
 #include "render/ParticleSystem.h"
+#include "scene/DialogBox.h"
 #include "world/ObjectManager.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
@@ -278,6 +280,13 @@ void TeskGame::StartBattleScene()
     // 6. The map's enemies outside a match.
     if (!m_multiplayerMatch) {
         LoadEnemies();
+    }
+    // 7. One of the map's three intro dialogs, started by the battle flow once this sequence has ended.
+    if (m_dialogBox) {
+        const std::string intro = MakeIntroDialogName(m_mapName, m_battleRandom ? m_battleRandom() : RandomUInt32());
+        if (!intro.empty()) {
+            m_dialogBox->Import(intro);
+        }
     }
     // 8. Every battle character onto the centre of its cell's tile.
     for (Player* p : characters.m_characters) {

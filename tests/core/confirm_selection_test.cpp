@@ -341,19 +341,43 @@ TEST_F(Confirm, VictoryArmsTheRewardsDelayOnceByThePlayersCharacters)
     Place("friend", 5, 5, 0);
     game.m_gameState = GAME_STATE__END_BATTLE;
     game.m_battleWon = true;
+    game.CreateSceneSequencer();
     Press();
     EXPECT_TRUE(game.m_victoryRewardsStarted);
     EXPECT_TRUE(game.m_rewardsPanel.armed);
     // Two characters of the player's, the computer's enemy not counted.
     EXPECT_FLOAT_EQ(game.m_rewardsPanel.showDelay, 0.5f + 0.25f * 2.0f);
+    // Until the rewards show, a confirm does not leave the battle.
+    game.m_rewardsPanel.showDelay = 0.2f;
+    game.m_confirmArmed = true;
+    Press();
+    EXPECT_FALSE(game.m_flyoverQueued);
+    EXPECT_FALSE(game.IsScenePlaying());
     game.m_rewardsPanel.showDelay = 0.0f;
     game.m_confirmArmed = true;
     Press();
     EXPECT_FLOAT_EQ(game.m_rewardsPanel.showDelay, 0.0f);
+    EXPECT_TRUE(game.m_flyoverQueued);
+    EXPECT_TRUE(game.IsScenePlaying());
 
     // The next battle's level loading starts the victory screen afresh.
     game.ResetBattleState();
     EXPECT_FALSE(game.m_victoryRewardsStarted);
+    game.DestroySceneSequencer();
+}
+
+// After a loss the first confirm already leaves the battle.
+TEST_F(Confirm, DefeatLeavesWithTheFlyoverAtOnce)
+{
+    Battle(TURN_STATE__NO_ACTION);
+    game.m_gameState = GAME_STATE__END_BATTLE;
+    game.m_battleLost = true;
+    game.CreateSceneSequencer();
+    Press();
+    EXPECT_TRUE(game.m_flyoverQueued);
+    EXPECT_TRUE(game.IsScenePlaying());
+    EXPECT_FALSE(game.m_victoryRewardsStarted);
+    game.DestroySceneSequencer();
 }
 
 namespace {

@@ -227,6 +227,30 @@ TEST_F(MenuKeys, CancelInSetupBattleTakesBackTheLastPlacement)
     EXPECT_EQ(game.m_placedCount, 1);
 }
 
+// Cancel on the roster stage (no panel focused) goes back to the front end through a screen fade.
+TEST_F(MenuKeys, CancelOnTheRosterStageFadesBackToTheFrontEnd)
+{
+    game.CreateSceneSequencer();
+    game.m_gameMode = GAME_MODE__PARTY_ROSTER;
+    game.m_gameState = GAME_STATE__PARTY_ROSTER_SELECTION;
+    Cancel();
+    EXPECT_EQ(game.m_menuCursor, 3);
+    ASSERT_TRUE(game.IsScenePlaying());
+    const auto& events = game.m_sceneSequencer->m_events;
+    ASSERT_EQ(events.size(), 3u);
+    const struct { float start, duration; int type; } expected[] = {
+        {0.0f, 0.45f, SCENE_EVENT__SCREEN_FADE_OUT},
+        {0.655f, 0.45f, SCENE_EVENT__SCREEN_FADE_IN},
+        {0.7f, 0.0f, SCENE_EVENT__FRONTEND},
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_FLOAT_EQ(events[i]->m_start, expected[i].start) << i;
+        EXPECT_FLOAT_EQ(events[i]->m_duration, expected[i].duration) << i;
+        EXPECT_EQ(events[i]->m_type, expected[i].type) << i;
+    }
+    game.DestroySceneSequencer();
+}
+
 TEST_F(MenuKeys, DebugMenuNeedsDebugControlsAndWrapsOverItsEighteenEntries)
 {
     game.OnKeyPress(GLFW_KEY_B, 0);

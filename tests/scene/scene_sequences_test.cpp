@@ -6,6 +6,7 @@
 #include "gui/GuiEnums.h"
 #include "gui/RecordingGuiCanvas.h"
 #include "render/FloatingTextManager.h"
+#include "scene/DialogBox.h"
 #include "world/Tile.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,39 @@ TEST_F(SceneSequences, StartBattleLoadsEnemiesAndSingleTurnScoresOnlyOutsideAMat
         EXPECT_NE(game.m_characterManager->m_currentCharacter, nullptr);
     }
     game.m_multiplayerMatch = false;
+}
+
+// The battle start loads one of the map's three intro dialogs by a fresh draw (n = 1 + R mod 3); a map
+// name that could leave the maps folder loads none.
+TEST_F(SceneSequences, StartBattleLoadsTheIntroDialogTheDrawPicks)
+{
+    game.CreateDialogBox();
+    SetUpBattleGrid();
+    game.SetGameState(GAME_STATE__BATTLE);
+    uint32_t draw = 0;
+    game.m_battleRandom = [&draw] { return draw; };
+    const struct { const char* map; uint32_t draw; const char* file; } cases[] = {
+        {"map2", 4, "media/maps/map2/intro_dialog2.ini"},
+        {"map2", 2, "media/maps/map2/intro_dialog3.ini"},
+        {"../map2", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        game.m_dialogBox->Clear();
+        game.m_mapName = c.map;
+        draw = c.draw;
+        testing::internal::CaptureStdout();
+        Fire(SCENE_EVENT__START_BATTLE);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (c.file) {
+            EXPECT_NE(printed.find(std::string("Importing dialog from file: ") + c.file), std::string::npos);
+            EXPECT_TRUE(game.m_dialogBox->HasLines());
+        } else {
+            EXPECT_EQ(printed.find("Importing dialog"), std::string::npos);
+            EXPECT_FALSE(game.m_dialogBox->HasLines());
+        }
+    }
+    game.DestroyDialogBox();
 }
 
 TEST_F(SceneSequences, ATextPopUpFloatsForItsDurationThenStaysInPlaceForItsValue)
