@@ -1020,6 +1020,12 @@ public:
     int m_shownKobitIndex = 0;   // collection index of the Kobit the viewer model shows
     bool m_secondTeam = false;   // the local player plays the match's second team
 
+    // ---- the party roster's stage (TeskGame_RosterStage.cpp) ----
+    // Builds the stage from scratch: tiles and battle list cleared, the roster standing in rows of
+    // four on floor tiles of an n x n grid, the backdrop, the camera and the light; the first member
+    // is selected and its turn begun, so the menus work as in a battle.
+    void BuildPartyRosterStage();
+
     // ---- battle menu and party roster actions (TeskGame_MenuActions.cpp) ----
     // The next (left) or previous (right) character to place; a change locks further ones for 0.45 s
     // (the mouse release clears the lock, so only held keys are slowed).

@@ -801,6 +801,8 @@ void TileManager::LoadTilesetModelNames()
         }
         m_undersideStepHeight[tileset] = GetUndersideStepHeight(tileset);
     }
+    m_rosterFloorModels = GetTilesetModelPaths(kRosterFloorTileset, TILESET_ARRANGEMENT__EMPTY);
+    m_rosterBackdropModels = GetTilesetModelPaths(kRosterBackdropTileset, TILESET_ARRANGEMENT__EMPTY);
 }
 
 void TileManager::AddTilesetModel(int32_t tileset, int32_t list, const std::string& path, QbtFileCache* files)

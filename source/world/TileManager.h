@@ -359,6 +359,9 @@ public:
     // ---- tilesets ----
     std::array<std::array<std::vector<TilesetEntry>, kTilesetListCount>, kTilesetCount> m_tilesetModels;
     std::array<float, kTilesetCount> m_undersideStepHeight;
+    // The party roster stage's model names (filled with the tilesets; each has a template then).
+    std::vector<std::string> m_rosterFloorModels;
+    std::vector<std::string> m_rosterBackdropModels;
 
 private:
     void QueueTileHighlight(const glm::vec3& centre, const glm::vec4& fill, const glm::vec4& outline);

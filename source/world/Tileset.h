@@ -32,6 +32,11 @@ constexpr int kTilesetUndersideList = 15;
 constexpr int kTilesetSideList = 16;
 constexpr int kTilesetListCount = 17;
 
+// The party roster stage's floor tiles are the stone tileset's tops and its backdrop the grass
+// tileset's; their underside stacks come from the same tilesets.
+constexpr int kRosterFloorTileset = TILESET__STONE;
+constexpr int kRosterBackdropTileset = TILESET__GRASS;
+
 // "Grass", "Stone", ...; "Unknown tileset!" for 5 (cave) and for any value outside 0 to 13.
 std::string GetTilesetName(int tileset);
 
