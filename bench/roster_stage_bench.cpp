@@ -2,11 +2,11 @@
 // down, an n x n grid of 90,000 cells with its movement graph, 300 floor tiles with their underside
 // stacks, the turn order over 300 characters and the 36 backdrop tiles. Without a GPU; run from the
 // build folder (the tilesets and the character model come from its media tree).
+#include "BattleBenchContext.h"
 #include "TeskGame.h"
 #include "AudioManager/SoundEvent.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
-#include "core/GuiImageLoader.h"
 #include "party/CharacterManager.h"
 #include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"
@@ -22,17 +22,8 @@
 namespace {
 
 struct RosterStageWorld {
-    struct Images : GuiImageLoader {
-        bool LoadImage(const std::string&, int& handle) override
-        {
-            handle = 1;
-            return true;
-        }
-        void DeleteImage(int) override {}
-    };
-
     std::filesystem::path previous = std::filesystem::current_path();
-    Images images;
+    BattleBenchContext::Images images;   // GUI images that always load
     Light light;
     TeskGame game;
 

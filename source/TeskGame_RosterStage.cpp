@@ -64,16 +64,10 @@ void TeskGame::BuildPartyRosterStage()
     }
     StoreCameraInAllModeSlots();
 
-    // 4. Light.
+    // 4. Light: the level's starting light, moved up and to the stage's left.
     if (m_light) {
-        Light& light = *m_light;
-        light.position = kRosterLightPosition;
-        light.ambient = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
-        light.diffuse = glm::vec4(1.0f);
-        light.specular = glm::vec4(1.0f);
-        light.constant = 1.0f;
-        light.linear = 0.1f;
-        light.quadratic = 0.0f;
+        m_light->Reset();
+        m_light->position = kRosterLightPosition;
     }
     m_lightFocus = kRosterStageFocus;
     m_currentLightOffset = kRosterLightPosition - kRosterStageFocus;

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kStageParty = 5;
-constexpr int kHeldFrame = 4;   // the world stops after this frame: camera and poses stay as they are
+constexpr int kRosterStageParty = 5;
+constexpr int kRosterHeldFrame = 4;   // the world stops after this frame: camera and poses stay as they are
 
 struct RosterStageInGame : gametest::GameWithBuildMedia {};
 
@@ -47,7 +47,7 @@ TEST_F(RosterStageInGame, EachOfFiveMembersIsDrawnWhereItIsProjected)
         CharacterManager& manager = *game.m_characterManager;
         if (frame == 0) {
             gametest::UseFixedFrames(game);
-            for (int i = 0; i < kStageParty; ++i) {
+            for (int i = 0; i < kRosterStageParty; ++i) {
                 Player* p = manager.CreateCharacter("player/warrior", "portrait_2", "member" + std::to_string(i), 0,
                                                     0, 0, 2.5f, glm::vec4(1.0f), -1);
                 manager.AddToPartyRoster(p);
@@ -67,11 +67,11 @@ TEST_F(RosterStageInGame, EachOfFiveMembersIsDrawnWhereItIsProjected)
         windowWidth = game.m_windowWidth;
         windowHeight = game.m_windowHeight;
         const Renderer& renderer = *game.m_renderer;
-        if (frame == kHeldFrame) {
+        if (frame == kRosterHeldFrame) {
             game.m_paused = true;
         }
-        if (frame == kHeldFrame + 1 || frame == kHeldFrame + 2) {
-            std::vector<std::vector<int>>& blocks = frame == kHeldFrame + 1 ? withParty : withoutParty;
+        if (frame == kRosterHeldFrame + 1 || frame == kRosterHeldFrame + 2) {
+            std::vector<std::vector<int>>& blocks = frame == kRosterHeldFrame + 1 ? withParty : withoutParty;
             spots.clear();
             for (const Player* p : party) {
                 // The chest, about a unit above the feet.
@@ -79,9 +79,9 @@ TEST_F(RosterStageInGame, EachOfFiveMembersIsDrawnWhereItIsProjected)
                 spots.emplace_back(static_cast<int>(s.x), static_cast<int>(s.y));
                 blocks.push_back(ReadPixelBlock(spots.back().x, spots.back().y, 3));
             }
-            (frame == kHeldFrame + 1 ? eyeWith : eyeWithout) = game.m_camera->m_position;
+            (frame == kRosterHeldFrame + 1 ? eyeWith : eyeWithout) = game.m_camera->m_position;
         }
-        if (frame == kHeldFrame + 1) {
+        if (frame == kRosterHeldFrame + 1) {
             // What the player sees, kept beside the build for a look.
             std::vector<unsigned char> shot(static_cast<size_t>(windowWidth) * windowHeight * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -97,19 +97,19 @@ TEST_F(RosterStageInGame, EachOfFiveMembersIsDrawnWhereItIsProjected)
             manager.m_characters.clear();
             manager.m_currentCharacter = nullptr;
             game.m_rosterCharacter = nullptr;
-        } else if (frame == kHeldFrame + 2) {
+        } else if (frame == kRosterHeldFrame + 2) {
             game.m_quitRequested = true;
         }
     });
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(gridX, kStageParty);
-    EXPECT_EQ(gridY, kStageParty);
-    ASSERT_EQ(withParty.size(), static_cast<size_t>(kStageParty));
-    ASSERT_EQ(withoutParty.size(), static_cast<size_t>(kStageParty));
+    EXPECT_EQ(gridX, kRosterStageParty);
+    EXPECT_EQ(gridY, kRosterStageParty);
+    ASSERT_EQ(withParty.size(), static_cast<size_t>(kRosterStageParty));
+    ASSERT_EQ(withoutParty.size(), static_cast<size_t>(kRosterStageParty));
     EXPECT_EQ(out.find("ERROR: Trying to create a new tile"), std::string::npos);
-    for (int i = 0; i < kStageParty; ++i) {
+    for (int i = 0; i < kRosterStageParty; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(spots[i].x, 0);
         EXPECT_LT(spots[i].x, windowWidth);

@@ -42,7 +42,7 @@ struct RosterStage : gametest::GameWorldFixture {
     std::string stageOutput;
 };
 
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected)
+void ExpectStagePoint(const glm::vec3& actual, const glm::vec3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -75,12 +75,12 @@ TEST_F(RosterStage, FiveMembersStandFourToARowOnTheirOwnFloorTiles)
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const glm::vec3 spot(2.4f * cells[i].cellX, 3.84f, 2.4f * cells[i].cellY);
-        ExpectVec(party[i]->m_position, spot + glm::vec3(0.0f, 0.25f, 0.0f));
-        ExpectVec(party[i]->m_startPosition, spot + glm::vec3(0.0f, 0.25f, 0.0f));
-        ExpectVec(party[i]->m_facing, glm::vec3(0.0f, 0.0f, 1.0f));
+        ExpectStagePoint(party[i]->m_position, spot + glm::vec3(0.0f, 0.25f, 0.0f));
+        ExpectStagePoint(party[i]->m_startPosition, spot + glm::vec3(0.0f, 0.25f, 0.0f));
+        ExpectStagePoint(party[i]->m_facing, glm::vec3(0.0f, 0.0f, 1.0f));
         Tile* floor = tiles.GetGridTile(cells[i].cellX, cells[i].cellY);
         ASSERT_NE(floor, nullptr);
-        ExpectVec(floor->position, spot);
+        ExpectStagePoint(floor->position, spot);
         EXPECT_FLOAT_EQ(floor->scale, 0.075f);
         EXPECT_EQ(tiles.GetTileAt(cells[i].cellX, cells[i].cellY), floor);
     }
@@ -147,20 +147,20 @@ TEST_F(RosterStage, LightAndCameraLookAtTheStage)
     game.m_cameraPresets[0] = glm::vec3(14.0f, 14.0f, 16.0f);
     BuildStage();
 
-    ExpectVec(light.position, glm::vec3(-48.0f, 33.0f, 24.0f));
+    ExpectStagePoint(light.position, glm::vec3(-48.0f, 33.0f, 24.0f));
     EXPECT_EQ(light.ambient, glm::vec4(0.85f, 0.85f, 0.85f, 1.0f));
     EXPECT_EQ(light.diffuse, glm::vec4(1.0f));
     EXPECT_EQ(light.specular, glm::vec4(1.0f));
     EXPECT_FLOAT_EQ(light.constant, 1.0f);
     EXPECT_FLOAT_EQ(light.linear, 0.1f);
     EXPECT_FLOAT_EQ(light.quadratic, 0.0f);
-    ExpectVec(game.m_lightFocus, glm::vec3(1.2f, 3.84f, 1.2f));
-    ExpectVec(game.m_currentLightOffset, glm::vec3(-49.2f, 29.16f, 22.8f));
+    ExpectStagePoint(game.m_lightFocus, glm::vec3(1.2f, 3.84f, 1.2f));
+    ExpectStagePoint(game.m_currentLightOffset, glm::vec3(-49.2f, 29.16f, 22.8f));
 
-    ExpectVec(game.m_camera->m_position, glm::vec3(15.2f, 17.84f, 17.2f));
-    ExpectVec(game.m_camera->GetPointAlongForward(), glm::vec3(1.2f, 3.84f, 1.2f));
+    ExpectStagePoint(game.m_camera->m_position, glm::vec3(15.2f, 17.84f, 17.2f));
+    ExpectStagePoint(game.m_camera->GetPointAlongForward(), glm::vec3(1.2f, 3.84f, 1.2f));
     for (const CameraFrame& slot : game.m_cameraModeSlots) {
-        ExpectVec(slot.position, game.m_camera->m_position);
+        ExpectStagePoint(slot.position, game.m_camera->m_position);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(RosterStage, ARebuildAfterADismissalSelectsTheNewFirstMemberAndDropsTheOl
     EXPECT_EQ(tiles.m_gridTilesY, 2);
     ASSERT_EQ(tiles.m_tilezones.size(), 1u);
     EXPECT_EQ(tiles.m_tilezones[0]->tiles.size(), 2u + 36u);
-    ExpectVec(party[2]->m_position, glm::vec3(2.4f, 4.09f, 0.0f));
+    ExpectStagePoint(party[2]->m_position, glm::vec3(2.4f, 4.09f, 0.0f));
     EXPECT_FALSE(party[2]->m_stoneTintActive);
     EXPECT_FALSE(party[2]->m_stoneTintFadeIn);
     EXPECT_FLOAT_EQ(party[2]->m_stoneTint, 0.0f);
@@ -209,7 +209,7 @@ TEST_F(RosterStage, AnEmptyRosterStillGetsTheBackdropAndTheLight)
     EXPECT_EQ(game.m_characterManager->m_currentCharacter, nullptr);
     EXPECT_EQ(game.m_rosterCharacter, nullptr);   // the dismissed member is not left selected
     EXPECT_EQ(TilesAt(-1, -1).size(), 36u);
-    ExpectVec(light.position, glm::vec3(-48.0f, 33.0f, 24.0f));
+    ExpectStagePoint(light.position, glm::vec3(-48.0f, 33.0f, 24.0f));
     EXPECT_FLOAT_EQ(tiles.m_baseTileHeight, 3.84f);
 }
 
