@@ -210,7 +210,7 @@ void TeskGame::ConfirmPartyRoster()
             if (character && m_characterManager && !character->m_hasLumexBuddy) {
                 m_characterManager->RemoveFromPartyRoster(character);
                 m_rosterCharacter = nullptr;
-                // The roster stage's rebuild comes with the stage builder.
+                BuildPartyRosterStage();
             }
             SetGameState(GAME_STATE__PARTY_ROSTER_SELECTION);
         } else {

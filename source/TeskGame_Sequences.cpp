@@ -155,6 +155,7 @@ void TeskGame::FireSceneEvent(SceneEvent& event)
         PlayBattleMusic(m_gameZone);
         break;
     case SCENE_EVENT__PARTY_ROSTER:
+        BuildPartyRosterStage();
         m_gameMode = GAME_MODE__PARTY_ROSTER;
         SetGameState(GAME_STATE__PARTY_ROSTER_SELECTION);
         if (!m_targetCharacterFade.visible) {

@@ -4,6 +4,7 @@
 
 #include "core/MathConstants.h"
 #include "render/InstanceRenderer.h"
+#include "scene/SceneSequencer.h"
 #include "world/Tile.h"
 #include "world/Tileset.h"
 
@@ -191,6 +192,40 @@ TEST_F(RosterStage, ARebuildAfterADismissalSelectsTheNewFirstMemberAndDropsTheOl
     EXPECT_FALSE(party[2]->m_stoneTintActive);
     EXPECT_FALSE(party[2]->m_stoneTintFadeIn);
     EXPECT_FLOAT_EQ(party[2]->m_stoneTint, 0.0f);
+}
+
+// The stage is built by the roster's scene event, and again when the player dismisses a recruit.
+TEST_F(RosterStage, TheRosterEventAndADismissalBuildTheStage)
+{
+    std::vector<Player*> party;
+    for (int i = 0; i < 3; ++i) {
+        party.push_back(AddRosterMember("member" + std::to_string(i)));
+    }
+    game.CreateSceneSequencer();
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    SceneEvent open;
+    open.m_type = SCENE_EVENT__PARTY_ROSTER;
+    testing::internal::CaptureStdout();
+    game.FireSceneEvent(open);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.m_gameMode, GAME_MODE__PARTY_ROSTER);
+    EXPECT_EQ(game.m_characterManager->m_characters.size(), 3u);
+    EXPECT_EQ(game.m_rosterCharacter, party[0]);
+
+    game.SetGameState(GAME_STATE__PARTY_ROSTER_FOCUS);
+    game.m_mouseControls = false;
+    game.m_popupFade.visible = true;
+    game.m_popupChoice = 1;
+    game.m_confirmPressed = true;
+    game.m_confirmArmed = true;
+    testing::internal::CaptureStdout();
+    game.ConfirmSelection(0.0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.m_gameState, GAME_STATE__PARTY_ROSTER_SELECTION);
+    EXPECT_EQ(game.m_characterManager->m_characters, (std::vector<Player*> {party[1], party[2]}));
+    EXPECT_EQ(game.m_rosterCharacter, party[1]);
+    EXPECT_EQ(game.m_tileManager->m_gridTilesX, 2);
+    game.DestroySceneSequencer();
 }
 
 TEST_F(RosterStage, AnEmptyRosterStillGetsTheBackdropAndTheLight)
