@@ -389,6 +389,14 @@ public:
     void LeaveWalletForMainMenu();
     // Equips the roster character with the pet when a free copy of its item type is owned.
     void EquipFreeRosterPet(const char* name, int itemType);
+    // The shop's row under the cursor: its item becomes m_shopItemId and, when affordable, the buy popup opens.
+    void ShopSelectItem();
+    // The equipment change list shows weapon-class tab n (tab 0 when the class has fewer), from its first row.
+    void SelectEquipmentChangeTab(int tab);
+    // The class-change list's row becomes the popup's target class and the popup opens.
+    void ClassChangeSelectClass();
+    // The roster character plays its attack once, timed as an attack of its kind without a target.
+    void PlayRosterDebugAttack();
 
     // Panel fades.
     void SetTurnMenuPanelVisible(bool visible);
@@ -488,6 +496,7 @@ public:
     bool m_popupSpellTarget = false;
     bool m_popupPurchase = false;
     bool m_shopPopupOpen = false;
+    std::string m_shopItemId;   // the item last chosen in the shop; empty when the row held none
     bool m_identifyPopupOpen = false;
     std::string m_tooltipTitle;
     std::string m_tooltipText;

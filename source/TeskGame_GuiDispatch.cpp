@@ -8,6 +8,8 @@
 #include "core/Settings.h"
 #include "battle/Player.h"
 #include "gui/GuiEnums.h"
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
 #include "skills/SkillDatabase.h"
@@ -207,6 +209,17 @@ void TeskGame::RunGuiButtonAction(int action)
         RemoveGuiPage(GUI_PAGE__SHOP_PANEL);
         BuildGuiPage(GUI_PAGE__SHOP_PANEL);
         break;
+    case GUI_BUTTON_ACTION__SHOP_PANEL_SELECT_ITEM:
+        ShopSelectItem();
+        break;
+    case GUI_BUTTON_ACTION__SHOP_PANEL_CONFIRM_POPUP:
+        // The consumable's buy request comes with the shop service; its reply enables both again.
+        DisableGuiButton("ITEM_BUY_CONFIRM");
+        DisableGuiButton("ITEM_BUY_POPUPCLOSE");
+        if (m_shopTab == 1) {
+            std::cout << "INFO: idenfiying item for: " << std::endl;
+        }
+        [[fallthrough]];
     case GUI_BUTTON_ACTION__SHOP_PANEL_CLOSE_POPUP:
         m_shopPopupOpen = false;
         RemoveGuiPage(GUI_PAGE__SHOP_PANEL_POPUP);
@@ -327,6 +340,18 @@ void TeskGame::RunGuiButtonAction(int action)
     case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_EQUIPMENT:
         EquipmentChangeSelectEquipment();
         break;
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_1:
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_2:
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_3:
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_4:
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_5:
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_6:
+    case GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_7:
+        SelectEquipmentChangeTab(action - GUI_BUTTON_ACTION__EQUIPMENT_CHANGE_SELECT_TAB_1);
+        break;
+    case GUI_BUTTON_ACTION__CLASS_CHANGE_SELECT_CLASS:
+        ClassChangeSelectClass();
+        break;
     case GUI_BUTTON_ACTION__CLASS_CHANGE_CONFIRM_POPUP:
         ConfirmClassChange(); // the popup stays open
         break;
@@ -419,6 +444,9 @@ void TeskGame::RunGuiButtonAction(int action)
         m_menuColumn = action - GUI_BUTTON_ACTION__PARTY_ROSTER_PET_SELECT_0;
         PartyRosterPetSelect();
         break;
+    case GUI_BUTTON_ACTION__PARTY_ROSTER_DEBUG_ANIMATION:
+        PlayRosterDebugAttack();
+        break;
     case GUI_BUTTON_ACTION__PARTY_ROSTER_DEBUG_RELOAD:
         if (m_characterManager) {
             for (Player* character : m_characterManager->m_characters) {
@@ -437,6 +465,64 @@ void TeskGame::RunGuiButtonAction(int action)
     default:
         // Sound only.
         break;
+    }
+}
+
+void TeskGame::ShopSelectItem()
+{
+    const int row = m_listScrollOffset + m_menuCursor;
+    const Equipment* item = nullptr;
+    if (m_itemManager && row >= 0) {
+        if (m_shopTab == 0) {
+            item = m_itemManager->GetShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE, row);
+        } else if (m_shopTab == 1 && row < static_cast<int>(m_itemManager->m_onlineInventory.size())) {
+            item = m_itemManager->m_onlineInventory[static_cast<size_t>(row)];
+        }
+    }
+    // A row without an item must not open a popup that would buy the previous choice.
+    if (!item) {
+        m_shopItemId.clear();
+        return;
+    }
+    m_shopItemId = item->equipmentId;
+    if (item->currencyCost <= m_lumexBalance) {
+        m_shopPopupOpen = true;
+        BuildGuiPage(GUI_PAGE__SHOP_PANEL_POPUP);
+        RemoveGuiPage(GUI_PAGE__SHOP_PANEL);
+    }
+}
+
+void TeskGame::SelectEquipmentChangeTab(int tab)
+{
+    m_menuCursor = 0;
+    m_listScrollOffset = 0;
+    // The step wraps past the class's last tab to tab 0.
+    MoveListCursor(tab - m_listTab, m_selectedEquipSlot);
+}
+
+void TeskGame::ClassChangeSelectClass()
+{
+    m_classChangeConfirmOpen = true;
+    const Player* c = GetMenuCharacter();
+    const int row = m_listScrollOffset + m_menuCursor;
+    if (c && m_characterManager && row > 0 && c->GetBaseClass() >= 0 && c->GetBaseClass() < kClassCount) {
+        const ClassUnlockList& chain = m_characterManager->m_classUnlockRequirements[c->GetBaseClass()];
+        if (row - 1 < static_cast<int>(chain.size()) && chain[static_cast<size_t>(row - 1)]) {
+            m_classChangeTarget = chain[static_cast<size_t>(row - 1)]->characterClass;
+        }
+    }
+    RemoveGuiPage(GUI_PAGE__CLASS_CHANGE_MENU);
+    BuildGuiPage(GUI_PAGE__CLASS_CHANGE_POPUP);
+}
+
+void TeskGame::PlayRosterDebugAttack()
+{
+    if (!m_rosterCharacter) {
+        return;
+    }
+    m_rosterCharacter->StartAttackAnimation();
+    if (m_rosterCharacter->IsActionRunning()) {
+        m_rosterCharacter->SetActionDuration(nullptr, false); // without a target a shot takes 0 s
     }
 }
 

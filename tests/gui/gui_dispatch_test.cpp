@@ -4,6 +4,8 @@
 
 #include "core/GameEnums.h"
 #include "core/Logger.h"
+#include "items/ItemEnums.h"
+#include "items/ItemManager.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -314,4 +316,86 @@ TEST_F(GuiDispatch, WalletAndPauseFlags)
     }
     game.RunGuiButtonAction(GUI_BUTTON_ACTION__INVENTORY_SELECT_TAB_0 + 12);
     EXPECT_EQ(game.m_inventoryTab, 12);
+}
+
+TEST_F(GuiDispatch, AShopRowChoosesItsItemAndOpensThePopupOnlyWhenAffordable)
+{
+    ItemManager items;
+    game.m_itemManager = &items;
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    testing::internal::CaptureStdout(); // the entries have no pictures
+    // A weapon entry among the consumables must not count as a consumable row.
+    items.AddShopEquipment(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__SWORD, 0, "Sword", "", "SWORD", "", -1, 1.0f);
+    items.AddShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE, WEAPON_CLASS__ONLINE, ARMOR_CLASS__NOT_ARMOR, "Potion",
+                           "", "POTION", "", -1, 5.0f);
+    items.AddShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE, WEAPON_CLASS__ONLINE, ARMOR_CLASS__NOT_ARMOR, "Ether",
+                           "", "ETHER", "", -1, 20.0f);
+    items.AddOnlineInventoryItem("Mystery box", "", "MYSTERY_1", "", 3.0f);
+    testing::internal::GetCapturedStdout();
+    const struct {
+        int tab, offset, cursor;
+        float balance;
+        std::string id; // what m_shopItemId holds afterwards
+        bool popup;
+    } cases[] = {
+        {0, 0, 0, 5.0f, "POTION", true},  // a price equal to the balance buys
+        {0, 0, 1, 19.0f, "ETHER", false}, // dearer than the balance: chosen, no popup
+        {0, 1, 0, 25.0f, "ETHER", true},  // the row counts the scroll offset
+        {0, 1, 1, 0.0f, "", false},       // no item there: nothing left to buy
+        {0, 0, -1, 100.0f, "", false},
+        {1, 0, 0, 3.0f, "MYSTERY_1", true},
+        {1, 0, 1, 100.0f, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tab << " " << c.offset << " " << c.cursor);
+        game.RemoveGuiPage(GUI_PAGE__SHOP_PANEL_POPUP);
+        game.BuildGuiPage(GUI_PAGE__SHOP_PANEL);
+        game.m_shopPopupOpen = false;
+        game.m_shopItemId = "POTION"; // the previous choice
+        game.m_shopTab = c.tab;
+        game.m_listScrollOffset = c.offset;
+        game.m_menuCursor = c.cursor;
+        game.m_lumexBalance = c.balance;
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__SHOP_PANEL_SELECT_ITEM);
+        EXPECT_EQ(game.m_shopItemId, c.id);
+        EXPECT_EQ(game.m_shopPopupOpen, c.popup);
+        EXPECT_EQ(PageOpen(GUI_PAGE__SHOP_PANEL_POPUP), c.popup);
+        EXPECT_EQ(PageOpen(GUI_PAGE__SHOP_PANEL), !c.popup);
+    }
+
+    // The real click: hovering the second row picks it.
+    game.RemoveGuiPage(GUI_PAGE__SHOP_PANEL_POPUP);
+    game.m_shopTab = 0;
+    game.m_listScrollOffset = 0;
+    game.m_lumexBalance = 50.0f;
+    game.BuildGuiPage(GUI_PAGE__SHOP_PANEL);
+    game.m_shopFade.alpha = 1.0f;
+    CursorOn("SHOP_ITEM_1");
+    game.UpdateGuiHover();
+    Press();
+    Release();
+    EXPECT_EQ(game.m_shopItemId, "ETHER");
+    EXPECT_TRUE(PageOpen(GUI_PAGE__SHOP_PANEL_POPUP));
+    ExpectOneReleaseSound("SHOP_ITEM_1", GUI_BUTTON_ACTION__SHOP_PANEL_SELECT_ITEM, GUI_PAGE__SHOP_PANEL);
+    game.m_itemManager = nullptr;
+}
+
+TEST_F(GuiDispatch, ConfirmingTheShopPopupClosesItAndIdentifyingSaysSo)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        game.m_shopTab = tab;
+        game.m_shopPopupOpen = true;
+        game.RemoveGuiPage(GUI_PAGE__SHOP_PANEL);
+        game.BuildGuiPage(GUI_PAGE__SHOP_PANEL_POPUP);
+        testing::internal::CaptureStdout();
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__SHOP_PANEL_CONFIRM_POPUP);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, tab == 1 ? "INFO: idenfiying item for: \n" : "");
+        EXPECT_FALSE(game.m_shopPopupOpen);
+        EXPECT_FALSE(PageOpen(GUI_PAGE__SHOP_PANEL_POPUP));
+        EXPECT_TRUE(PageOpen(GUI_PAGE__SHOP_PANEL));
+        EXPECT_EQ(game.FindGuiButton("ITEM_BUY_CONFIRM"), nullptr);
+    }
 }
