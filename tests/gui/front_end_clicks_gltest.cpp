@@ -1,19 +1,24 @@
-// The running game driven by simulated mouse clicks (run under Xvfb): from the main menu, BATTLE SELECT
-// opens the map selector, its close button brings the menu back, START opens the Kobit selector, its
-// close button goes back, and QUIT ends the program with exit code 0.
+// The running game driven by simulated mouse clicks (run under Xvfb): the loopback backend accepts the
+// version and the login form shows; from the main menu, BATTLE SELECT opens the map selector with the
+// shipped map's row, its close button brings the menu back, START opens the Kobit selector, its close
+// button goes back, and QUIT ends the program with exit code 0.
 #include "GuiTestSupport.h"
+#include "HttpServer.h"
 #include "TeskGame.h"
+#include "core/GameVersion.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "gui/GuiEnums.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 #include "support/WindowPixels.h"
+#include "world/TileManager.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -28,13 +33,56 @@ using testsupport::WindowPixel;
 namespace {
 
 struct ClickedFrontEnd : GameProgramFixture {
+    HttpServer backend;
+
     void SetUp() override
     {
         GameProgramFixture::SetUp();
         const std::filesystem::path media = testsupport::BuildDir() + "/media";
         std::filesystem::create_directory_symlink(media / "images", work.Path() / "media/images");
-        // Nothing listens there: the version check is refused at once.
-        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+        std::filesystem::create_directory_symlink(media / "maps", work.Path() / "media/maps");
+        ASSERT_TRUE(backend.Start());
+        backend.SetReply("GET", "/orvane_version",
+                         HttpReply {200, {}, std::string(R"({"gameVersion": ")") + kOrvaneVersion + "\"}", false});
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=" + backend.BaseUrl() + "\n");
+    }
+    void TearDown() override
+    {
+        backend.Stop();
+        GameProgramFixture::TearDown();
+    }
+};
+
+// A panel image drawn with its top-left corner at (x, y): the window shows its frame and its fill
+// where the image has them, along the left and the top edge.
+struct PanelProbe {
+    Texels image;
+    std::vector<std::array<int, 2>> points; // in the image
+    std::vector<std::array<int, 3>> seen;
+
+    explicit PanelProbe(const std::string& path) : image(LoadTexels(path))
+    {
+        if (image.width > 0) {
+            points = {{2, image.height / 2}, {9, image.height / 2}, {image.width / 3, 2}, {image.width / 3, 9}};
+        }
+    }
+    void Read(int x, int y, int windowHeight)
+    {
+        seen.clear();
+        for (const auto& p : points) {
+            seen.push_back(WindowPixel(x + p[0], y + p[1], windowHeight));
+        }
+    }
+    void Expect(const char* what) const
+    {
+        ASSERT_FALSE(points.empty()) << what;
+        ASSERT_EQ(seen.size(), points.size()) << what << ": never read";
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto& p = points[i];
+            EXPECT_TRUE(NearColour(seen[i], image.At(p[0], p[1]), 3))
+                << what << " at " << p[0] << "," << p[1] << ": " << ShowColour(seen[i]) << " not "
+                << ShowColour(image.At(p[0], p[1]));
+        }
     }
 };
 
@@ -63,13 +111,20 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
 
     int64_t ticks = 0;
     bool loginHidden = false;
+    bool loginFormShown = false;
     int phase = 0;
     int phaseFrame = 0;
     std::vector<int> reached;
     int mapModeAfterClick = -1, kobitModeAfterClick = -1;
     bool mapPageOpen = false, kobitPageOpen = false, menuBackAfterMap = false, menuBackAfterKobit = false;
-    std::array<int, 3> mapClose {}, kobitClose {};
+    bool mapInfoLoaded = false;
+    std::array<int, 3> mapClose {}, kobitClose {}, mapSky {}, mapGround {};
     int mainMenuCursorAfterMap = -2;
+    PanelProbe loginPanel("media/images/login/login_panel_background.png");
+    PanelProbe mapPanel("media/images/map_select/map_selector_background.png");
+    PanelProbe kobitPanel("media/images/select_kobit_screen/kobit_selector_background.png");
+    const Texels mapPicture = LoadTexels("media/images/map_select/map2.png");
+    ASSERT_GT(mapPicture.width, 0);
 
     // One click: the cursor onto the button's middle, a left press and a left release.
     const auto click = [](TeskGame& game, const std::string& name) {
@@ -96,15 +151,20 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
             game.m_onlineOnlyBuild = false;
             return;
         }
+        if (frame > 1500) {
+            game.m_quitRequested = true; // a step never came
+            return;
+        }
         if (!loginHidden) {
-            if (game.m_versionResponse.IsEmpty()) {
+            // The accepted version opens the login form; once it has faded in, the test hides it.
+            if (game.m_versionAccepted && IsPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f) {
+                loginFormShown = true;
+                game.Render();
+                glReadBuffer(GL_BACK);
+                loginPanel.Read(W / 2 - 187, H / 2 - 197, H);
                 game.SetLoginPanelVisible(false);
                 loginHidden = true;
             }
-            return;
-        }
-        if (frame > 1500) {
-            game.m_quitRequested = true; // a step never came
             return;
         }
         const bool menuReady = game.m_mainMenuFade.alpha >= 1.0f && game.FindGuiButton("MAIN_MENU_QUIT");
@@ -122,6 +182,11 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
                 game.Render();
                 glReadBuffer(GL_BACK);
                 mapClose = WindowPixel(W - 75 + cx, 44 + cy, H);
+                mapPanel.Read(W / 2 - 350, H / 2 - 368, H);
+                // The first row's picture, 64 x 78 at (W/2 - 280, H/2 - 282): sky at the top, ground below.
+                mapSky = WindowPixel(W / 2 - 280 + 6, H / 2 - 282 + 6, H);
+                mapGround = WindowPixel(W / 2 - 280 + 6, H / 2 - 282 + 72, H);
+                mapInfoLoaded = game.m_tileManager && game.m_tileManager->FindMapInfo("map2");
                 if (click(game, "MAP_SELECTOR_BACK")) {
                     reached.push_back(phase++);
                     phaseFrame = frame;
@@ -145,6 +210,7 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
                 game.Render();
                 glReadBuffer(GL_BACK);
                 kobitClose = WindowPixel(W - 75 + cx, 44 + cy, H);
+                kobitPanel.Read(W - 395, 40, H);
                 if (click(game, "KOBIT_SELECTOR_BACK")) {
                     reached.push_back(phase++);
                 }
@@ -164,15 +230,23 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     });
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
+    EXPECT_TRUE(loginFormShown);
+    loginPanel.Expect("login form");
     ASSERT_EQ(reached, (std::vector<int> {0, 1, 2, 3, 4}));
 
     EXPECT_EQ(mapModeAfterClick, FRONT_END_MODE__MAP_SELECTOR);
     EXPECT_TRUE(mapPageOpen);
     EXPECT_TRUE(NearColour(mapClose, close.At(cx, cy), 3)) << ShowColour(mapClose);
+    mapPanel.Expect("map selector");
+    EXPECT_TRUE(mapInfoLoaded);
+    const int pw = mapPicture.width, ph = mapPicture.height;
+    EXPECT_TRUE(NearColour(mapSky, mapPicture.At(6 * pw / 64, 6 * ph / 78), 12)) << ShowColour(mapSky);
+    EXPECT_TRUE(NearColour(mapGround, mapPicture.At(6 * pw / 64, 72 * ph / 78), 12)) << ShowColour(mapGround);
     EXPECT_TRUE(menuBackAfterMap);
     EXPECT_EQ(mainMenuCursorAfterMap, 1); // the BATTLE SELECT row stays highlighted
     EXPECT_EQ(kobitModeAfterClick, FRONT_END_MODE__KOBIT_SELECTOR);
     EXPECT_TRUE(kobitPageOpen);
     EXPECT_TRUE(NearColour(kobitClose, close.At(cx, cy), 3)) << ShowColour(kobitClose);
+    kobitPanel.Expect("Kobit selector");
     EXPECT_TRUE(menuBackAfterKobit);
 }
