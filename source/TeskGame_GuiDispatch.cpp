@@ -304,6 +304,13 @@ void TeskGame::RunGuiButtonAction(int action)
     case GUI_BUTTON_ACTION__CHARACTER_PLACEMENT_CHANGE_RIGHT:
         PlacementChangeRight();
         break;
+    case GUI_BUTTON_ACTION__CHARACTER_PLACEMENT_READY:
+        // Once the time has run out the time-out marks the side ready itself. The ready request
+        // comes with the match sends.
+        if (m_placementTimeLeft > 0.0f && m_placedCount == m_placementCount) {
+            m_readyToPlay = !m_readyToPlay;
+        }
+        break;
     case GUI_BUTTON_ACTION__TURN_MENU_MOVE:
         TurnMenuMove();
         break;

@@ -1,5 +1,6 @@
-// Released buttons of the equipment and class lists and the roster's debug attack: the change list's
-// weapon-class tabs, the class-change row that names the popup's class, and the attack's timing.
+// Released buttons of the equipment and class lists, the roster's debug attack and the placement's
+// ready button: the change list's weapon-class tabs, the class-change row that names the popup's
+// class, the attack's timing, and when the ready mark may toggle.
 #include "core/GameWorldFixture.h"
 
 #include "characters/CharacterEnums.h"
@@ -131,4 +132,29 @@ TEST_F(ListClicks, TheDebugAttackRestartsTheActionClockByAttackKind)
         EXPECT_FLOAT_EQ(c->m_actionTimer, t.airborne ? 3.0f : 0.0f);
     }
     c->m_jumping = false;
+}
+
+TEST_F(ListClicks, TheReadyButtonTogglesOnlyWithEveryonePlacedAndTimeLeft)
+{
+    const struct {
+        float timeLeft;
+        int placed, count;
+        bool toggles;
+    } cases[] = {
+        {30.0f, 3, 3, true},
+        {30.0f, 2, 3, false}, // someone still waits
+        {0.0f, 3, 3, false},  // the time-out marks ready itself
+        {-0.1f, 3, 3, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.timeLeft << " " << t.placed << "/" << t.count);
+        for (bool before : {false, true}) {
+            game.m_placementTimeLeft = t.timeLeft;
+            game.m_placedCount = t.placed;
+            game.m_placementCount = t.count;
+            game.m_readyToPlay = before;
+            game.RunGuiButtonAction(GUI_BUTTON_ACTION__CHARACTER_PLACEMENT_READY);
+            EXPECT_EQ(game.m_readyToPlay, t.toggles ? !before : before);
+        }
+    }
 }
