@@ -125,6 +125,14 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     PanelProbe kobitPanel("media/images/select_kobit_screen/kobit_selector_background.png");
     const Texels mapPicture = LoadTexels("media/images/map_select/map2.png");
     ASSERT_GT(mapPicture.width, 0);
+    // The title emblem (492 x 492 at (W/2 - 550, 45)): its rim and its inside below the top edge.
+    const Texels emblem = LoadTexels("media/images/main_title_background.png");
+    ASSERT_EQ(emblem.width, 492);
+    std::array<int, 3> emblemRim {}, emblemInside {};
+    // Row 1's highlight bar (350 x 50, at y = H - 350 - 46): seen with it and with its image taken away.
+    const Texels bar = LoadTexels("media/images/menu_highlight_frontend_background.png");
+    ASSERT_EQ(bar.width, 350);
+    std::array<int, 3> onBar {}, onBarWithout {}, aboveBar {}, aboveBarWithout {};
 
     // One click: the cursor onto the button's middle, a left press and a left release.
     const auto click = [](TeskGame& game, const std::string& name) {
@@ -170,6 +178,12 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
         const bool menuReady = game.m_mainMenuFade.alpha >= 1.0f && game.FindGuiButton("MAIN_MENU_QUIT");
         switch (phase) {
         case 0: // the main menu, fully faded in
+            if (menuReady && game.m_menuCursor != -1) {
+                game.Render();
+                glReadBuffer(GL_BACK);
+                emblemRim = WindowPixel(W / 2 - 550 + 246, 45 + 7, H);
+                emblemInside = WindowPixel(W / 2 - 550 + 246, 45 + 30, H);
+            }
             if (menuReady && game.m_menuCursor != -1 && click(game, "MAIN_MENU_BATTLESTART")) {
                 mapModeAfterClick = game.m_frontEndMode;
                 reached.push_back(phase++);
@@ -193,10 +207,22 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
                 }
             }
             break;
-        case 2: // back on the main menu
-            if (menuReady) {
+        case 2: // back on the main menu, its highlight settled
+            if (menuReady && game.m_menuSlide.timer >= game.m_menuSlide.duration) {
                 menuBackAfterMap = game.m_frontEndMode == FRONT_END_MODE__MAIN_MENU;
                 mainMenuCursorAfterMap = game.m_menuCursor;
+                const int barTop = H - 350 - 46;
+                game.Render();
+                glReadBuffer(GL_BACK);
+                onBar = WindowPixel(20, barTop + 25, H);
+                aboveBar = WindowPixel(20, barTop - 4, H);
+                const int image = game.m_menuHighlightFrontendBackground;
+                game.m_menuHighlightFrontendBackground = 0;
+                game.Render();
+                glReadBuffer(GL_BACK);
+                onBarWithout = WindowPixel(20, barTop + 25, H);
+                aboveBarWithout = WindowPixel(20, barTop - 4, H);
+                game.m_menuHighlightFrontendBackground = image;
                 if (click(game, "MAIN_MENU_START")) {
                     kobitModeAfterClick = game.m_frontEndMode;
                     reached.push_back(phase++);
@@ -234,6 +260,8 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     loginPanel.Expect("login form");
     ASSERT_EQ(reached, (std::vector<int> {0, 1, 2, 3, 4}));
 
+    EXPECT_TRUE(NearColour(emblemRim, emblem.At(246, 7), 3)) << ShowColour(emblemRim);
+    EXPECT_TRUE(NearColour(emblemInside, emblem.At(246, 30), 3)) << ShowColour(emblemInside);
     EXPECT_EQ(mapModeAfterClick, FRONT_END_MODE__MAP_SELECTOR);
     EXPECT_TRUE(mapPageOpen);
     EXPECT_TRUE(NearColour(mapClose, close.At(cx, cy), 3)) << ShowColour(mapClose);
@@ -244,6 +272,16 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     EXPECT_TRUE(NearColour(mapGround, mapPicture.At(6 * pw / 64, 72 * ph / 78), 12)) << ShowColour(mapGround);
     EXPECT_TRUE(menuBackAfterMap);
     EXPECT_EQ(mainMenuCursorAfterMap, 1); // the BATTLE SELECT row stays highlighted
+    // The bar's half-transparent fill over what lies beneath it, and nothing of it above its top edge.
+    std::array<int, 3> blended {};
+    const std::array<int, 3> fill = bar.At(20, 25);
+    const float fillAlpha = bar.Alpha(20, 25) / 255.0f;
+    for (int k = 0; k < 3; ++k) {
+        blended[k] = static_cast<int>(fill[k] * fillAlpha + onBarWithout[k] * (1.0f - fillAlpha) + 0.5f);
+    }
+    EXPECT_TRUE(NearColour(onBar, blended, 4)) << ShowColour(onBar) << " not " << ShowColour(blended);
+    EXPECT_FALSE(NearColour(onBar, onBarWithout, 8)) << ShowColour(onBar);
+    EXPECT_EQ(aboveBar, aboveBarWithout);
     EXPECT_EQ(kobitModeAfterClick, FRONT_END_MODE__KOBIT_SELECTOR);
     EXPECT_TRUE(kobitPageOpen);
     EXPECT_TRUE(NearColour(kobitClose, close.At(cx, cy), 3)) << ShowColour(kobitClose);
