@@ -1,7 +1,7 @@
-// The running game driven by simulated mouse clicks (run under Xvfb): the loopback backend accepts the
-// version and the login form shows; from the main menu, BATTLE SELECT opens the map selector with the
-// shipped map's row, its close button brings the menu back, START opens the Kobit selector, its close
-// button goes back, and QUIT ends the program with exit code 0.
+// The running game (under Xvfb): a loopback backend that accepts the version brings up the login form;
+// driven by simulated mouse clicks from the main menu, BATTLE SELECT opens the map selector with the
+// shipped map's row, its close button brings the menu back with row 1 highlighted, START opens the Kobit
+// selector, its close button goes back, and QUIT ends the program with exit code 0.
 #include "GuiTestSupport.h"
 #include "HttpServer.h"
 #include "TeskGame.h"
@@ -41,6 +41,12 @@ struct ClickedFrontEnd : GameProgramFixture {
         const std::filesystem::path media = testsupport::BuildDir() + "/media";
         std::filesystem::create_directory_symlink(media / "images", work.Path() / "media/images");
         std::filesystem::create_directory_symlink(media / "maps", work.Path() / "media/maps");
+        // Nothing listens there: the version check is refused at once.
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+    }
+    // The loopback backend accepts the version.
+    void AcceptVersion()
+    {
         ASSERT_TRUE(backend.Start());
         backend.SetReply("GET", "/orvane_version",
                          HttpReply {200, {}, std::string(R"({"gameVersion": ")") + kOrvaneVersion + "\"}", false});
@@ -111,7 +117,6 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
 
     int64_t ticks = 0;
     bool loginHidden = false;
-    bool loginFormShown = false;
     int phase = 0;
     int phaseFrame = 0;
     std::vector<int> reached;
@@ -120,7 +125,6 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     bool mapInfoLoaded = false;
     std::array<int, 3> mapClose {}, kobitClose {}, mapSky {}, mapGround {};
     int mainMenuCursorAfterMap = -2;
-    PanelProbe loginPanel("media/images/login/login_panel_background.png");
     PanelProbe mapPanel("media/images/map_select/map_selector_background.png");
     PanelProbe kobitPanel("media/images/select_kobit_screen/kobit_selector_background.png");
     const Texels mapPicture = LoadTexels("media/images/map_select/map2.png");
@@ -164,12 +168,8 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
             return;
         }
         if (!loginHidden) {
-            // The accepted version opens the login form; once it has faded in, the test hides it.
-            if (game.m_versionAccepted && IsPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f) {
-                loginFormShown = true;
-                game.Render();
-                glReadBuffer(GL_BACK);
-                loginPanel.Read(W / 2 - 187, H / 2 - 197, H);
+            // The refused version leaves the login panel with its message; the test hides it.
+            if (game.m_versionResponse.IsEmpty()) {
                 game.SetLoginPanelVisible(false);
                 loginHidden = true;
             }
@@ -256,8 +256,6 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     });
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(loginFormShown);
-    loginPanel.Expect("login form");
     ASSERT_EQ(reached, (std::vector<int> {0, 1, 2, 3, 4}));
 
     EXPECT_TRUE(NearColour(emblemRim, emblem.At(246, 7), 3)) << ShowColour(emblemRim);
@@ -287,4 +285,35 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     EXPECT_TRUE(NearColour(kobitClose, close.At(cx, cy), 3)) << ShowColour(kobitClose);
     kobitPanel.Expect("Kobit selector");
     EXPECT_TRUE(menuBackAfterKobit);
+}
+
+TEST_F(ClickedFrontEnd, TheAcceptedVersionShowsTheLoginForm)
+{
+    AcceptVersion();
+    ScopedChdir cd(work.Path());
+    PanelProbe loginPanel("media/images/login/login_panel_background.png");
+    int64_t ticks = 0;
+    bool formShown = false;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        if (frame == 0) {
+            StartFrontEndRun(game, ticks);
+            return;
+        }
+        // Once the form has faded in it is read back where it stands.
+        if (game.m_versionAccepted && IsPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f) {
+            formShown = true;
+            game.Render();
+            glReadBuffer(GL_BACK);
+            loginPanel.Read(game.m_windowWidth / 2 - 187, game.m_windowHeight / 2 - 197, game.m_windowHeight);
+            game.m_quitRequested = true;
+        }
+        if (frame > 300) {
+            game.m_quitRequested = true;
+        }
+    });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(formShown);
+    loginPanel.Expect("login form");
 }
