@@ -9,6 +9,7 @@
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "party/CharacterManager.h"
+#include "scene/DialogBox.h"
 #include "render/FloatingTextManager.h"
 #include "render/PngWriter.h"
 #include "render/Renderer.h"
@@ -137,6 +138,11 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
                     placed = static_cast<size_t>(game.m_placedCount);
                 }
             }
+            return;
+        }
+        // The map's intro dialog opens once the battle start has played: the player reads it through.
+        if (game.m_gameState == GAME_STATE__DIALOG) {
+            game.m_dialogBox->Advance();
             return;
         }
         if (battleAt < 0 && game.m_gameState == GAME_STATE__BATTLE) {

@@ -118,6 +118,10 @@ TEST_F(ConfirmTurnProgram, PlaceMoveByConfirmAndSeeTheSelectorOnTheNewTile)
             }
             placed = game.m_placedCount;
             stateAfterPlacement = game.m_gameState;
+            // The turn below is set up by hand: the battle start just played (which would rebuild the
+            // map under the test's tiles) is dropped.
+            game.m_sceneSequencer->Clear();
+            game.m_sceneSequencer->Update(0.0f);
 
             // The first party member's turn: the cursor on it, confirm opens the turn menu.
             walker = party[0];
