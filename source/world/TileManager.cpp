@@ -58,30 +58,6 @@ bool Contains(const std::vector<Tile*>& list, const Tile* tile)
     return std::find(list.begin(), list.end(), tile) != list.end();
 }
 
-// Ray against an axis-aligned box: the hit distance, or a negative value for a miss.
-float RayBoxDistance(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& low, const glm::vec3& high)
-{
-    float tmin = -std::numeric_limits<float>::infinity();
-    float tmax = std::numeric_limits<float>::infinity();
-    for (int axis = 0; axis < 3; ++axis) {
-        if (direction[axis] == 0.0f) {
-            // Parallel to this slab: inside it for every t, or never.
-            if (origin[axis] < low[axis] || origin[axis] > high[axis]) {
-                return -1.0f;
-            }
-            continue;
-        }
-        const float t1 = (low[axis] - origin[axis]) / direction[axis];
-        const float t2 = (high[axis] - origin[axis]) / direction[axis];
-        tmin = std::max(tmin, std::min(t1, t2));
-        tmax = std::min(tmax, std::max(t1, t2));
-    }
-    if (tmax < 0.0f || tmin > tmax) {
-        return -1.0f;
-    }
-    return tmin < 0.0f ? tmax : tmin;
-}
-
 } // namespace
 
 TileManager::TileManager(Renderer* renderer, InstanceRenderer* instanceRenderer, Camera* camera)
@@ -166,6 +142,7 @@ void TileManager::ClearTiles()
     std::erase_if(m_markedTiles, [&](Tile* t) { return freed.count(t) != 0; });
     m_tilezones.clear();
     m_nearestTileIndex.Invalidate();
+    m_pickIndex.Invalidate();
 
     m_cachedCursorTile = nullptr;
     m_cachedOpponentCursorTile = nullptr;
@@ -191,6 +168,7 @@ void TileManager::AllocateTileCache(int32_t x, int32_t y)
     m_tileLookupX = x;
     m_tileLookupY = y;
     m_tileLookup.assign(static_cast<size_t>(x) * static_cast<size_t>(y), nullptr);
+    m_pickIndex.Invalidate();
 }
 
 Tile* TileManager::CreateTile(const std::string& modelName, const glm::vec3& position, const glm::vec3& rotation,
@@ -326,29 +304,69 @@ glm::vec3 TileManager::GridToWorld(int32_t x, int32_t y) const
     return glm::vec3(static_cast<float>(x) * 2.4f + 1.2f, m_baseTileHeight, static_cast<float>(y) * 2.4f + 1.2f);
 }
 
+std::vector<Tile*> TileManager::GetPickCells()
+{
+    std::vector<Tile*> cells;
+    const int32_t width = std::min(m_gridTilesX, m_tileLookupX);
+    const int32_t height = std::min(m_gridTilesY, m_tileLookupY);
+    if (width <= 0 || height <= 0 || m_tileLookup.empty()) {
+        return cells;
+    }
+    // The last tile of the zones in each cell, unless the lookup memo already holds one: GetTileAt's answer.
+    std::vector<Tile*> last(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
+    for (const auto& zone : m_tilezones) {
+        for (Tile* tile : zone->tiles) {
+            const int32_t x = tile->gridCoords[0];
+            const int32_t y = tile->gridCoords[1];
+            if (x >= 0 && y >= 0 && x < width && y < height) {
+                last[static_cast<size_t>(x) * height + y] = tile;
+            }
+        }
+    }
+    cells.resize(last.size());
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < height; ++y) {
+            Tile* memo = m_tileLookup[static_cast<size_t>(x) + static_cast<size_t>(y) * m_tileLookupX];
+            const size_t cell = static_cast<size_t>(x) * height + y;
+            cells[cell] = memo ? memo : last[cell];
+        }
+    }
+    return cells;
+}
+
+bool TileManager::PickIndexMatches() const
+{
+    if (!m_pickIndex.IsBuilt() || m_pickGridX != m_gridTilesX || m_pickGridY != m_gridTilesY ||
+        m_pickLookupX != m_tileLookupX || m_pickLookupY != m_tileLookupY || m_pickShape.size() != m_tilezones.size()) {
+        return false;
+    }
+    for (size_t z = 0; z < m_tilezones.size(); ++z) {
+        const PickZoneShape& s = m_pickShape[z];
+        const Tilezone* zone = m_tilezones[z].get();
+        if (s.zone != zone || s.tiles != zone->tiles.data() || s.count != zone->tiles.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Tile* TileManager::PickTile(const glm::vec3& origin, const glm::vec3& direction)
 {
     if (m_gridTilesX <= 0) {
         return nullptr;
     }
-    Tile* best = nullptr;
-    float bestDistance = 999.9f;
-    for (int32_t x = 0; x < m_gridTilesX; ++x) {
-        for (int32_t y = 0; y < m_gridTilesY; ++y) {
-            Tile* tile = GetTileAt(x, y);
-            if (!tile) {
-                continue;
-            }
-            const glm::vec3 low = tile->position + glm::vec3(-1.0f, -0.6f, -1.0f);
-            const glm::vec3 high = tile->position + glm::vec3(1.0f, 0.45f, 1.0f);
-            const float t = RayBoxDistance(origin, direction, low, high);
-            if (t > 0.0f && t < bestDistance) {
-                bestDistance = t;
-                best = tile;
-            }
+    if (!PickIndexMatches()) {
+        m_pickIndex.Build(GetPickCells());
+        m_pickGridX = m_gridTilesX;
+        m_pickGridY = m_gridTilesY;
+        m_pickLookupX = m_tileLookupX;
+        m_pickLookupY = m_tileLookupY;
+        m_pickShape.clear();
+        for (const auto& zone : m_tilezones) {
+            m_pickShape.push_back(PickZoneShape {zone.get(), zone->tiles.data(), zone->tiles.size()});
         }
     }
-    return best;
+    return m_pickIndex.Pick(origin, direction);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -614,6 +632,7 @@ Tile* TileManager::FindNearestTile(const glm::vec3& point, float maxDistance, bo
 void TileManager::MarkTileLayoutChanged()
 {
     m_nearestTileIndex.Invalidate();
+    m_pickIndex.Invalidate();
 }
 
 void TileManager::Update(float dt)

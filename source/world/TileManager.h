@@ -10,6 +10,7 @@
 
 #include "world/MovementGraph.h"
 #include "world/NearestTileIndex.h"
+#include "world/TilePickIndex.h"
 #include "world/Tile.h"
 #include "world/Tileset.h"
 #include "world/WorldEnums.h"
@@ -147,8 +148,11 @@ public:
     Tile* GetHoveredTile();
     Tile* GetOpponentCursorTile();
     glm::vec3 GridToWorld(int32_t x, int32_t y) const;
-    // The tile first hit by a ray, or null.
+    // The tile first hit by a ray, or null: the every-cell scan's answer (TilePickIndex.h), from an index
+    // rebuilt on the first pick after the cells or the layout changed.
     Tile* PickTile(const glm::vec3& origin, const glm::vec3& direction);
+    // What GetTileAt answers for every cell, column-major (x * height + y); null for empty cells.
+    std::vector<Tile*> GetPickCells();
 
     // ---- cursor cells (clamped into the grid) ----
     void SetCursorGridPosition(int32_t x, int32_t y);
@@ -379,4 +383,17 @@ private:
     int32_t m_tileLookupY;
     MovementGraph m_graph;
     mutable NearestTileIndex m_nearestTileIndex;
+    // The pick index and what it was built from: the zones' tile lists, the grid and lookup sizes.
+    bool PickIndexMatches() const;
+    TilePickIndex m_pickIndex;
+    struct PickZoneShape {
+        const Tilezone* zone;
+        Tile* const* tiles;
+        size_t count;
+    };
+    std::vector<PickZoneShape> m_pickShape;
+    int32_t m_pickGridX = 0;
+    int32_t m_pickGridY = 0;
+    int32_t m_pickLookupX = 0;
+    int32_t m_pickLookupY = 0;
 };
