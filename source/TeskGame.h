@@ -83,6 +83,7 @@ class ActionEventTimeline;
 class WindowManager;
 class DialogBox;
 class DialogBoxHost;
+struct JoystickSlot;
 
 // Viewport and perspective parameters; rewritten by Resize.
 struct ProjectionSettings {
@@ -1237,6 +1238,35 @@ public:
     void PlayScreenQuadEffect();
     // The GUI pass: the text pop-ups whose floating text has gone, drawn in place until their end.
     void DrawSceneTexts();
+    // ---- cursor picking (TeskGame_CursorPicking.cpp) ----
+    // Update step 8: the ray under the mouse; with mouse controls the hovered cell and the HUD panels of
+    // the character on it, and in Set Direction the facing chosen with the mouse.
+    void PickCursorTile();
+    // Set Direction: the box of the four around the current character that the ray hits first turns it.
+    void PickFacingDirection(Player& character);
+    glm::vec3 m_pickRayOrigin {0.0f};
+    glm::vec3 m_pickRayDirection {0.0f};
+    int m_pickedDirection = 0;   // facing chosen with the mouse: 0 none, 1 +x, 2 -x, 3 +z, 4 -z
+
+    // ---- keyboard and game-pad controls (TeskGame_Controls.cpp) ----
+    // Update step 14: the held keys, the camera drag and stick, the game pad, then the explorer's walk.
+    void UpdateControls(float dt);
+    void ProcessHeldKeys(float dt);
+    void UpdateCameraRotation(float dt);
+    void UpdateGamepadInput(float dt);
+    // One step of the battle cursor (or the facing in Set Direction) by the held navigation keys.
+    void StepBattleCursor();
+    // The explorer's jump and attack pose, from the keys or the game pad.
+    void JumpWithCurrentCharacter();
+    void PlayAttackWithCurrentCharacter();
+    // The lowest joystick slot that is present, or null.
+    const JoystickSlot* FirstJoystick() const;
+    // A current character that acts on keys: not computer-controlled, no attack playing, not on a path.
+    bool IsIdlePlayerControlled(const Player* character) const;
+    glm::vec3 m_walkDirection {0.0f};
+    glm::vec3 m_previousWalkDirection {0.0f};
+    // The game pad's inputs of the last frame, for the release of each mapped flag.
+    bool m_gamepadDown[17] = {};
 
     // ---- front-end screens and the battle log (TeskGame_Screens*.cpp) ----
     // The owned-Kobit reply's count, and that the inventory was asked for once all were created.

@@ -104,7 +104,13 @@ void TeskGame::Update()
     }
     UpdatePauseMenuFade(m_dt);
     AcceptBattleHistoryAnswers();
-    // 8. Cursor pick.
+    // 8. Cursor pick: not under the confirm popup, while paused, or while the current character acts on its own.
+    if (!m_popupFade.visible && !IsEffectivelyPaused()) {
+        const Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+        if (!current || (!current->IsAIControlled() && !current->IsActionRunning() && !current->m_pathActive)) {
+            PickCursorTile();
+        }
+    }
     // 9. End of battle.
     CheckBattleEnd();
     // 10. Camera position at the start of the update.
@@ -166,6 +172,7 @@ void TeskGame::Update()
         m_particleSystem->useRimLighting = m_rimLighting;
     }
     // 14. Controls.
+    UpdateControls(m_dt);
     // 15. Zoom easing and camera (world runs only).
     if (WorldRuns()) {
         UpdateZoomAndCamera(m_dt);
