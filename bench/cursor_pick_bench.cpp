@@ -4,6 +4,7 @@
 #include "GrassTileWorld.h"
 #include "TeskGame.h"
 #include "core/WindowManager.h"
+#include "render/QbtModel.h"
 #include "render/RenderMatrices.h"
 #include "world/TilePickIndex.h"
 
@@ -75,8 +76,11 @@ struct CursorPickBench {
             const float down = 0.6f + unit(random) * 0.45f;
             const float distance = 20.0f + unit(random) * 20.0f;
             const glm::vec3 dir(std::cos(heading) * std::cos(down), -std::sin(down), std::sin(heading) * std::cos(down));
-            views.push_back({target - dir * distance, target, static_cast<int>(random() % 1920),
-                             static_cast<int>(random() % 1080)});
+            // Every other mouse near the middle of the window, over the looked-at tile.
+            const bool near = i % 2 == 0;
+            const int mouseX = near ? 960 - 60 + static_cast<int>(random() % 120) : static_cast<int>(random() % 1920);
+            const int mouseY = near ? 540 - 60 + static_cast<int>(random() % 120) : static_cast<int>(random() % 1080);
+            views.push_back({target - dir * distance, target, mouseX, mouseY});
         }
     }
     ~CursorPickBench()
