@@ -95,16 +95,6 @@ float LimitPitch(const Camera& camera, const glm::vec3& up, float pitch)
     return pitch;
 }
 
-void StartValueTween(ValueTween& tween, float change, float duration)
-{
-    tween.active = true;
-    tween.elapsed = 0.0f;
-    tween.duration = duration;
-    tween.change = change;
-    tween.applied = 0.0f;
-    tween.easing = EaseInOutQuad;
-}
-
 } // namespace
 
 bool TeskGame::IsIdlePlayerControlled(const Player* character) const
@@ -206,7 +196,7 @@ void TeskGame::ProcessHeldKeys(float dt)
     if ((m_keyNPressed || m_keyMPressed) && cameraKeysAllowed && !m_orbitTween.active &&
         (setup || IsIdlePlayerControlled(current))) {
         const bool left = m_keyNPressed;
-        StartValueTween(m_orbitTween, left ? -90.0f : 90.0f, kOrbitKeyDuration);
+        StartValueTween(m_orbitTween, left ? -90.0f : 90.0f, kOrbitKeyDuration, EaseInOutQuad);
         if (m_gameSounds) {
             SoundEvent event(SOUND_EVENT_TYPE__CAMERA_ROTATE);
             event.cameraRotationDirection = left ? 0 : 1;
@@ -239,8 +229,8 @@ void TeskGame::ProcessHeldKeys(float dt)
         } else if (cameraKeysAllowed && !m_orbitTween.active && !m_pitchTween.active &&
                    IsIdlePlayerControlled(current)) {
             const bool toggle = m_pitchTween.pitchToggle;
-            StartValueTween(m_pitchTween, toggle ? -45.0f : 45.0f, kViewToggleDuration);
-            StartValueTween(m_orbitTween, toggle ? 50.0f : -50.0f, kViewToggleDuration);
+            StartValueTween(m_pitchTween, toggle ? -45.0f : 45.0f, kViewToggleDuration, EaseInOutQuad);
+            StartValueTween(m_orbitTween, toggle ? 50.0f : -50.0f, kViewToggleDuration, EaseInOutQuad);
             if (!m_backgroundColourTween.active) {
                 const glm::vec4 below = toggle ? glm::vec4(0.05f, 0.1f, 0.15f, 1.0f) : glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
                 const glm::vec4 above = toggle ? glm::vec4(0.35f, 0.4f, 0.45f, 1.0f) : glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);

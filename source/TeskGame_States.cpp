@@ -115,12 +115,7 @@ void TeskGame::PlayMenuSound(int soundEventType)
 
 void TeskGame::StartTween(float change, float duration, EasingFunction easing)
 {
-    m_zoomTween.active = true;
-    m_zoomTween.elapsed = 0.0f;
-    m_zoomTween.duration = duration;
-    m_zoomTween.change = change;
-    m_zoomTween.applied = 0.0f;
-    m_zoomTween.easing = easing;
+    StartValueTween(m_zoomTween, change, duration, easing);
 }
 
 namespace {

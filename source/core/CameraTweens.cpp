@@ -1,5 +1,15 @@
 #include "core/CameraTweens.h"
 
+void StartValueTween(ValueTween& tween, float change, float duration, EasingFunction easing)
+{
+    tween.active = true;
+    tween.elapsed = 0.0f;
+    tween.duration = duration;
+    tween.change = change;
+    tween.applied = 0.0f;
+    tween.easing = easing;
+}
+
 ValueTweenStep StepValueTween(ValueTween& tween, float dt)
 {
     ValueTweenStep result;

@@ -77,6 +77,9 @@ struct ValueTweenStep {
     bool finished = false;   // the tween ended this frame (step is then change - applied)
 };
 
+// Starts (or restarts) the tween from 0 towards change.
+void StartValueTween(ValueTween& tween, float change, float duration, EasingFunction easing);
+
 // One frame of a value tween: finishes once the duration is below the elapsed time, else advances.
 ValueTweenStep StepValueTween(ValueTween& tween, float dt);
 
