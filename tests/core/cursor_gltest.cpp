@@ -78,6 +78,8 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
             game.m_loginFade.visible = false;   // logged in: keys reach the game
             game.m_turnState = TURN_STATE__NO_ACTION;
             game.m_tileManager->SetHoverGridPosition(0, 0);
+            // The window system moves the pointer only for the focused window.
+            glfwFocusWindow(w);
             glfwSetCursorPos(w, 0.0, 0.0);
             // Only the two frames read back are drawn (as while minimised otherwise): software GL is slow.
             game.m_windowManager->m_minimised = true;
@@ -91,8 +93,13 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
             plain = ReadBackBlock(target);
             far = CellOnScreen(game, 2, 7);
             farBefore = ReadBackBlock(far);
+            glfwFocusWindow(w);
             glfwSetCursorPos(w, target.x, game.m_windowHeight - target.y);
             return;
+        }
+        if (frame > 20 && frame < 24) {
+            glfwFocusWindow(w);
+            glfwSetCursorPos(w, target.x, game.m_windowHeight - target.y);
         }
         if (frame == 24) {
             hovered = ReadBackBlock(target);
