@@ -132,7 +132,7 @@ void TeskGame::UpdateControls(float dt)
 
 void TeskGame::ProcessHeldKeys(float dt)
 {
-    if (!m_camera) {
+    if (!m_camera || IsScenePlaying()) {
         return;
     }
     if (m_tileManager && m_tileManager->m_revealClock >= m_tileManager->m_revealFinishTime) {
@@ -252,6 +252,11 @@ void TeskGame::ProcessHeldKeys(float dt)
             }
         }
     }
+
+    // 7. Menu keys and the pause key, then confirm, then cancel.
+    ProcessMenuKeys(dt);
+    ConfirmSelection(dt);
+    HandleCancel(dt);
 
     // 8. Cursor steps, once per press and then every 0.35 s while held.
     if ((m_navUp || m_navDown || m_navLeft || m_navRight) && m_navRepeatTimer <= 0.0f) {

@@ -76,8 +76,9 @@ void TeskGame::PickCursorTile()
     }
 
     Tile* tile = m_tileManager->PickTile(m_pickRayOrigin, m_pickRayDirection);
-    // Moving within the hovered tile changes nothing, the panels included.
-    if (!tile || tile == m_tileManager->GetHoveredTile()) {
+    // Moving within the hovered tile changes nothing, the panels included; nor does anything while a scene
+    // plays.
+    if (IsScenePlaying() || !tile || tile == m_tileManager->GetHoveredTile()) {
         return;
     }
     Player* standing = m_characterManager ? m_characterManager->GetCharacterOnTile(tile) : nullptr;

@@ -203,6 +203,7 @@ void TeskGame::TurnMenuWait()
         m_tileManager->m_attackTiles.clear();
     }
     StartChoosingDirection(m_characterManager ? m_characterManager->m_currentCharacter : nullptr);
+    m_pickedDirection = 0;
     HideTurnMenuGroup();
     RemoveGuiPage(GUI_PAGE__TURN_MENU);
 }
@@ -283,6 +284,7 @@ void TeskGame::ActionMenuDefend()
         SetActiveCharacterPanelVisible(false);
         SetActionMenuPanelVisible(false);
         StartChoosingDirection(c);
+        m_pickedDirection = 0;
     }
     RemoveGuiPage(GUI_PAGE__ACTION_MENU);
 }

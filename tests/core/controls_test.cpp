@@ -4,6 +4,7 @@
 
 #include "AudioManager/SoundEventEnums.h"
 #include "core/WindowManager.h"
+#include "scene/SceneSequencer.h"
 #include "support/VectorExpect.h"
 
 #include <GLFW/glfw3.h>
@@ -93,6 +94,29 @@ struct Controls : BattleGridFixture {
 };
 
 } // namespace
+
+// The held keys reach the confirm step each frame, except while a scene sequence plays.
+TEST_F(Controls, ConfirmRunsWithTheHeldKeysButNotDuringAScene)
+{
+    game.CreateSceneSequencer();
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_paused = true;
+    game.m_pauseMenuCursor = 0;   // "resume"
+    game.m_confirmPressed = true;
+    game.m_confirmArmed = true;
+    game.m_sceneSequencer->PlaySteps({{0.0f, 1.0f, SCENE_EVENT__HOLD}});
+    game.UpdateControls(0.025f);
+    EXPECT_TRUE(game.m_paused);
+    EXPECT_TRUE(game.m_confirmArmed);
+
+    game.m_sceneSequencer->Clear();
+    game.m_sceneSequencer->Update(0.025f);
+    ASSERT_FALSE(game.IsScenePlaying());
+    game.UpdateControls(0.025f);
+    EXPECT_FALSE(game.m_paused);
+    EXPECT_FALSE(game.m_confirmArmed);
+    game.DestroySceneSequencer();
+}
 
 TEST_F(Controls, HeldArrowStepsOnceThenEveryRepeatDelay)
 {

@@ -343,8 +343,10 @@ TEST_F(BattleMenus, MoveWaitAndAttackLeaveTheTurnMenuForTheirTurnState)
     TurnMenuShown();
     tiles.m_attackTiles.push_back(tiles.GetCursorTile());
     c->m_directionHighlightOn = false;
+    game.m_pickedDirection = 3;   // a facing the mouse picked in an earlier turn
     game.TurnMenuWait();
     EXPECT_EQ(game.m_turnState, TURN_STATE__SET_DIRECTION);
+    EXPECT_EQ(game.m_pickedDirection, 0);
     EXPECT_TRUE(tiles.m_movementTiles.empty());
     EXPECT_TRUE(tiles.m_attackTiles.empty());
     EXPECT_TRUE(c->m_directionHighlightOn);
@@ -384,7 +386,9 @@ TEST_F(BattleMenus, DefendReturnsToTheTurnMenuOnlyWhileTheCharacterCanMove)
         c->m_defending = false;
         c->m_directionHighlightOn = false;
         c->m_selectedSkill = GiveSpecialSkill(c, 0.0f, 0);
+        game.m_pickedDirection = 2;
         game.ActionMenuDefend();
+        EXPECT_EQ(game.m_pickedDirection, t.canMove ? 2 : 0);
         EXPECT_EQ(c->m_selectedSkill, nullptr);
         EXPECT_TRUE(c->m_defending);
         EXPECT_EQ(c->CanAct(), !t.releaseRules);
