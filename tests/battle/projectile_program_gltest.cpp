@@ -5,6 +5,7 @@
 #include "TeskGame.h"
 #include "battle/Player.h"
 #include "battle/ProjectileManager.h"
+#include "core/BattleMapInGame.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
@@ -103,19 +104,9 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
                 models += projectiles->GetModels(type).size();
             }
 
-            tiles.CreateGrid(6, 1);
-            tiles.AllocateTileCache(6, 1);
-            Tilezone* zone = tiles.CreateTilezone(glm::vec3(0.0f), 0, 0, false);
-            const std::string model = tiles.GetRandomTilesetModelName(TILESET__STONE, 0);
-            for (int x = 0; x < 6; ++x) {
-                Tile* t = tiles.CreateTile(model, tiles.GridToWorld(x, 0), glm::vec3(0.0f), 0.075f, x, 0, -1, false,
-                                           TILESET__STONE);
-                if (!t) {
-                    game.m_quitRequested = true;
-                    return;
-                }
-                zone->tiles.push_back(t);
-                tiles.SetGridTile(x, 0, t);
+            if (!gametest::BuildStoneStrip(game, 6)) {
+                game.m_quitRequested = true;
+                return;
             }
             tiles.m_revealFinishTime = 0.0f;
 

@@ -3,6 +3,7 @@
 // turn state leaves Movement both are gone from the frame.
 #include "TeskGame.h"
 #include "battle/Player.h"
+#include "core/BattleMapInGame.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
@@ -52,19 +53,9 @@ TEST_F(BattleMarkersInGame, TheMovePreviewAndArrowHeadStandOnTheTargetTileWhileM
             game.m_gameState = GAME_STATE__BATTLE;
             game.m_turnState = TURN_STATE__MOVEMENT;
             game.m_mouseControls = false;
-            tiles.CreateGrid(3, 1);
-            tiles.AllocateTileCache(3, 1);
-            Tilezone* zone = tiles.CreateTilezone(glm::vec3(0.0f), 0, 0, false);
-            const std::string model = tiles.GetRandomTilesetModelName(TILESET__STONE, 0);
-            for (int x = 0; x < 3; ++x) {
-                Tile* t = tiles.CreateTile(model, tiles.GridToWorld(x, 0), glm::vec3(0.0f), 0.075f, x, 0, -1, false,
-                                           TILESET__STONE);
-                if (!t) {
-                    game.m_quitRequested = true;
-                    return;
-                }
-                zone->tiles.push_back(t);
-                tiles.SetGridTile(x, 0, t);
+            if (!gametest::BuildStoneStrip(game, 3)) {
+                game.m_quitRequested = true;
+                return;
             }
             tiles.BuildMovementGraph();
             tiles.m_revealFinishTime = 0.0f;

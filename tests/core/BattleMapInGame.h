@@ -4,7 +4,9 @@
 #include "TeskGame.h"
 #include "support/TestSupport.h"
 #include "world/ObjectManager.h"
+#include "world/Tile.h"
 #include "world/TileManager.h"
+#include "world/WorldEnums.h"
 
 #include <GL/glew.h>
 #include <glm/vec3.hpp>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace gametest {
 
@@ -59,6 +62,27 @@ inline void BuildBattleMapFromCode(TeskGame& game)
     game.SetupPlacementTiles();
     game.CenterCameraOnMap();
     game.StoreCameraInAllModeSlots();
+}
+
+// A row of width stone tiles on a bare zone, entered in the grid (no movement graph yet); false when a
+// tile can't be made.
+inline bool BuildStoneStrip(TeskGame& game, int width)
+{
+    TileManager& tiles = *game.m_tileManager;
+    tiles.CreateGrid(width, 1);
+    tiles.AllocateTileCache(width, 1);
+    Tilezone* zone = tiles.CreateTilezone(glm::vec3(0.0f), 0, 0, false);
+    const std::string model = tiles.GetRandomTilesetModelName(TILESET__STONE, 0);
+    for (int x = 0; x < width; ++x) {
+        Tile* t = tiles.CreateTile(model, tiles.GridToWorld(x, 0), glm::vec3(0.0f), 0.075f, x, 0, -1, false,
+                                   TILESET__STONE);
+        if (!t) {
+            return false;
+        }
+        zone->tiles.push_back(t);
+        tiles.SetGridTile(x, 0, t);
+    }
+    return true;
 }
 
 } // namespace gametest
