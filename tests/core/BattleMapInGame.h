@@ -2,6 +2,7 @@
 // Set-up shared by the GL tests that drive a battle in the running game: fixed 0.025 s frames and the
 // battle map built from code as the front end opens it.
 #include "TeskGame.h"
+#include "render/PngWriter.h"
 #include "support/TestSupport.h"
 #include "world/ObjectManager.h"
 #include "world/Tile.h"
@@ -12,9 +13,12 @@
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace gametest {
 
@@ -36,6 +40,21 @@ inline glm::ivec3 ReadBackPixel(int x, int y)
     unsigned char p[4] = {};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
+}
+
+// The frame just drawn, top row first, saved as a PNG for a look beside the build.
+inline bool SaveFrameScreenshot(const std::string& path, int width, int height)
+{
+    std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<unsigned char> topFirst(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
+                    topFirst.begin() + static_cast<std::ptrdiff_t>(row * y));
+    }
+    return WritePng(path, topFirst, width, height);
 }
 
 // Every following frame lasts 0.025 s; the world runs from the next frame and the GUI is hidden.

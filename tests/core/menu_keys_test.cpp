@@ -251,6 +251,26 @@ TEST_F(MenuKeys, CancelOnTheRosterStageFadesBackToTheFrontEnd)
     game.DestroySceneSequencer();
 }
 
+// Logged in, W and S pressed on the keyboard move the main menu's rows through the frame's controls,
+// once per press.
+TEST_F(MenuKeys, WAndSMoveTheMainMenuRows)
+{
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    game.m_loginFade.visible = false;
+    game.m_mapSelectorFade = PanelFade();
+    game.m_menuCursor = 1;
+    const struct { int key; int row; } presses[] = {{GLFW_KEY_S, 2}, {GLFW_KEY_S, 3}, {GLFW_KEY_W, 2}};
+    for (const auto& p : presses) {
+        game.OnKeyPress(p.key, 0);
+        game.UpdateControls(0.025f);
+        game.UpdateControls(0.025f);   // held: no second step before the repeat delay
+        game.OnKeyRelease(p.key, 0);
+        game.m_navRepeatTimer = 0.0f;
+        EXPECT_EQ(game.m_menuCursor, p.row) << p.key;
+    }
+}
+
 TEST_F(MenuKeys, DebugMenuNeedsDebugControlsAndWrapsOverItsEighteenEntries)
 {
     game.OnKeyPress(GLFW_KEY_B, 0);

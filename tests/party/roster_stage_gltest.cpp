@@ -83,16 +83,8 @@ TEST_F(RosterStageInGame, EachOfFiveMembersIsDrawnWhereItIsProjected)
         }
         if (frame == kRosterHeldFrame + 1) {
             // What the player sees, kept beside the build for a look.
-            std::vector<unsigned char> shot(static_cast<size_t>(windowWidth) * windowHeight * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
-            std::vector<unsigned char> topFirst(shot.size());
-            const size_t row = static_cast<size_t>(windowWidth) * 4;
-            for (int y = 0; y < windowHeight; ++y) {
-                std::copy_n(shot.begin() + static_cast<std::ptrdiff_t>(row * (windowHeight - 1 - y)), row,
-                            topFirst.begin() + static_cast<std::ptrdiff_t>(row * y));
-            }
-            WritePng(testsupport::BuildDir() + "/screenshots/roster_stage.png", topFirst, windowWidth, windowHeight);
+            gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/roster_stage.png", windowWidth,
+                                          windowHeight);
             // The members leave the stage; their tiles, the camera and the light stay.
             manager.m_characters.clear();
             manager.m_currentCharacter = nullptr;

@@ -1,6 +1,7 @@
 // The battle start in the running game (under Xvfb): the last placement plays the battle-start
 // sequence, the grey world of the set-up takes its colour back, the enemy arrives, and the turn
-// machine starts the battle once the sequence has played its 2 s.
+// machine starts the battle once the sequence has played its 2 s; then the map's intro dialog opens its
+// bubble (saved as screenshots/battle_intro_dialog.png).
 #include "core/BattleMapInGame.h"
 #include "TeskGame.h"
 #include "battle/Player.h"
@@ -8,12 +9,15 @@
 #include "core/WindowManager.h"
 #include "party/CharacterManager.h"
 #include "render/InstanceRenderer.h"
+#include "scene/DialogBox.h"
+#include "support/WindowPixels.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -44,6 +48,8 @@ TEST_F(BattleStartInGame, ThePlacedPartyEntersAColouredWorldAndTheBattleStartsAf
     int enemies = 0;
     glm::ivec3 setUpCentre {0};
     glm::ivec3 battleCentre {0};
+    int dialogAt = -1;
+    std::array<int, 3> paper {};
 
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
@@ -93,10 +99,29 @@ TEST_F(BattleStartInGame, ThePlacedPartyEntersAColouredWorldAndTheBattleStartsAf
             for (const Player* p : game.m_characterManager->m_characters) {
                 enemies += p->m_team == 1 ? 1 : 0;
             }
+            game.m_windowManager->m_minimised = true;
+            return;
+        }
+        // The map's intro dialog opens once the battle is still; one second later its bubble is open.
+        if (endFrame >= 0 && dialogAt < 0 && game.m_gameState == GAME_STATE__DIALOG) {
+            dialogAt = frame;
+        }
+        if (dialogAt >= 0 && frame == dialogAt + 39) {
+            game.m_windowManager->m_minimised = false;
+            game.m_hideGui = false;   // the bubble is drawn by the GUI pass
+        }
+        if (dialogAt >= 0 && frame == dialogAt + 40) {
+            const DialogBox& box = *game.m_dialogBox;
+            const int H = game.m_windowHeight;
+            const int y = box.m_lines[box.m_currentLine].m_top ? 100 : H - 350;
+            // The paper below the text, left of the portrait.
+            paper = testsupport::WindowPixel(game.m_windowWidth / 2 - 325 + 450, y + 120, H);
+            gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/battle_intro_dialog.png",
+                                          game.m_windowWidth, H);
             game.m_quitRequested = true;
         }
-        if (frame > 200) {
-            failures.push_back("the sequence never ended");
+        if (frame > 400) {
+            failures.push_back(endFrame < 0 ? "the sequence never ended" : "no intro dialog opened");
             game.m_quitRequested = true;
         }
     });
@@ -109,5 +134,7 @@ TEST_F(BattleStartInGame, ThePlacedPartyEntersAColouredWorldAndTheBattleStartsAf
     EXPECT_TRUE(IsGrey(setUpCentre)) << Rgb(setUpCentre);
     EXPECT_FALSE(IsGrey(battleCentre)) << Rgb(battleCentre);
     EXPECT_NE(out.find("--- STARTING BATTLE! ---"), std::string::npos);
+    EXPECT_GT(dialogAt, endFrame);
+    EXPECT_TRUE(testsupport::NearColour(paper, {245, 232, 205}, 30)) << testsupport::ShowColour(paper);
     std::cout << "set-up centre " << Rgb(setUpCentre) << ", battle centre " << Rgb(battleCentre) << "\n";
 }
