@@ -3,6 +3,7 @@
 #include "TeskGame.h"
 
 #include "battle/Player.h"
+#include "characters/CharacterEnums.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "party/ActionQueue.h"
