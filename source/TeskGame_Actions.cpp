@@ -71,16 +71,6 @@ void WalkActionArea(int radius, bool cross, Visit visit)
     }
 }
 
-Player* FirstCharacterOnTile(const CharacterManager& manager, const Tile* tile)
-{
-    for (Player* p : manager.m_characters) {
-        if (!p->m_removed && p->m_tile == tile) {
-            return p;
-        }
-    }
-    return nullptr;
-}
-
 float UniformFromBattleRandom(const BattleRandomSource& random)
 {
     return static_cast<float>(random()) * (1.0f / 4294967296.0f);
@@ -169,7 +159,7 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
     } else if (target && skill && skill->m_chargeTurns > 0 && !charged) {
         // 2. A charged skill waits in the queue, ahead by its charge time.
         const int score = m_characterManager->GetChargedActionScore(skill->m_chargeTurns);
-        Player* followed = m_chargedTargetChoice ? nullptr : FirstCharacterOnTile(*m_characterManager, target);
+        Player* followed = m_chargedTargetChoice ? nullptr : m_characterManager->GetCharacterOnTile(target);
         Tile* aimed = followed ? nullptr : target;
         if (m_actionQueue) {
             QueuedAction* action = m_actionQueue->AddAction(score, actor, actor, aimed, followed, skill, false, false);
@@ -190,7 +180,7 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
     } else if (target && m_tileManager->IsInAttackRange(target)) {
         // 3. The target tile, then the area around it.
         clearReceivedRoll();
-        const Player* primary = FirstCharacterOnTile(*m_characterManager, target);
+        const Player* primary = m_characterManager->GetCharacterOnTile(target);
         if (!primary || ActionMayHitTeam(skill, primary->m_team)) {
             ResolveAttack(actor, target, done, charged, false);
         }
@@ -210,7 +200,7 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
                 if (!anyTile && !charged && !m_tileManager->IsInAttackRange(tile)) {
                     return;
                 }
-                const Player* standing = FirstCharacterOnTile(*m_characterManager, tile);
+                const Player* standing = m_characterManager->GetCharacterOnTile(tile);
                 if (standing && !ActionMayHitTeam(skill, standing->m_team)) {
                     return;
                 }
@@ -233,7 +223,7 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
             Player* firer = top->actor;
             for (Tile* tile : tiles) {
                 clearReceivedRoll();
-                const Player* standing = FirstCharacterOnTile(*m_characterManager, tile);
+                const Player* standing = m_characterManager->GetCharacterOnTile(tile);
                 if (standing && standing->m_team == 0 && !ActionMayHitTeam(fired, 0)) {
                     continue;
                 }
@@ -400,7 +390,7 @@ void TeskGame::CollectActionTargets(bool& anyTarget)
         if (!tile || (cross && actor && cut.Behind(tile->gridCoords[0], tile->gridCoords[1]))) {
             return;
         }
-        Player* standing = FirstCharacterOnTile(*m_characterManager, tile);
+        Player* standing = m_characterManager->GetCharacterOnTile(tile);
         if (!standing || !ActionMayHitTeam(skill, standing->m_team) || (tile == ownTile && !ownTileAllowed)) {
             return;
         }

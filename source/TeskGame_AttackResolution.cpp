@@ -40,8 +40,6 @@ int ResolveTargetRace(const Player& target)
     return record ? record->m_race : -1;
 }
 
-bool ResolveRaceIsUndead(int race) { return race == CHARACTER_RACE__ZOMBIE || race == CHARACTER_RACE__SKELETON; }
-
 // The side flags of the hit reaction from where the blow comes relative to the target's facing.
 void ResolveHitSides(const glm::vec3& fromTargetToAttacker, const glm::vec3& facing, bool& first, bool& second)
 {
@@ -108,13 +106,7 @@ void TeskGame::ResolveAttack(Player* attacker, Tile* target, bool& done, bool ch
     const SkillEffect* effect = skill ? skill->m_effect : nullptr;
 
     // 2. The first character on the tile, when it suits the skill (standing, or knocked out for a revival).
-    Player* victim = nullptr;
-    for (Player* p : m_characterManager->m_characters) {
-        if (!p->m_removed && p->m_tile == target) {
-            victim = p;
-            break;
-        }
-    }
+    Player* victim = m_characterManager->GetCharacterOnTile(target);
     const bool knockOutOnly = skill && skill->m_targetsKnockedOutOnly;
     if (victim && victim->m_knockedOut != knockOutOnly) {
         victim = nullptr;
@@ -214,7 +206,7 @@ void TeskGame::ResolveAttack(Player* attacker, Tile* target, bool& done, bool ch
             std::cout << "resistance to " << name << " is = " << resistance << "\n";
             damage *= 1.0f - resistance / 100.0f;
             const bool poison = weaponElement == ELEMENTAL_TYPE__POISON || (skill && skill->m_element == ELEMENTAL_TYPE__POISON);
-            if (poison && ResolveRaceIsUndead(race)) {
+            if (poison && RaceTakesHealsAsDamage(race)) {
                 damage = -damage;
             }
         }

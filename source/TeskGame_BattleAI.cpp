@@ -69,15 +69,10 @@ void TeskGame::MoveCursor(int x, int y)
     if (!m_tileManager) {
         return;
     }
-    const float base = m_tileManager->m_baseTileHeight;
-    auto cellPoint = [&](int cx, int cy) {
-        const Tile* tile = m_tileManager->GetTileAt(cx, cy);
-        return tile ? tile->position : glm::vec3(cx * 2.4f + 1.2f, base, cy * 2.4f + 1.2f);
-    };
-    const glm::vec3 from = cellPoint(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY);
+    const glm::vec3 from = m_tileManager->GetCellPoint(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY);
     m_tileManager->SetCursorGridPosition(x, y);
     if (m_camera && m_cameraMode == CAMERA_MODE__FOLLOW_SELECTED_TILE) {
-        m_camera->StartMove(m_camera->m_position + (cellPoint(x, y) - from), kAICursorGlideTime, LinearTween);
+        m_camera->StartMove(m_camera->m_position + (m_tileManager->GetCellPoint(x, y) - from), kAICursorGlideTime, LinearTween);
     }
 }
 

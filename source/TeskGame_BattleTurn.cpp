@@ -4,6 +4,7 @@
 // the battle clocks and the HUD).
 #include "TeskGame.h"
 
+#include "battle/AttackRolls.h"
 #include "battle/Player.h"
 #include "characters/CharacterEnums.h"
 #include "core/Camera.h"
@@ -55,18 +56,13 @@ constexpr StatusPhaseRule kStatusPhaseRules[] = {
     {TURN_STATE__REGEN, STATUS_EFFECT__REGEN, "REGEN_END_TURN", "DOING REGEN HEAL FOR CHARACTER: ", false, false},
 };
 
-glm::vec3 BattleCellCentre(int x, int y, float height)
-{
-    return glm::vec3(x * 2.4f + 1.2f, height, y * 2.4f + 1.2f);
-}
-
 bool IsUndeadRace(const Player& character)
 {
     int race = -1;
     if (!character.GetCollectionRace(race)) {
         return false;
     }
-    return race == CHARACTER_RACE__ZOMBIE || race == CHARACTER_RACE__SKELETON;
+    return RaceTakesHealsAsDamage(race);
 }
 
 // Damage (positive) or healing (negative) of one status tick on the character.
@@ -129,16 +125,14 @@ glm::vec3 BattleTurnSteps::CentreOfCell(const Player& character) const
     int32_t x = 0;
     int32_t y = 0;
     g.m_tileManager->NodeToGrid(character.m_currentNode, x, y);
-    const Tile* tile = g.m_tileManager->GetTileAt(x, y);
-    return tile ? tile->position : BattleCellCentre(x, y, g.m_tileManager->m_baseTileHeight);
+    return g.m_tileManager->GetCellPoint(x, y);
 }
 
 glm::vec3 BattleTurnSteps::CursorCentre() const
 {
     const Tile* cursor = g.m_tileManager->GetCursorTile();
     return cursor ? cursor->position
-                  : BattleCellCentre(g.m_tileManager->m_cursorGridX, g.m_tileManager->m_cursorGridY,
-                                     g.m_tileManager->m_baseTileHeight);
+                  : g.m_tileManager->GridToWorld(g.m_tileManager->m_cursorGridX, g.m_tileManager->m_cursorGridY);
 }
 
 void BattleTurnSteps::ReturnCameraTo(const Player& character, bool keepSnapshotOffset)

@@ -32,11 +32,6 @@ void ApplyFrame(Camera& camera, const CameraFrame& frame)
     camera.m_right = frame.right;
 }
 
-glm::vec3 CellCentre(int x, int y, float height)
-{
-    return glm::vec3(x * 2.4f + 1.2f, height, y * 2.4f + 1.2f);
-}
-
 // A uniform value in [-amplitude, amplitude].
 float ShakeOffset(float amplitude)
 {
@@ -189,7 +184,7 @@ void TeskGame::FollowCameraTarget(float dt)
     } else {
         tile = m_tileManager->GetCursorTile();
     }
-    const glm::vec3 focus = tile ? tile->position : CellCentre(cellX, cellY, base);
+    const glm::vec3 focus = tile ? tile->position : m_tileManager->GridToWorld(cellX, cellY);
     // 2. Followed character.
     const Player* followed = GetCameraActingCharacter();
 
@@ -301,7 +296,7 @@ void TeskGame::FocusCameraOnCurrentCharacter()
     const float base = m_tileManager->m_baseTileHeight;
     const Tile* cursor = m_tileManager->GetCursorTile();
     const glm::vec3 p =
-        cursor ? cursor->position : CellCentre(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY, base);
+        cursor ? cursor->position : m_tileManager->GridToWorld(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY);
     glm::vec3 offset = m_camera->m_position - p;
     if (m_turnState == TURN_STATE__DO_ACTION) {
         offset = m_actionCamera.savedEye - m_actionCamera.savedLookAt;
@@ -310,8 +305,7 @@ void TeskGame::FocusCameraOnCurrentCharacter()
     int32_t y = 0;
     m_tileManager->NodeToGrid(m_characterManager->m_currentCharacter->m_currentNode, x, y);
     m_tileManager->SetCursorGridPosition(x, y);
-    const Tile* tile = m_tileManager->GetTileAt(x, y);
-    const glm::vec3 q = tile ? tile->position : CellCentre(x, y, base);
+    const glm::vec3 q = m_tileManager->GetCellPoint(x, y);
     m_camera->m_position = q + offset;
     StoreCameraInAllModeSlots();
 }
@@ -341,8 +335,7 @@ void TeskGame::UpdateLightFocus()
         followCharacter();
     } else if (m_cameraMode == CAMERA_MODE__FOLLOW_SELECTED_TILE) {
         if (m_tileManager) {
-            m_lightFocus = CellCentre(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY,
-                                      m_tileManager->m_baseTileHeight);
+            m_lightFocus = m_tileManager->GridToWorld(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY);
         }
     } else if (m_cameraMode == CAMERA_MODE__PARTY_ROSTER) {
         m_lightFocus = m_rosterLookAt;

@@ -346,13 +346,8 @@ void TeskGame::StepBattleCursor()
                 m_tileManager->SetCursorGridPosition(fromX, fromY);
                 outcome = 0;
             } else if (m_cameraMode == CAMERA_MODE__FOLLOW_SELECTED_TILE) {
-                const float base = m_tileManager->m_baseTileHeight;
-                auto cellPoint = [&](int x, int y) {
-                    const Tile* tile = m_tileManager->GetTileAt(x, y);
-                    return tile ? tile->position : glm::vec3(x * 2.4f + 1.2f, base, y * 2.4f + 1.2f);
-                };
-                m_camera->StartMove(m_camera->m_position + (cellPoint(toX, toY) - cellPoint(fromX, fromY)),
-                                    kCursorGlideDuration, LinearTween);
+                const glm::vec3 step = m_tileManager->GetCellPoint(toX, toY) - m_tileManager->GetCellPoint(fromX, fromY);
+                m_camera->StartMove(m_camera->m_position + step, kCursorGlideDuration, LinearTween);
             }
         }
 

@@ -14,6 +14,7 @@
 #include "party/CharacterManager.h"
 #include "skills/SkillDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -159,10 +160,12 @@ void TeskGame::RunGuiButtonAction(int action)
         LeaveWalletForMainMenu();
         break;
     case GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_PREVIOUS_PAGE:
-        m_transactionsPage -= 1;
-        break;
     case GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_NEXT_PAGE:
-        m_transactionsPage += 1;
+        // The paging buttons shown depend on the page: the page is laid out again (never below the first).
+        m_transactionsPage += action == GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_NEXT_PAGE ? 1 : -1;
+        m_transactionsPage = std::max(0, m_transactionsPage);
+        RemoveGuiPage(GUI_PAGE__WALLET_TRANSACTIONS);
+        BuildGuiPage(GUI_PAGE__WALLET_TRANSACTIONS);
         break;
     case GUI_BUTTON_ACTION__TRANSACTION_HISTORY:
         m_claimPopupOpen = false;

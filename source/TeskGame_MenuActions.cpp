@@ -162,6 +162,7 @@ void TeskGame::HideTurnMenuGroup()
 void TeskGame::StartChoosingDirection(Player* character)
 {
     SetTurnState(TURN_STATE__SET_DIRECTION);
+    m_pickedDirection = 0;   // the facing is chosen anew
     if (character) {
         character->SetDirectionIndicatorHighlight(true);
         character->TurnToNearestAxis();
@@ -203,7 +204,6 @@ void TeskGame::TurnMenuWait()
         m_tileManager->m_attackTiles.clear();
     }
     StartChoosingDirection(m_characterManager ? m_characterManager->m_currentCharacter : nullptr);
-    m_pickedDirection = 0;
     HideTurnMenuGroup();
     RemoveGuiPage(GUI_PAGE__TURN_MENU);
 }
@@ -284,7 +284,6 @@ void TeskGame::ActionMenuDefend()
         SetActiveCharacterPanelVisible(false);
         SetActionMenuPanelVisible(false);
         StartChoosingDirection(c);
-        m_pickedDirection = 0;
     }
     RemoveGuiPage(GUI_PAGE__ACTION_MENU);
 }

@@ -28,12 +28,6 @@ int WrapMenuRow(int value, int count)
     return ((value % count) + count) % count;
 }
 
-// The current character takes menu keys: player-controlled and not busy.
-bool TakesMenuKeys(const Player* character)
-{
-    return character && !character->IsAIControlled() && !character->IsActionRunning() && !character->m_pathActive;
-}
-
 } // namespace
 
 void TeskGame::ProcessMenuKeys(float)
@@ -98,7 +92,7 @@ void TeskGame::StepVerticalMenus(int step)
         PlayMenuSound(SOUND_EVENT_TYPE__MENU_CHANGE);
         return;
     }
-    if (!TakesMenuKeys(m_characterManager ? m_characterManager->m_currentCharacter : nullptr)) {
+    if (!IsIdlePlayerControlled(m_characterManager ? m_characterManager->m_currentCharacter : nullptr)) {
         return;
     }
     if (m_gameState == GAME_STATE__DIALOG) {
@@ -168,13 +162,7 @@ void TeskGame::PressPauseKey()
         BuildGuiPage(GUI_PAGE__PAUSE);
     } else {
         m_paused = !m_paused;
-        if (m_pauseMenuFade.visible != m_paused) {
-            m_pauseMenuFade.visible = m_paused;
-            m_pauseMenuFade.timer = 0.0f;
-            m_pauseMenuFade.duration = kMenuKeyFade;
-            m_pauseMenuFade.delay = 0.0f;
-            m_pauseMenuFade.alpha = m_paused ? 0.0f : 1.0f;
-        }
+        SetPanelFade(m_pauseMenuFade, m_paused, kMenuKeyFade);
         if (m_paused) {
             m_pauseMenuCursor = 0;
             BuildGuiPage(GUI_PAGE__PAUSE);
@@ -285,7 +273,7 @@ void TeskGame::HandleCancel(float)
             UndoLastPlacement();
         } else if (m_gameState == GAME_STATE__BATTLE && !m_battleWon && !m_battleLost) {
             Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
-            if (current && TakesMenuKeys(current) && !current->m_moving && !IsCameraMoving()) {
+            if (current && IsIdlePlayerControlled(current) && !current->m_moving && !IsCameraMoving()) {
                 BackOutOfBattleChoice(*current);
             }
         }

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kAttackDamageCap = 200;
 
-bool RaceTakesHealsAsDamage(int race)
-{
-    return race == CHARACTER_RACE__ZOMBIE || race == CHARACTER_RACE__SKELETON;
-}
-
 // Low and high of the formulas of the attacker's kind; false for a kind without a roll.
 bool AttackDamageRange(const Player& attacker, const Player& target, int& low, int& high)
 {
@@ -55,6 +50,11 @@ void PrintRollLine(std::ostream& log, const char* what, float chance, float draw
 }
 
 } // namespace
+
+bool RaceTakesHealsAsDamage(int race)
+{
+    return race == CHARACTER_RACE__ZOMBIE || race == CHARACTER_RACE__SKELETON;
+}
 
 float DrawChance(const BattleRandomSource& random)
 {

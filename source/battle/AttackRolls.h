@@ -32,6 +32,8 @@ struct AttackRollResult {
 
 // A uniform draw in [0, 99) from one value of the source.
 float DrawChance(const BattleRandomSource& random);
+// Undead races (zombie, skeleton): heals and regeneration hurt them, poison heals them.
+bool RaceTakesHealsAsDamage(int race);
 
 // targetRace is the target's CharacterRace, -1 when it has none. Prints the three roll lines to log.
 AttackRollResult RollAttack(const Player& attacker, const Player& target, int targetRace,

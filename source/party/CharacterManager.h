@@ -116,7 +116,7 @@ public:
     int GetPendingRosterCount() const;
     int GetCharacterCount() const;
     // The first character of the list on the tile that is not removed; null when none.
-    Player* GetCharacterOnTile(Tile* tile) const;
+    Player* GetCharacterOnTile(const Tile* tile) const;
     // Exact match: case and length count.
     Player* FindCharacterByNameId(const std::string& nameId) const;
     // The aliveIndex-th character of the list neither knocked out nor removed; null after an error line.

@@ -156,7 +156,7 @@ int CharacterManager::GetCharacterCount() const
     return static_cast<int>(m_characters.size());
 }
 
-Player* CharacterManager::GetCharacterOnTile(Tile* tile) const
+Player* CharacterManager::GetCharacterOnTile(const Tile* tile) const
 {
     for (Player* p : m_characters) {
         if (!p->m_removed && p->m_tile == tile) {

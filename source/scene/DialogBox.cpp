@@ -101,6 +101,10 @@ void DialogBox::Clear()
 bool DialogBox::Import(const std::string& name)
 {
     Clear();
+    // A new dialog names its speakers afresh: the last one's may since have been deleted with its map.
+    m_previousSpeaker = nullptr;
+    m_randomFriend = nullptr;
+    m_randomEnemy = nullptr;
     const std::string path = "media/" + name;
     std::cout << "Importing dialog from file: " << path << "\n";
     // Dialog names come from map and character files: they must stay inside media/.

@@ -304,6 +304,12 @@ glm::vec3 TileManager::GridToWorld(int32_t x, int32_t y) const
     return glm::vec3(static_cast<float>(x) * 2.4f + 1.2f, m_baseTileHeight, static_cast<float>(y) * 2.4f + 1.2f);
 }
 
+glm::vec3 TileManager::GetCellPoint(int32_t x, int32_t y)
+{
+    const Tile* tile = GetTileAt(x, y);
+    return tile ? tile->position : GridToWorld(x, y);
+}
+
 std::vector<Tile*> TileManager::GetPickCells()
 {
     std::vector<Tile*> cells;

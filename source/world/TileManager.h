@@ -144,6 +144,8 @@ public:
 
     // ---- cell queries (null rather than failing) ----
     Tile* GetTileAt(int32_t x, int32_t y);
+    // The position of the cell's tile, or the cell's centre at the base height when it has none.
+    glm::vec3 GetCellPoint(int32_t x, int32_t y);
     Tile* GetCursorTile();
     Tile* GetHoveredTile();
     Tile* GetOpponentCursorTile();

@@ -75,6 +75,7 @@ void TilePickIndex::Build(const std::vector<Tile*>& cells)
     m_bucketStart.clear();
     m_bucketsX = 0;
     m_bucketsZ = 0;
+    m_scanCells.clear();
     float minX = std::numeric_limits<float>::max();
     float minZ = minX;
     float maxX = std::numeric_limits<float>::lowest();
@@ -93,6 +94,15 @@ void TilePickIndex::Build(const std::vector<Tile*>& cells)
         return;
     }
     const float reach = kPickBoxHalfWidth + kPickSlack;
+    // Buckets are one cell wide: a spread far beyond the tiles' count (or not finite) would need more
+    // buckets than memory holds, so such a layout is scanned cell by cell.
+    const double spanX = (static_cast<double>(maxX) - minX) / kPickBucketSize + 3.0;
+    const double spanZ = (static_cast<double>(maxZ) - minZ) / kPickBucketSize + 3.0;
+    const double bucketLimit = 16.0 * static_cast<double>(count) + 65536.0;
+    if (!std::isfinite(spanX) || !std::isfinite(spanZ) || spanX * spanZ > bucketLimit) {
+        m_scanCells = cells;
+        return;
+    }
     m_minX = minX - reach;
     m_minZ = minZ - reach;
     m_bucketsX = static_cast<int>(std::floor((maxX + reach - m_minX) / kPickBucketSize)) + 1;
@@ -132,6 +142,9 @@ void TilePickIndex::Build(const std::vector<Tile*>& cells)
 
 Tile* TilePickIndex::Pick(const glm::vec3& origin, const glm::vec3& direction) const
 {
+    if (m_built && !m_scanCells.empty()) {
+        return ScanPickTile(m_scanCells, origin, direction);
+    }
     if (!m_built || m_bucketsX == 0) {
         return nullptr;
     }

@@ -44,6 +44,8 @@ private:
     };
 
     bool m_built = false;
+    // Tiles spread too far apart for buckets (positions from map files): the cells are scanned instead.
+    std::vector<Tile*> m_scanCells;
     float m_minX = 0.0f;
     float m_minZ = 0.0f;
     int m_bucketsX = 0;

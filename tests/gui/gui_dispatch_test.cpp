@@ -301,6 +301,12 @@ TEST_F(GuiDispatch, WalletAndPauseFlags)
     EXPECT_EQ(game.m_transactionsPage, 3);
     game.RunGuiButtonAction(GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_PREVIOUS_PAGE);
     EXPECT_EQ(game.m_transactionsPage, 2);
+    // The page is laid out again for its paging buttons, and never goes below the first.
+    EXPECT_NE(std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__WALLET_TRANSACTIONS),
+              game.m_openGuiPages.end());
+    game.m_transactionsPage = 0;
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__WALLET_TRANSACTIONS_PREVIOUS_PAGE);
+    EXPECT_EQ(game.m_transactionsPage, 0);
 
     game.m_paused = true;
     game.m_pauseMenuFade.visible = true;

@@ -83,8 +83,11 @@ TEST(DialogFile, RefusesDamagedAndOversizedFiles)
 
 TEST_F(DialogFixture, ImportReadsMediaAndReportsMissingOrUnsafeFiles)
 {
+    // A speaker kept from an earlier dialog (its character may be gone with its map) is forgotten.
+    box->m_previousSpeaker = Add("Gone", 0);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(box->Import("dialog/exploration_dialog_npc_blacksmith.ini"));
+    EXPECT_EQ(box->m_previousSpeaker, nullptr);
     EXPECT_EQ(box->m_mode, 2);
     EXPECT_EQ(box->m_lines.size(), 2u);
 

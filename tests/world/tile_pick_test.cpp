@@ -144,3 +144,19 @@ TEST_F(TilePick, SeesTilesAddedRaisedAndRemoved)
     tiles->AllocateTileCache(0, 0);
     EXPECT_EQ(tiles->PickTile(front->position + glm::vec3(0.0f, 5.0f, 0.0f), down), nullptr);
 }
+
+// A tile placed absurdly far off (map data) does not make the index allocate buckets for the empty
+// plane between: the pick still finds the near tile and the far one.
+TEST(TilePickIndexSpread, FarFlungTilesAreScannedInsteadOfBucketed)
+{
+    Tile near;
+    near.position = glm::vec3(1.2f, 0.0f, 1.2f);
+    Tile far;
+    far.position = glm::vec3(1.0e7f, 0.0f, 1.0e7f);
+    TilePickIndex index;
+    index.Build({&near, nullptr, &far});
+    const glm::vec3 down(0.0f, -1.0f, 0.0f);
+    EXPECT_EQ(index.Pick(near.position + glm::vec3(0.0f, 10.0f, 0.0f), down), &near);
+    EXPECT_EQ(index.Pick(far.position + glm::vec3(0.0f, 10.0f, 0.0f), down), &far);
+    EXPECT_EQ(index.Pick(glm::vec3(50.0f, 10.0f, 50.0f), down), nullptr);
+}
