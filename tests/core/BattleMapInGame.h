@@ -2,6 +2,8 @@
 // Set-up shared by the GL tests that drive a battle in the running game: fixed 0.025 s frames and the
 // battle map built from code as the front end opens it.
 #include "TeskGame.h"
+#include "core/Camera.h"
+#include "render/RenderMatrices.h"
 #include "render/PngWriter.h"
 #include "support/TestSupport.h"
 #include "world/ObjectManager.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +58,33 @@ inline bool SaveFrameScreenshot(const std::string& path, int width, int height)
                     topFirst.begin() + static_cast<std::ptrdiff_t>(row * y));
     }
     return WritePng(path, topFirst, width, height);
+}
+
+// Window pixel (y up from the bottom) of the top of the cell's tile.
+inline glm::vec3 CellOnScreen(TeskGame& game, int x, int y)
+{
+    const Tile* tile = game.m_tileManager->GetTileAt(x, y);
+    const glm::vec3 top = tile->position + glm::vec3(0.0f, 0.45f, 0.0f);
+    return WorldToScreen(top, *game.m_camera, game.m_windowWidth, game.m_windowHeight, game.m_perspective);
+}
+
+// The 96 x 64 pixels of the frame just drawn around a window point (y up).
+inline std::vector<unsigned char> ReadBackBlock(const glm::vec3& centre)
+{
+    std::vector<unsigned char> block(96 * 64 * 4);
+    glReadPixels(static_cast<int>(centre.x) - 48, static_cast<int>(centre.y) - 32, 96, 64, GL_RGBA, GL_UNSIGNED_BYTE,
+                 block.data());
+    return block;
+}
+
+// Pixels whose colour moved by more than 30 between two blocks.
+inline int ChangedPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    int changed = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4) {
+        changed += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30;
+    }
+    return changed;
 }
 
 // Every following frame lasts 0.025 s; the world runs from the next frame and the GUI is hidden.

@@ -1,99 +1,158 @@
-// One single-player turn in the running game, driven by the confirm and cancel keys alone (mouse
-// controls off): three characters placed on start tiles, the own character confirmed (the turn menu,
-// page 15, opens), MOVE, a reachable tile confirmed, the walk; then cancel backs out to choosing on the
-// grid and the frame shows the cursor selector on the character's new tile.
+// One single-player turn in the running game (under Xvfb), played with the mouse and the keyboard as a
+// player plays it: the battle map built from code, three characters placed by clicks on start tiles, a
+// click on the own character opens the turn menu (page 15); then, with mouse controls off, Enter on MOVE,
+// the arrow keys to a reachable tile and Enter. After the walk the character stands there, Backspace
+// backs out to choosing on the grid and the drawn frame shows the cursor selector on the new tile.
+#include "BattleMapInGame.h"
 #include "TeskGame.h"
-#include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
+#include "core/WindowManager.h"
 #include "gui/GuiEnums.h"
 #include "party/CharacterManager.h"
-#include "render/PixelBlocks.h"
 #include "render/QbtModel.h"
-#include "render/Renderer.h"
+#include "render/RenderMatrices.h"
+#include "scene/DialogBox.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const char* const kTurnGrass = "media/assets/qbt/tileset/grass/0_empty_1.qbt";
-constexpr int kTurnGrid = 6;
+struct TurnByMouseAndKeys : gametest::GameWithBuildMedia {};
 
-struct ConfirmTurnProgram : BattleProgram {};
+using Cell = std::pair<int, int>;
 
-void BuildTurnGrid(TeskGame& game)
+// Start tiles of the player's side on the built-in battle map, and where the enemy waits.
+const Cell kPartyCells[3] = {{2, 1}, {3, 1}, {4, 1}};
+const Cell kEnemyCell = {3, 6};
+constexpr int kFrameLimit = 4000;
+
+glm::vec3 CellOnScreen(TeskGame& game, const std::pair<int, int>& cell)
 {
-    TileManager& tiles = *game.m_tileManager;
-    tiles.CreateGrid(kTurnGrid, kTurnGrid);
-    tiles.AllocateTileCache(kTurnGrid, kTurnGrid);
-    const int mode = game.m_gameMode;
-    game.m_gameMode = GAME_MODE__DEBUG;   // a bare zone, without the level loaders
-    Tilezone* zone = tiles.CreateTilezone(glm::vec3(7.2f, 0.0f, 7.2f), 0, 0, false);
-    game.m_gameMode = mode;
-    for (int y = 0; y < kTurnGrid; ++y) {
-        for (int x = 0; x < kTurnGrid; ++x) {
-            Tile* t = tiles.CreateTile(kTurnGrass, tiles.GridToWorld(x, y), glm::vec3(0.0f), 0.075f, x, y, -1, true,
-                                       TILESET__GRASS);
-            zone->tiles.push_back(t);
-            tiles.SetGridTile(x, y, t);
+    return gametest::CellOnScreen(game, cell.first, cell.second);
+}
+
+// The window system moves the pointer only for the focused window; GLFW's y runs down from the top.
+void PointAt(TeskGame& game, const Cell& cell)
+{
+    GLFWwindow* w = game.m_windowManager->m_window;
+    const glm::vec3 at = CellOnScreen(game, cell);
+    glfwFocusWindow(w);
+    glfwSetCursorPos(w, at.x, game.m_windowHeight - at.y);
+}
+
+// The game's own input callbacks, as GLFW calls them for a key or a mouse button.
+void Key(TeskGame& game, int key, int action)
+{
+    GLFWwindow* w = game.m_windowManager->m_window;
+    const GLFWkeyfun callback = glfwSetKeyCallback(w, nullptr);
+    glfwSetKeyCallback(w, callback);
+    callback(w, key, 0, action, 0);
+}
+
+void LeftButton(TeskGame& game, int action)
+{
+    GLFWwindow* w = game.m_windowManager->m_window;
+    const GLFWmousebuttonfun callback = glfwSetMouseButtonCallback(w, nullptr);
+    glfwSetMouseButtonCallback(w, callback);
+    callback(w, GLFW_MOUSE_BUTTON_LEFT, action, 0);
+}
+
+Cell HoverCell(const TeskGame& game) { return {game.m_tileManager->m_hoverGridX, game.m_tileManager->m_hoverGridY}; }
+Cell CursorCell(const TeskGame& game) { return {game.m_tileManager->m_cursorGridX, game.m_tileManager->m_cursorGridY}; }
+
+int Distance(const Cell& a, const Cell& b) { return std::abs(a.first - b.first) + std::abs(a.second - b.second); }
+
+// A click in two frames: pointer onto the cell until the game hovers it (the camera at rest), the
+// button down, then up.
+struct Click {
+    enum Phase { kPointing, kDown, kDone } phase = kPointing;
+
+    // True once the click is complete.
+    bool Step(TeskGame& game, const Cell& cell)
+    {
+        if (phase == kPointing) {
+            PointAt(game, cell);
+            if (HoverCell(game) == cell && !game.IsCameraMoving()) {
+                LeftButton(game, GLFW_PRESS);
+                phase = kDown;
+            }
+            return false;
         }
+        if (phase == kDown) {
+            LeftButton(game, GLFW_RELEASE);
+            phase = kDone;
+        }
+        return true;
     }
-    tiles.MarkTileLayoutChanged();
-    tiles.BuildMovementGraph();
-}
+};
 
-void ConfirmOnce(TeskGame& game)
-{
-    game.m_confirmPressed = true;
-    game.m_confirmArmed = true;
-    game.ConfirmSelection(0.0);
-    game.m_confirmPressed = false;
-}
+// A key pressed for one frame.
+struct Press {
+    int key = 0;
+    bool down = false;
+
+    bool Step(TeskGame& game)
+    {
+        if (!down) {
+            Key(game, key, GLFW_PRESS);
+            down = true;
+            return false;
+        }
+        Key(game, key, GLFW_RELEASE);
+        down = false;
+        return true;
+    }
+};
 
 } // namespace
 
-TEST_F(ConfirmTurnProgram, PlaceMoveByConfirmAndSeeTheSelectorOnTheNewTile)
+TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTile)
 {
     testsupport::ScopedChdir cd(work.Path());
-    enum Step { kSetUp, kWalking, kDone };
-    Step step = kSetUp;
-    int placed = -1, stateAfterPlacement = -1, turnStateAfterOwn = -1, turnStateAfterMove = -1;
-    int turnStateAfterCancel = -1;
-    bool turnMenuPage = false, arrived = false;
-    int walkFrames = 0, selectorPixels = 0;
+    enum Step { kPlace, kBattle, kAwayFromOwn, kClickOwn, kMove, kArrows, kWalk, kCancel, kRender, kDone };
+    Step step = kPlace;
+    std::vector<Player*> party;
     Player* walker = nullptr;
-    Tile* target = nullptr;
+    Click click;
+    Press press;
+    size_t placed = 0;
+    std::vector<int> placedCounts;
+    int turnStateAfterOwn = -1, turnStateAfterMove = -1, turnStateAfterEnter = -1, turnStateAfterCancel = -1;
+    bool turnMenuPage = false, arrived = false;
+    Cell walkerStart {-1, -1}, target {-1, -1}, cursorAtEnd {-1, -1};
+    std::map<int, Cell> keyStep;   // what each arrow did to the cursor, as seen on the grid
+    int arrowPresses = 0, framesRun = 0, selectorPixels = 0;
+    Cell before {-1, -1};
 
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
-        if (frame < 1) {
-            return;
-        }
-        if (step == kSetUp) {
-            BuildTurnGrid(game);
-            TileManager& tiles = *game.m_tileManager;
-            CharacterManager& manager = *game.m_characterManager;
-            game.m_gameMode = GAME_MODE__GAME;
-            game.m_gameState = GAME_STATE__SETUP_BATTLE;
-            game.m_mapName = "no_such_map";
-            game.m_mouseControls = false;
-            game.m_battleTimersEnabled = false;
+        framesRun = frame + 1;
+        CharacterManager& manager = *game.m_characterManager;
+        TileManager& tiles = *game.m_tileManager;
+        if (frame == 0) {
+            gametest::UseFixedFrames(game);
+            gametest::BuildBattleMapFromCode(game);
             game.m_placementCount = 3;
-            game.m_placedCount = 0;
-            for (int x = 0; x < 3; ++x) {
-                tiles.AddPlacementTile(tiles.GetTileAt(x, 0), 1);
-            }
-            std::vector<Player*> party;
+            game.m_battleTimersEnabled = false;   // no placement or turn time-out: the test takes its time
+            game.m_mouseControls = true;
             for (int i = 0; i < 3; ++i) {
                 Player* p = manager.CreateCharacter("player/warrior", "portrait_2", "member" + std::to_string(i), 0, 0,
                                                     0, 2.5f, glm::vec4(1.0f), -1);
@@ -101,108 +160,205 @@ TEST_F(ConfirmTurnProgram, PlaceMoveByConfirmAndSeeTheSelectorOnTheNewTile)
                 manager.AddPlacementCharacter(p);
                 party.push_back(p);
             }
-            // The enemy waits far off, so that the battle is not won at once.
-            Player* enemy = manager.CreateCharacter("player/warrior", "portrait_2", "enemy", 0, 0, 0, 2.5f,
-                                                    glm::vec4(1.0f), -1);
-            manager.m_opponentRoster.push_back(enemy);
-            enemy->m_team = 1;
-            enemy->m_aiControlled = true;
-            Tile* far = tiles.GetTileAt(5, 5);
-            game.SettleOnPlacementTile(*enemy, *far, 2);
-            enemy->m_tile = far;
-            enemy->m_currentNode = 5 + 5 * kTurnGrid;
-            manager.m_characters.push_back(enemy);
-            for (int x = 0; x < 3; ++x) {
-                tiles.SetCursorGridPosition(x, 0);
-                ConfirmOnce(game);
+            Player* foe =
+                manager.CreateCharacter("player/warrior", "portrait_2", "foe", 1, 0, 0, 2.5f, glm::vec4(1.0f), -1);
+            foe->m_aiControlled = true;
+            const glm::vec3 at = tiles.GetTileAt(kEnemyCell.first, kEnemyCell.second)->position + glm::vec3(0.0f, 0.25f, 0.0f);
+            foe->m_position = foe->m_startPosition = foe->m_pathTarget = at;
+            glm::vec3 facing(0.0f, 0.0f, -1.0f);
+            foe->SetFacingDirection(facing);
+            manager.m_characters.push_back(foe);
+            foe->Update(0.0f);
+            // The start-up version check (nothing answers) ends first: its refusal would show the login
+            // panel again later and take the keys.
+            for (int i = 0; i < 500 && !game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            placed = game.m_placedCount;
-            stateAfterPlacement = game.m_gameState;
-            // The turn below is set up by hand: the battle start just played (which would rebuild the
-            // map under the test's tiles) is dropped.
-            game.m_sceneSequencer->Clear();
-            game.m_sceneSequencer->Update(0.0f);
-
-            // The first party member's turn: the cursor on it, confirm opens the turn menu.
-            walker = party[0];
-            manager.m_currentCharacter = walker;
-            game.m_battleStarted = true;
-            game.SetTurnState(TURN_STATE__NO_ACTION);
-            tiles.SetCursorGridPosition(0, 0);
-            game.m_rosterCharacter = walker;
-            game.m_camera->m_moveActive = false;
-            ConfirmOnce(game);
-            turnStateAfterOwn = game.m_turnState;
-            turnMenuPage = std::count(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__TURN_MENU) > 0;
-
-            // MOVE, then a reachable tile two cells ahead.
-            game.m_camera->m_moveActive = false;
-            game.m_menuCursor = 0;
-            ConfirmOnce(game);
-            target = tiles.GetTileAt(0, 2);
-            if (std::find(tiles.m_movementTiles.begin(), tiles.m_movementTiles.end(), target) ==
-                tiles.m_movementTiles.end()) {
-                target = tiles.m_movementTiles.empty() ? nullptr : tiles.m_movementTiles.back();
-            }
-            if (target) {
-                tiles.SetCursorGridPosition(target->gridCoords[0], target->gridCoords[1]);
-            }
-            ConfirmOnce(game);
-            turnStateAfterMove = game.m_turnState;
-            step = kWalking;
+            game.ProcessOnlineResponses();
+            game.m_loginFade.visible = false;   // logged in: keys reach the game
+            game.m_windowManager->m_minimised = true;   // frames run undrawn: software GL is slow
             return;
         }
-        if (step == kWalking) {
-            ++walkFrames;
-            const bool settled = !walker->m_moving && game.m_turnState != TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER;
-            if (!settled && walkFrames < 2000) {
+        if (frame >= kFrameLimit) {
+            game.m_quitRequested = true;
+            return;
+        }
+        Player* current = manager.m_currentCharacter;
+        const bool idle = !game.IsCameraMoving() && !game.IsCutscenePlaying();
+        switch (step) {
+        case kPlace:
+            // Each start tile clicked in turn; the placement after the third starts the battle
+            // (the button comes up even when the third placement has started the battle).
+            if ((game.m_gameState == GAME_STATE__SETUP_BATTLE || click.phase == Click::kDown) &&
+                click.Step(game, kPartyCells[placed])) {
+                placedCounts.push_back(game.m_placedCount);
+                ++placed;
+                click = Click();
+            }
+            if (placed == 3) {
+                step = kBattle;
+            }
+            return;
+        case kBattle:
+            // The map's intro dialog is read through; then a party member's turn is awaited (the computer
+            // may go first).
+            if (game.m_gameState == GAME_STATE__DIALOG) {
+                game.m_dialogBox->Advance();
                 return;
             }
-            arrived = target && walker->m_tile == target;
-            // Cancel backs out of the turn menu to choosing on the grid; the cursor stays on the new tile.
-            game.m_camera->m_moveActive = false;
-            game.m_cancelPressed = true;
-            game.m_cancelArmed = true;
-            game.HandleCancel(0.0f);
-            game.m_cancelPressed = false;
-            turnStateAfterCancel = game.m_turnState;
-
-            TileManager& tiles = *game.m_tileManager;
-            if (target) {
-                tiles.SetCursorGridPosition(target->gridCoords[0], target->gridCoords[1]);
-                const glm::vec3 at = target->position;
-                game.m_camera->LookAt(at + glm::vec3(10.0f, 14.0f, 10.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
-                const glm::vec3 pixel = game.m_renderer->WorldToScreen(at + glm::vec3(0.0f, 0.4f, 0.0f), *game.m_camera);
-                const int px = static_cast<int>(pixel.x);
-                const int py = static_cast<int>(pixel.y);
-                // The same frame with and without the selector model.
-                std::unique_ptr<QbtModel> selector = std::move(tiles.m_tileSelectorModel);
-                game.Render();
-                const std::vector<int> without = ReadPixelBlock(px, py, 40);
-                tiles.m_tileSelectorModel = std::move(selector);
-                game.Render();
-                const std::vector<int> with = ReadPixelBlock(px, py, 40);
-                selectorPixels = CountChangedPixels(without, with);
+            if (game.m_gameState == GAME_STATE__BATTLE && idle && current && current->m_team == 0 &&
+                game.m_turnState == TURN_STATE__NO_ACTION && !current->m_moving) {
+                walker = current;
+                walkerStart = {walker->m_tile->gridCoords[0], walker->m_tile->gridCoords[1]};
+                step = kAwayFromOwn;
             }
-            game.m_characterManager->m_currentCharacter = nullptr;
-            game.m_characterManager->m_characters.clear();
-            game.m_gameMode = GAME_MODE__FRONT_END;
-            game.m_gameState = GAME_STATE__NO_STATE;
+            return;
+        case kAwayFromOwn: {
+            // The pointer first rests on an empty cell beside the party, then moves onto the own character.
+            const Cell aside {walkerStart.first, walkerStart.second + 2};
+            PointAt(game, aside);
+            if (HoverCell(game) == aside) {
+                step = kClickOwn;
+            }
+            return;
+        }
+        case kClickOwn:
+            if (click.Step(game, walkerStart)) {
+                turnStateAfterOwn = game.m_turnState;
+                turnMenuPage =
+                    std::count(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__TURN_MENU) > 0;
+                game.m_mouseControls = false;
+                press = Press {GLFW_KEY_ENTER};
+                step = kMove;
+            }
+            return;
+        case kMove:
+            // Enter on the turn menu's first row, MOVE.
+            if (!press.down && (!idle || game.m_menuCursor != 0)) {
+                return;
+            }
+            if (press.Step(game)) {
+                turnStateAfterMove = game.m_turnState;
+                // A reachable tile two cells from the character.
+                for (const Tile* t : tiles.m_movementTiles) {
+                    const Cell cell {t->gridCoords[0], t->gridCoords[1]};
+                    if (Distance(cell, walkerStart) == 2 && !manager.GetCharacterOnTile(const_cast<Tile*>(t))) {
+                        target = cell;
+                        break;
+                    }
+                }
+                step = target.first < 0 ? kDone : kArrows;
+            }
+            return;
+        case kArrows: {
+            if (!press.down) {
+                if (!idle || game.m_navRepeatTimer > 0.0f) {
+                    return;
+                }
+                const Cell at = CursorCell(game);
+                if (at == target) {
+                    press = Press {GLFW_KEY_ENTER};
+                    press.Step(game);
+                    step = kWalk;
+                    return;
+                }
+                // Up and Right are tried first to see which way they go on the grid from this camera;
+                // after that the key that brings the cursor nearer is pressed.
+                int key = !keyStep.count(GLFW_KEY_UP) ? GLFW_KEY_UP : (!keyStep.count(GLFW_KEY_RIGHT) ? GLFW_KEY_RIGHT : 0);
+                if (key == 0) {
+                    const Cell up = keyStep[GLFW_KEY_UP];
+                    const Cell right = keyStep[GLFW_KEY_RIGHT];
+                    const std::pair<int, Cell> options[4] = {{GLFW_KEY_UP, up},
+                                                             {GLFW_KEY_DOWN, {-up.first, -up.second}},
+                                                             {GLFW_KEY_RIGHT, right},
+                                                             {GLFW_KEY_LEFT, {-right.first, -right.second}}};
+                    for (const auto& [k, d] : options) {
+                        if (Distance({at.first + d.first, at.second + d.second}, target) < Distance(at, target)) {
+                            key = k;
+                            break;
+                        }
+                    }
+                }
+                if (++arrowPresses > 40) {
+                    step = kDone;   // the arrows lead nowhere
+                    return;
+                }
+                before = at;
+                press = Press {key};
+                press.Step(game);
+                return;
+            }
+            press.Step(game);
+            const Cell after = CursorCell(game);
+            if (after != before && !keyStep.count(press.key)) {
+                keyStep[press.key] = {after.first - before.first, after.second - before.second};
+            }
+            return;
+        }
+        case kWalk:
+            if (press.down) {
+                press.Step(game);
+                turnStateAfterEnter = game.m_turnState;
+                return;
+            }
+            if (walker->m_moving || game.m_turnState == TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER || !idle) {
+                return;
+            }
+            arrived = walker->m_tile == tiles.GetTileAt(target.first, target.second);
+            press = Press {GLFW_KEY_BACKSPACE};
+            step = kCancel;
+            return;
+        case kCancel:
+            if (press.Step(game)) {
+                turnStateAfterCancel = game.m_turnState;
+                step = kRender;
+            }
+            return;
+        case kRender: {
+            // The same frame drawn with and without the selector model, seen from close by.
+            cursorAtEnd = CursorCell(game);
+            Tile* tile = tiles.GetTileAt(cursorAtEnd.first, cursorAtEnd.second);
+            game.m_hideGui = false;   // the grid overlays hide with the GUI
+            game.m_windowManager->m_minimised = false;
+            const glm::vec3 at = tile->position;
+            game.m_camera->LookAt(at + glm::vec3(10.0f, 14.0f, 10.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
+            const glm::vec3 centre = CellOnScreen(game, cursorAtEnd);
+            glReadBuffer(GL_BACK);
+            std::unique_ptr<QbtModel> selector = std::move(tiles.m_tileSelectorModel);
+            game.Render();
+            const std::vector<unsigned char> without = gametest::ReadBackBlock(centre);
+            tiles.m_tileSelectorModel = std::move(selector);
+            game.Render();
+            const std::vector<unsigned char> with = gametest::ReadBackBlock(centre);
+            selectorPixels = gametest::ChangedPixels(without, with);
+            gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/confirm_turn_gltest.png", game.m_windowWidth,
+                                          game.m_windowHeight);
             step = kDone;
             return;
         }
-        game.m_quitRequested = true;
+        case kDone:
+            game.m_quitRequested = true;
+            return;
+        }
     });
     const std::string out = testing::internal::GetCapturedStdout();
+    const std::string tail = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(placed, 3);
-    EXPECT_EQ(stateAfterPlacement, GAME_STATE__BATTLE);
+    EXPECT_EQ(placedCounts, (std::vector<int> {1, 2, 3})) << tail;
+    ASSERT_NE(walker, nullptr) << "no party turn within " << framesRun << " frames:\n" << tail;
     EXPECT_EQ(turnStateAfterOwn, TURN_STATE__MENU_SELECT);
     EXPECT_TRUE(turnMenuPage);
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(turnStateAfterMove, TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
-    EXPECT_LT(walkFrames, 2000);
-    EXPECT_TRUE(arrived) << out;
+    EXPECT_EQ(turnStateAfterMove, TURN_STATE__MOVEMENT);
+    ASSERT_NE(target.first, -1) << "no free reachable tile two cells away";
+    EXPECT_GE(arrowPresses, 2);
+    EXPECT_LE(arrowPresses, 6) << "the arrows did not lead to the tile";
+    EXPECT_EQ(turnStateAfterEnter, TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+    EXPECT_TRUE(arrived) << tail;
     EXPECT_EQ(turnStateAfterCancel, TURN_STATE__NO_ACTION);
+    EXPECT_EQ(cursorAtEnd, target);
     EXPECT_GT(selectorPixels, 100);
+    std::cout << "walked from (" << walkerStart.first << ", " << walkerStart.second << ") to (" << target.first << ", "
+              << target.second << ") with " << arrowPresses << " arrow presses; " << selectorPixels
+              << " pixels show the selector\n";
 }

@@ -25,34 +25,6 @@ namespace {
 
 struct CursorInGame : gametest::GameWithBuildMedia {};
 
-// Window pixel (y up from the bottom) of the top of the cell's tile.
-glm::vec3 CellOnScreen(TeskGame& game, int x, int y)
-{
-    const Tile* tile = game.m_tileManager->GetTileAt(x, y);
-    const glm::vec3 top = tile->position + glm::vec3(0.0f, 0.45f, 0.0f);
-    return WorldToScreen(top, *game.m_camera, game.m_windowWidth, game.m_windowHeight, game.m_perspective);
-}
-
-// The 96 x 64 pixels of the frame just drawn around a window point (y up).
-std::vector<unsigned char> ReadBackBlock(const glm::vec3& centre)
-{
-    std::vector<unsigned char> block(96 * 64 * 4);
-    glReadPixels(static_cast<int>(centre.x) - 48, static_cast<int>(centre.y) - 32, 96, 64, GL_RGBA, GL_UNSIGNED_BYTE,
-                 block.data());
-    return block;
-}
-
-// Pixels whose colour moved by more than 30 between two blocks.
-int ChangedPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
-    int changed = 0;
-    for (size_t i = 0; i + 3 < a.size(); i += 4) {
-        const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
-        changed += d > 30;
-    }
-    return changed;
-}
-
 } // namespace
 
 TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
@@ -97,10 +69,10 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
         if (frame == 20) {
             // The tile (6, 3) without the selector, then the mouse onto it.
             eye = game.m_camera->m_position;
-            target = CellOnScreen(game, 6, 3);
-            plain = ReadBackBlock(target);
-            far = CellOnScreen(game, 2, 7);
-            farBefore = ReadBackBlock(far);
+            target = gametest::CellOnScreen(game, 6, 3);
+            plain = gametest::ReadBackBlock(target);
+            far = gametest::CellOnScreen(game, 2, 7);
+            farBefore = gametest::ReadBackBlock(far);
             glfwFocusWindow(w);
             glfwSetCursorPos(w, target.x, game.m_windowHeight - target.y);
             return;
@@ -110,8 +82,8 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
             glfwSetCursorPos(w, target.x, game.m_windowHeight - target.y);
         }
         if (frame == 24) {
-            hovered = ReadBackBlock(target);
-            farAfter = ReadBackBlock(far);
+            hovered = gametest::ReadBackBlock(target);
+            farAfter = gametest::ReadBackBlock(far);
             hoverCell = {game.m_tileManager->m_hoverGridX, game.m_tileManager->m_hoverGridY};
             cameraStill = glm::length(game.m_camera->m_position - eye) < 1e-4f;
             // Keys instead of the mouse: Right steps the cursor.
@@ -129,8 +101,8 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
             glfwSetKeyCallback(w, key);
             key(w, GLFW_KEY_RIGHT, 0, GLFW_RELEASE, 0);
             cursorAfter = {game.m_tileManager->m_cursorGridX, game.m_tileManager->m_cursorGridY};
-            screenBefore = CellOnScreen(game, cursorBefore.first, cursorBefore.second).x;
-            screenAfter = CellOnScreen(game, cursorAfter.first, cursorAfter.second).x;
+            screenBefore = gametest::CellOnScreen(game, cursorBefore.first, cursorBefore.second).x;
+            screenAfter = gametest::CellOnScreen(game, cursorAfter.first, cursorAfter.second).x;
             game.m_quitRequested = true;
         }
         if (frame > 100) {
@@ -142,10 +114,10 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
     EXPECT_EQ(hoverCell, std::make_pair(6, 3));
     EXPECT_TRUE(cameraStill);
     // The selector now shows around the tile: many pixels there changed, with the camera still.
-    const int changed = ChangedPixels(plain, hovered);
+    const int changed = gametest::ChangedPixels(plain, hovered);
     EXPECT_GT(changed, 200);
     // A tile away from it looks the same in both frames.
-    EXPECT_LT(ChangedPixels(farBefore, farAfter), 20);
+    EXPECT_LT(gametest::ChangedPixels(farBefore, farAfter), 20);
     EXPECT_NE(cursorAfter, cursorBefore);
     // One cell, to the right on screen.
     EXPECT_EQ(std::abs(cursorAfter.first - cursorBefore.first) + std::abs(cursorAfter.second - cursorBefore.second), 1);
