@@ -84,13 +84,20 @@ void TeskGame::PlaceCharacterOnTile()
         return;
     }
     Player* character = m_characterManager->m_placingCharacter;
-    if (m_placedCount < m_placementCount && character) {
+    const bool placing = m_placedCount < m_placementCount && character;
+    if (placing) {
         // The ghost stands here already when the frame drew it; a placement by keys alone must not
         // depend on that.
         SettleOnPlacementTile(*character, *tile, side);
         PlaceOnStartTile(*character, *tile, side);
     }
-    if (!m_multiplayerMatch && m_placedCount == m_placementCount) {
+    // Outside a match the battle also starts when this placement leaves nobody to place or no start
+    // tile (a party smaller than the map's count, or a map short of start tiles): nothing else could
+    // end the setup.
+    const std::vector<Tile*>& spawns =
+        side == 2 ? m_tileManager->m_team2PlacementTiles : m_tileManager->m_team1PlacementTiles;
+    const bool nobodyMore = !m_characterManager->m_placingCharacter || spawns.empty();
+    if (!m_multiplayerMatch && (m_placedCount == m_placementCount || (placing && nobodyMore))) {
         FinishCharacterPlacement();
     }
 }
@@ -113,7 +120,9 @@ void TeskGame::PlaceRemainingCharacters()
         m_readyToPlay = true;
         m_readySent = true;
     }
-    if (!m_multiplayerMatch && m_placedCount == m_placementCount) {
+    // Outside a match the battle starts now even when the loop ran out of characters or start tiles:
+    // the time is up and nothing else could end the setup.
+    if (!m_multiplayerMatch) {
         FinishCharacterPlacement();
     }
 }

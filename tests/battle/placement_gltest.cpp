@@ -200,3 +200,66 @@ TEST_F(PlacementProgram, TheTimeOutPlacesTheRestOnTheFirstFreeSpawnTileAndMarksR
     EXPECT_TRUE(readyInMatch);
     EXPECT_EQ(waitingInMatch, 1u);
 }
+
+// Outside a match the battle starts once nobody more can be placed, even short of the map's count: a
+// party smaller than the count, or fewer start tiles than characters, placed by hand or by the time-out.
+TEST_F(PlacementProgram, ShortOfTheCountTheBattleStartsOnceNobodyMoreCanBePlaced)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    struct Case {
+        const char* what;
+        bool partyShort;   // two characters for three
+        bool tilesShort;   // two start tiles for three
+        bool timeOut;      // the time-out places them, not the player
+        int placed = -1;
+        int state = -1;
+    };
+    std::vector<Case> cases = {
+        {"party short, by hand", true, false, false},
+        {"start tiles short, by hand", false, true, false},
+        {"start tiles short, time-out", false, true, true},
+    };
+    testing::internal::CaptureStdout();
+    const int code = RunFirstFrame([&](TeskGame& game) {
+        bool first = true;
+        for (Case& c : cases) {
+            std::vector<Player*> party = SetUpPlacement(game, "no_such_map", first);
+            first = false;
+            CharacterManager& manager = *game.m_characterManager;
+            if (c.partyShort) {
+                manager.RemovePlacementCharacter(party[2]);
+            }
+            if (c.tilesShort) {
+                game.m_tileManager->m_team1PlacementTiles.pop_back();
+            }
+            if (c.timeOut) {
+                game.m_placementTimeLeft = 0.0f;
+                game.UpdateTimers(0.025f);
+            } else {
+                ConfirmAt(game, 0, 0);
+                ConfirmAt(game, 1, 0);
+            }
+            c.placed = game.m_placedCount;
+            c.state = game.m_gameState;
+            // Back to a clean set-up for the next case.
+            game.m_sceneSequencer->Clear();
+            game.m_sceneSequencer->Update(0.0f);
+            game.m_tileManager->m_team1PlacementTiles.clear();
+            game.m_tileManager->m_team2PlacementTiles.clear();
+            manager.m_currentCharacter = nullptr;
+            manager.m_characters.clear();
+            manager.m_placementCharacters.clear();
+            manager.m_placingCharacter = nullptr;
+            game.m_readySent = false;
+            game.m_readyToPlay = false;
+        }
+        game.m_gameMode = GAME_MODE__FRONT_END;
+        game.m_gameState = GAME_STATE__NO_STATE;
+    });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.placed, 2) << c.what;
+        EXPECT_EQ(c.state, GAME_STATE__BATTLE) << c.what;
+    }
+}
