@@ -104,24 +104,9 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
             game.m_placementCount = 3;
             game.m_placementTimeLeft = 600.0f;   // every placement is the cursor's
             game.m_mouseControls = false;
-            for (int i = 0; i < 3; ++i) {
-                Player* p = manager.CreateCharacter("player/warrior", "portrait_2", "member" + std::to_string(i), 0, 0,
-                                                    0, 2.5f, glm::vec4(1.0f), -1);
-                manager.m_partyRoster.push_back(p);   // the roster owns them
-                manager.AddPlacementCharacter(p);
-                party.push_back(p);
-            }
-            foe = manager.CreateCharacter("player/warrior", "portrait_2", "foe", 1, 0, 0, 2.5f, glm::vec4(1.0f), -1);
-            foe->m_aiControlled = true;
-            const Tile* tile = tiles.GetTileAt(kEnemyCell[0], kEnemyCell[1]);
-            foeStart = tile->position + glm::vec3(0.0f, 0.25f, 0.0f);
-            foe->m_position = foeStart;
-            foe->m_startPosition = foeStart;
-            foe->m_pathTarget = foeStart;
-            glm::vec3 facing(0.0f, 0.0f, -1.0f);
-            foe->SetFacingDirection(facing);
-            manager.m_characters.push_back(foe);
-            foe->Update(0.0f);
+            party = gametest::AddPartyToPlace(game, 3);
+            foe = gametest::AddComputerFoe(game, kEnemyCell[0], kEnemyCell[1]);
+            foeStart = foe->m_position;
             game.m_windowManager->m_minimised = true;   // frames run undrawn unless one is checked
             return;
         }

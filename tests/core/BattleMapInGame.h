@@ -2,7 +2,9 @@
 // Set-up shared by the GL tests that drive a battle in the running game: fixed 0.025 s frames and the
 // battle map built from code as the front end opens it.
 #include "TeskGame.h"
+#include "battle/Player.h"
 #include "core/Camera.h"
+#include "party/CharacterManager.h"
 #include "render/RenderMatrices.h"
 #include "render/PngWriter.h"
 #include "support/TestSupport.h"
@@ -16,11 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gametest {
@@ -111,6 +115,47 @@ inline void BuildBattleMapFromCode(TeskGame& game)
     game.SetupPlacementTiles();
     game.CenterCameraOnMap();
     game.StoreCameraInAllModeSlots();
+}
+
+// Warriors waiting to be placed, owned by the party roster.
+inline std::vector<Player*> AddPartyToPlace(TeskGame& game, int count)
+{
+    CharacterManager& manager = *game.m_characterManager;
+    std::vector<Player*> party;
+    for (int i = 0; i < count; ++i) {
+        Player* p = manager.CreateCharacter("player/warrior", "portrait_2", "member" + std::to_string(i), 0, 0, 0, 2.5f,
+                                            glm::vec4(1.0f), -1);
+        manager.m_partyRoster.push_back(p);
+        manager.AddPlacementCharacter(p);
+        party.push_back(p);
+    }
+    return party;
+}
+
+// A computer-controlled warrior of the other side standing on the cell, facing the party.
+inline Player* AddComputerFoe(TeskGame& game, int x, int y)
+{
+    CharacterManager& manager = *game.m_characterManager;
+    Player* foe = manager.CreateCharacter("player/warrior", "portrait_2", "foe", 1, 0, 0, 2.5f, glm::vec4(1.0f), -1);
+    foe->m_aiControlled = true;
+    const glm::vec3 at = game.m_tileManager->GetTileAt(x, y)->position + glm::vec3(0.0f, 0.25f, 0.0f);
+    foe->m_position = foe->m_startPosition = foe->m_pathTarget = at;
+    glm::vec3 facing(0.0f, 0.0f, -1.0f);
+    foe->SetFacingDirection(facing);
+    manager.m_characters.push_back(foe);
+    foe->Update(0.0f);
+    return foe;
+}
+
+// The start-up version check (nothing answers) ends first and the login panel goes: its refusal would
+// otherwise show the panel again later and take the keys.
+inline void FinishVersionCheckAndLogIn(TeskGame& game)
+{
+    for (int i = 0; i < 500 && !game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    game.ProcessOnlineResponses();
+    game.m_loginFade.visible = false;
 }
 
 // A row of width stone tiles on a bare zone, entered in the grid (no movement graph yet); false when a

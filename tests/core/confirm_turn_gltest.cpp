@@ -23,13 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -153,29 +151,9 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
             game.m_placementCount = 3;
             game.m_battleTimersEnabled = false;   // no placement or turn time-out: the test takes its time
             game.m_mouseControls = true;
-            for (int i = 0; i < 3; ++i) {
-                Player* p = manager.CreateCharacter("player/warrior", "portrait_2", "member" + std::to_string(i), 0, 0,
-                                                    0, 2.5f, glm::vec4(1.0f), -1);
-                manager.m_partyRoster.push_back(p);   // the roster owns them
-                manager.AddPlacementCharacter(p);
-                party.push_back(p);
-            }
-            Player* foe =
-                manager.CreateCharacter("player/warrior", "portrait_2", "foe", 1, 0, 0, 2.5f, glm::vec4(1.0f), -1);
-            foe->m_aiControlled = true;
-            const glm::vec3 at = tiles.GetTileAt(kEnemyCell.first, kEnemyCell.second)->position + glm::vec3(0.0f, 0.25f, 0.0f);
-            foe->m_position = foe->m_startPosition = foe->m_pathTarget = at;
-            glm::vec3 facing(0.0f, 0.0f, -1.0f);
-            foe->SetFacingDirection(facing);
-            manager.m_characters.push_back(foe);
-            foe->Update(0.0f);
-            // The start-up version check (nothing answers) ends first: its refusal would show the login
-            // panel again later and take the keys.
-            for (int i = 0; i < 500 && !game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            game.ProcessOnlineResponses();
-            game.m_loginFade.visible = false;   // logged in: keys reach the game
+            party = gametest::AddPartyToPlace(game, 3);
+            gametest::AddComputerFoe(game, kEnemyCell.first, kEnemyCell.second);
+            gametest::FinishVersionCheckAndLogIn(game);   // logged in: keys reach the game
             game.m_windowManager->m_minimised = true;   // frames run undrawn: software GL is slow
             return;
         }

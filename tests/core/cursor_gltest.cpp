@@ -14,10 +14,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,13 +47,7 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
             game.m_hideGui = false;   // the grid overlays hide with the GUI
             game.m_battleTimersEnabled = false;
             game.m_mouseControls = true;
-            // The start-up version check (nothing answers) ends first: its refusal would show the login
-            // panel again later and take the keys.
-            for (int i = 0; i < 500 && !game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            game.ProcessOnlineResponses();
-            game.m_loginFade.visible = false;   // logged in: keys reach the game
+            gametest::FinishVersionCheckAndLogIn(game);   // logged in: keys reach the game
             game.m_turnState = TURN_STATE__NO_ACTION;
             game.m_tileManager->SetHoverGridPosition(0, 0);
             // The window system moves the pointer only for the focused window.
