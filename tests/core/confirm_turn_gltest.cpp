@@ -4,6 +4,7 @@
 // the arrow keys to a reachable tile and Enter. After the walk the character stands there, Backspace
 // backs out to choosing on the grid and the drawn frame shows the cursor selector on the new tile.
 #include "BattleMapInGame.h"
+#include "InGameInput.h"
 #include "TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,95 +35,17 @@ namespace {
 
 struct TurnByMouseAndKeys : gametest::GameWithBuildMedia {};
 
-using Cell = std::pair<int, int>;
-
 // Start tiles of the player's side on the built-in battle map, and where the enemy waits.
-const Cell kPartyCells[3] = {{2, 1}, {3, 1}, {4, 1}};
-const Cell kEnemyCell = {3, 6};
+const gametest::Cell kPartyCells[3] = {{2, 1}, {3, 1}, {4, 1}};
+const gametest::Cell kEnemyCell = {3, 6};
 constexpr int kFrameLimit = 4000;
-
-glm::vec3 CellOnScreen(TeskGame& game, const std::pair<int, int>& cell)
-{
-    return gametest::CellOnScreen(game, cell.first, cell.second);
-}
-
-// The window system moves the pointer only for the focused window; GLFW's y runs down from the top.
-void PointAt(TeskGame& game, const Cell& cell)
-{
-    GLFWwindow* w = game.m_windowManager->m_window;
-    const glm::vec3 at = CellOnScreen(game, cell);
-    glfwFocusWindow(w);
-    glfwSetCursorPos(w, at.x, game.m_windowHeight - at.y);
-}
-
-// The game's own input callbacks, as GLFW calls them for a key or a mouse button.
-void Key(TeskGame& game, int key, int action)
-{
-    GLFWwindow* w = game.m_windowManager->m_window;
-    const GLFWkeyfun callback = glfwSetKeyCallback(w, nullptr);
-    glfwSetKeyCallback(w, callback);
-    callback(w, key, 0, action, 0);
-}
-
-void LeftButton(TeskGame& game, int action)
-{
-    GLFWwindow* w = game.m_windowManager->m_window;
-    const GLFWmousebuttonfun callback = glfwSetMouseButtonCallback(w, nullptr);
-    glfwSetMouseButtonCallback(w, callback);
-    callback(w, GLFW_MOUSE_BUTTON_LEFT, action, 0);
-}
-
-Cell HoverCell(const TeskGame& game) { return {game.m_tileManager->m_hoverGridX, game.m_tileManager->m_hoverGridY}; }
-Cell CursorCell(const TeskGame& game) { return {game.m_tileManager->m_cursorGridX, game.m_tileManager->m_cursorGridY}; }
-
-int Distance(const Cell& a, const Cell& b) { return std::abs(a.first - b.first) + std::abs(a.second - b.second); }
-
-// A click in two frames: pointer onto the cell until the game hovers it (the camera at rest), the
-// button down, then up.
-struct Click {
-    enum Phase { kPointing, kDown, kDone } phase = kPointing;
-
-    // True once the click is complete.
-    bool Step(TeskGame& game, const Cell& cell)
-    {
-        if (phase == kPointing) {
-            PointAt(game, cell);
-            if (HoverCell(game) == cell && !game.IsCameraMoving()) {
-                LeftButton(game, GLFW_PRESS);
-                phase = kDown;
-            }
-            return false;
-        }
-        if (phase == kDown) {
-            LeftButton(game, GLFW_RELEASE);
-            phase = kDone;
-        }
-        return true;
-    }
-};
-
-// A key pressed for one frame.
-struct Press {
-    int key = 0;
-    bool down = false;
-
-    bool Step(TeskGame& game)
-    {
-        if (!down) {
-            Key(game, key, GLFW_PRESS);
-            down = true;
-            return false;
-        }
-        Key(game, key, GLFW_RELEASE);
-        down = false;
-        return true;
-    }
-};
 
 } // namespace
 
 TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTile)
 {
+    using gametest::ArrowWalk, gametest::Cell, gametest::Click, gametest::CursorCell, gametest::Distance,
+        gametest::HoverCell, gametest::PointAt, gametest::Press;
     testsupport::ScopedChdir cd(work.Path());
     enum Step { kPlace, kBattle, kAwayFromOwn, kClickOwn, kMove, kArrows, kWalk, kCancel, kRender, kDone };
     Step step = kPlace;
@@ -136,9 +58,8 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
     int turnStateAfterOwn = -1, turnStateAfterMove = -1, turnStateAfterEnter = -1, turnStateAfterCancel = -1;
     bool turnMenuPage = false, arrived = false;
     Cell walkerStart {-1, -1}, target {-1, -1}, cursorAtEnd {-1, -1};
-    std::map<int, Cell> keyStep;   // what each arrow did to the cursor, as seen on the grid
-    int arrowPresses = 0, framesRun = 0, selectorPixels = 0;
-    Cell before {-1, -1};
+    ArrowWalk arrows;
+    int framesRun = 0, selectorPixels = 0;
 
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
@@ -228,51 +149,15 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
                 step = target.first < 0 ? kDone : kArrows;
             }
             return;
-        case kArrows: {
-            if (!press.down) {
-                if (!idle || game.m_navRepeatTimer > 0.0f) {
-                    return;
-                }
-                const Cell at = CursorCell(game);
-                if (at == target) {
-                    press = Press {GLFW_KEY_ENTER};
-                    press.Step(game);
-                    step = kWalk;
-                    return;
-                }
-                // Up and Right are tried first to see which way they go on the grid from this camera;
-                // after that the key that brings the cursor nearer is pressed.
-                int key = !keyStep.count(GLFW_KEY_UP) ? GLFW_KEY_UP : (!keyStep.count(GLFW_KEY_RIGHT) ? GLFW_KEY_RIGHT : 0);
-                if (key == 0) {
-                    const Cell up = keyStep[GLFW_KEY_UP];
-                    const Cell right = keyStep[GLFW_KEY_RIGHT];
-                    const std::pair<int, Cell> options[4] = {{GLFW_KEY_UP, up},
-                                                             {GLFW_KEY_DOWN, {-up.first, -up.second}},
-                                                             {GLFW_KEY_RIGHT, right},
-                                                             {GLFW_KEY_LEFT, {-right.first, -right.second}}};
-                    for (const auto& [k, d] : options) {
-                        if (Distance({at.first + d.first, at.second + d.second}, target) < Distance(at, target)) {
-                            key = k;
-                            break;
-                        }
-                    }
-                }
-                if (++arrowPresses > 40) {
-                    step = kDone;   // the arrows lead nowhere
-                    return;
-                }
-                before = at;
-                press = Press {key};
+        case kArrows:
+            if (arrows.Step(game, target, idle)) {
+                press = Press {GLFW_KEY_ENTER};
                 press.Step(game);
-                return;
-            }
-            press.Step(game);
-            const Cell after = CursorCell(game);
-            if (after != before && !keyStep.count(press.key)) {
-                keyStep[press.key] = {after.first - before.first, after.second - before.second};
+                step = kWalk;
+            } else if (arrows.presses > 40) {
+                step = kDone;   // the arrows lead nowhere
             }
             return;
-        }
         case kWalk:
             if (press.down) {
                 press.Step(game);
@@ -300,7 +185,7 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
             game.m_windowManager->m_minimised = false;
             const glm::vec3 at = tile->position;
             game.m_camera->LookAt(at + glm::vec3(10.0f, 14.0f, 10.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
-            const glm::vec3 centre = CellOnScreen(game, cursorAtEnd);
+            const glm::vec3 centre = gametest::CellOnScreen(game, cursorAtEnd.first, cursorAtEnd.second);
             glReadBuffer(GL_BACK);
             std::unique_ptr<QbtModel> selector = std::move(tiles.m_tileSelectorModel);
             game.Render();
@@ -329,14 +214,14 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
     EXPECT_TRUE(turnMenuPage);
     EXPECT_EQ(turnStateAfterMove, TURN_STATE__MOVEMENT);
     ASSERT_NE(target.first, -1) << "no free reachable tile two cells away";
-    EXPECT_GE(arrowPresses, 2);
-    EXPECT_LE(arrowPresses, 6) << "the arrows did not lead to the tile";
+    EXPECT_GE(arrows.presses, 2);
+    EXPECT_LE(arrows.presses, 6) << "the arrows did not lead to the tile";
     EXPECT_EQ(turnStateAfterEnter, TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
     EXPECT_TRUE(arrived) << tail;
     EXPECT_EQ(turnStateAfterCancel, TURN_STATE__NO_ACTION);
     EXPECT_EQ(cursorAtEnd, target);
     EXPECT_GT(selectorPixels, 100);
     std::cout << "walked from (" << walkerStart.first << ", " << walkerStart.second << ") to (" << target.first << ", "
-              << target.second << ") with " << arrowPresses << " arrow presses; " << selectorPixels
+              << target.second << ") with " << arrows.presses << " arrow presses; " << selectorPixels
               << " pixels show the selector\n";
 }
