@@ -121,8 +121,9 @@ void TeskGame::PlaceRemainingCharacters()
         m_readySent = true;
     }
     // Outside a match the battle starts now even when the loop ran out of characters or start tiles:
-    // the time is up and nothing else could end the setup.
-    if (!m_multiplayerMatch) {
+    // the time is up and nothing else could end the setup. A party with nobody on the grid has no
+    // battle to start.
+    if (!m_multiplayerMatch && m_placedCount > 0) {
         FinishCharacterPlacement();
     }
 }

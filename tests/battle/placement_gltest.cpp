@@ -202,7 +202,8 @@ TEST_F(PlacementProgram, TheTimeOutPlacesTheRestOnTheFirstFreeSpawnTileAndMarksR
 }
 
 // Outside a match the battle starts once nobody more can be placed, even short of the map's count: a
-// party smaller than the count, or fewer start tiles than characters, placed by hand or by the time-out.
+// party smaller than the count, or fewer start tiles than characters, placed by hand or by the time-out;
+// with nobody placed at all there is no battle to start.
 TEST_F(PlacementProgram, ShortOfTheCountTheBattleStartsOnceNobodyMoreCanBePlaced)
 {
     testsupport::ScopedChdir cd(work.Path());
@@ -211,13 +212,17 @@ TEST_F(PlacementProgram, ShortOfTheCountTheBattleStartsOnceNobodyMoreCanBePlaced
         bool partyShort;   // two characters for three
         bool tilesShort;   // two start tiles for three
         bool timeOut;      // the time-out places them, not the player
+        bool nobody;       // nobody to place at all
+        int wantPlaced;
+        int wantState;
         int placed = -1;
         int state = -1;
     };
     std::vector<Case> cases = {
-        {"party short, by hand", true, false, false},
-        {"start tiles short, by hand", false, true, false},
-        {"start tiles short, time-out", false, true, true},
+        {"party short, by hand", true, false, false, false, 2, GAME_STATE__BATTLE},
+        {"start tiles short, by hand", false, true, false, false, 2, GAME_STATE__BATTLE},
+        {"start tiles short, time-out", false, true, true, false, 2, GAME_STATE__BATTLE},
+        {"nobody to place, time-out", false, false, true, true, 0, GAME_STATE__SETUP_BATTLE},
     };
     testing::internal::CaptureStdout();
     const int code = RunFirstFrame([&](TeskGame& game) {
@@ -228,6 +233,11 @@ TEST_F(PlacementProgram, ShortOfTheCountTheBattleStartsOnceNobodyMoreCanBePlaced
             CharacterManager& manager = *game.m_characterManager;
             if (c.partyShort) {
                 manager.RemovePlacementCharacter(party[2]);
+            }
+            if (c.nobody) {
+                for (Player* p : party) {
+                    manager.RemovePlacementCharacter(p);
+                }
             }
             if (c.tilesShort) {
                 game.m_tileManager->m_team1PlacementTiles.pop_back();
@@ -259,7 +269,7 @@ TEST_F(PlacementProgram, ShortOfTheCountTheBattleStartsOnceNobodyMoreCanBePlaced
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
     for (const Case& c : cases) {
-        EXPECT_EQ(c.placed, 2) << c.what;
-        EXPECT_EQ(c.state, GAME_STATE__BATTLE) << c.what;
+        EXPECT_EQ(c.placed, c.wantPlaced) << c.what;
+        EXPECT_EQ(c.state, c.wantState) << c.what;
     }
 }
