@@ -36,15 +36,6 @@ const int kPartyCells[3][2] = {{2, 1}, {3, 1}, {4, 1}};
 const int kEnemyCell[2] = {3, 6};
 constexpr int kFrameLimit = 6000;
 
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 // The frame just drawn, top row first, and how many of its pixels are exactly the current character's
 // outline blue (0.12, 0.22, 1.0) within `radius` pixels of the window point (x, y up from the bottom),
 // and how many elsewhere.
@@ -198,7 +189,7 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
     EXPECT_FALSE(damageTexts.empty());
     ASSERT_GE(lostAt, 0) << "not lost within " << framesRun << " frames:\n"
                          << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
-    EXPECT_EQ(CountOf(out, "LOSE conditions are satisfied: All player characters are dead.\n"), 1u);
+    EXPECT_EQ(gametest::CountOf(out, "LOSE conditions are satisfied: All player characters are dead.\n"), 1u);
     EXPECT_NE(out.find("(AI) foe : We have found a target to attack - member"), std::string::npos);
     ASSERT_TRUE(outlineTaken);
     // A thin rim at this distance: a few dozen pixels, all around the member.

@@ -91,6 +91,16 @@ inline int ChangedPixels(const std::vector<unsigned char>& a, const std::vector<
     return changed;
 }
 
+// How many times `part` occurs in `text` (a console line printed once must not come again).
+inline size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 // Every following frame lasts 0.025 s; the world runs from the next frame and the GUI is hidden.
 inline void UseFixedFrames(TeskGame& game)
 {

@@ -30,15 +30,6 @@ struct BattleWonInGame : gametest::GameWithBuildMedia {};
 const gametest::Cell kWinCells[3] = {{3, 2}, {2, 2}, {4, 2}};
 constexpr int kWinFrameLimit = 8000;
 
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 gametest::Cell CellOf(const Player& p)
 {
     const Tile* t = p.m_tile;
@@ -230,7 +221,7 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
     EXPECT_EQ(attackState, TURN_STATE__ATTACK);
     EXPECT_EQ(afterStrike, TURN_STATE__DO_ACTION);
     ASSERT_GE(wonAt, 0) << "not won within " << framesRun << " frames:\n" << tail;
-    EXPECT_EQ(CountOf(out, "WIN conditions are satisfied: All enemy characters are dead.\n"), 1u);
+    EXPECT_EQ(gametest::CountOf(out, "WIN conditions are satisfied: All enemy characters are dead.\n"), 1u);
     EXPECT_GT(rewardsArmedAt, wonAt);
     EXPECT_GT(flyoverAt, rewardsArmedAt);
     ASSERT_GT(frontEndAt, flyoverAt) << "the flyover never led back:\n" << tail;
