@@ -343,7 +343,7 @@ void TeskGame::CollectActionTargets(bool& anyTarget)
         return;
     }
     // 1.-2. The tile under the mouse or the cursor, when the action can reach it.
-    Tile* examined = m_mouseControls ? m_tileManager->GetHoveredTile() : m_tileManager->GetCursorTile();
+    Tile* examined = GetConfirmCursorTile();
     if (!examined || !m_tileManager->IsInAttackRange(examined)) {
         return;
     }

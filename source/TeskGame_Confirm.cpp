@@ -199,7 +199,9 @@ void TeskGame::ConfirmPartyRoster()
         }
         return;
     }
-    if (m_gameState != GAME_STATE__PARTY_ROSTER_FOCUS || m_mouseControls) {
+    // With the mouse the panels act through their buttons; the confirm popup's buttons answer through
+    // this step, so the popup is answered with mouse controls on as well.
+    if (m_gameState != GAME_STATE__PARTY_ROSTER_FOCUS || (m_mouseControls && !m_popupFade.visible)) {
         return;
     }
     Player* character = m_rosterCharacter;
@@ -245,8 +247,9 @@ void TeskGame::ConfirmPartyRoster()
             RefreshActionMenu();
         }
     } else if (m_classChangeFade.visible) {
+        // The first confirm picks the class on the cursor's row, as a click on it does.
         if (!m_classChangeConfirmOpen) {
-            m_classChangeConfirmOpen = true;
+            ClassChangeSelectClass();
         } else {
             ConfirmClassChange();
         }
@@ -564,6 +567,10 @@ bool TeskGame::ConfirmAttack(Player& current)
         BuildGuiPage(GUI_PAGE__POPUP);
         return true;
     }
+    if (m_popupFade.visible && m_popupSpellTarget) {
+        // The popup's answer: the tile (the first answer) or the character standing on it.
+        m_chargedTargetChoice = m_popupChoice == 1;
+    }
     CommitAttack(current, target, victim, skill);
     return true;
 }
@@ -678,7 +685,7 @@ bool TeskGame::ConfirmDialog()
         }
     } else if (!m_mouseControls) {
         if (!m_classChangeConfirmOpen) {
-            m_classChangeConfirmOpen = true;
+            ClassChangeSelectClass();
         } else {
             ConfirmClassChange();
         }

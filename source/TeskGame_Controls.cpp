@@ -107,9 +107,8 @@ void TeskGame::UpdateControls(float dt)
     m_walkDirection = glm::vec3(0.0f);
     ProcessHeldKeys(dt);
     UpdateCameraRotation(dt);
-    if (m_windowManager && m_windowManager->m_joystickCount > 0) {
-        UpdateGamepadInput(dt);
-    }
+    // Also without a pad: one unplugged while held lets go of what it held.
+    UpdateGamepadInput(dt);
     Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
     if (m_gameMode != GAME_MODE__GAME || m_gameState == GAME_STATE__EXPLORATION_TRANSITION_BATTLE ||
         m_gameState == GAME_STATE__DIALOG || !current || current->m_pathActive) {
@@ -463,44 +462,44 @@ const JoystickSlot* TeskGame::FirstJoystick() const
 void TeskGame::UpdateGamepadInput(float dt)
 {
     (void)dt;
-    const JoystickSlot* pad = FirstJoystick();
-    if (!pad || !m_camera) {
-        return;
-    }
-    auto axis = [pad](size_t i) { return i < pad->axes.size() ? pad->axes[i] : 0.0f; };
-    auto button = [pad](size_t i) { return i < pad->buttons.size() && pad->buttons[i] != 0; };
-
-    // 1. The scroll zoom's target stays within the camera's range.
-    if (m_freeCamera || m_gameMode == GAME_MODE__DEBUG || m_gameMode == GAME_MODE__MAP_EDITOR) {
-        m_zoomTarget = std::clamp(m_zoomTarget, m_camera->m_minDistance, m_camera->m_maxDistance);
-    }
-    // 2. The left stick walks the explorer, without a dead zone.
-    Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
-    if (m_explorationControls && current) {
-        const glm::vec3 ahead = -glm::normalize(glm::cross(m_camera->m_right, current->m_up));
-        m_walkDirection += axis(1) * ahead;
-        m_walkDirection += axis(0) * m_camera->m_right;
-    }
-
-    // 3. Buttons and stick directions onto the input flags.
+    // Without a pad every input counts as up: a pad unplugged while something was held releases it.
+    const JoystickSlot* pad = m_camera ? FirstJoystick() : nullptr;
     bool down[PAD_INPUT__COUNT] = {};
-    down[PAD_INPUT__CONFIRM] = button(0);
-    down[PAD_INPUT__CANCEL] = button(1);
-    down[PAD_INPUT__JUMP] = button(2);
-    down[PAD_INPUT__ATTACK] = button(3);
-    down[PAD_INPUT__ORBIT_LEFT] = button(4);
-    down[PAD_INPUT__ORBIT_RIGHT] = button(5);
-    down[PAD_INPUT__ESCAPE] = button(7);
-    down[PAD_INPUT__ZOOM] = axis(4) > kPadTrigger;
-    down[PAD_INPUT__VIEW] = axis(5) > kPadTrigger;
-    down[PAD_INPUT__UP_STICK] = axis(1) > kPadTrigger;
-    down[PAD_INPUT__UP_BUTTON] = button(10);
-    down[PAD_INPUT__DOWN_STICK] = axis(1) < -kPadTrigger;
-    down[PAD_INPUT__DOWN_BUTTON] = button(12);
-    down[PAD_INPUT__LEFT_STICK] = axis(0) < -kPadTrigger;
-    down[PAD_INPUT__LEFT_BUTTON] = button(13);
-    down[PAD_INPUT__RIGHT_STICK] = axis(0) > kPadTrigger;
-    down[PAD_INPUT__RIGHT_BUTTON] = button(11);
+    if (pad) {
+        auto axis = [pad](size_t i) { return i < pad->axes.size() ? pad->axes[i] : 0.0f; };
+        auto button = [pad](size_t i) { return i < pad->buttons.size() && pad->buttons[i] != 0; };
+
+        // 1. The scroll zoom's target stays within the camera's range.
+        if (m_freeCamera || m_gameMode == GAME_MODE__DEBUG || m_gameMode == GAME_MODE__MAP_EDITOR) {
+            m_zoomTarget = std::clamp(m_zoomTarget, m_camera->m_minDistance, m_camera->m_maxDistance);
+        }
+        // 2. The left stick walks the explorer, without a dead zone.
+        Player* current = m_characterManager ? m_characterManager->m_currentCharacter : nullptr;
+        if (m_explorationControls && current) {
+            const glm::vec3 ahead = -glm::normalize(glm::cross(m_camera->m_right, current->m_up));
+            m_walkDirection += axis(1) * ahead;
+            m_walkDirection += axis(0) * m_camera->m_right;
+        }
+
+        // 3. Buttons and stick directions onto the input flags.
+        down[PAD_INPUT__CONFIRM] = button(0);
+        down[PAD_INPUT__CANCEL] = button(1);
+        down[PAD_INPUT__JUMP] = button(2);
+        down[PAD_INPUT__ATTACK] = button(3);
+        down[PAD_INPUT__ORBIT_LEFT] = button(4);
+        down[PAD_INPUT__ORBIT_RIGHT] = button(5);
+        down[PAD_INPUT__ESCAPE] = button(7);
+        down[PAD_INPUT__ZOOM] = axis(4) > kPadTrigger;
+        down[PAD_INPUT__VIEW] = axis(5) > kPadTrigger;
+        down[PAD_INPUT__UP_STICK] = axis(1) > kPadTrigger;
+        down[PAD_INPUT__UP_BUTTON] = button(10);
+        down[PAD_INPUT__DOWN_STICK] = axis(1) < -kPadTrigger;
+        down[PAD_INPUT__DOWN_BUTTON] = button(12);
+        down[PAD_INPUT__LEFT_STICK] = axis(0) < -kPadTrigger;
+        down[PAD_INPUT__LEFT_BUTTON] = button(13);
+        down[PAD_INPUT__RIGHT_STICK] = axis(0) > kPadTrigger;
+        down[PAD_INPUT__RIGHT_BUTTON] = button(11);
+    }
 
     bool* flags[PAD_INPUT__COUNT] = {
         &m_confirmPressed, &m_cancelPressed, nullptr,     nullptr,     &m_keyNPressed, &m_keyMPressed,

@@ -60,7 +60,8 @@ void TeskGame::PickFacingDirection(Player& character)
 
 void TeskGame::PickCursorTile()
 {
-    if (!m_camera) {
+    // A minimised window has no size: no ray can be made through it.
+    if (!m_camera || m_windowWidth <= 0 || m_windowHeight <= 0) {
         return;
     }
     const int mouseX = m_windowManager ? m_windowManager->m_cursorX : 0;

@@ -11,6 +11,7 @@
 #include "core/Camera.h"
 #include "core/Easing.h"
 #include "core/GameSoundSink.h"
+#include "core/MenuCursorRules.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "items/ItemManager.h"
@@ -22,11 +23,6 @@
 namespace {
 
 constexpr float kMenuKeyFade = 0.25f;
-
-int WrapMenuRow(int value, int count)
-{
-    return ((value % count) + count) % count;
-}
 
 } // namespace
 
@@ -49,7 +45,7 @@ void TeskGame::StepVerticalMenus(int step)
 {
     if (m_debugMenuOpen) {
         const int count = m_debugMenuCount > 0 ? m_debugMenuCount : kDebugMenuEntryCount;
-        m_debugMenuSelection = WrapMenuRow(m_debugMenuSelection + step, count);
+        m_debugMenuSelection = WrapMenuIndex(m_debugMenuSelection, step, count);
         return;
     }
     if (m_gameMode == GAME_MODE__FRONT_END) {
@@ -87,7 +83,7 @@ void TeskGame::StepVerticalMenus(int step)
         if (m_optionsMenuOpen) {
             MoveOptionsMenuCursor(step);
         } else {
-            m_pauseMenuCursor = WrapMenuRow(m_pauseMenuCursor + step, 3);
+            m_pauseMenuCursor = WrapMenuIndex(m_pauseMenuCursor, step, 3);
         }
         PlayMenuSound(SOUND_EVENT_TYPE__MENU_CHANGE);
         return;
@@ -109,7 +105,7 @@ void TeskGame::StepHorizontalMenus(int step)
     const bool optionsMode = m_gameMode == GAME_MODE__FRONT_END || (m_gameMode == GAME_MODE__GAME && m_paused);
     if (optionsMode && m_optionsMenuOpen) {
         if (!m_optionsValueEditing) {
-            m_optionsTab = WrapMenuRow(m_optionsTab + step, 4);
+            m_optionsTab = WrapMenuIndex(m_optionsTab, step, 4);
             m_optionsRow = 0;
         } else if (m_optionsTab == 1 && (m_optionsRow == 2 || m_optionsRow == 4)) {
             AudioManager* audio = AudioManager::GetInstance();
@@ -124,11 +120,11 @@ void TeskGame::StepHorizontalMenus(int step)
     }
     if (m_gameMode == GAME_MODE__PARTY_ROSTER) {
         if (m_equipChangeFade.visible) {
-            MoveListCursor(step, m_equipListKind);
+            MoveListCursor(step, m_selectedEquipSlot);
         } else if (m_petsFade.visible) {
-            m_menuColumn = WrapMenuRow(m_menuColumn + step, 4);
+            m_menuColumn = WrapMenuIndex(m_menuColumn, step, 4);
         } else if (m_abilityListFade.visible) {
-            m_abilityKind = WrapMenuRow(m_abilityKind + step, 4);
+            m_abilityKind = WrapMenuIndex(m_abilityKind, step, 4);
             RefreshActionMenu();
         } else if (m_popupFade.visible) {
             m_popupChoice = m_popupChoice == 1 ? 0 : 1;
@@ -140,12 +136,12 @@ void TeskGame::StepHorizontalMenus(int step)
         return;
     }
     if (m_equipChangeFade.visible) {
-        MoveListCursor(step, m_equipListKind);
+        MoveListCursor(step, m_selectedEquipSlot);
     } else if (m_popupFade.visible) {
         m_popupChoice = m_popupChoice == 1 ? 0 : 1;
         PlayMenuSound(SOUND_EVENT_TYPE__MENU_CHANGE);
     } else if (m_shopFade.visible) {
-        m_shopTab = WrapMenuRow(m_shopTab + step, 6);
+        m_shopTab = WrapMenuIndex(m_shopTab, step, 6);
         m_menuCursor = 0;
         m_listScrollOffset = 0;
     }

@@ -78,7 +78,7 @@ void TeskGame::PlaceCharacterOnTile()
     if (!m_tileManager || !m_characterManager) {
         return;
     }
-    Tile* tile = m_mouseControls ? m_tileManager->GetHoveredTile() : m_tileManager->GetCursorTile();
+    Tile* tile = GetConfirmCursorTile();
     const int side = GetLocalPlacementSide();
     if (!tile || IsCameraMoving() || !m_tileManager->IsPlacementTile(tile, side)) {
         return;

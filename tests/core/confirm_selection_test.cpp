@@ -299,6 +299,42 @@ TEST_F(Confirm, FreeSpellsAndBowShotsPassTheirChecks)
     actor->m_selectedSkill = nullptr;
 }
 
+// A charged skill that may aim at a tile asks whether to follow the character standing there; the
+// answer decides what the queued skill aims at.
+TEST_F(Confirm, TheChargedSkillsQuestionDecidesTileOrCharacter)
+{
+    Skill charged;
+    charged.m_name = "Meteor";
+    charged.m_confirmChargedTarget = true;
+    charged.m_targetsEmptyTiles = true;
+    charged.m_chargeTurns = 2;
+    Battle(TURN_STATE__ATTACK);
+    actor->m_progress.m_mp = 99.0f;
+    for (int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        game.m_turnState = TURN_STATE__ATTACK;
+        actor->m_selectedSkill = &charged;
+        actor->m_actionTimer = actor->m_actionDuration = 0.0f;
+        game.m_tileManager->m_attackTiles = {Cell(4, 3)};
+        game.m_camera->m_moveActive = false;
+        game.m_zoomTween.active = false;
+        game.m_chargedTargetChoice = answer == 0;   // the opposite of the answer to come
+        Cursor(4, 3);
+        game.m_confirmArmed = true;
+        Press();
+        ASSERT_TRUE(game.m_popupFade.visible);
+        EXPECT_TRUE(game.m_popupSpellTarget);
+        EXPECT_EQ(game.m_turnState, TURN_STATE__ATTACK);
+        game.m_popupChoice = answer;   // 1 the tile, 0 the character
+        game.m_confirmArmed = true;
+        Press();
+        EXPECT_EQ(game.m_turnState, TURN_STATE__DO_ACTION);
+        EXPECT_EQ(game.m_chargedTargetChoice, answer == 1);
+        EXPECT_FALSE(game.m_popupFade.visible);
+    }
+    actor->m_selectedSkill = nullptr;
+}
+
 TEST_F(Confirm, ACommittedAttackZoomsToTheActionDistance)
 {
     Battle(TURN_STATE__ATTACK);

@@ -361,3 +361,26 @@ TEST_F(Controls, GamePadButtonsAndSticksSetAndReleaseTheFlags)
     EXPECT_TRUE(game.m_confirmArmed);
     EXPECT_TRUE(game.m_navUp);   // the held button sets it again
 }
+
+TEST_F(Controls, APadUnpluggedWhileHeldLetsGoOfWhatItHeldAndNothingElse)
+{
+    JoystickSlot& pad = window.m_joysticks[0];
+    pad.present = true;
+    pad.axes.assign(6, 0.0f);
+    pad.buttons.assign(14, 0);
+    window.m_joystickCount = 1;
+    pad.buttons[10] = 1;   // up on the pad
+    pad.buttons[4] = 1;    // orbit left
+    game.UpdateControls(0.025f);
+    ASSERT_TRUE(game.m_navUp);
+    ASSERT_TRUE(game.m_keyNPressed);
+    game.m_keyDownHeld = game.m_navDown = true;   // a key held on the keyboard meanwhile
+    pad.present = false;
+    pad.axes.clear();
+    pad.buttons.clear();
+    window.m_joystickCount = 0;
+    game.UpdateControls(0.025f);
+    EXPECT_FALSE(game.m_navUp);        // the cursor no longer steps on by itself
+    EXPECT_FALSE(game.m_keyNPressed);  // nor does the camera keep orbiting
+    EXPECT_TRUE(game.m_navDown);       // the keyboard's key stays held
+}

@@ -7,6 +7,7 @@
 #include "core/WindowManager.h"
 #include "support/VectorExpect.h"
 
+#include <cmath>
 #include <utility>
 
 using gametest::BattleGridFixture;
@@ -73,6 +74,17 @@ TEST_F(CursorPicking, HoverFollowsTheMouseAndTheGapPicksNothing)
     // The ray starts under the mouse and runs along the view.
     EXPECT_NEAR(game.m_pickRayOrigin.x, 4 * 2.4f + 2.1f, 0.06f);
     testsupport::ExpectNear(game.m_pickRayDirection, glm::vec3(0.0f, -1.0f, 0.0f));
+}
+
+// A minimised window has no size: no ray is made through it (it would be NaN) and the hover stays.
+TEST_F(CursorPicking, AMinimisedWindowPicksNothing)
+{
+    MouseOverCell(3, 4);
+    game.m_windowWidth = 0;
+    game.m_windowHeight = 0;
+    MouseOverCell(6, 6);
+    EXPECT_EQ(Hover(), std::make_pair(3, 4));
+    EXPECT_FALSE(std::isnan(game.m_pickRayOrigin.x));
 }
 
 TEST_F(CursorPicking, TheHudFollowsTheCharacterUnderTheMouseOnlyOnANewTile)

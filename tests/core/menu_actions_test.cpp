@@ -620,3 +620,72 @@ TEST_F(BattleMenus, AConfirmedClassChangeAppliesTheClassToTheMenusCharacter)
                   game.m_characterManager->m_classArmorClass[t.target]); // the class's rules apply
     }
 }
+
+// The dismiss question is answered by its buttons with mouse controls on: they choose and press
+// confirm, which answers it.
+TEST_F(BattleMenus, TheDismissQuestionIsAnsweredByItsButtonsWithTheMouse)
+{
+    const struct {
+        int button;
+        bool dismissed;
+    } cases[] = {{GUI_BUTTON_ACTION__POPUP_CANCEL, false}, {GUI_BUTTON_ACTION__POPUP_CONFIRM, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Player* recruit = AddRosterMember("recruit");
+        game.m_gameMode = GAME_MODE__PARTY_ROSTER;
+        game.m_gameState = GAME_STATE__PARTY_ROSTER_FOCUS;
+        game.m_mouseControls = true;
+        game.m_rosterCharacter = recruit;
+        game.PartyRosterDismiss();
+        ASSERT_TRUE(game.m_popupFade.visible);
+        game.RunGuiButtonAction(c.button);
+        game.m_confirmArmed = true;
+        testing::internal::CaptureStdout();
+        game.ConfirmSelection(0.0);
+        testing::internal::GetCapturedStdout();
+        const auto& roster = game.m_characterManager->m_partyRoster;
+        EXPECT_EQ(std::find(roster.begin(), roster.end(), recruit) == roster.end(), c.dismissed);
+        EXPECT_FALSE(game.m_popupFade.visible);
+        EXPECT_EQ(game.m_gameState, c.dismissed ? GAME_STATE__PARTY_ROSTER_SELECTION : GAME_STATE__PARTY_ROSTER_FOCUS);
+        game.m_confirmPressed = false;
+    }
+}
+
+// With the keys, the first confirm in the class change panel picks the class on the cursor's row and the
+// second applies it, in the party roster and in a dialog alike.
+TEST_F(BattleMenus, AClassChangeByKeysAppliesTheClassOnTheCursorsRow)
+{
+    Player* current = InBattle();
+    ASSERT_NE(current, nullptr);
+    Player* rosterCharacter = AddRosterMember("roster");
+    const struct {
+        int mode;
+        int state;
+        Player* character;
+    } cases[] = {{GAME_MODE__PARTY_ROSTER, GAME_STATE__PARTY_ROSTER_FOCUS, rosterCharacter},
+                 {GAME_MODE__GAME, GAME_STATE__DIALOG, current}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        game.m_gameMode = c.mode;
+        game.m_gameState = c.state;
+        game.m_mouseControls = false;
+        game.m_rosterCharacter = rosterCharacter;
+        c.character->m_baseClass = CHARACTER_CLASS__SQUIRE;
+        c.character->m_class = CHARACTER_CLASS__SQUIRE;
+        game.m_classChangeTarget = CHARACTER_CLASS__NINJA;   // a choice made before
+        game.m_classChangeConfirmOpen = false;
+        game.SetClassChangePanelVisible(true);
+        game.m_listScrollOffset = 0;
+        game.m_menuCursor = 1;   // the Squire's first class to change to
+        testing::internal::CaptureStdout();
+        for (int press = 0; press < 2; ++press) {
+            game.m_confirmPressed = true;
+            game.m_confirmArmed = true;
+            game.ConfirmSelection(0.0);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.character->GetClass(), CHARACTER_CLASS__KNIGHT);
+        game.SetClassChangePanelVisible(false);
+        game.m_confirmPressed = false;
+    }
+}

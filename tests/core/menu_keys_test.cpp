@@ -346,3 +346,39 @@ TEST_F(MenuKeys, DebugEntriesHitTheEnemiesOrTheSelectedCharacter)
     EXPECT_FALSE(game.m_screenTransition.rising);
     EXPECT_FLOAT_EQ(game.m_screenTransition.value, 1.1f);
 }
+
+// Left and Right page through the weapon-class tabs of the hand whose list is open, the off hand's too.
+TEST_F(MenuKeys, LeftAndRightStepTheTabsOfTheOpenHandsList)
+{
+    Player* hero = Place("hero", 3, 3, 0);
+    game.m_characterManager->m_currentCharacter = hero;
+    const CharacterManager& tables = *game.m_characterManager;
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        int characterClass = -1;
+        size_t tabs = 0;
+        for (int c = 0; c < kClassCount && characterClass < 0; ++c) {
+            const auto& list = slot == 0 ? tables.m_classWeaponClasses[c] : tables.m_classOffHandClasses[c];
+            if (list.size() >= 2) {
+                characterClass = c;
+                tabs = list.size();
+            }
+        }
+        ASSERT_GE(characterClass, 0) << "no class with two weapon classes for the hand";
+        hero->m_class = characterClass;
+        game.m_equipChangeFade.visible = true;
+        game.m_selectedEquipSlot = slot;
+        game.m_equipListKind = slot == 0 ? 0 : 14;   // the off hand's list shows shields and items
+        game.m_listTab = 0;
+        const struct { bool right; int tab; } presses[] = {{true, 1}, {false, 0}, {false, static_cast<int>(tabs) - 1}};
+        for (const auto& press : presses) {
+            game.m_navRepeatTimer = 0.0f;
+            game.m_navRight = press.right;
+            game.m_navLeft = !press.right;
+            game.ProcessMenuKeys(0.0f);
+            game.m_navRight = game.m_navLeft = false;
+            EXPECT_EQ(game.m_listTab, press.tab);
+        }
+    }
+    game.m_equipChangeFade.visible = false;
+}
