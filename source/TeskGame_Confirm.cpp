@@ -247,9 +247,12 @@ void TeskGame::ConfirmPartyRoster()
             RefreshActionMenu();
         }
     } else if (m_classChangeFade.visible) {
-        // The first confirm picks the class on the cursor's row, as a click on it does.
+        // The first confirm picks the class on the cursor's row, as a click on it does; row 0 is the class
+        // the character has, with nothing to change to.
         if (!m_classChangeConfirmOpen) {
-            ClassChangeSelectClass();
+            if (row > 0) {
+                ClassChangeSelectClass();
+            }
         } else {
             ConfirmClassChange();
         }
@@ -685,7 +688,9 @@ bool TeskGame::ConfirmDialog()
         }
     } else if (!m_mouseControls) {
         if (!m_classChangeConfirmOpen) {
-            ClassChangeSelectClass();
+            if (row > 0) {
+                ClassChangeSelectClass();
+            }
         } else {
             ConfirmClassChange();
         }

@@ -398,12 +398,9 @@ void TeskGame::RunGuiButtonAction(int action)
         PauseMenuQuit();
         break;
     case GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE:
-        m_optionsMenuOpen = false;
-        m_menuCursor = 0;
-        for (int page = GUI_PAGE__OPTIONS_MENU_TABS; page <= GUI_PAGE__OPTIONS_MENU_CONTROLS; ++page) {
-            RemoveGuiPage(page);
-        }
-        BuildGuiPage(GUI_PAGE__PAUSE);
+        // As the cancel key closes them: on the front end the main menu comes back (not the pause page
+        // with nothing under it), and the changed options are kept.
+        CloseOptionsMenu();
         break;
     case GUI_BUTTON_ACTION__OPTIONS_MENU_CHANGE_TAB_1:
     case GUI_BUTTON_ACTION__OPTIONS_MENU_CHANGE_TAB_2:

@@ -191,6 +191,9 @@ void TeskGame::ResetBattleState()
     m_pitchTween.pitchToggle = true;
     SetTurnState(TURN_STATE__NO_ACTION);
     m_placedCount = 0;
+    // A time-out's ready mark belongs to its own battle: the next one may take placements back again.
+    m_readyToPlay = false;
+    m_readySent = false;
 }
 
 void TeskGame::LoadLevel()
@@ -290,9 +293,17 @@ void TeskGame::LoadEnemies()
     }
     if (m_mapFilesEnabled) {
         if (m_characterManager->ImportEnemies(m_mapName)) {
-            return;
+            // A damaged file, or one whose enemies all wait for a higher tier, must not hand out a battle
+            // won before it starts.
+            const std::vector<Player*>& all = m_characterManager->m_characters;
+            if (std::any_of(all.begin(), all.end(), [](const Player* p) { return p->m_team == 1; })) {
+                return;
+            }
+            std::cout << "[ERROR] The enemies file of the map " << m_mapName
+                      << " gives no enemy for this tier, therefore creating enemies from code.\n";
+        } else {
+            PrintUnableToLoad("enemies", m_mapName, "enemies");
         }
-        PrintUnableToLoad("enemies", m_mapName, "enemies");
     }
     const float floor = m_tileManager ? m_tileManager->m_baseTileHeight : kBaseTileHeight;
     CreateBuiltInCharacter(*m_characterManager, kBuiltInEnemy, glm::vec3(0.0f), floor);
@@ -485,6 +496,7 @@ void TeskGame::SetupPlacementTiles()
     };
 
     MapInfo* info = tiles.FindMapInfo(m_mapName);
+    bool builtInCells = !m_mapFilesEnabled;
     if (m_mapFilesEnabled) {
         if (info) {
             for (const auto& cell : info->team1Cells) {
@@ -494,7 +506,19 @@ void TeskGame::SetupPlacementTiles()
                 offer(static_cast<int>(cell.first), static_cast<int>(cell.second), 2);
             }
         }
-    } else {
+        // Without a start tile for the player's side (no map information, none listed, or every one off
+        // the grid) nobody could be placed: outside a match the built-in start tiles stand in.
+        const std::vector<Tile*>& own =
+            GetLocalPlacementSide() == 2 ? tiles.m_team2PlacementTiles : tiles.m_team1PlacementTiles;
+        if (own.empty() && !m_multiplayerMatch) {
+            std::cout << "[ERROR] The map " << m_mapName
+                      << " offers no start tile for the player's side, therefore using the start tiles from code.\n";
+            tiles.m_team1PlacementTiles.clear();
+            tiles.m_team2PlacementTiles.clear();
+            builtInCells = true;
+        }
+    }
+    if (builtInCells) {
         static const int kTeam1Cells[6][2] = {{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}};
         static const int kTeam2Cells[6][2] = {{2, 5}, {3, 5}, {4, 5}, {2, 6}, {3, 6}, {4, 6}};
         for (const auto& cell : kTeam1Cells) {
@@ -503,7 +527,7 @@ void TeskGame::SetupPlacementTiles()
         for (const auto& cell : kTeam2Cells) {
             offer(cell[0], cell[1], 2);
         }
-        if (info) {
+        if (info && !m_mapFilesEnabled) {
             info->battleFocusX = tiles.m_gridTilesX / 2;
             info->battleFocusY = tiles.m_gridTilesY / 2;
         }

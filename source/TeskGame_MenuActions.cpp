@@ -356,6 +356,12 @@ void TeskGame::EquipmentChangeSelectEquipment()
         event.equipment.armorClass = item->armorClass;
         event.equipment.modificationType = kEquipChangeOfItem;
         c->Equip(slot, item, true);
+        if (slot < 0 || slot >= kEquipmentSlots || c->m_equipment[slot] != item) {
+            // Refused (a copy already worn, not for this class, a shield beside a two-handed weapon):
+            // nothing changed, so the turn's action is not spent.
+            PlayInvalidActionSound(c);
+            return;
+        }
     } else {
         // The unequip row: the sound tells what was taken off.
         const Equipment* worn = slot >= 0 && slot < kEquipmentSlots ? c->m_equipment[slot] : nullptr;
@@ -418,12 +424,5 @@ void TeskGame::PartyRosterPetSelect()
     if (m_menuCursor >= 0 && m_menuCursor < 5 && m_menuColumn >= 0 && m_menuColumn < 4) {
         pet = kPetGrid[m_menuCursor][m_menuColumn];
     }
-    if (!m_itemManager || m_itemManager->GetCounterDifference(pet.itemType) < 1) {
-        std::printf("WARNING: Cannot equip the companion pet %s because we dont have enough in inventory!\n",
-                    pet.name);
-        return;
-    }
-    if (m_rosterCharacter) {
-        m_rosterCharacter->EquipPet(pet.name, true);
-    }
+    EquipFreeRosterPet(pet.name, pet.itemType);
 }

@@ -47,8 +47,9 @@ void TeskGame::UpdateTimers(float dt)
         }
     }
 
-    // 4. Placement time-out.
-    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE && cutsceneIdle) {
+    // 4. Placement time-out; it holds while the game is paused (a match can't be).
+    const bool paused = IsEffectivelyPaused();
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__SETUP_BATTLE && cutsceneIdle && !paused) {
         if (m_placementTimeLeft > 0.0f) {
             m_placementTimeLeft -= dt;
         } else {
@@ -56,8 +57,10 @@ void TeskGame::UpdateTimers(float dt)
         }
     }
 
-    // 5. Turn time-out (the poison, burn and regen steps don't count).
-    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__BATTLE && cutsceneIdle &&
+    // 5. Turn time-out (the poison, burn and regen steps don't count); it holds while paused and once the
+    // battle is decided (no turn may end behind the result).
+    if (m_battleTimersEnabled && inGame && m_gameState == GAME_STATE__BATTLE && cutsceneIdle && !paused &&
+        !m_battleWon && !m_battleLost &&
         m_turnState != TURN_STATE__POISON && m_turnState != TURN_STATE__BURN && m_turnState != TURN_STATE__REGEN) {
         if (m_autoEndTurnDelay > 0.0f) {
             m_autoEndTurnDelay -= dt;

@@ -379,6 +379,87 @@ TEST_F(LevelLoading, OccupiedOrRepeatedSpawnCellsAreOfferedOnce)
     EXPECT_EQ(game.m_placementCount, 4);
 }
 
+// A map that offers the player's side no start tile (none listed, every one off the grid, or no map
+// information) would leave nobody placeable: outside a match the built-in start tiles stand in, with an
+// error line; in a match the server's tiles are not second-guessed.
+TEST_F(LevelLoading, WithoutAStartTileForThePlayerTheBuiltInOnesStandIn)
+{
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.CreateEmptyMap(false);
+    game.m_mapFilesEnabled = true;
+    ASSERT_TRUE(game.m_tileManager->ImportMapInfo("map2"));
+    const CellList builtIn {{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}};
+    const struct {
+        const char* what;
+        const char* map;
+        std::vector<std::pair<float, float>> cells;
+        bool match;
+        CellList expected;
+    } cases[] = {
+        {"none listed", "map2", {}, false, builtIn},
+        {"all off the grid", "map2", {{30.0f, 1.0f}, {-2.0f, 4.0f}}, false, builtIn},
+        {"no map information", "no_such_map", {}, false, builtIn},
+        {"one usable", "map2", {{30.0f, 1.0f}, {5.0f, 5.0f}}, false, {{5, 5}}},
+        {"in a match", "map2", {}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.m_tileManager->m_team1PlacementTiles.clear();
+        game.m_tileManager->m_team2PlacementTiles.clear();
+        game.m_mapName = c.map;
+        game.m_multiplayerMatch = c.match;
+        game.m_tileManager->FindMapInfo("map2")->team1Cells = c.cells;
+        testing::internal::CaptureStdout();
+        game.SetupPlacementTiles();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Cells(game.m_tileManager->m_team1PlacementTiles), c.expected);
+        const bool warned = out.find("[ERROR] The map " + std::string(c.map) +
+                                     " offers no start tile for the player's side") != std::string::npos;
+        EXPECT_EQ(warned, c.expected == builtIn) << out;
+    }
+    game.m_multiplayerMatch = false;
+}
+
+// An enemies file that gives no enemy for the map's tier (empty, damaged, or all for later tiers) must not
+// hand out a battle won before it starts: the enemy from code stands in, with an error line.
+TEST_F(LevelLoading, AnEnemiesFileWithoutAnEnemyGivesTheEnemyFromCode)
+{
+    const std::string map = "scratch_enemies_" + std::to_string(::getpid());
+    const std::filesystem::path folder = std::filesystem::path("media/maps") / map;
+    std::filesystem::create_directories(folder);
+    testsupport::WriteFile((folder / "enemies.ini").string(), "numEnemies: 0\n");
+    game.m_mapFilesEnabled = true;
+    game.m_mapName = map;
+    game.m_gameState = GAME_STATE__BATTLE;
+    CharacterManager& characters = *game.m_characterManager;
+    characters.ClearCharacters();
+    testing::internal::CaptureStdout();
+    game.LoadEnemies();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[ERROR] The enemies file of the map " + map +
+                       " gives no enemy for this tier, therefore creating enemies from code.\n"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(characters.m_characters.size(), 1u);
+    EXPECT_EQ(characters.m_characters[0]->m_nameId, "Skeleton Warrior");
+    EXPECT_EQ(characters.m_characters[0]->m_team, 1);
+    characters.ClearCharacters();
+    std::filesystem::remove_all(folder);
+}
+
+// A time-out's ready mark belongs to its battle: loading the next level lets placements be taken back.
+TEST_F(LevelLoading, LoadingALevelClearsTheReadyMarks)
+{
+    game.m_readySent = true;
+    game.m_readyToPlay = true;
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    testing::internal::CaptureStdout();
+    game.LoadLevel();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(game.m_readySent);
+    EXPECT_FALSE(game.m_readyToPlay);
+}
+
 TEST_F(LevelLoading, BattleTransitionNeedsACurrentCharacterInAZone)
 {
     Player* explorer = AddRosterMember("explorer");

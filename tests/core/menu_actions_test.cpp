@@ -494,6 +494,41 @@ TEST_F(BattleMenus, TheChangeListEquipsItsRowOrUnequipsOnTheRowWithoutAnItem)
     EXPECT_EQ(sounds.events.back().equipment.modificationType, 2);
 }
 
+// The list offers an item whose only copy another character wears; equipping it is refused: the slot
+// stays as it was, the refusal sounds, and the turn's action is not spent.
+TEST_F(BattleMenus, ARefusedItemKeepsTheSlotAndTheTurnsAction)
+{
+    ItemManager& items = *game.m_itemManager;
+    items.ClearInventory();
+    items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
+                                 "TEST_CAP", "", 0, 0.0f);
+    Equipment* cap = items.AddToInventory("TEST_CAP", 1);
+    ASSERT_NE(cap, nullptr);
+    Player* current = InBattle();
+    ASSERT_NE(current, nullptr);
+    Player* wearer = AddRosterMember("wearer");
+    testing::internal::CaptureStdout();
+    wearer->Equip(EQUIPMENT_TYPE__EQUIP_HEAD, cap, true);
+    ASSERT_EQ(wearer->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD], cap);
+
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_releaseRules = true;
+    current->m_canAct = true;
+    current->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD] = nullptr;
+    game.SetEquipMenuPanelVisible(true);
+    game.m_menuCursor = EQUIPMENT_TYPE__EQUIP_HEAD;
+    game.EquipmentSelectSlot();
+    game.m_menuCursor = 0;
+    ASSERT_EQ(game.GetEquipmentChangeItem(*current, 0), cap);   // offered all the same
+    sounds.events.clear();
+    game.EquipmentChangeSelectEquipment();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(current->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD], nullptr);
+    EXPECT_TRUE(current->CanAct());
+    EXPECT_EQ(SoundsOfType(SOUND_EVENT_TYPE__EQUIPMENT), 0);
+    EXPECT_EQ(SoundsOfType(SOUND_EVENT_TYPE__INVALID_ACTION), 1);
+}
+
 TEST_F(BattleMenus, QuittingHidesTheBattlePanelsAndStopsOnlyAMatchConnection)
 {
     for (bool match : {false, true}) {
@@ -652,7 +687,7 @@ TEST_F(BattleMenus, TheDismissQuestionIsAnsweredByItsButtonsWithTheMouse)
 }
 
 // With the keys, the first confirm in the class change panel picks the class on the cursor's row and the
-// second applies it, in the party roster and in a dialog alike.
+// second applies it, in the party roster and in a dialog alike; on row 0 (the own class) nothing happens.
 TEST_F(BattleMenus, AClassChangeByKeysAppliesTheClassOnTheCursorsRow)
 {
     Player* current = InBattle();
@@ -670,21 +705,26 @@ TEST_F(BattleMenus, AClassChangeByKeysAppliesTheClassOnTheCursorsRow)
         game.m_gameState = c.state;
         game.m_mouseControls = false;
         game.m_rosterCharacter = rosterCharacter;
-        c.character->m_baseClass = CHARACTER_CLASS__SQUIRE;
-        c.character->m_class = CHARACTER_CLASS__SQUIRE;
-        game.m_classChangeTarget = CHARACTER_CLASS__NINJA;   // a choice made before
-        game.m_classChangeConfirmOpen = false;
-        game.SetClassChangePanelVisible(true);
-        game.m_listScrollOffset = 0;
-        game.m_menuCursor = 1;   // the Squire's first class to change to
-        testing::internal::CaptureStdout();
-        for (int press = 0; press < 2; ++press) {
-            game.m_confirmPressed = true;
-            game.m_confirmArmed = true;
-            game.ConfirmSelection(0.0);
+        // Row 0 is the class the character has: nothing to change to, and no earlier choice is applied.
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            c.character->m_baseClass = CHARACTER_CLASS__SQUIRE;
+            c.character->m_class = CHARACTER_CLASS__SQUIRE;
+            game.m_classChangeTarget = CHARACTER_CLASS__NINJA;   // a choice made before
+            game.m_classChangeConfirmOpen = false;
+            game.SetClassChangePanelVisible(true);
+            game.m_listScrollOffset = 0;
+            game.m_menuCursor = row;   // row 1: the Squire's first class to change to
+            testing::internal::CaptureStdout();
+            for (int press = 0; press < 2; ++press) {
+                game.m_confirmPressed = true;
+                game.m_confirmArmed = true;
+                game.ConfirmSelection(0.0);
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(c.character->GetClass(), row == 0 ? CHARACTER_CLASS__SQUIRE : CHARACTER_CLASS__KNIGHT);
+            EXPECT_EQ(game.m_classChangeConfirmOpen, row == 1);
         }
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(c.character->GetClass(), CHARACTER_CLASS__KNIGHT);
         game.SetClassChangePanelVisible(false);
         game.m_confirmPressed = false;
     }

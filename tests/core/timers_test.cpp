@@ -180,6 +180,46 @@ TEST_F(Timers, CountdownsRunInTheirStatesOnly)
     EXPECT_NEAR(game.m_turnTimeLeft, 44.9f, 1e-4f);
 }
 
+// The placement and turn clocks hold while the game is paused (a match can't be) and the turn clock
+// once the battle is decided: no turn is lost behind the pause menu or ends behind the result.
+TEST_F(Timers, PlacementAndTurnClocksHoldWhilePausedOrDecided)
+{
+    const struct {
+        const char* what;
+        int state;
+        bool paused, match, won, lost;
+        bool runs;
+    } cases[] = {
+        {"placement", GAME_STATE__SETUP_BATTLE, false, false, false, false, true},
+        {"placement, paused", GAME_STATE__SETUP_BATTLE, true, false, false, false, false},
+        {"turn", GAME_STATE__BATTLE, false, false, false, false, true},
+        {"turn, paused", GAME_STATE__BATTLE, true, false, false, false, false},
+        {"turn, paused in a match", GAME_STATE__BATTLE, true, true, false, false, true},
+        {"turn, won", GAME_STATE__BATTLE, false, false, true, false, false},
+        {"turn, lost", GAME_STATE__BATTLE, false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.m_gameState = c.state;
+        game.m_turnState = TURN_STATE__MENU_SELECT;
+        game.m_paused = c.paused;
+        game.m_multiplayerMatch = c.match;
+        game.m_battleWon = c.won;
+        game.m_battleLost = c.lost;
+        game.m_placementTimeLeft = 60.0f;
+        game.m_turnTimeLeft = 45.0f;
+        Frames(4);
+        const float left = c.state == GAME_STATE__SETUP_BATTLE ? game.m_placementTimeLeft : game.m_turnTimeLeft;
+        const float start = c.state == GAME_STATE__SETUP_BATTLE ? 60.0f : 45.0f;
+        if (c.runs) {
+            EXPECT_NEAR(left, start - 0.1f, 1e-4f);
+        } else {
+            EXPECT_EQ(left, start);
+        }
+    }
+    game.m_paused = game.m_multiplayerMatch = game.m_battleWon = game.m_battleLost = false;
+}
+
 TEST_F(Timers, ResultsFadeWaitsWhileTheCurrentCharacterActsOrMoves)
 {
     Player* current = TeamMember(0);

@@ -258,8 +258,9 @@ TEST_F(GuiDispatch, PageSwitchingCodesOpenAndCloseTheirPages)
          {GUI_PAGE__MAIN_MENU}},
         {GUI_BUTTON_ACTION__OPTIONS_MENU_CHANGE_TAB_3, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_GRAPHICS},
          {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_GAMEPLAY}, {GUI_PAGE__OPTIONS_MENU_GRAPHICS}},
+        // On the front end the options close back to the main menu, not to a pause page over it.
         {GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_SOUND},
-         {GUI_PAGE__PAUSE}, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_SOUND}},
+         {GUI_PAGE__MAIN_MENU}, {GUI_PAGE__OPTIONS_MENU_TABS, GUI_PAGE__OPTIONS_MENU_SOUND, GUI_PAGE__PAUSE}},
         {GUI_BUTTON_ACTION__IDENTIFY_ITEM_SELECT_ITEM, {GUI_PAGE__IDENTIFY_ITEM_MENU}, {GUI_PAGE__IDENTIFY_ITEM_POPUP},
          {GUI_PAGE__IDENTIFY_ITEM_MENU}},
         {GUI_BUTTON_ACTION__IDENTIFY_ITEM_CONFIRM_POPUP, {GUI_PAGE__IDENTIFY_ITEM_POPUP},
@@ -403,5 +404,28 @@ TEST_F(GuiDispatch, ConfirmingTheShopPopupClosesItAndIdentifyingSaysSo)
         EXPECT_FALSE(PageOpen(GUI_PAGE__SHOP_PANEL_POPUP));
         EXPECT_TRUE(PageOpen(GUI_PAGE__SHOP_PANEL));
         EXPECT_EQ(game.FindGuiButton("ITEM_BUY_CONFIRM"), nullptr);
+    }
+}
+
+// The options' close button goes back where the options came from, as the cancel key does: the pause page
+// in a game, the main menu (with the pause panel gone) on the front end.
+TEST_F(GuiDispatch, TheOptionsCloseButtonReturnsWhereTheOptionsCameFrom)
+{
+    const struct {
+        int mode;
+        int page;
+    } cases[] = {{GAME_MODE__GAME, GUI_PAGE__PAUSE}, {GAME_MODE__FRONT_END, GUI_PAGE__MAIN_MENU}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        game.m_gameMode = c.mode;
+        game.m_openGuiPages.clear();
+        SetPanelFade(game.m_pauseMenuFade, true, 0.25f);
+        game.m_optionsMenuOpen = true;
+        game.BuildGuiPage(GUI_PAGE__OPTIONS_MENU_TABS);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE);
+        EXPECT_FALSE(game.m_optionsMenuOpen);
+        EXPECT_TRUE(PageOpen(c.page));
+        EXPECT_FALSE(PageOpen(GUI_PAGE__OPTIONS_MENU_TABS));
+        EXPECT_EQ(game.m_pauseMenuFade.visible, c.mode == GAME_MODE__GAME);
     }
 }
