@@ -293,7 +293,6 @@ void TeskGame::FocusCameraOnCurrentCharacter()
     if (!m_camera || !m_tileManager || !m_characterManager || !m_characterManager->m_currentCharacter) {
         return;
     }
-    const float base = m_tileManager->m_baseTileHeight;
     const Tile* cursor = m_tileManager->GetCursorTile();
     const glm::vec3 p =
         cursor ? cursor->position : m_tileManager->GridToWorld(m_tileManager->m_cursorGridX, m_tileManager->m_cursorGridY);
