@@ -90,12 +90,8 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
         CharacterManager& manager = *game.m_characterManager;
         TileManager& tiles = *game.m_tileManager;
         if (frame == 0) {
-            gametest::UseFixedFrames(game);
-            gametest::BuildBattleMapFromCode(game);
-            game.m_placementCount = 3;
-            game.m_placementTimeLeft = 600.0f;   // every placement is the cursor's
+            party = gametest::StartPlacementFromCode(game, 3);
             game.m_mouseControls = false;
-            party = gametest::AddPartyToPlace(game, 3);
             foe = gametest::AddComputerFoe(game, kEnemyCell[0], kEnemyCell[1]);
             foeStart = foe->m_position;
             game.m_windowManager->m_minimised = true;   // frames run undrawn unless one is checked

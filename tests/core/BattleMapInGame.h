@@ -142,6 +142,17 @@ inline std::vector<Player*> AddPartyToPlace(TeskGame& game, int count)
     return party;
 }
 
+// SetupBattle on the battle map from code with `count` warriors waiting to be placed, every placement
+// the player's (the placement clock far off), on fixed 0.025 s frames; the party.
+inline std::vector<Player*> StartPlacementFromCode(TeskGame& game, int count)
+{
+    UseFixedFrames(game);
+    BuildBattleMapFromCode(game);
+    game.m_placementCount = count;
+    game.m_placementTimeLeft = 600.0f;
+    return AddPartyToPlace(game, count);
+}
+
 // A computer-controlled warrior of the other side standing on the cell, facing the party.
 inline Player* AddComputerFoe(TeskGame& game, int x, int y)
 {

@@ -59,12 +59,8 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
         framesRun = frame + 1;
         CharacterManager& manager = *game.m_characterManager;
         if (frame == 0) {
-            gametest::UseFixedFrames(game);
-            gametest::BuildBattleMapFromCode(game);
-            game.m_placementCount = 3;
-            game.m_placementTimeLeft = 600.0f;   // every placement is the player's
+            gametest::StartPlacementFromCode(game, 3);
             game.m_mouseControls = false;
-            gametest::AddPartyToPlace(game, 3);
             gametest::FinishVersionCheckAndLogIn(game);
             game.m_windowManager->m_minimised = true;   // frames run undrawn: software GL is slow
             return;

@@ -67,12 +67,9 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
         CharacterManager& manager = *game.m_characterManager;
         TileManager& tiles = *game.m_tileManager;
         if (frame == 0) {
-            gametest::UseFixedFrames(game);
-            gametest::BuildBattleMapFromCode(game);
-            game.m_placementCount = 3;
-            game.m_battleTimersEnabled = false;   // no placement or turn time-out: the test takes its time
+            party = gametest::StartPlacementFromCode(game, 3);
+            game.m_battleTimersEnabled = false;   // no turn time-out either: the test takes its time
             game.m_mouseControls = true;
-            party = gametest::AddPartyToPlace(game, 3);
             gametest::AddComputerFoe(game, kEnemyCell.first, kEnemyCell.second);
             gametest::FinishVersionCheckAndLogIn(game);   // logged in: keys reach the game
             game.m_windowManager->m_minimised = true;   // frames run undrawn: software GL is slow

@@ -47,6 +47,17 @@ struct LevelLoading : GameWorldFixture {
         return cells;
     }
     Tilezone& Zone() const { return *game.m_tileManager->m_tilezones.back(); }
+    // The battle's enemies of a map read from its files, into an emptied battle list; the console.
+    std::string LoadEnemiesOf(const std::string& map)
+    {
+        game.m_mapFilesEnabled = true;
+        game.m_mapName = map;
+        game.m_gameState = GAME_STATE__BATTLE;
+        game.m_characterManager->ClearCharacters();
+        testing::internal::CaptureStdout();
+        game.LoadEnemies();
+        return testing::internal::GetCapturedStdout();
+    }
     // The world objects that are not pieces of a tile's own model stack.
     std::vector<WorldObject*> Decorations() const
     {
@@ -428,14 +439,8 @@ TEST_F(LevelLoading, AnEnemiesFileWithoutAnEnemyGivesTheEnemyFromCode)
     const std::filesystem::path folder = std::filesystem::path("media/maps") / map;
     std::filesystem::create_directories(folder);
     testsupport::WriteFile((folder / "enemies.ini").string(), "numEnemies: 0\n");
-    game.m_mapFilesEnabled = true;
-    game.m_mapName = map;
-    game.m_gameState = GAME_STATE__BATTLE;
+    const std::string out = LoadEnemiesOf(map);
     CharacterManager& characters = *game.m_characterManager;
-    characters.ClearCharacters();
-    testing::internal::CaptureStdout();
-    game.LoadEnemies();
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[ERROR] The enemies file of the map " + map +
                        " gives no enemy for this tier, therefore creating enemies from code.\n"),
               std::string::npos)
@@ -569,14 +574,8 @@ TEST_F(LevelLoading, DirectStartLoadsTheCurrentMapInEveryZone)
 
 TEST_F(LevelLoading, MapFilesBringTheMapsEnemiesAndExplorationCharacters)
 {
-    game.m_mapFilesEnabled = true;
-    game.m_mapName = "map2";
-    game.m_gameState = GAME_STATE__BATTLE;
+    const std::string out = LoadEnemiesOf("map2");
     CharacterManager& characters = *game.m_characterManager;
-    characters.ClearCharacters();
-    testing::internal::CaptureStdout();
-    game.LoadEnemies();
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Importing enemies from file: media/maps/map2/enemies.ini\n"), std::string::npos);
     EXPECT_EQ(out.find("[INFO] Was unable to load the enemies file"), std::string::npos);
     ASSERT_EQ(characters.m_characters.size(), 2u) << out;

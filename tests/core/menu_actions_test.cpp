@@ -270,6 +270,15 @@ TEST_F(MenuActions, GiraffeAndUnequipClicksFollowTheFreeCopyRule)
 namespace {
 
 struct BattleMenus : MenuActions {
+    // The inventory holds one cap for every armour class and nothing else.
+    Equipment* OnlyTheTestCap()
+    {
+        ItemManager& items = *game.m_itemManager;
+        items.ClearInventory();
+        items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
+                                     "TEST_CAP", "", 0, 0.0f);
+        return items.AddToInventory("TEST_CAP", 1);
+    }
     bool PageOpen(int page) const
     {
         const auto& pages = game.m_openGuiPages;
@@ -432,11 +441,7 @@ TEST_F(BattleMenus, TheSlotRowChoosesTheSlotAndItsListKind)
 
 TEST_F(BattleMenus, TheChangeListEquipsItsRowOrUnequipsOnTheRowWithoutAnItem)
 {
-    ItemManager& items = *game.m_itemManager;
-    items.ClearInventory();
-    items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
-                                 "TEST_CAP", "", 0, 0.0f);
-    Equipment* cap = items.AddToInventory("TEST_CAP", 1);
+    Equipment* cap = OnlyTheTestCap();
     ASSERT_NE(cap, nullptr);
     Player* current = InBattle();
     ASSERT_NE(current, nullptr);
@@ -498,11 +503,7 @@ TEST_F(BattleMenus, TheChangeListEquipsItsRowOrUnequipsOnTheRowWithoutAnItem)
 // stays as it was, the refusal sounds, and the turn's action is not spent.
 TEST_F(BattleMenus, ARefusedItemKeepsTheSlotAndTheTurnsAction)
 {
-    ItemManager& items = *game.m_itemManager;
-    items.ClearInventory();
-    items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
-                                 "TEST_CAP", "", 0, 0.0f);
-    Equipment* cap = items.AddToInventory("TEST_CAP", 1);
+    Equipment* cap = OnlyTheTestCap();
     ASSERT_NE(cap, nullptr);
     Player* current = InBattle();
     ASSERT_NE(current, nullptr);
