@@ -713,7 +713,10 @@ void TeskGame::BuyShopEntry(int row)
     if (!entry || !m_itemManager) {
         return;
     }
-    m_itemManager->AddToInventory(entry->equipmentId, 1);
+    // Nothing is charged for an entry the item store doesn't know (nothing would reach the inventory).
+    if (!m_itemManager->AddToInventory(entry->equipmentId, 1)) {
+        return;
+    }
     m_itemManager->AddCurrency(-entry->currencyCost);
     // A stock of -1 never runs out.
     if (entry->quantity != -1) {

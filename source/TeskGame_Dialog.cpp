@@ -143,6 +143,9 @@ void TeskGame::StartExplorationDialog(const std::string& name)
     if (m_gameState != GAME_STATE__EXPLORATION || !m_dialogBox) {
         return;
     }
+    // Only the character spoken to decides (its caller sets this after the start): a board or a later
+    // talk must not inherit the battle of an earlier one.
+    m_dialogStartsBattle = false;
     m_dialogBox->Import("dialog/" + name + ".ini");
     if (!m_dialogBox->HasLines()) {
         return;
@@ -194,7 +197,9 @@ void TeskGame::EndFinishedDialog(float dt)
     m_actionCamera.savedLookAt = m_camera->GetPointAlongForward();
     const int previous = m_previousGameState;
     if (previous == GAME_STATE__EXPLORATION) {
-        if (m_dialogStartsBattle) {
+        const bool startsBattle = m_dialogStartsBattle;
+        m_dialogStartsBattle = false;
+        if (startsBattle) {
             BeginBattleTransition();
         } else {
             SetGameState(GAME_STATE__EXPLORATION);

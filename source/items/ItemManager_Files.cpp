@@ -3,6 +3,7 @@
 
 #include "items/Equipment.h"
 #include "items/ItemFile.h"
+#include "world/MapTokens.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -143,7 +144,15 @@ bool ItemManager::ImportShop(std::string shopName)
         PrintLine("[ERROR] Invalid shop file: " + path + ": " + error);
         return false;
     }
+    // A shop file is data: a price below 0 would pay the buyer, a stock below -1 (unlimited) would never run
+    // out, and a model or image path must stay inside its media folder.
+    const auto safePath = [](const std::string& path) { return path == "-" || IsSafeRelativePath(path); };
     for (const ItemFileRecord& r : records) {
+        if (r.currencyCost < 0.0f || r.quantity < -1 || !safePath(r.fileName) || !safePath(r.equipmentImagePath)) {
+            PrintLine("[ERROR] Shop entry skipped, its price, stock or paths are not valid: " + r.equipmentId + " in " +
+                      path);
+            continue;
+        }
         Equipment* e = AddShopEquipment(r.equipType, r.weaponClass, r.armorClass, r.displayName, r.fileName,
                                         r.equipmentId, r.equipmentImagePath, r.quantity, r.currencyCost);
         ApplyStoredValues(r, *e);

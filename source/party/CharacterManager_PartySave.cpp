@@ -100,7 +100,9 @@ void CharacterManager::ReadParty(const std::string& text, const std::string& pat
         if (!r.pet.empty()) {
             p->EquipPet(r.pet, true);
         }
-        std::copy(std::begin(r.jobLevels), std::end(r.jobLevels), progress.m_jobLevels);
+        // A job level indexes the class's point thresholds: a damaged file's value is kept within them.
+        std::transform(std::begin(r.jobLevels), std::end(r.jobLevels), progress.m_jobLevels,
+                       [](int level) { return std::clamp(level, 0, kJobLevelMax); });
         std::copy(std::begin(r.jobPoints), std::end(r.jobPoints), progress.m_jobPoints);
         std::copy(std::begin(r.totalJobPoints), std::end(r.totalJobPoints), progress.m_totalJobPoints);
         std::copy(std::begin(r.newClassJob), std::end(r.newClassJob), progress.m_newClassJob);

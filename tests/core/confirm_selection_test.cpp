@@ -478,6 +478,16 @@ TEST_F(DialogShop, BuyingKeepsUnlimitedStockAndEmptiesTheLastUnit)
     EXPECT_TRUE(game.m_popupFade.visible);
 }
 
+// An entry the item store doesn't know can't reach the inventory: buying it charges nothing and keeps
+// its stock.
+TEST_F(DialogShop, AnUnknownEntryIsNotCharged)
+{
+    lastOne->equipmentId = "NO_SUCH_ITEM";
+    Buy(1);
+    EXPECT_FLOAT_EQ(game.m_itemManager->m_currency, 100.0f);
+    EXPECT_EQ(lastOne->quantity, 1);
+}
+
 TEST_F(DialogShop, TheShopComesFromTheLastNearbyCharacterAndNobodyNearTouchesNoFile)
 {
     Player* explorer = Place("explorer", 2, 2, 0);

@@ -284,3 +284,35 @@ TEST(ItemFileFormat, TextsTravelAsSingleTokens)
     EXPECT_EQ(back[0].equipmentId, "ID_WITH_SPACE");
     EXPECT_EQ(back[0].equipmentImagePath, "p.png");
 }
+
+// A shop entry is data: one whose price is below 0, whose stock is below -1 (unlimited), or whose model or
+// image path leaves its media folder is skipped with a line; the rest of the shop is read.
+TEST_F(ItemFilesTest, ShopEntriesWithBadPricesStocksOrPathsAreSkipped)
+{
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"a price below 0", "(0): currencyCost: 12.5", "(0): currencyCost: -50"},
+        {"a stock below -1", "(0): quantity: -1", "(0): quantity: -2"},
+        {"an image outside its folder", "(0): equipmentImagePath: equipment/icons/axe.png",
+         "(0): equipmentImagePath: ../../../secret.png"},
+        {"a model from the root", "(0): fileName: weapons/axe/fan_axe", "(0): fileName: /etc/passwd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = kOneRecordShop;
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        WriteFile("media/shops/bad.ini", text);
+        items.ClearShop();
+        bool ok = false;
+        const std::string out = Quiet([&] { ok = items.ImportShop("bad"); });
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(items.m_shop.empty());
+        EXPECT_NE(out.find("[ERROR] Shop entry skipped, its price, stock or paths are not valid: "
+                           "AXE_RARE_FAN_AXE_FIRE in media/shops/bad.ini\n"),
+                  std::string::npos)
+            << out;
+    }
+}

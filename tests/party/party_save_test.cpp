@@ -151,3 +151,28 @@ TEST_F(PartySave, ExportWritesSaveFolderAndReportsAFailure)
         << out;
     EXPECT_FALSE(std::filesystem::exists("save/party.dat.tmp"));
 }
+
+// A job level out of range in a damaged save is kept within 0 and the highest level: it indexes the
+// class's point thresholds when job points are next earned.
+TEST_F(PartySave, JobLevelsOutOfRangeAreKeptWithinTheLevels)
+{
+    Player* p = Member("Hero");
+    p->m_progress.m_jobLevels[2] = 3;
+    p->m_progress.m_jobLevels[4] = 5;
+    std::string text = manager.WriteParty();
+    manager.m_partyRoster.clear();
+    delete p;
+    text.replace(text.find("(0): classLevel(2): 3"), 21, "(0): classLevel(2): -2000000000");
+    text.replace(text.find("(0): classLevel(4): 5"), 21, "(0): classLevel(4): 99");
+    testing::internal::CaptureStdout();
+    manager.ReadParty(text, "save/party.dat");
+    ASSERT_EQ(manager.m_partyRoster.size(), 1u);
+    Player* q = manager.m_partyRoster[0];
+    EXPECT_EQ(q->m_progress.m_jobLevels[2], 0);
+    EXPECT_EQ(q->m_progress.m_jobLevels[4], kJobLevelMax);
+    q->AddJobPoints(2, 500, false, 0.0f);   // reads the thresholds at the level read back
+    q->AddJobPoints(4, 500, false, 0.0f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GE(q->m_progress.m_jobLevels[2], 0);
+    EXPECT_EQ(q->m_progress.m_jobLevels[4], kJobLevelMax);
+}

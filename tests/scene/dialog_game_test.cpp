@@ -213,6 +213,18 @@ TEST_F(DialogInGame, TalkingInExplorationStopsTheWalkerAndReturnsToExploration)
     EXPECT_EQ(game.m_gameState, GAME_STATE__EXPLORATION);
     EXPECT_TRUE(game.m_classChangeFade.visible);   // the class change dialog opened its panel
     EXPECT_TRUE(keeper->m_turning);   // back towards its start facing
+
+    // A battle promised by an earlier talk is not inherited: a dialog started without one (a board, or a
+    // character without a battle) returns to exploration.
+    game.m_classChangeFade.visible = false;
+    game.m_dialogStartsBattle = true;
+    testing::internal::CaptureStdout();
+    game.StartExplorationDialog("exploration_dialog_board");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(game.m_gameState, GAME_STATE__DIALOG);
+    EXPECT_FALSE(game.m_dialogStartsBattle);
+    ASSERT_GT(PlayDialogThrough(2000), 0);
+    EXPECT_EQ(game.m_gameState, GAME_STATE__EXPLORATION);
 }
 
 // The player's confirm: next to a character with a dialog it starts that dialog (and takes its battle
