@@ -194,8 +194,17 @@ void TeskGame::ReturnToMainMenuAfterBattle()
             p->ResetForBattle();
         }
     }
+    // A battle left while someone talks (quit from the pause menu) takes the dialog, its black bars and
+    // its panels along.
     if (m_dialogBox) {
-        m_dialogBox->Clear();
+        m_dialogBox->Stop();
+    }
+    m_letterbox = Letterbox();
+    if (m_itemMenuFade.visible) {
+        SetItemMenuPanelVisible(false);
+    }
+    if (m_classChangeFade.visible) {
+        SetClassChangePanelVisible(false);
     }
     PlayExplorationMusic();
 

@@ -98,6 +98,15 @@ void DialogBox::Clear()
     m_finished = false;
 }
 
+void DialogBox::Stop()
+{
+    Clear();
+    m_running = false;
+    m_revealing = false;
+    m_bubbleOpen = false;
+    m_zoomedIn = false;
+}
+
 bool DialogBox::Import(const std::string& name)
 {
     Clear();

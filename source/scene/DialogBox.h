@@ -32,6 +32,9 @@ public:
     void ReleaseImages();
     // Deletes every line; line 0, not finished. Running, the cached speakers and the bubble stay.
     void Clear();
+    // Clears the box and ends a running dialog at once, without its closing steps (no zoom back, no panel):
+    // for a battle left while it talks.
+    void Stop();
     // Loads "media/" + name. A missing, damaged or unsafely named file prints
     // "[ERROR] Cannot import dialog from file: <path>" and leaves the box empty.
     bool Import(const std::string& name);

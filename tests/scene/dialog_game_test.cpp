@@ -303,6 +303,29 @@ TEST_F(DialogInGame, TheEndOfABattleEmptiesTheDialogBox)
     EXPECT_FALSE(game.m_dialogBox->HasLines());
 }
 
+// A battle left while someone talks (quit from the pause menu): the dialog ends with it, its black bars
+// go and its item menu closes, so nothing of it reaches the front end.
+TEST_F(DialogInGame, LeavingABattleMidDialogEndsTheDialogAndItsBars)
+{
+    ASSERT_TRUE(Import("maps/map2/intro_dialog3.ini"));
+    game.m_gameState = GAME_STATE__DIALOG;
+    game.m_dialogBox->Start();
+    ASSERT_TRUE(game.m_dialogBox->m_running);
+    game.m_letterbox = Letterbox {true, true, 0.5f, 0.5f};   // the bars fully in
+    ASSERT_GT(LetterboxBarHeight(game.m_letterbox, 600), 0.0f);
+    game.SetItemMenuPanelVisible(true);
+    testing::internal::CaptureStdout();
+    game.ReturnToMainMenuAfterBattle();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(game.m_dialogBox->m_running);
+    EXPECT_FALSE(game.m_dialogBox->IsRevealing());
+    EXPECT_EQ(LetterboxBarHeight(game.m_letterbox, 600), 0.0f);
+    EXPECT_FALSE(game.m_itemMenuFade.visible);
+    sounds.events.clear();
+    game.m_dialogBox->Update(1.0f);   // nothing types on
+    EXPECT_TRUE(sounds.events.empty());
+}
+
 TEST(DialogFrameUpdate, TheWorldUpdateRunsTheDialogBoxUnlessPaused)
 {
     TeskGame game;
