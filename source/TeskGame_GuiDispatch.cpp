@@ -182,6 +182,8 @@ void TeskGame::RunGuiButtonAction(int action)
             SetShopPanelVisible(true);
         }
         RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+        // The shop's own buttons (close, tabs, rows): without them the player could not leave it.
+        BuildGuiPage(GUI_PAGE__SHOP_PANEL);
         break;
     case GUI_BUTTON_ACTION__DRAFT_ARENA_SELECT:
     case GUI_BUTTON_ACTION__EXTREME_ARENA_SELECT: {

@@ -116,16 +116,6 @@ void TeskGame::OnKeyPress(int key, int mods)
 {
     if (IsLoginEntryActive()) {
         std::string* field = m_userNameFieldActive ? &m_username : (m_passwordFieldActive ? &m_password : nullptr);
-        auto fillPlaceholders = [this] {
-            if (m_username.empty()) {
-                m_username = Settings::kDefaultUsername;
-            }
-            if (m_password.empty()) {
-                m_password = Settings::kDefaultPassword;
-            }
-            m_userNameFieldActive = false;
-            m_passwordFieldActive = false;
-        };
         switch (key) {
         case GLFW_KEY_BACKSPACE:
             if (field && !field->empty()) {
@@ -134,21 +124,14 @@ void TeskGame::OnKeyPress(int key, int mods)
             break;
         case GLFW_KEY_TAB:
             if (m_userNameFieldActive && !m_loginInProgress) {
-                if (m_username.empty()) {
-                    m_username = Settings::kDefaultUsername;
-                }
-                m_userNameFieldActive = false;
-                if (m_password == Settings::kDefaultPassword) {
-                    m_password.clear();
-                }
-                m_passwordFieldActive = true;
+                FillLoginPlaceholders(false, true);   // on to the password
             } else if (m_passwordFieldActive && !m_loginInProgress) {
-                fillPlaceholders();
+                FillLoginPlaceholders(false, false);
             }
             break;
         case GLFW_KEY_ENTER:
             if (!m_loginInProgress) {
-                fillPlaceholders();
+                FillLoginPlaceholders(false, false);
             }
             RequestLogin(false);
             break;
