@@ -51,6 +51,15 @@ TEST(ParseJson, ThrowsWithTheWholeText)
     EXPECT_TRUE(Utils::ParseJson(" {} ").IsObject());
 }
 
+// A reply nested a million deep is read without running off the stack; cut short, it is refused.
+TEST(ParseJson, DeepNestingIsReadWithoutRecursion)
+{
+    const size_t depth = 1000000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_TRUE(Utils::ParseJson(deep).IsArray());
+    EXPECT_THROW(Utils::ParseJson(std::string(depth, '[')), Utils::JsonParseException);
+}
+
 TEST(ParseJson, ExceptionIsARuntimeError)
 {
     try {

@@ -15,7 +15,8 @@ JsonParseException::JsonParseException(const std::string& json)
 rapidjson::Document ParseJson(const std::string& json)
 {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
+    // Iterative: a reply nested deeply enough ("[[[[...") would otherwise run the parser off the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (document.HasParseError()) {
         throw JsonParseException(json);
     }
