@@ -539,6 +539,17 @@ void BattleTurnSteps::EnterBattleFromExploration()
     }
     g.m_tileManager->CreateGrid(kBattleGridCells, kBattleGridCells);
     g.m_tileManager->AllocateTileCache(kBattleGridCells, kBattleGridCells);
+    // Exploration keeps its tiles out of the grid: the battle's zone enters its own now, or the battle would
+    // have no cell to move on.
+    for (Tile* t : zone->tiles) {
+        const int x = t ? t->gridCoords[0] : -1;
+        const int y = t ? t->gridCoords[1] : -1;
+        if (t && !t->removed && t->addedToMovementGrid && x >= 0 && y >= 0 && x < kBattleGridCells &&
+            y < kBattleGridCells) {
+            g.m_tileManager->SetGridTile(x, y, t);
+        }
+    }
+    g.m_tileManager->MarkTileLayoutChanged();
     g.SetGameState(GAME_STATE__SETUP_BATTLE);
     g.LoadLevel();
     g.SetupPlacementTiles();

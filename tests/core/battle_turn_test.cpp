@@ -747,6 +747,16 @@ TEST_F(BattleTurn, TheMoveIntoBattleKeepsTheExplorersZoneAndLooksAtTheBattleFocu
     }
     EXPECT_EQ(tiles.m_gridTilesX, 10);
     EXPECT_EQ(tiles.m_gridTilesY, 10);
+    // The kept zone's tiles are the battle's cells (exploration leaves them out of the grid).
+    int cells = 0;
+    for (Tile* t : home->tiles) {
+        if (t->addedToMovementGrid && t->gridCoords[0] >= 0 && t->gridCoords[0] < 10 && t->gridCoords[1] >= 0 &&
+            t->gridCoords[1] < 10) {
+            EXPECT_EQ(tiles.GetGridTile(t->gridCoords[0], t->gridCoords[1]), t);
+            ++cells;
+        }
+    }
+    EXPECT_GT(cells, 0);
     const glm::vec3 focus(tiles.GetBattleFocusGridX(game.m_mapName) * 2.4f + 1.2f + zoneCentre.x - 12.0f,
                           tiles.m_baseTileHeight,
                           tiles.GetBattleFocusGridY(game.m_mapName) * 2.4f + 1.2f + zoneCentre.z - 12.0f);
