@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include <random>
+#include <vector>
 
 using worldtest::WorldFixture;
 
@@ -14,22 +15,13 @@ struct TilePick : WorldFixture {
     // The pick as the grid defines it: every cell through GetTileAt, x by x, then y by y.
     Tile* ScanEveryCell(const glm::vec3& origin, const glm::vec3& direction)
     {
-        Tile* best = nullptr;
-        float bestDistance = 999.9f;
+        std::vector<Tile*> cells;
         for (int x = 0; x < tiles->m_gridTilesX; ++x) {
             for (int y = 0; y < tiles->m_gridTilesY; ++y) {
-                Tile* tile = tiles->GetTileAt(x, y);
-                if (!tile) {
-                    continue;
-                }
-                const float t = RayTilePickDistance(origin, direction, tile->position);
-                if (t > 0.0f && t < bestDistance) {
-                    bestDistance = t;
-                    best = tile;
-                }
+                cells.push_back(tiles->GetTileAt(x, y));
             }
         }
-        return best;
+        return ScanPickTile(cells, origin, direction);
     }
 
     // Random rays like the camera's: from above and around the grid, looking down at a slant, plus
