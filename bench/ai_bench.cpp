@@ -5,7 +5,7 @@
 #include "BattleBenchContext.h"
 #include "GrassTileWorld.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/CharacterContext.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"

@@ -4,7 +4,7 @@
 // assembled Kobits (placement matrices and part walks; the GL calls themselves are skipped), bare and
 // as battle characters that wear them.
 #include "GeneratedKobits.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/CharacterContext.h"
 #include "battle/Player.h"
 #include "core/GuiImageLoader.h"

@@ -2,7 +2,7 @@
 // 300 x 300-cell party-roster stage holding 300 tiles, on random mouse positions and camera headings.
 // Before timing, every ray's pick is checked against the every-cell scan; a mismatch fails the run.
 #include "GrassTileWorld.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/WindowManager.h"
 #include "render/QbtModel.h"
 #include "render/RenderMatrices.h"

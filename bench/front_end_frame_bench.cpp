@@ -1,7 +1,7 @@
 // The draw list of the busiest front-end frame: the title with the login form laid over it, the Kobit
 // selector with five portraits, and the character card, built on the GPU canvas without a GPU.
 #include "GuiBenchSupport.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"
 #include "gui/ImGuiCanvas.h"

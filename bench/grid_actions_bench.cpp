@@ -3,7 +3,7 @@
 // characters about and an attack list of every tile within 8 cells of the actor.
 #include "GrassTileWorld.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "party/CharacterManager.h"
 #include "render/QbtModel.h"

@@ -1,6 +1,6 @@
 // Building one frame's GUI draw list for a busy screen (200 images, 150 texts, 30 rectangles)
 // through the game object's drawing primitives, without a GPU.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "GuiBenchSupport.h"
 #include "gui/ImGuiCanvas.h"
 

@@ -1,7 +1,7 @@
 // Loading the whole GUI image set from the build's generated media, with the drawing layer in its
 // no-GPU mode (files read and decoded, images numbered, nothing uploaded): 1,750 loads, each of the
 // 1,419 distinct files decoded once.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "gui/ImGuiCanvas.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The list queries the inventory, equipment and shop screens run every frame, over an inventory
 // and a shop that hold every definition of the data store (the catalogue and the further items).
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/GuiImageLoader.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"

@@ -4,7 +4,7 @@
 // media tree.
 #include "GrassTileWorld.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "render/QbtModel.h"
 #include "world/WorldEnums.h"
 

@@ -3,7 +3,7 @@
 // stacks, the turn order over 300 characters and the 36 backdrop tiles. Without a GPU; run from the
 // build folder (the tilesets and the character model come from its media tree).
 #include "BattleBenchContext.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "AudioManager/SoundEvent.h"
 #include "battle/Player.h"
 #include "core/Camera.h"

@@ -1,6 +1,6 @@
 #include "core/ProgramEntry.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
 

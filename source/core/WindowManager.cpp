@@ -1,6 +1,5 @@
 #include "core/WindowManager.h"
 
-#include "TeskGame.h"
 #include "core/Settings.h"
 
 #include <GLFW/glfw3.h>
@@ -70,8 +69,8 @@ void LargestWindowSize(float largestTargetScale, int* width, int* height)
     *height = LargestWindowSide(maxTexture, maxViewport[1], largestTargetScale);
 }
 
-WindowManager::WindowManager(TeskGame* game, Settings* settings)
-    : m_game(game)
+WindowManager::WindowManager(WindowListener* listener, Settings* settings)
+    : m_listener(listener)
     , m_settings(settings)
     , m_window(nullptr)
     , m_windowWidth(settings ? settings->m_windowWidth : 800)
@@ -86,11 +85,80 @@ WindowManager::WindowManager(TeskGame* game, Settings* settings)
 {
 }
 
+bool WindowManager::StartWindowSystem()
+{
+    if (!glfwInit()) {
+        std::printf("[ERROR] The window system could not be started: %s\n", WindowSystemErrorText().c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+void WindowManager::SetWindowHints()
+{
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 8);
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+}
+
+bool WindowManager::CreateMainWindow()
+{
+    m_title = "Orvane";
+    m_window = glfwCreateWindow(m_windowWidth, m_windowHeight, m_title.c_str(), nullptr, nullptr);
+    if (!m_window) {
+        std::printf("[ERROR] The game window (%d x %d, OpenGL 3.3 core) could not be created: %s\n", m_windowWidth,
+                    m_windowHeight, WindowSystemErrorText().c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+void WindowManager::EnterFullScreen()
+{
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) {
+        return;
+    }
+    GLFWwindow* fullScreen = glfwCreateWindow(mode->width, mode->height, "Tesk", monitor, m_window);
+    if (!fullScreen) {
+        // The first window, its size and title stay as they are.
+        std::printf("WARNING: The full-screen window could not be created (%s); the game stays in a window.\n",
+                    WindowSystemErrorText().c_str());
+        std::fflush(stdout);
+        return;
+    }
+    m_windowedWidth = m_windowWidth;
+    m_windowedHeight = m_windowHeight;
+    m_windowWidth = mode->width;
+    m_windowHeight = mode->height;
+    m_title = "Tesk";
+    InstallCallbacks(fullScreen);
+    glfwDestroyWindow(m_window);
+    m_window = fullScreen;
+}
+
 void WindowManager::InstallCallbacks(GLFWwindow* window)
 {
+    // The window's callbacks find their manager through the window.
+    glfwSetWindowUserPointer(window, this);
     glfwSetWindowSizeCallback(window, OnWindowSizeCallback);
     glfwSetWindowCloseCallback(window, OnWindowCloseCallback);
-    TeskGame::InstallInputCallbacks(window);
+    if (m_installInputCallbacks) {
+        m_installInputCallbacks(window);
+    }
     glfwSetCursorPosCallback(window, OnCursorPositionCallback);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSizeCallback);
 
@@ -104,7 +172,9 @@ void WindowManager::InstallCallbacks(GLFWwindow* window)
     glfwMakeContextCurrent(window);
     glfwSwapInterval(m_settings && m_settings->m_vsync ? 1 : 0);
 
-    TeskGame::GetInstance()->Resize(m_windowWidth, m_windowHeight);
+    if (m_listener) {
+        m_listener->OnWindowResized(m_windowWidth, m_windowHeight);
+    }
 }
 
 void WindowManager::FitToRenderTargets(int largestWidth, int largestHeight)
@@ -143,8 +213,8 @@ void WindowManager::FitToRenderTargets(int largestWidth, int largestHeight)
     if (m_window) {
         glfwSetWindowSize(m_window, m_windowWidth, m_windowHeight);
     }
-    if (m_game) {
-        m_game->Resize(m_windowWidth, m_windowHeight);
+    if (m_listener) {
+        m_listener->OnWindowResized(m_windowWidth, m_windowHeight);
     }
 }
 
@@ -194,12 +264,18 @@ void WindowManager::PollJoysticks(JoystickSource& source)
 
 void OnWindowSizeCallback(GLFWwindow* window, int width, int height)
 {
-    TeskGame::GetInstance()->Resize(width, height);
+    auto* manager = static_cast<WindowManager*>(glfwGetWindowUserPointer(window));
+    if (manager && manager->m_listener) {
+        manager->m_listener->OnWindowResized(width, height);
+    }
 }
 
 void OnWindowCloseCallback(GLFWwindow* window)
 {
-    TeskGame::GetInstance()->m_quitRequested = true;
+    auto* manager = static_cast<WindowManager*>(glfwGetWindowUserPointer(window));
+    if (manager && manager->m_listener) {
+        manager->m_listener->OnWindowCloseRequested();
+    }
 }
 
 void WindowManager::SetCursorMode(int mode)

@@ -7,7 +7,6 @@
 
 struct GLFWwindow;
 class Settings;
-class TeskGame;
 
 struct JoystickSlot {
     bool present = false;
@@ -40,12 +39,36 @@ void LargestWindowSize(float largestTargetScale, int* width, int* height);
 // The window system's text for its latest error ("no reason given" when it gave none).
 std::string WindowSystemErrorText();
 
+// What the window tells its owner: a new size (also the first one, once the callbacks are installed) and
+// a request to close.
+class WindowListener {
+public:
+    virtual ~WindowListener() = default;
+    virtual void OnWindowResized(int width, int height) = 0;
+    virtual void OnWindowCloseRequested() = 0;
+};
+
 class WindowManager {
 public:
     static constexpr int kJoystickSlots = 16;
 
-    WindowManager(TeskGame* game, Settings* settings);
+    // listener: told of sizes and close requests; may be null (tests).
+    WindowManager(WindowListener* listener, Settings* settings);
 
+    // GLFW itself; false (with an [ERROR] line naming the reason) when it can't start.
+    static bool StartWindowSystem();
+    // The hints of the game window: a 3.3 core, forward-compatible context with 8 samples, 8-bit colour
+    // channels, 24-bit depth and 8-bit stencil, created hidden.
+    static void SetWindowHints();
+    // The window at the configured size, titled "Orvane"; false (with an [ERROR] line) when it can't be
+    // made.
+    bool CreateMainWindow();
+    // A second window on the primary monitor at its resolution, sharing the first's context objects and
+    // replacing it; the configured size stays the windowed size. When it can't be made the first window
+    // stays, with a warning line.
+    void EnterFullScreen();
+    // Size, close and input callbacks, centring, current context, swap interval, then the first size
+    // reported to the listener.
     void InstallCallbacks(GLFWwindow* window);
     // A window side larger than the render targets can hold (0: no limit) goes back to the default
     // size, with a warning line naming the setting.
@@ -53,8 +76,10 @@ public:
     void PollJoysticks();
     void PollJoysticks(JoystickSource& source);
 
-    TeskGame* m_game;
+    WindowListener* m_listener;
     Settings* m_settings;
+    // The game's keyboard, character, mouse-button and scroll callbacks, installed on every window made.
+    void (*m_installInputCallbacks)(GLFWwindow* window) = nullptr;
     GLFWwindow* m_window;
     std::string m_title;
     int m_windowWidth;

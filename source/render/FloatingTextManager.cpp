@@ -1,6 +1,5 @@
 #include "render/FloatingTextManager.h"
 
-#include "TeskGame.h"
 #include "party/CharacterManager.h"
 
 #include <algorithm>
@@ -33,8 +32,8 @@ FloatingTextLook GetFloatingTextLook(const FloatingText& text)
     return look;
 }
 
-FloatingTextManager::FloatingTextManager(TeskGame* game)
-    : m_game(game)
+FloatingTextManager::FloatingTextManager(FloatingTextDrawer draw)
+    : m_draw(std::move(draw))
 {
 }
 
@@ -74,7 +73,7 @@ void FloatingTextManager::Update(float dt)
 
 void FloatingTextManager::Render()
 {
-    if (!m_game) {
+    if (!m_draw) {
         return;
     }
     for (const auto& text : m_texts) {
@@ -82,7 +81,7 @@ void FloatingTextManager::Render()
         const GuiColour colour = MakeGuiColour(look.colour.r, look.colour.g, look.colour.b, look.colour.a);
         const GuiColour shadow =
             MakeGuiColour(look.shadowColour.r, look.shadowColour.g, look.shadowColour.b, look.shadowColour.a);
-        m_game->DrawShadowedText("memo", look.size, text->shadowSize, colour, shadow, look.position.x,
-                                 look.position.y, text->text.c_str(), true, false);
+        m_draw("memo", look.size, text->shadowSize, colour, shadow, look.position.x, look.position.y,
+               text->text.c_str());
     }
 }

@@ -2,17 +2,20 @@
 // The short labels that drift over the battle view: damage and healing numbers, misses, status names,
 // rewards and scene pop-ups. Texts live in window coordinates (x right, y up from the bottom edge);
 // callers project a world point first and may move a text's end point while it lives. The manager
-// ages them in the frame update and draws them after the HUD with the GUI's shadowed text.
+// ages them in the frame update and draws them after the HUD through the drawing function it is given
+// (the GUI's shadowed text in the game).
+
+#include "gui/GuiCanvas.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CharacterManager;
-class TeskGame;
 
 struct FloatingText {
     bool expired = false;   // lifetime over; freed by the next update
@@ -38,10 +41,14 @@ struct FloatingTextLook {
 };
 FloatingTextLook GetFloatingTextLook(const FloatingText& text);
 
+// Draws one text with its shadow, centred on (x, y) in window coordinates (y up from the bottom edge).
+using FloatingTextDrawer = std::function<void(const char* font, float size, float shadowSize, const GuiColour& colour,
+                                              const GuiColour& shadowColour, float x, float y, const char* text)>;
+
 class FloatingTextManager {
 public:
-    // game: whose shadowed-text drawing the texts go through.
-    explicit FloatingTextManager(TeskGame* game);
+    // draw: what the texts are drawn with; empty: Render draws nothing.
+    explicit FloatingTextManager(FloatingTextDrawer draw);
     FloatingTextManager(const FloatingTextManager&) = delete;
     FloatingTextManager& operator=(const FloatingTextManager&) = delete;
 
@@ -54,7 +61,7 @@ public:
 
     const std::vector<std::unique_ptr<FloatingText>>& GetTexts() const { return m_texts; }
 
-    TeskGame* m_game;
+    FloatingTextDrawer m_draw;
     // Its characters forget a text that expires; null: no characters.
     CharacterManager* m_characterManager = nullptr;
 

@@ -1,9 +1,9 @@
 // The GL side of the instanced renderer: template buffers, instance uploads and the passes.
 #include "render/InstanceRenderer.h"
 
-#include "TeskGame.h"
 #include "core/Camera.h"
 #include "render/GlUniforms.h"
+#include "render/Light.h"
 #include "render/QbtGpuMesh.h"
 #include "render/QbtMatrix.h"
 #include "render/RenderMatrices.h"

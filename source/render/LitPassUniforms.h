@@ -2,9 +2,9 @@
 // What every lit model, instance and particle pass sends alike: the camera's view and projection and
 // the scene light. Include only from .cpp files that already use GL.
 
-#include "TeskGame.h"
 #include "core/Camera.h"
 #include "render/GlUniforms.h"
+#include "render/Light.h"
 #include "render/RenderMatrices.h"
 #include "render/Renderer.h"
 

@@ -2,7 +2,7 @@
 // stream, over the recording sound system.
 #include "AudioTestFixture.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Settings.h"
 
 #include <cmath>

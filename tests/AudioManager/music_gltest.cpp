@@ -4,7 +4,7 @@
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/SoftwareSoundSystem.h"
 #include "SoundTestSupport.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "platform/Platform.h"
 #include "render/GameProgramFixture.h"

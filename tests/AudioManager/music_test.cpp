@@ -1,7 +1,7 @@
 // The game object's music: the three starts, the fade-in and fade-out, the per-frame volume with
 // the music and all-audio switches, the listener and the one sound-system update per frame, over the
 // recording sound system.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
 #include "AudioManager/RecordingSoundSystem.h"

@@ -8,7 +8,7 @@
 #include "MatchTestSupport.h"
 #include "Networking/MultiplayerConfig.h"
 #include "ServerList.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "UdpEchoServer.h"
 #include "core/ProgramEntry.h"
 #include "render/GameProgramFixture.h"

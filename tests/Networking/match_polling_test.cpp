@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "MatchTestSupport.h"
 #include "Networking/ReconnectBackoff.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "gui/GuiEnums.h"
 #include "platform/InternetCheck.h"
 

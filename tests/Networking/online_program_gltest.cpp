@@ -4,7 +4,7 @@
 #include "HttpServer.h"
 #include "LogCapture.h"
 #include "Networking/MultiplayerConfig.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "gui/GuiEnums.h"
 #include "render/GameProgramFixture.h"

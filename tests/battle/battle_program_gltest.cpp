@@ -1,7 +1,7 @@
 // The running game with its character manager: linked to the tile grid, building and freeing a
 // character from the generated media, shutting down with a character still in its list, and the shadows
 // of the objects an exploring character sees.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"

@@ -1,6 +1,6 @@
 // The character manager's lit and outline passes on the GPU: the character whose turn it is gets its
 // blue outline at the turn menu's alpha, and nobody is outlined outside its menu.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/Camera.h"

@@ -1,7 +1,7 @@
 // The computer's turn in the running game: the battle map built from code, the party placed by moving
 // the battle cursor onto start tiles and confirming, one computer-controlled enemy. The party lets its
 // turns run out with one HP each; the enemy walks up and hits until the battle is lost, once.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/BattleMapInGame.h"
 #include "core/Camera.h"

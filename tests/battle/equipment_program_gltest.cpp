@@ -1,6 +1,6 @@
 // The running game dresses a collection character from its own item store and generated media: a
 // two-handed sword, a hair-hiding helm and body armour, each with its model and placement file.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/ProgramEntry.h"
 #include "items/Equipment.h"

@@ -2,7 +2,7 @@
 // its wings bound, its frame update flaps the wings, and its lit pass shows them move. (The character
 // manager's per-frame update and draw calls are not in the game yet, so the frame hook updates and
 // draws the bat itself.)
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"

@@ -1,6 +1,6 @@
 // Putting the party on the grid in the running game: confirmed placements, the refusals, the
 // time-out that places the rest, and the start of the battle.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "core/Camera.h"

@@ -2,7 +2,7 @@
 // its models and links it to the characters and trails; an arrow fired from an attacker to a target
 // on a strip of tiles waits out its delay hidden and is drawn at its projected position at the top of
 // its arc with its trail; the debug overlay boxes it; the game shuts down with projectiles in flight.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "battle/ProjectileManager.h"
 #include "core/BattleMapInGame.h"

@@ -1,7 +1,7 @@
 // A battle character's markers in the running game (under Xvfb): while it moves, the grey, translucent
 // preview of it stands on the tile under the cursor with the arrow head in front of it; once the
 // turn state leaves Movement both are gone from the frame.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/BattleMapInGame.h"
 #include "core/Camera.h"

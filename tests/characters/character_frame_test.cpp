@@ -1,7 +1,7 @@
 // The battle characters in the game object's frame render, headless: their water masks, facing arrows
 // and turn marker among the grid overlays, the acting character's path and move preview, the objects
 // the exploring character can reach, and the overhead markers drawn as outlined text.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 
 #include "battle/Player.h"
 #include "core/Camera.h"

@@ -1,6 +1,6 @@
 // The game object's collection database: created at start-up, filled only in the character viewer.
 #include "CollectionTestSupport.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

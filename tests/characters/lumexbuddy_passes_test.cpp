@@ -2,7 +2,7 @@
 // which matrix and with which values, and the stencil and depth state the passes leave.
 #include "LumexBuddyTestSupport.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "render/QbtMatrix.h"
 #include "render/RecordingModelDraws.h"

@@ -1,6 +1,6 @@
 // The character viewer's scene in the running game (under Xvfb): an assembled Kobit stands lit on its
 // floor tile in front of the backdrop, and as a ghost it lets the backdrop show through.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyParts.h"

@@ -1,7 +1,7 @@
 // The viewer model inside the running game (under Xvfb): created at start-up over the build's media,
 // assembled from collection records in the character viewer, and freed at shutdown, all without an
 // error line of its own; each record's backdrop colours show in the next frame.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyParts.h"

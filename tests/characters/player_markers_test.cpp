@@ -3,7 +3,7 @@
 // handed to the renderer's screen rectangles and the game's overlays.
 #include "battle/BattleTestSupport.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/CharacterOverlays.h"
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"

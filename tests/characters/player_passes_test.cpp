@@ -3,7 +3,7 @@
 // leaves, and the objects the exploring character sees.
 #include "battle/BattleTestSupport.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/LumexBuddy.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"

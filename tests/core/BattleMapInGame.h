@@ -1,7 +1,7 @@
 #pragma once
 // Set-up shared by the GL tests that drive a battle in the running game: fixed 0.025 s frames and the
 // battle map built from code as the front end opens it.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "party/CharacterManager.h"

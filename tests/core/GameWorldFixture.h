@@ -3,7 +3,7 @@
 // camera, instanced renderer, particles, world objects, tile manager (with the map progression) and
 // character manager over the build's media. State cues go to a recorder.
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "AudioManager/SoundEvent.h"
 #include "battle/Player.h"
 #include "core/Camera.h"

@@ -2,7 +2,7 @@
 // A player's input in the running game under Xvfb: the pointer moved over a grid cell, clicks and key
 // presses through the game's own GLFW callbacks, and arrow presses that walk the battle cursor to a cell.
 #include "BattleMapInGame.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/WindowManager.h"
 #include "world/TileManager.h"
 

@@ -4,7 +4,7 @@
 // Enter after it plays the flyover and the game returns to the front end with the battle cleared.
 #include "BattleMapInGame.h"
 #include "InGameInput.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"

@@ -5,7 +5,7 @@
 // backs out to choosing on the grid and the drawn frame shows the cursor selector on the new tile.
 #include "BattleMapInGame.h"
 #include "InGameInput.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"

@@ -1,7 +1,7 @@
 // The battle cursor in the running game (under Xvfb): the mouse over a tile draws the cursor selector
 // there, and with mouse controls off the Right arrow steps the cursor one cell to the right on screen.
 #include "BattleMapInGame.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"

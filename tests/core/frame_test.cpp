@@ -1,6 +1,6 @@
 // The frame update's timing, start-up hold, pause and single step, and the window manager's
 // bookkeeping, without a window.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
 

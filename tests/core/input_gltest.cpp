@@ -1,7 +1,7 @@
 // Input through the window's installed callbacks, and a lost battle in the running game (under Xvfb):
 // the screen transition covers the frame and the state becomes EndBattle.
 #include "BattleMapInGame.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"

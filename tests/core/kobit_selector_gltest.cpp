@@ -1,6 +1,6 @@
 // The Kobit selector in the running game (under Xvfb): entered from the main menu it shows the roster's
 // first Kobit standing in front of the backdrop, and moving the selector's cursor shows the next one.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"

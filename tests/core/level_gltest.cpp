@@ -1,7 +1,7 @@
 // A battle map built from code in the running game (under Xvfb): the tiles stand at the window
 // centre, and the battle set-up turns the world grey.
 #include "BattleMapInGame.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "render/InstanceRenderer.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // The whole program entry against a real window (run under Xvfb).
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "platform/Platform.h"

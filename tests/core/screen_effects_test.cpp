@@ -1,6 +1,6 @@
 // The fade overlay, screen transition and letterbox timers as the frame's timer step runs them, and
 // the letterbox bars the render queues from them.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "render/Renderer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Start-up of the whole program (under Xvfb) with settings it can't use, a driver that refuses the
 // context, and missing fonts: a clear line each time, and either a running game or exit code 1.
 #include "AudioManager/AudioManager.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "render/GameProgramFixture.h"

@@ -2,7 +2,7 @@
 // Shared pieces of the GUI tests: a game object with a window manager whose cursor the test moves,
 // a sound sink that records what it was asked to play, and a PNG writer.
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
 #include "gui/GuiSoundSink.h"

@@ -4,7 +4,7 @@
 // selector, its close button goes back, and QUIT ends the program with exit code 0.
 #include "GuiTestSupport.h"
 #include "HttpServer.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/GameVersion.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"

@@ -1,7 +1,7 @@
 // The front-end screens in the running game (under Xvfb, with the build's media and no backend
 // answering): the title with the login panel's version message, the map selector and the Kobit
 // selector, each read back from the frame where it stands.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/BattleMapInGame.h"
 #include "core/ProgramEntry.h"
 

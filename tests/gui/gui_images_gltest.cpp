@@ -2,7 +2,7 @@
 // generated set without an error line; in GameMode Game with the pause panel shown, the window shows
 // the pause background over the dimmed scene, and a button under the cursor shows its hover image.
 #include "GuiTestSupport.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "gui/GuiImageSet.h"

@@ -2,7 +2,7 @@
 // main menu is entered and "TRANSACTION_HISTORY" shows its own normal, hover and pressed images at
 // its place; opening the map selector takes the menu's buttons away and its close button shows.
 #include "GuiTestSupport.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "gui/GuiEnums.h"

@@ -2,7 +2,7 @@
 // promises, the value rules every entry follows, the further definitions and the open-beta grant.
 #include "support/FakeImageLoader.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "items/Equipment.h"
 #include "items/EquipmentCatalogue.h"
 #include "items/ItemEnums.h"

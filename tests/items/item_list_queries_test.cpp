@@ -2,7 +2,7 @@
 // scan of the list would, also after the list changed.
 #include "support/FakeImageLoader.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "items/ItemManager.h"

@@ -3,7 +3,7 @@
 // and the same spots show the stage behind once the members are taken off it.
 #include "core/BattleMapInGame.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"

@@ -1,6 +1,6 @@
 // The HUD turn queue in the running game (run under Xvfb): three characters and a charged action in the
 // turn order, the panel drawn, and the entry backgrounds read back from the window.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/ProgramEntry.h"
 #include "party/ActionQueue.h"

@@ -1,6 +1,6 @@
 // The game object's particles, trails and floating texts in the frame update: made and linked at
 // start-up, run while the world runs, given the lighting options every frame, and freed again.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "render/FloatingTextManager.h"
 #include "render/GpuMode.h"
@@ -64,7 +64,7 @@ TEST_F(EffectsFrame, ParticleSystemAndTileManagerKnowEachOther)
     ASSERT_NE(game.m_particleSystem, nullptr);
     EXPECT_EQ(game.m_particleSystem->m_tileManager, game.m_tileManager);
     EXPECT_EQ(game.m_tileManager->m_particleSystem, game.m_particleSystem);
-    EXPECT_EQ(game.m_floatingTextManager->m_game, &game);
+    EXPECT_TRUE(game.m_floatingTextManager->m_draw);
     game.DestroyTileManager();
     EXPECT_EQ(game.m_particleSystem->m_tileManager, nullptr);
 }

@@ -3,7 +3,7 @@
 // advances 25 ms a frame, and the frame hook sets the scene up and reads the picture back.
 #include "GameProgramFixture.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
 #include "render/FloatingTextManager.h"

@@ -1,6 +1,6 @@
 // Floating battle texts: ageing and expiry, fade-in, fade-out and pop, the eased drift from start to
 // end, and the shadowed text they draw through the game's GUI primitives.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "gui/RecordingGuiCanvas.h"
 #include "render/FloatingTextManager.h"
 
@@ -11,7 +11,7 @@ namespace {
 struct FloatingTexts : testing::Test {
     TeskGame game;
     RecordingGuiCanvas canvas;
-    FloatingTextManager texts {&game};
+    FloatingTextManager texts {game.GetFloatingTextDrawer()};
 
     FloatingTexts()
     {

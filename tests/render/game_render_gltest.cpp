@@ -4,7 +4,7 @@
 #include "GameProgramFixture.h"
 #include "GlTestContext.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "render/Backdrops.h"
 #include "render/InstanceRenderer.h"

@@ -1,6 +1,6 @@
 // The frame update drives the instanced renderer: fades and transforms every frame, the lighting
 // options, and a new depth order when the translucent copies may have changed place on screen.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "render/InstanceRenderer.h"
 #include "render/ModelMesh.h"

@@ -1,5 +1,5 @@
 // Models and instances drawn for real (under Xvfb): lit, outlined and into a shadow map, read back.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"

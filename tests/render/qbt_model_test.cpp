@@ -5,7 +5,7 @@
 #include "render/QbtModel.h"
 #include "render/QbtWriter.h"
 #include "support/TestSupport.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

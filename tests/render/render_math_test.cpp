@@ -1,5 +1,5 @@
 // Matrices, debug geometry, the screen transition and the backdrop tables: all without a GL context.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "render/Backdrops.h"

@@ -1,6 +1,6 @@
 // An action event timeline in the running game (under Xvfb): a character fades in on its tile while the
 // battle clock waits, and the battle goes on in the frame the fade ends.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/BattleMapInGame.h"
 #include "core/Camera.h"

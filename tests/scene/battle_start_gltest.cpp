@@ -3,7 +3,7 @@
 // machine starts the battle once the sequence has played its 2 s; then the map's intro dialog opens its
 // bubble (saved as screenshots/battle_intro_dialog.png).
 #include "core/BattleMapInGame.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"

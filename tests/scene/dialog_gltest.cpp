@@ -1,6 +1,6 @@
 // The running game: a dialog loaded during a battle opens once the battle is still, and its bubble is
 // drawn over the scene.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/BattleProgramFixture.h"
 #include "battle/Player.h"
 #include "party/CharacterManager.h"

@@ -2,7 +2,7 @@
 // burst against the full expected tables, the totals, the shared records, the icons and the lookups
 // the rest of the game relies on.
 #include "support/FakeImageLoader.h"
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "characters/CharacterEnums.h"
 #include "render/ParticleBurstSettings.h"
 #include "skills/SkillDatabase.h"

@@ -2,7 +2,7 @@
 // A GUI image loader double: hands out handles 1, 2, 3... and fails for paths containing "missing".
 // Installs itself in the game object for the test's lifetime and shuts the game object down after.
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/GuiImageLoader.h"
 
 #include <string>

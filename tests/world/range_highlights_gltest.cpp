@@ -5,7 +5,7 @@
 // frame around it. The debug overlay frames the tilezone with a white box.
 #include "render/GameProgramFixture.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
 #include "render/DebugGeometry.h"

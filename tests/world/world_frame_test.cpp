@@ -1,6 +1,6 @@
 // The game object's tile manager and world objects: made with their links and tileset models, run by
 // the frame update while the world runs, and freed again; the grid overlays of the world scene.
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "render/GpuMode.h"
 #include "render/InstanceRenderer.h"

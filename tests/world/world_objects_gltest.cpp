@@ -3,7 +3,7 @@
 // look-at point in GameMode Game, and reads their colours back; the debug overlay marks the chest.
 #include "render/GameProgramFixture.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/Camera.h"
 #include "core/ProgramEntry.h"
 #include "render/QbtModel.h"

@@ -2,7 +2,7 @@
 // Which image files the game loads: a GUI image loader that loads nothing but notes the paths it is
 // asked for, in order, so that a generator writes exactly the files the game reads.
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "core/GuiImageLoader.h"
 
 #include <functional>

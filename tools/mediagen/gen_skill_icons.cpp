@@ -3,7 +3,7 @@
 #include "ImagePathCollector.h"
 #include "MediaGenerator.h"
 
-#include "TeskGame.h"
+#include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "render/ParticleBurstSettings.h"
 #include "render/PngWriter.h"

@@ -1,0 +1,490 @@
+// The window's input callbacks: keys set and clear the input flags the controls read, text entry fills
+// the login fields, the mouse buttons press the GUI, drag the camera or stand for confirm and cancel,
+// and the wheel zooms the free camera or scrolls the active list.
+#include "game/TeskGame.h"
+
+#include "core/Camera.h"
+#include "core/Settings.h"
+#include "core/WindowManager.h"
+#include "gui/GuiEnums.h"
+#include "gui/PanelFade.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+namespace {
+
+void AppendUtf8(std::string& out, unsigned int c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Removes the last character, all bytes of it: the fields hold UTF-8.
+void EraseLastCharacter(std::string& text)
+{
+    size_t n = text.size();
+    while (n > 0 && (static_cast<unsigned char>(text[n - 1]) & 0xC0) == 0x80) {
+        --n;
+    }
+    text.erase(n > 0 ? n - 1 : 0);
+}
+
+void OnKeyCallback(GLFWwindow*, int key, int, int action, int mods)
+{
+    TeskGame* game = TeskGame::GetInstance();
+    if (action == GLFW_PRESS) {
+        game->OnKeyPress(key, mods);
+    } else if (action == GLFW_REPEAT) {
+        game->OnKeyRepeat(key);
+    } else if (action == GLFW_RELEASE) {
+        game->OnKeyRelease(key, mods);
+    }
+}
+
+void OnCharCallback(GLFWwindow*, unsigned int codepoint)
+{
+    TeskGame::GetInstance()->OnCharacter(codepoint);
+}
+
+void OnMouseButtonCallback(GLFWwindow*, int button, int action, int mods)
+{
+    TeskGame::GetInstance()->OnMouseButton(button, action, mods);
+}
+
+void OnScrollCallback(GLFWwindow*, double x, double y)
+{
+    TeskGame::GetInstance()->OnScroll(x, y);
+}
+
+// Shows a hidden exploration panel or hides a shown one (1 s); returns true when it starts showing.
+bool ToggleExplorationPanel(PanelFade& fade)
+{
+    if (fade.alpha > 0.0f) {
+        if (fade.visible) {
+            SetPanelFade(fade, false, 1.0f);
+        }
+        return false;
+    }
+    SetPanelFade(fade, true, 1.0f);
+    return true;
+}
+
+} // namespace
+
+void TeskGame::InstallInputCallbacks(GLFWwindow* window)
+{
+    glfwSetKeyCallback(window, OnKeyCallback);
+    glfwSetCharCallback(window, OnCharCallback);
+    glfwSetMouseButtonCallback(window, OnMouseButtonCallback);
+    glfwSetScrollCallback(window, OnScrollCallback);
+}
+
+bool TeskGame::IsLoginEntryActive() const
+{
+    return m_frontEndMode == FRONT_END_MODE__MAIN_MENU && m_loginFade.visible;
+}
+
+void TeskGame::OnKeyRepeat(int key)
+{
+    if (key != GLFW_KEY_BACKSPACE || !IsLoginEntryActive()) {
+        return;
+    }
+    std::string* field = m_userNameFieldActive ? &m_username : (m_passwordFieldActive ? &m_password : nullptr);
+    if (field && !field->empty()) {
+        EraseLastCharacter(*field);
+    }
+}
+
+void TeskGame::OnKeyPress(int key, int mods)
+{
+    if (IsLoginEntryActive()) {
+        std::string* field = m_userNameFieldActive ? &m_username : (m_passwordFieldActive ? &m_password : nullptr);
+        switch (key) {
+        case GLFW_KEY_BACKSPACE:
+            if (field && !field->empty()) {
+                EraseLastCharacter(*field);
+            }
+            break;
+        case GLFW_KEY_TAB:
+            if (m_userNameFieldActive && !m_loginInProgress) {
+                FillLoginPlaceholders(false, true);   // on to the password
+            } else if (m_passwordFieldActive && !m_loginInProgress) {
+                FillLoginPlaceholders(false, false);
+            }
+            break;
+        case GLFW_KEY_ENTER:
+            if (!m_loginInProgress) {
+                FillLoginPlaceholders(false, false);
+            }
+            RequestLogin(false);
+            break;
+        case GLFW_KEY_V:
+        case GLFW_KEY_INSERT:
+            if ((key == GLFW_KEY_V && (mods & GLFW_MOD_CONTROL)) || (key == GLFW_KEY_INSERT && (mods & GLFW_MOD_SHIFT))) {
+                const char* text = m_windowManager ? m_windowManager->GetClipboardString() : nullptr;
+                if (field && text) {
+                    // Pasted text is filtered like typed text: no control characters reach the fields
+                    // (the user name is written to the options file).
+                    for (const char* p = text; *p; ++p) {
+                        const unsigned char byte = static_cast<unsigned char>(*p);
+                        if (byte >= 0x20 && byte != 0x7F) {
+                            *field += static_cast<char>(byte);
+                        }
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    const bool debugControls = m_settings && m_settings->m_debugControls;
+    const bool arrowsActive = !m_mouseControls;
+    const bool exploring = m_gameMode == GAME_MODE__GAME && m_gameState == GAME_STATE__EXPLORATION;
+    switch (key) {
+    case GLFW_KEY_SPACE:
+        m_keySpaceHeld = true;
+        break;
+    case GLFW_KEY_1:
+        if (debugControls) {
+            // Nothing, then the graphs, then graphs and overlay, then nothing again.
+            if (!m_debugGraphs) {
+                m_debugGraphs = true;
+            } else if (!m_debugInfo) {
+                m_debugInfo = true;
+            } else {
+                m_debugGraphs = false;
+                m_debugInfo = false;
+            }
+        }
+        break;
+    case GLFW_KEY_2:
+        if (debugControls) {
+            m_hideGui = !m_hideGui;
+        }
+        break;
+    case GLFW_KEY_5:
+        if (debugControls) {
+            m_advancedRendering = !m_advancedRendering;
+        }
+        break;
+    case GLFW_KEY_B:
+        if (debugControls && m_gameMode != GAME_MODE__LUMEX_BUDDY) {
+            PressDebugMenuKey();
+        }
+        break;
+    case GLFW_KEY_C:
+        if (debugControls && m_gameMode != GAME_MODE__LUMEX_BUDDY) {
+            SendCurrentCharacterToCursor();
+        }
+        break;
+    case GLFW_KEY_W:
+        m_keyUpHeld = m_navUp = true;
+        break;
+    case GLFW_KEY_S:
+        m_keyDownHeld = m_navDown = true;
+        break;
+    case GLFW_KEY_A:
+        m_keyLeftHeld = m_navLeft = true;
+        break;
+    case GLFW_KEY_D:
+        m_keyRightHeld = m_navRight = true;
+        break;
+    case GLFW_KEY_UP:
+        if (arrowsActive) {
+            m_keyUpHeld = m_navUp = true;
+        }
+        break;
+    case GLFW_KEY_DOWN:
+        if (arrowsActive) {
+            m_keyDownHeld = m_navDown = true;
+        }
+        break;
+    case GLFW_KEY_LEFT:
+        if (arrowsActive) {
+            m_keyLeftHeld = m_navLeft = true;
+        }
+        break;
+    case GLFW_KEY_RIGHT:
+        if (arrowsActive) {
+            m_keyRightHeld = m_navRight = true;
+        }
+        break;
+    case GLFW_KEY_F:
+        m_keyFHeld = true;
+        break;
+    case GLFW_KEY_J:
+        m_keyJPressed = true;
+        break;
+    case GLFW_KEY_K:
+        m_keyKPressed = true;
+        break;
+    case GLFW_KEY_M:
+        m_keyMPressed = true;
+        break;
+    case GLFW_KEY_N:
+        m_keyNPressed = true;
+        break;
+    case GLFW_KEY_I:
+        if (exploring && ToggleExplorationPanel(m_inventoryFade)) {
+            m_menuCursor = 0;
+            m_inventoryTab = 0;
+            BuildGuiPage(GUI_PAGE__INVENTORY);
+        }
+        break;
+    case GLFW_KEY_L:
+        if (exploring && m_walletFade.alpha <= 0.0f) {
+            BuildGuiPage(GUI_PAGE__WALLET_DETAILS);
+            if (m_walletAddress.empty()) {
+                DisableGuiButton("POPUP_LUMEX_CLAIM");
+            }
+            m_tokenClaimPercent = 0;
+            SetPanelFade(m_walletFade, true, 1.0f);
+        } else if (exploring) {
+            ToggleExplorationPanel(m_walletFade);
+        }
+        break;
+    case GLFW_KEY_O:
+        if (debugControls && m_tileManager) {
+            m_tileManager->RevealTilesAroundCharacter(nullptr);
+        }
+        break;
+    case GLFW_KEY_P:
+        if (debugControls) {
+            ToggleMapEditor();
+        }
+        break;
+    case GLFW_KEY_Q:
+        // Showing always starts at the first page with a new fetch.
+        if (exploring && m_battleHistoryFade.alpha <= 0.0f && !m_battleHistoryFade.visible) {
+            SetPanelFade(m_battleHistoryFade, true, 1.0f);
+            m_battleHistoryPage.exchange(0);
+            StartBattleHistoryFetch();
+        } else if (exploring) {
+            ToggleExplorationPanel(m_battleHistoryFade);
+        }
+        break;
+    case GLFW_KEY_GRAVE_ACCENT:
+        m_gravePressed = true;
+        // The single step lasts one update; a held key doesn't keep stepping.
+        m_singleStep = true;
+        break;
+    case GLFW_KEY_ESCAPE:
+        m_escapePressed = true;
+        break;
+    case GLFW_KEY_ENTER:
+        if (arrowsActive) {
+            m_confirmPressed = true;
+        }
+        break;
+    case GLFW_KEY_BACKSPACE:
+        if (arrowsActive) {
+            m_cancelPressed = true;
+        }
+        break;
+    case GLFW_KEY_LEFT_CONTROL:
+        m_keyCtrlHeld = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void TeskGame::ToggleMapEditor()
+{
+    if (m_gameMode == GAME_MODE__GAME) {
+        if (m_tileManager) {
+            m_editorReturnCellX = m_tileManager->m_cursorGridX;
+            m_editorReturnCellY = m_tileManager->m_cursorGridY;
+            m_tileManager->m_movementTiles.clear();
+            m_tileManager->m_attackTiles.clear();
+        }
+        m_gameMode = GAME_MODE__MAP_EDITOR;
+        m_mouseControls = false;
+        SetTurnState(TURN_STATE__NO_ACTION);
+        SetTurnMenuPanelVisible(false);
+        SetActiveCharacterPanelVisible(false);
+    } else if (m_gameMode == GAME_MODE__MAP_EDITOR) {
+        if (m_tileManager) {
+            const int x = m_editorReturnCellX;
+            const int y = m_editorReturnCellY;
+            m_tileManager->m_cursorGridX = x;
+            m_tileManager->m_cursorGridY = y;
+            const Tile* tile = m_tileManager->GetTileAt(x, y);
+            const glm::vec3 target = tile ? tile->position
+                                          : glm::vec3(x * 2.4f + 1.2f, m_tileManager->m_baseTileHeight, y * 2.4f + 1.2f);
+            if (m_camera) {
+                // The camera keeps its offset from what it looks at.
+                m_camera->m_position += target - m_camera->GetPointAlongForward();
+            }
+        }
+        m_gameMode = GAME_MODE__GAME;
+        m_mouseControls = true;
+    }
+    RefreshWorldView();
+}
+
+void TeskGame::OnKeyRelease(int key, int mods)
+{
+    switch (key) {
+    case GLFW_KEY_SPACE:
+        m_keySpaceHeld = false;
+        break;
+    case GLFW_KEY_W:
+    case GLFW_KEY_UP:
+        m_keyUpHeld = m_navUp = false;
+        m_navRepeatTimer = 0.0f;
+        break;
+    case GLFW_KEY_S:
+    case GLFW_KEY_DOWN:
+        m_keyDownHeld = m_navDown = false;
+        m_navRepeatTimer = 0.0f;
+        break;
+    case GLFW_KEY_A:
+    case GLFW_KEY_LEFT:
+        m_keyLeftHeld = m_navLeft = false;
+        m_navRepeatTimer = 0.0f;
+        break;
+    case GLFW_KEY_D:
+    case GLFW_KEY_RIGHT:
+        m_keyRightHeld = m_navRight = false;
+        m_navRepeatTimer = 0.0f;
+        break;
+    case GLFW_KEY_F:
+        m_keyFHeld = false;
+        break;
+    case GLFW_KEY_J:
+        m_keyJPressed = false;
+        m_stepRepeatTimer = 0.0f;
+        break;
+    case GLFW_KEY_K:
+        m_keyKPressed = false;
+        m_stepRepeatTimer = 0.0f;
+        break;
+    case GLFW_KEY_M:
+        m_keyMPressed = false;
+        break;
+    case GLFW_KEY_N:
+        m_keyNPressed = false;
+        break;
+    case GLFW_KEY_GRAVE_ACCENT:
+        m_gravePressed = false;
+        break;
+    case GLFW_KEY_ESCAPE:
+        m_escapePressed = false;
+        m_escapeArmed = true;
+        break;
+    case GLFW_KEY_ENTER:
+        m_confirmPressed = false;
+        m_confirmArmed = true;
+        break;
+    case GLFW_KEY_BACKSPACE:
+        m_cancelPressed = false;
+        m_cancelArmed = true;
+        break;
+    case GLFW_KEY_LEFT_CONTROL:
+        m_keyCtrlHeld = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void TeskGame::OnCharacter(unsigned int codepoint)
+{
+    if (!IsLoginEntryActive()) {
+        return;
+    }
+    // Typed characters go to the focused login field, stored as UTF-8.
+    std::string* field = m_userNameFieldActive ? &m_username : (m_passwordFieldActive ? &m_password : nullptr);
+    if (!field || codepoint < 0x20 || codepoint == 0x7F || codepoint > 0x10FFFF ||
+        (codepoint >= 0xD800 && codepoint <= 0xDFFF)) {
+        return;
+    }
+    AppendUtf8(*field, codepoint);
+}
+
+void TeskGame::OnMouseButton(int button, int action, int mods)
+{
+    const bool freeCameraMode =
+        m_freeCamera || m_gameMode == GAME_MODE__DEBUG || m_gameMode == GAME_MODE__MAP_EDITOR;
+    if (button == GLFW_MOUSE_BUTTON_LEFT) {
+        if (action == GLFW_PRESS) {
+            OnLeftMousePress();
+            return;
+        }
+        if (action != GLFW_RELEASE) {
+            return;
+        }
+        if (m_mouseControls) {
+            OnGuiMouseRelease();
+        }
+        if (freeCameraMode && m_windowManager && m_windowManager->m_cursorMode != WindowManager::kCursorNormal) {
+            m_windowManager->SetCursorMode(WindowManager::kCursorNormal);
+            m_windowManager->SetCursorPosition(m_windowManager->m_dragAnchorX, m_windowManager->m_dragAnchorY);
+        }
+        // A drag ends with its button whatever the mode has become meanwhile.
+        m_cameraDragActive = false;
+        m_leftMouseHeld = false;
+        m_dragMoved = 0;
+        m_stepRepeatTimer = 0.0f;
+        if (!IsCursorOverGui() && m_mouseControls) {
+            m_confirmPressed = false;
+            m_confirmArmed = true;
+        }
+    } else if (button == GLFW_MOUSE_BUTTON_RIGHT) {
+        if (action == GLFW_PRESS) {
+            if (m_windowManager && m_windowManager->m_cursorMode != WindowManager::kCursorNormal) {
+                m_dragStartX = m_lastDragX = m_windowManager->m_cursorX;
+                m_dragStartY = m_lastDragY = m_windowManager->m_cursorY;
+            }
+            if (m_mouseControls) {
+                m_cancelPressed = true;
+            }
+        } else if (action == GLFW_RELEASE && m_mouseControls) {
+            m_cancelPressed = false;
+            m_cancelArmed = true;
+        }
+    }
+}
+
+void TeskGame::OnScroll(double x, double y)
+{
+    const bool freeCameraMode =
+        m_freeCamera || m_gameMode == GAME_MODE__DEBUG || m_gameMode == GAME_MODE__MAP_EDITOR;
+    if (freeCameraMode && m_camera && !IsCursorOverGui() && !(m_paused && !m_matchStarted)) {
+        m_zoomTarget += -0.5f * static_cast<float>(y);
+        m_zoomTarget = std::clamp(m_zoomTarget, m_camera->m_minDistance, m_camera->m_maxDistance);
+    }
+    if (!m_mouseControls) {
+        return;
+    }
+    const bool frontEndList = m_gameMode == GAME_MODE__FRONT_END && (m_frontEndMode == FRONT_END_MODE__MAP_SELECTOR ||
+                                                                    m_frontEndMode == FRONT_END_MODE__KOBIT_SELECTOR ||
+                                                                    m_frontEndMode == FRONT_END_MODE__MULTIPLAYER_LOBBY);
+    const bool shopPopupOpen =
+        std::find(m_openGuiPages.begin(), m_openGuiPages.end(), GUI_PAGE__SHOP_PANEL_POPUP) != m_openGuiPages.end();
+    if (m_gameMode == GAME_MODE__GAME || m_gameMode == GAME_MODE__PARTY_ROSTER || frontEndList ||
+        (m_shopFade.alpha > 0.0f && !shopPopupOpen)) {
+        MoveMenuCursor(y > 0.0 ? -1 : 1, true);
+    }
+}
