@@ -809,6 +809,30 @@ public:
     // The console logs of a request and a response; secrets show as "<redacted>".
     static void LogRestRequest(std::string url, Networking::Http::Header header, std::string body);
     static void LogRestResponse(Networking::Http::Response response);
+    // The party from the backend: owned Kobits, recruits, inventory and equipment (slots 6 to 12 of the
+    // pass, in this order), and what their replies fill besides the front-end members below.
+    bool m_kobitsReceived = false;                 // an owned-Kobit reply has been applied
+    std::string m_recruitOptionKobitId[12];        // "kobitId" of each recruit option, sent back when chosen
+    PendingRestResponse m_recruitCharactersResponse;
+    PendingRestResponse m_updateRecruitsResponse;
+    PendingRestResponse m_accountCharactersResponse;
+    PendingRestResponse m_ownedKobitsResponse;
+    PendingRestResponse m_inventoryResponse;
+    PendingRestResponse m_getEquipmentResponse;
+    PendingRestResponse m_setEquipmentResponse;
+    void RequestRecruitCharacters();
+    // Sends the ids of the first three marked recruit options.
+    void RequestUpdateRecruits();
+    void RequestAccountCharacters();
+    void RequestOwnedKobits();
+    void RequestInventory();
+    void RequestGetEquipment();
+    void RequestSetEquipment();
+    // The owned-Kobit reply: queues each listed Kobit the party roster neither holds nor has queued.
+    void ApplyOwnedKobitsReply(const Networking::Http::Response& response);
+    // The two equipment bodies, from the party roster as it is now.
+    std::string BuildGetEquipmentBody() const;
+    std::string BuildSetEquipmentBody() const;
 
     // ---- music (TeskGame_Audio.cpp) ----
     // One music stream at a time, faded by the game object itself; it plays on the master group.

@@ -1,10 +1,13 @@
 // The equipment icons the item tables load at start-up: one small PNG per icon path of the
 // catalogue and the further item definitions (media/images/equipment/icons/...). A frame in the
-// colour of the item's rarity around a shape for its slot; MISSING_ICON is a magenta checker.
+// colour of the item's rarity around a shape for its slot; MISSING_ICON is a magenta checker. Also the
+// picture of the online inventory's unidentified item (media/images/shop/UNIDENTIFIED_ITEM.png), a
+// question mark, which the inventory reply loads.
 #include "MediaGenerator.h"
 
 #include "items/EquipmentCatalogue.h"
 #include "items/ItemEnums.h"
+#include "items/OnlineItems.h"
 #include "render/PngWriter.h"
 
 #include <algorithm>
@@ -76,6 +79,28 @@ Image MissingIcon()
     return image;
 }
 
+// A question mark (a 5 x 7 glyph, each cell 4 pixels) on the frame of an item without a rarity.
+Image UnidentifiedIcon()
+{
+    static const char* const glyph[7] = {".###.", "#...#", "....#", "..##.", "..#..", ".....", "..#.."};
+    const Rgba frame = RarityColour(0);
+    Image image(kSize * kSize, Rgba {30, 30, 36, 255});
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            Rgba& p = image[static_cast<size_t>(y * kSize + x)];
+            if (x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2) {
+                p = frame;
+                continue;
+            }
+            const int gx = (x - 6) / 4, gy = (y - 2) / 4;
+            if (x >= 6 && gx < 5 && y >= 2 && gy < 7 && glyph[gy][gx] == '#') {
+                p = Rgba {240, 220, 120, 255};
+            }
+        }
+    }
+    return image;
+}
+
 Image ItemIcon(int equipType, int rarity, const std::string& stem)
 {
     const Rgba frame = RarityColour(rarity);
@@ -139,6 +164,13 @@ bool GenerateEquipmentIcons(const std::string& mediaRoot)
     }
     for (const ItemDefinitionEntry& entry : OtherItemDefinitions()) {
         write(entry.equipmentImagePath, entry.equipType, entry.rarity);
+    }
+    const std::filesystem::path unidentified = images / kUnidentifiedItem.imagePath;
+    std::error_code error;
+    std::filesystem::create_directories(unidentified.parent_path(), error);
+    if (!WriteIcon(unidentified, UnidentifiedIcon())) {
+        std::cerr << "equipment icons: cannot write " << unidentified.string() << std::endl;
+        ok = false;
     }
     return ok;
 }

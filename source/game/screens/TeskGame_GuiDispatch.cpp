@@ -125,12 +125,12 @@ void TeskGame::RunGuiButtonAction(int action)
         LoginAsConfiguredPlayer(2);
         break;
     case GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM:
-        // The recruits' update request itself comes with the recruitment service.
         m_menuCursor = -1;
         for (int i = 0; i < m_recruitOptionCount; ++i) {
             DisableGuiButton("RECRUITMENT_SELECT_CHARACTER" + std::to_string(i));
         }
         DisableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+        RequestUpdateRecruits();
         break;
     case GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER:
         ToggleHoveredRecruit();
