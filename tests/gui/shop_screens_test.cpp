@@ -307,9 +307,12 @@ TEST_F(ShopScreens, OneLookupGivesTheRowThePopupTheClickAndTheKeys)
         EXPECT_EQ(row.count, k.rows);
         EXPECT_EQ(row.entry ? row.entry->equipmentId : std::string(), expected);
 
-        // The row drawn under the cursor and the popup's picture.
+        // The row drawn under the cursor and the popup's picture; the front end's keys step the same rows.
         NewFrame();
         game.m_gameMode = GAME_MODE__FRONT_END;
+        game.m_shopFade.alpha = 1.0f;
+        EXPECT_EQ(game.GetActiveMenuShape().entries, k.rows);
+        game.m_shopFade.alpha = 0.0f;
         game.m_shopPopupOpen = true;
         game.RenderShopPanel(x, y, 1.0f);
         const GuiDrawCall* drawn = RowName(k.cursor);
@@ -337,6 +340,7 @@ TEST_F(ShopScreens, OneLookupGivesTheRowThePopupTheClickAndTheKeys)
         game.m_gameMode = GAME_MODE__GAME;
         game.m_shopFade.visible = true;
         game.m_popupFade = PanelFade();
+        EXPECT_EQ(game.GetActiveMenuShape().entries, k.rows);   // the rows the cursor keys step through
         items.ClearInventory();
         game.m_confirmPressed = true;
         game.m_confirmArmed = true;
