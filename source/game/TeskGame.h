@@ -23,6 +23,7 @@
 #include "gui/PanelFade.h"
 #include "gui/PanelFadeHooks.h"
 #include "gui/screens/BattleHistoryFetcher.h"
+#include "gui/screens/ShopLayout.h"
 #include "render/FloatingTextManager.h"
 #include "render/GpuTimer.h"
 #include "render/Light.h"
@@ -1334,6 +1335,42 @@ public:
     std::atomic<int> m_battleHistoryRequest {0};
     BattleHistoryFetcher::FetchFunction m_battleHistoryFetch;   // the page fetch; none: every fetch fails
     BattleHistoryFetcher m_battleHistoryFetcher;
+
+    // ---- equipment, item, class, skill and ability panels (TeskGame_ScreensEquipment.cpp) ----
+    // Drawn every frame by the screens that own them (battle HUD, exploration overlay, party roster,
+    // battle-end rewards, inventory) at their place and fade alpha; they only read state.
+    void RenderEquipmentSlotPanel(Player* character, float x, float y, float alpha);
+    // One item as a 412 x 50 card with its top-left corner at (x, y).
+    void RenderItemCard(std::string name, std::string description, int count, bool showCount, int icon,
+                        bool highlight, bool selected, bool equipped, int rarity, bool nft, float x, float y,
+                        float alpha);
+    void RenderEquipmentChangeList(Player* character, float x, float y, float alpha);
+    void RenderRosterSkillsPanel(Player* character, float x, float y, float alpha);
+    void RenderSkillSelectList(Player* character, float x, float y, float alpha);
+    void RenderRosterClassPanel(Player* character, float x, float y, float alpha);
+    // x is the popup's centre column and y its centre line; it shows the menu character's classes.
+    void RenderClassChangePopup(float x, float y, float alpha);
+    void RenderRosterAbilitiesPanel(Player* character, float x, float y, float alpha);
+    void RenderAbilityList(Player* character, float x, float y, float alpha);
+    // A class's job-point bar: 120 x 18 at (x, y) between its two 9-pixel caps.
+    void RenderJobPointBar(const Player& character, int characterClass, float x, float y, float alpha);
+    // The vertical scroll bar of every list: the track at (trunc x, top), caps cap high around a body
+    // length long, and the red thumb while the list holds more rows than are visible.
+    void DrawListScrollBar(float x, float top, float width, float cap, float length, int rows, int visibleRows,
+                           int offset, float alpha);
+
+    // ---- shop, item menu and identify panel (TeskGame_ScreensShop.cpp) ----
+    void RenderItemMenu(float x, float y, float alpha);
+    void RenderShopPanel(float x, float y, float alpha);
+    void RenderShopRow(const std::string& equipmentId, const std::string& name, const std::string& description,
+                       float price, int icon, bool selected, bool soldOut, float x, float y, float alpha);
+    void RenderIdentifyItemsPanel(float x, float y, float alpha);
+    // The shop's one row lookup, by m_shopTab: the entry at a list position (type-7 shop entries on tab
+    // 0, the online inventory on tab 1, shop types 0 and 1 on tabs 2-5; null past the list) and the
+    // list's row count. The rows, both popups, the clicks, the keys and the buy request go through it.
+    ShopRowLookup LookUpShopRow(int position) const;
+    // The row under the cursor: position m_listScrollOffset + m_menuCursor.
+    ShopRowLookup LookUpShopCursorRow() const;
 
 private:
     void MeasureFrameTime();

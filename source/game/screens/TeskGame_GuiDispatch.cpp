@@ -479,15 +479,7 @@ void TeskGame::RunGuiButtonAction(int action)
 
 void TeskGame::ShopSelectItem()
 {
-    const int row = m_listScrollOffset + m_menuCursor;
-    const Equipment* item = nullptr;
-    if (m_itemManager && row >= 0) {
-        if (m_shopTab == 0) {
-            item = m_itemManager->GetShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE, row);
-        } else if (m_shopTab == 1 && row < static_cast<int>(m_itemManager->m_onlineInventory.size())) {
-            item = m_itemManager->m_onlineInventory[static_cast<size_t>(row)];
-        }
-    }
+    const Equipment* item = LookUpShopCursorRow().entry;
     // A row without an item must not open a popup that would buy the previous choice.
     if (!item) {
         m_shopItemId.clear();

@@ -62,6 +62,7 @@ void TeskGame::RenderGui()
         RenderMapSelector();
         RenderKobitSelector();
         RenderKobitCard(m_kobitSelectorFade.alpha);
+        RenderShopPanel(W / 2.0f - 466.0f, 265.0f, m_shopFade.alpha);
     } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
         RenderKobitCard(1.0f);
     }
