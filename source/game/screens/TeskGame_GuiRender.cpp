@@ -64,6 +64,8 @@ void TeskGame::RenderGui()
         RenderKobitCard(m_kobitSelectorFade.alpha);
     } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
         RenderKobitCard(1.0f);
+    } else if (m_gameMode == GAME_MODE__MAP_EDITOR) {
+        DrawMapEditorPanel();
     }
     if (!frontEndModes && m_gameState != GAME_STATE__DIALOG && !revealing) {
         if (m_tileManager) {
