@@ -153,7 +153,9 @@ void TeskGame::DrawMapEditorPanel()
     if (tile && m_mapEditor.showChildren) {
         EditorText(*this, 18.0f, kEditorWhite, kEditorLineX, kEditorChildListTop, "{");
         float y = kEditorChildListTop + kEditorLineStep;
-        for (size_t i = 0; i < tile->children.size(); ++i, y += kEditorChildStep) {
+        // A long list runs past the window's bottom edge: what lies wholly below it is not drawn.
+        const float bottom = static_cast<float>(m_windowHeight) + 18.0f;
+        for (size_t i = 0; i < tile->children.size() && y < bottom; ++i, y += kEditorChildStep) {
             const WorldObject& child = *tile->children[i];
             const GuiColour& highlight = static_cast<int>(i) == m_mapEditor.selectedChild ? kEditorYellow : kEditorWhite;
             if (!child.parts.empty()) {
@@ -169,7 +171,9 @@ void TeskGame::DrawMapEditorPanel()
             std::snprintf(text, sizeof(text), "Object type: %s", GetObjectKindName(child.kind).c_str());
             EditorText(*this, 16.0f, highlight, 30.0f, y + 40.0f, text);
         }
-        EditorText(*this, 18.0f, kEditorWhite, kEditorLineX, y, "}");
+        if (y < bottom) {
+            EditorText(*this, 18.0f, kEditorWhite, kEditorLineX, y, "}");
+        }
     }
 
     // 3. and 4. The buttons and check boxes.
