@@ -36,12 +36,14 @@
 #include "party/CharacterPasses.h"
 #include "party/TurnQueuePanel.h"
 #include "scene/SceneSequencer.h"
+#include "world/MapEditor.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <rapidjson/fwd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -326,6 +328,26 @@ public:
     bool m_viewerRecording;
     float m_viewerClock;
     float m_displayClock;
+    // The viewer clock when each record came and went in the last pass (sized on the first advance), and
+    // the viewer step of the frame update (frame/TeskGame_CollectionViewer.cpp).
+    std::vector<float> m_viewerStartTimes;
+    std::vector<float> m_viewerEndTimes;
+    void UpdateCollectionViewer(float dt);
+    void AdvanceCollectionViewer();
+    // Shows the record and restarts the model's auto emote (and, recording, the record's start time).
+    void StartViewerRecord(int index);
+    void ExportLumexBuddyTimestamps();
+    // The character viewer's keys (input/TeskGame_Input.cpp): true when the press was the viewer's.
+    bool PressViewerKey(int key, bool debugControls);
+    void ReleaseViewerKey(int key);
+    // One step of a trait of the viewed record, its rules, and the model assembled again.
+    void EditViewerRecord(LumexBuddyRecord& record, int32_t LumexBuddyRecord::*trait, int32_t count, bool raceRules,
+                          bool costumeLinking, bool fitDerived);
+    // Ambient motes round the battle map or the viewer's stage, sparks of the forging hammer
+    // (frame/TeskGame_WorldParticles.cpp).
+    void UpdateWorldParticles(float dt);
+    float m_worldParticleTimer = 0.0f;
+    float m_worldParticleInterval = 0.075f;
 
     // ---- items and skills ----
     ItemManager* m_itemManager;         // the item store (created by Init, freed by Shutdown)
@@ -678,6 +700,20 @@ public:
     void DestroyWorldObjects();
     // Copies the modes, states and flags the world reads into the tile manager's view.
     void RefreshWorldView();
+
+    // ---- map editor (screens/TeskGame_MapEditor.cpp; the edits are world/MapEditor.h) ----
+    // Init step 36: the 31 control rectangles and the editor's first state.
+    void LayoutMapEditorPanel();
+    // The GUI render's panel in GameMode Map Editor.
+    void DrawMapEditorPanel();
+    // The control whose rectangle holds the cursor strictly inside, or -1.
+    int FindMapEditorControl() const;
+    bool IsMapEditorCheckBoxOn(int control, const Tile* tile) const;
+    // A left press over the panel: the control's edit (the import and a raised tile's jump here).
+    void RunMapEditorAction(int control);
+    void ImportEditorMap();
+    MapEditorState m_mapEditor;
+    std::array<MapEditorRect, kMapEditorControlCount> m_mapEditorRects {};
 
     // ---- battle characters (TeskGame_Characters.cpp) ----
     CharacterManager* m_characterManager = nullptr;   // every battle character and the class tables
