@@ -2,6 +2,7 @@
 // rectangles (banner and HUD divider) that run earlier in the render.
 #include "game/TeskGame.h"
 
+#include "core/Settings.h"
 #include "gui/GuiCanvas.h"
 #include "render/Renderer.h"
 #include "scene/DialogBox.h"
@@ -62,6 +63,11 @@ void TeskGame::RenderGui()
         RenderMapSelector();
         RenderKobitSelector();
         RenderKobitCard(m_kobitSelectorFade.alpha);
+        // At alpha 0 the badge lies beyond the right edge.
+        if (m_walletBadgeFade.alpha > 0.0f) {
+            RenderWalletBadge();
+        }
+        RenderWalletDetails();
         RenderShopPanel(W / 2.0f - 466.0f, 265.0f, m_shopFade.alpha);
     } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
         RenderKobitCard(1.0f);
@@ -83,7 +89,16 @@ void TeskGame::RenderGui()
             DrawShadowedText("memo", 35.0f, 2.0f, GuiColour {1.0f, 1.0f, 1.0f, a}, GuiColour {0.0f, 0.0f, 0.0f, a},
                              m + 36.0f, H - 35.0f - m, text, false, false);
         }
+        if (m_gameMode == GAME_MODE__GAME) {
+            if (m_walletBadgeFade.alpha > 0.0f) {
+                RenderWalletBadge();
+            }
+            RenderWalletDetails();
+        }
         RenderBattleHistory();
+        if (m_gameMode == GAME_MODE__GAME) {
+            RenderInventoryScreen();
+        }
     }
     // The text pop-ups of a playing scene that stay in place after their floating text.
     DrawSceneTexts();
@@ -108,6 +123,12 @@ void TeskGame::RenderGui()
             DrawGuiImage(W / 2.0f - 155.0f - m_pauseCursorBounce, PauseCursorY(m_pauseMenuCursor), m_cursorWidth,
                          m_cursorHeight, p, m_selectionCursor);
         }
+    }
+
+    // The options menu: always over the front end, in a game in place of the pause menu.
+    if (p > 0.001f &&
+        (m_gameMode == GAME_MODE__FRONT_END || (m_gameMode == GAME_MODE__GAME && m_optionsMenuOpen))) {
+        RenderOptionsMenu();
     }
 
     // 8. Every registered button with the image of its state; with the debug information on, even
@@ -138,6 +159,11 @@ void TeskGame::RenderGui()
         DrawGuiImage(m_guiOrigin.x + button->x, m_guiOrigin.y + button->y, button->w, button->h, alpha, image);
     }
 
+    // 9. The debug menu over every button.
+    if (m_debugMenuOpen) {
+        RenderDebugMenu();
+    }
+
     // 10. Debug labels: the region cell and map of each tilezone.
     if (m_debugInfo && m_tileManager && m_camera) {
         m_tileManager->DrawTilezoneLabels(*m_camera, [this](const char* topFont, const char* underFont, float size,
@@ -145,6 +171,11 @@ void TeskGame::RenderGui()
                                                             float y, const char* text) {
             DrawOutlinedText(topFont, underFont, size, under, top, x, y, text, true, false);
         });
+    }
+
+    // 11. The debug overlay, last of all.
+    if ((m_settings && m_settings->m_debugRendering) || m_debugInfo || m_debugGraphs) {
+        RenderDebugOverlay();
     }
 
     // 12. End of the frame: the draw list goes to the screen.
