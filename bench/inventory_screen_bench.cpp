@@ -88,7 +88,7 @@ struct InventoryScene {
         for (int i = 0; i < 9; ++i) {
             use(s.m_equipmentTypeTabIcons[i]);
         }
-        for (int tab = 0; tab < kInventoryWeaponClasses + kInventoryArmorClasses; ++tab) {
+        for (int tab = 0; tab < kInventoryTabsWeaponClasses + kInventoryTabsArmorClasses; ++tab) {
             InventoryTabs tabs;
             BuildInventoryTabs(items.m_inventory, tab, 0, tabs);
             if (tabs.selectedCount > fullestCount) {
@@ -111,10 +111,14 @@ struct InventoryScene {
     }
 };
 
+// Arg 1: the fullest tab with its 30 cards; arg 0: a tab number past the last (tabs only, no cards).
 void BM_InventoryScreenFrame(benchmark::State& state)
 {
     InventoryScene scene;
     TeskGame& game = *scene.game;
+    if (state.range(0) == 0) {
+        game.m_inventoryTab = kInventoryTabsWeaponClasses + kInventoryTabsArmorClasses;
+    }
     for (auto _ : state) {
         scene.canvas.BeginFrame(1920.0f, 1080.0f);
         game.RenderInventoryScreen();
@@ -125,7 +129,7 @@ void BM_InventoryScreenFrame(benchmark::State& state)
     state.counters["tabItems"] = static_cast<double>(scene.fullestCount);
     state.counters["vertices"] = static_cast<double>(scene.canvas.VertexCount());
 }
-BENCHMARK(BM_InventoryScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InventoryScreenFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The item lookups of one frame: the 27 class counts and the 30 shown cards of the fullest tab, by the
 // one pass, or by a count per class and a scan of the list from its start for every card.
@@ -142,26 +146,26 @@ void BM_InventoryFrameLookups(benchmark::State& state)
             benchmark::DoNotOptimize(tabs);
             continue;
         }
-        int counts[kInventoryWeaponClasses + kInventoryArmorClasses] = {};
-        for (int c = 0; c < kInventoryWeaponClasses + kInventoryArmorClasses; ++c) {
+        int counts[kInventoryTabsWeaponClasses + kInventoryTabsArmorClasses] = {};
+        for (int c = 0; c < kInventoryTabsWeaponClasses + kInventoryTabsArmorClasses; ++c) {
             for (const Equipment* e : list) {
-                counts[c] += c < kInventoryWeaponClasses ? e->weaponClass == c
-                                                          : e->armorClass == c - kInventoryWeaponClasses;
+                counts[c] += c < kInventoryTabsWeaponClasses ? e->weaponClass == c
+                                                          : e->armorClass == c - kInventoryTabsWeaponClasses;
             }
         }
         int tab = -1;
         int selected = -1;
-        for (int c = 0; c < kInventoryWeaponClasses + kInventoryArmorClasses && selected < 0; ++c) {
+        for (int c = 0; c < kInventoryTabsWeaponClasses + kInventoryTabsArmorClasses && selected < 0; ++c) {
             if (counts[c] > 0 && ++tab == scene.fullestTab) {
                 selected = c;
             }
         }
-        const Equipment* cards[kInventoryVisibleCards] = {};
-        for (int k = first; k < first + kInventoryVisibleCards && k < counts[selected]; ++k) {
+        const Equipment* cards[kInventoryTabsVisibleCards] = {};
+        for (int k = first; k < first + kInventoryTabsVisibleCards && k < counts[selected]; ++k) {
             int n = k;
             for (const Equipment* e : list) {
-                const bool match = selected < kInventoryWeaponClasses ? e->weaponClass == selected
-                                                                      : e->armorClass == selected - kInventoryWeaponClasses;
+                const bool match = selected < kInventoryTabsWeaponClasses ? e->weaponClass == selected
+                                                                      : e->armorClass == selected - kInventoryTabsWeaponClasses;
                 if (match && n-- == 0) {
                     cards[k - first] = e;
                     break;

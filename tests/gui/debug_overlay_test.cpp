@@ -208,3 +208,29 @@ TEST_F(DebugScreens, RenderPassDrawsMenuAndOverlayOnlyWhenAsked)
         EXPECT_EQ(Calls(GUI_DRAW_KIND__RECT).empty(), !c.boxes);
     }
 }
+
+TEST_F(DebugScreens, MenuKeysMoveTheDrawnSelectionWithWrapAround)
+{
+    game.PressDebugMenuKey();
+    ASSERT_TRUE(game.m_debugMenuOpen);
+    const struct {
+        int step;
+        const char* selected;
+    } steps[] = {{-1, "End Turn (NON MULTI)"}, {1, "Close Debug Menu"}, {1, "Kill all enemies"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.selected);
+        game.m_navUp = s.step < 0;
+        game.m_navDown = s.step > 0;
+        game.m_navRepeatTimer = 0.0f;
+        game.ProcessMenuKeys(0.0f);
+        game.m_navUp = game.m_navDown = false;
+        NewFrame();
+        game.RenderGui();
+        ExpectLineColour(s.selected, 0.1f, 0.3f, 1.0f);
+    }
+    // B with "Kill all enemies" selected runs it and closes the menu: nothing is drawn any more.
+    game.PressDebugMenuKey();
+    NewFrame();
+    game.RenderGui();
+    EXPECT_FALSE(HasText("Kill all enemies"));
+}

@@ -92,7 +92,7 @@ void RestCursor(TeskGame& game)
 }
 
 // One click: the cursor onto the button's middle, a left press and a left release.
-bool ClickButton(TeskGame& game, const std::string& name)
+bool ClickMenuButton(TeskGame& game, const std::string& name)
 {
     const GuiButton* b = game.FindGuiButton(name);
     if (!b) {
@@ -226,16 +226,16 @@ TEST_F(MenuScreensInGame, OptionsWalletAndClaimAfterATypedLogin)
         switch (phase) {
         case 0:   // the login page: the name and password are typed into their fields
             if (MenuPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f &&
-                ClickButton(game, "LOGIN_USERNAME")) {
+                ClickMenuButton(game, "LOGIN_USERNAME")) {
                 for (char c : std::string("kobitfan")) {
                     game.OnCharacter(static_cast<unsigned char>(c));
                 }
-                ClickButton(game, "LOGIN_PASSWORD");
+                ClickMenuButton(game, "LOGIN_PASSWORD");
                 for (char c : std::string("pw")) {
                     game.OnCharacter(static_cast<unsigned char>(c));
                 }
                 typedName = game.m_username;
-                ClickButton(game, "LOGIN_LOGIN");
+                ClickMenuButton(game, "LOGIN_LOGIN");
                 reached.push_back(phase++);
             }
             break;
@@ -253,14 +253,14 @@ TEST_F(MenuScreensInGame, OptionsWalletAndClaimAfterATypedLogin)
                 glReadBuffer(GL_BACK);
                 badge = MatchingPoints("media/images/wallet/wallet_background.png", W - 480, 15, 450, 100,
                                        {{4, 50}, {445, 50}, {225, 4}, {225, 95}}, H);
-                if (ClickButton(game, "MAIN_MENU_OPTIONS")) {
+                if (ClickMenuButton(game, "MAIN_MENU_OPTIONS")) {
                     reached.push_back(phase++);
                     phaseFrame = frame;
                 }
             }
             break;
         case 3:   // the options over the front end; the AUDIO tab; the music slider dragged to 30 %
-            if (game.m_pauseMenuFade.alpha >= 1.0f && frame - phaseFrame >= 2 && ClickButton(game, "OPTIONS_TAB_2")) {
+            if (game.m_pauseMenuFade.alpha >= 1.0f && frame - phaseFrame >= 2 && ClickMenuButton(game, "OPTIONS_TAB_2")) {
                 reached.push_back(phase++);
                 phaseFrame = frame;
             }
@@ -291,7 +291,7 @@ TEST_F(MenuScreensInGame, OptionsWalletAndClaimAfterATypedLogin)
                 game.OnMouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
                 optionsClosed = !game.m_optionsMenuOpen;
             }
-            if (menuReady && frame - phaseFrame >= 2 && ClickButton(game, "TRANSACTION_HISTORY")) {
+            if (menuReady && frame - phaseFrame >= 2 && ClickMenuButton(game, "TRANSACTION_HISTORY")) {
                 reached.push_back(phase++);
                 phaseFrame = frame;
             }
@@ -306,7 +306,7 @@ TEST_F(MenuScreensInGame, OptionsWalletAndClaimAfterATypedLogin)
                                            H / 2 - 200 + 54 * i, 770, 50, {{4, 25}, {766, 25}}, H) == 2 ? 1 : 0;
                 }
                 shotWallet = gametest::SaveFrameScreenshot(shots + "gui8-wallet.png", W, H);
-                if (ClickButton(game, "POPUP_LUMEX_CLAIM")) {
+                if (ClickMenuButton(game, "POPUP_LUMEX_CLAIM")) {
                     reached.push_back(phase++);
                     phaseFrame = frame;
                 }
@@ -426,7 +426,7 @@ TEST_F(MenuScreensInGame, InventoryAndDebugScreensWhileExploring)
                                                 1000, {{4, 500}, {890, 500}}, H);
                 shotInventory = gametest::SaveFrameScreenshot(shots + "gui8-inventory.png", W, H);
                 tabBefore = game.m_inventoryTab;
-                if (ClickButton(game, "INVENTORY_TAB_1")) {
+                if (ClickMenuButton(game, "INVENTORY_TAB_1")) {
                     tabAfter = game.m_inventoryTab;
                     reached.push_back(phase++);
                     phaseFrame = frame;

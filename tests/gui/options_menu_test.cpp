@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kGrey = 0.63f;
+constexpr float kOptionsRowGrey = 0.63f;
 
 } // namespace
 
@@ -68,7 +68,7 @@ TEST_F(OptionsMenuScreen, GreyRowsKeepShowingTheirValues)
         SCOPED_TRACE(r.label);
         const GuiDrawCall* label = TextCall(r.label);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->colour.r == kGrey, r.grey);
+        EXPECT_EQ(label->colour.r == kOptionsRowGrey, r.grey);
         const GuiDrawCall* knob = KnobOnRow(r.row);
         ASSERT_NE(knob, nullptr);
         EXPECT_EQ(knob->image, r.grey ? game.m_checkboxValueSliderDisabled : game.m_checkboxValueSlider);
@@ -89,9 +89,9 @@ TEST_F(OptionsMenuScreen, AllAudioOffGreysTheOtherAudioRowsAndSliders)
         NewFrame();
         audio->m_allAudioEnabled = all;
         game.RenderOptionsMenu();
-        EXPECT_NE(TextCall("ALL AUDIO")->colour.r, kGrey);
+        EXPECT_NE(TextCall("ALL AUDIO")->colour.r, kOptionsRowGrey);
         for (const char* label : {"MUSIC", "SOUND EFFECTS", "AMBIENCE"}) {
-            EXPECT_EQ(TextCall(label)->colour.r == kGrey, !all) << label;
+            EXPECT_EQ(TextCall(label)->colour.r == kOptionsRowGrey, !all) << label;
         }
         EXPECT_EQ(ImageCalls(game.m_sliderPointDisabled).size(), all ? 0u : 3u);
         EXPECT_EQ(ImageCalls(game.m_sliderPoint).size(), all ? 3u : 0u);
@@ -107,9 +107,9 @@ TEST_F(OptionsMenuScreen, MouseControlsIsAlwaysGrey)
         game.m_mouseControls = mouse;
         game.m_optionsRow = 5;
         game.RenderOptionsMenu();
-        EXPECT_FLOAT_EQ(TextCall("MOUSE CONTROLS")->colour.r, kGrey);
+        EXPECT_FLOAT_EQ(TextCall("MOUSE CONTROLS")->colour.r, kOptionsRowGrey);
         EXPECT_FLOAT_EQ(KnobOnRow(5)->x, W / 2.0f - 155.0f + (mouse ? 268.0f : 226.0f));
-        EXPECT_NE(TextCall("WORLD PARTICLES")->colour.r, kGrey);
+        EXPECT_NE(TextCall("WORLD PARTICLES")->colour.r, kOptionsRowGrey);
     }
 }
 

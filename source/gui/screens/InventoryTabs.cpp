@@ -8,12 +8,12 @@ namespace {
 // the selected tab is known only once every class's count is.
 struct ClassCards {
     int count = 0;
-    const Equipment* cards[kInventoryVisibleCards];
+    const Equipment* cards[kInventoryTabsVisibleCards];
     int cardCount = 0;
 
     void Add(const Equipment* item, int firstItem)
     {
-        if (count >= firstItem && cardCount < kInventoryVisibleCards) {
+        if (count >= firstItem && cardCount < kInventoryTabsVisibleCards) {
             cards[cardCount++] = item;
         }
         ++count;
@@ -25,22 +25,22 @@ struct ClassCards {
 void BuildInventoryTabs(const std::vector<Equipment*>& items, int selectedTab, int firstItem, InventoryTabs& out)
 {
     out = InventoryTabs {};
-    ClassCards weapon[kInventoryWeaponClasses];
-    ClassCards armor[kInventoryArmorClasses];
+    ClassCards weapon[kInventoryTabsWeaponClasses];
+    ClassCards armor[kInventoryTabsArmorClasses];
     for (const Equipment* item : items) {
         if (!item) {
             continue;
         }
-        if (item->weaponClass >= 0 && item->weaponClass < kInventoryWeaponClasses) {
+        if (item->weaponClass >= 0 && item->weaponClass < kInventoryTabsWeaponClasses) {
             weapon[item->weaponClass].Add(item, firstItem);
         }
-        if (item->armorClass >= 0 && item->armorClass < kInventoryArmorClasses) {
+        if (item->armorClass >= 0 && item->armorClass < kInventoryTabsArmorClasses) {
             armor[item->armorClass].Add(item, firstItem);
         }
     }
     const ClassCards* selected = nullptr;
     int tab = 0;
-    for (int c = 0; c < kInventoryWeaponClasses; ++c) {
+    for (int c = 0; c < kInventoryTabsWeaponClasses; ++c) {
         if (weapon[c].count > 0) {
             out.weaponClasses[out.weaponTabs++] = c;
             if (tab++ == selectedTab) {
@@ -50,7 +50,7 @@ void BuildInventoryTabs(const std::vector<Equipment*>& items, int selectedTab, i
             }
         }
     }
-    for (int c = 0; c < kInventoryArmorClasses; ++c) {
+    for (int c = 0; c < kInventoryTabsArmorClasses; ++c) {
         if (armor[c].count > 0) {
             out.armorClasses[out.armorTabs++] = c;
             if (tab++ == selectedTab) {

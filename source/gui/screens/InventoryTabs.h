@@ -7,21 +7,21 @@
 
 class Equipment;
 
-constexpr int kInventoryWeaponClasses = 19;   // weapon classes 0 to 18
-constexpr int kInventoryArmorClasses = 8;     // armour classes 0 to 7
-constexpr int kInventoryVisibleCards = 30;    // 15 rows of two
+constexpr int kInventoryTabsWeaponClasses = 19;   // weapon classes 0 to 18
+constexpr int kInventoryTabsArmorClasses = 8;     // armour classes 0 to 7
+constexpr int kInventoryTabsVisibleCards = 30;    // 15 rows of two
 
 struct InventoryTabs {
-    int weaponClasses[kInventoryWeaponClasses] = {};   // ascending, weaponTabs of them
+    int weaponClasses[kInventoryTabsWeaponClasses] = {};   // ascending, weaponTabs of them
     int weaponTabs = 0;
-    int armorClasses[kInventoryArmorClasses] = {};     // ascending, armorTabs of them
+    int armorClasses[kInventoryTabsArmorClasses] = {};     // ascending, armorTabs of them
     int armorTabs = 0;
     // The selected tab: -1 when the tab number is past the last tab.
     int selectedColumn = -1;   // 0 left (weapon class), 1 right (armour class)
     int selectedClass = -1;
     int selectedCount = 0;     // items of the selected tab
-    // Its items firstItem, firstItem + 1, ... (at most kInventoryVisibleCards), in list order.
-    const Equipment* cards[kInventoryVisibleCards] = {};
+    // Its items firstItem, firstItem + 1, ... (at most kInventoryTabsVisibleCards), in list order.
+    const Equipment* cards[kInventoryTabsVisibleCards] = {};
     int cardCount = 0;
 };
 
