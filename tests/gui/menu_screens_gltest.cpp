@@ -448,7 +448,7 @@ TEST_F(MenuScreensInGame, InventoryAndDebugScreensWhileExploring)
             }
             break;
         case 4:
-            if (frame - phaseFrame >= 45) {
+            if (frame - phaseFrame >= 3) {
                 game.Render();
                 shotDebug = gametest::SaveFrameScreenshot(shots + "gui8-debug.png", W, H);
                 reached.push_back(phase++);
