@@ -22,6 +22,7 @@ const char* const Settings::kDefaultUsername = "Enter Username";
 const char* const Settings::kDefaultPassword = "Qavim Egtyqnnn";
 // The local servers of tests/servers/ (the backend and the platform share one).
 const char* const Settings::kDefaultBackendUrl = "http://127.0.0.1:8180";
+const char* const Settings::kDefaultSearchServiceUrl = "http://127.0.0.1:8180";
 // The client credential the local platform accepts; a deployment sets its own in settings.ini.
 const char* const Settings::kDefaultClientCredential =
     "Basic b3J2YW5lLWxvY2FsLWNsaWVudDpsb2NhbC1wbGF5LXNlY3JldC1vZi10aGUtbG9vcGJhY2stcGxhdGZvcm0tc3Y=";
@@ -239,6 +240,7 @@ Settings::Settings()
     , m_debugControls(false)
     , m_backendUrl(kDefaultBackendUrl)
     , m_clientCredential(kDefaultClientCredential)
+    , m_searchServiceUrl(kDefaultSearchServiceUrl)
     , m_internetCheckAddress(platform::kDefaultInternetCheckAddress)
 {
 }
@@ -255,6 +257,7 @@ void Settings::ReadSettings(const std::string& path)
     m_version = file.GetString("Debug", "Version", "1.0");
     m_backendUrl = file.GetAddress("Online", "BackendUrl", kDefaultBackendUrl);
     m_clientCredential = file.GetString("Online", "ClientCredential", kDefaultClientCredential);
+    m_searchServiceUrl = file.GetAddress("Online", "SearchServiceUrl", kDefaultSearchServiceUrl);
     m_internetCheckAddress = file.GetHostPort("Network", "InternetCheckAddress", platform::kDefaultInternetCheckAddress);
 }
 

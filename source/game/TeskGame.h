@@ -870,6 +870,63 @@ public:
     // The two equipment bodies, from the party roster as it is now.
     std::string BuildGetEquipmentBody() const;
     std::string BuildSetEquipmentBody() const;
+    // The token and the consumables (slots 13 to 19 of the pass): balance, pending claim, claim, class
+    // change, price list, buy, use; the shop, wallet and roster actions send them.
+    bool m_hasPendingClaim = false;                // the backend reports a claim in progress
+    float m_pendingClaimAmount = 0.0f;
+    std::string m_buyConsumableId;                 // what the buy request in flight sent; its reply credits it
+    PendingRestResponse m_lumexBalanceResponse;
+    PendingRestResponse m_pendingClaimResponse;
+    PendingRestResponse m_claimLumexResponse;
+    PendingRestResponse m_classChangeResponse;
+    PendingRestResponse m_consumablesConfigResponse;
+    PendingRestResponse m_buyConsumableResponse;
+    PendingRestResponse m_useConsumableResponse;
+    void RequestLumexBalance(int limit, int offset);
+    void RequestPendingClaim();
+    void RequestClaimLumex();
+    void RequestClassChange(int newClass, int kobitIndex);
+    void RequestConsumablesConfig();
+    // Buys one of the consumable on the shop's cursor row.
+    void RequestBuyConsumable();
+    void RequestUseConsumable(const std::string& consumableId);
+    // The balance reply: the balance, the transactions document (one parse) and the wallet pages.
+    void ApplyLumexBalanceReply(const Networking::Http::Response& response);
+    // The multiplayer standing (slots 20 to 24): statistics, ranking, leaderboard page, users'
+    // statistics, time-outs. m_rankingText holds the tier's name.
+    float m_eloScore = 0.0f;
+    int m_numWins = 0;
+    int m_numLoses = 0;
+    int m_rank = -1;                               // -1: unranked in the arena
+    int m_leaderboardOffset = 0;                   // of the shown page from the own rank, a multiple of 10
+    int m_totalUsers = 0;
+    float m_rankPercentile = 0.0f;
+    int m_rankTier = 0;                            // 1 (best) to 5; 0 before any statistics
+    int m_rankStars = 0;
+    float m_rewardMultiplier = 0.0f;
+    int m_leaderboardCount = 0;                    // rows held, 0 to 10
+    std::string m_leaderboardUserIds[10];
+    std::string m_leaderboardNames[10];
+    float m_leaderboardPoints[10] = {};
+    int m_leaderboardWins[10] = {};
+    int m_leaderboardLoses[10] = {};
+    int m_leaderboardPositions[10] = {};
+    int m_timeoutMinutes = 0;
+    PendingRestResponse m_multiplayerStatsResponse;
+    PendingRestResponse m_playerRankingResponse;
+    PendingRestResponse m_leaderboardPageResponse;
+    PendingRestResponse m_usersStatsResponse;
+    PendingRestResponse m_playerTimeoutsResponse;
+    void RequestMultiplayerStats();
+    void RequestPlayerRanking();
+    // Empties the rows and asks for the page at relativeOffset from the own rank.
+    void RequestLeaderboardPage(int relativeOffset);
+    void RequestUsersStats();
+    void RequestPlayerTimeouts();
+    // The battle log's page from the search service (with the local media/battle_history_<page>.json in
+    // its place when that holds JSON); no value on failure. Reads no game member: it runs on a worker.
+    static std::shared_ptr<rapidjson::Document> FetchBattleHistoryPage(const std::string& searchServiceUrl, int page,
+                                                                       long timeoutMs);
 
     // ---- music (TeskGame_Audio.cpp) ----
     // One music stream at a time, faded by the game object itself; it plays on the master group.
@@ -1095,8 +1152,10 @@ public:
     void UpdateKobitSelectorPreview();
     // The viewer model assembled and dressed as the roster character, whose collection index it shows.
     void ShowKobitModel(Player* character);
-    // Opens the lobby with the match state reset and the version checked again.
+    // Opens the lobby with the match state reset, the version checked again and the time-outs asked.
     void OpenMultiplayerLobby();
+    // The lobby's match-state reset, which the matchmaking start runs too: flags, timers, load counters.
+    void ResetMatchState();
     int m_shownKobitIndex = 0;   // collection index of the Kobit the viewer model shows
     bool m_secondTeam = false;   // the local player plays the match's second team
 

@@ -479,6 +479,8 @@ TEST_F(BattleTurn, ACarriedOutActionSpendsTheTurnsActionAndItsCosts)
     item.m_itemType = 1;
     Skill spell;
     spell.m_mpCost = 4.0f;
+    // The player's own character: its item comes from the player's stock.
+    game.m_characterManager->AddToPartyRoster(hero);
     game.m_characterManager->m_currentCharacter = hero;
     game.m_tileManager->m_attackTiles = {enemy->m_tile};
 

@@ -23,9 +23,11 @@
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -627,11 +629,18 @@ void TeskGame::FinishCarriedOutAction()
         if (current->m_attackType == ATTACK_TYPE__MAGIC || cost > 0.0f) {
             current->StartManaEase(-cost);
         }
-        if (skill && skill->m_itemType != 0 && m_itemManager) {
+        // Only the player's own stock is spent: an enemy's, an opponent's or a computer-played
+        // character's item is not the player's.
+        const std::vector<Player*>& party = m_characterManager->m_partyRoster;
+        const bool ownItem = !current->m_aiControlled && std::find(party.begin(), party.end(), current) != party.end();
+        if (skill && skill->m_itemType != 0 && m_itemManager && ownItem) {
             ItemType* item = m_itemManager->FindItemType(skill->m_itemType);
             if (item && item->m_quantity > 0) {
                 --item->m_quantity;
             }
+        }
+        if (skill && skill->m_kind == kSkillKindItemUse && ownItem) {
+            RequestUseConsumable(skill->m_id);
         }
     }
     if (m_tileManager) {

@@ -266,6 +266,8 @@ void TeskGame::OnKeyPress(int key, int mods)
             }
             m_tokenClaimPercent = 0;
             SetPanelFade(m_walletFade, true, 1.0f);
+            m_transactionsPage = 0;
+            RequestLumexBalance(m_transactionsPerPage, 0);
         } else if (exploring) {
             ToggleExplorationPanel(m_walletFade);
         }

@@ -230,6 +230,8 @@ void TeskGame::HandleCancel(float)
                    m_lobbyFade.timer >= m_lobbyFade.duration) {
             m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
             BuildGuiPage(GUI_PAGE__MAIN_MENU);
+            // The arena buttons go at once: over the main menu they would take clicks unseen.
+            RemoveGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
             SetPanelFade(m_lobbyFade, false, 0.65f);
             m_matchmaking = false;
             m_matchFound = false;

@@ -249,7 +249,14 @@ void TeskGame::OpenMultiplayerLobby()
     m_draftArena = false;
     m_extremeArena = false;
     RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+    ResetMatchState();
+    CheckGameVersion();
+    // Its reply lays out the arena choice unless the player is locked out.
+    RequestPlayerTimeouts();
+}
 
+void TeskGame::ResetMatchState()
+{
     m_matchStarted = false;
     m_multiplayerMatch = false;
     m_matchmaking = false;
@@ -267,8 +274,6 @@ void TeskGame::OpenMultiplayerLobby()
     m_loadingCompleteSent = false;
     m_opponentLeft = false;
     m_matchEnded = false;
-
-    CheckGameVersion();
 }
 
 void TeskGame::ShowFirstScreen()
