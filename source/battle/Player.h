@@ -525,6 +525,12 @@ public:
     void RenderShadowDepth(const Camera& camera, const glm::vec3& lightEye, const glm::vec3& lightTarget);
     void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                     uint32_t shadowMap);
+    // The game's shadows, lighting and rim-lighting options, written every frame: kept here and in every
+    // model its lit passes draw (its own four, its markers, the collection model).
+    void SetLightingOptions(bool shadows, bool lighting, bool rimLighting);
+    bool m_shadowsEnabled = true;
+    bool m_useLighting = true;
+    bool m_useRimLighting = true;
     // The interactable objects in view of the exploring character.
     void RenderOwnedObjectsOutline(const Camera& camera, const glm::vec4& colour, int stencilReference);
     void RenderOwnedObjects(const Camera& camera, const Light& light, const glm::vec3& lightEye,

@@ -161,6 +161,18 @@ void TeskGame::Update()
         m_instanceRenderer->Update(m_dt);
     }
     // 13. Lighting options into characters, instances and particles.
+    if (m_characterManager) {
+        for (Player* character : m_characterManager->m_characters) {
+            character->SetLightingOptions(m_shadows, m_lighting, m_rimLighting);
+        }
+        // The placement ghost is drawn by the same lit pass.
+        if (Player* ghost = m_characterManager->m_placingCharacter) {
+            ghost->SetLightingOptions(m_shadows, m_lighting, m_rimLighting);
+        }
+    }
+    if (m_lumexBuddy) {
+        m_lumexBuddy->SetLightingOptions(m_shadows, m_lighting, m_rimLighting);
+    }
     if (m_instanceRenderer) {
         m_instanceRenderer->shadowsEnabled = m_shadows;
         m_instanceRenderer->useLighting = m_lighting;
