@@ -72,6 +72,8 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.turnState = &m_turnState;
     m_characterContext.random = &m_battleRandom;
     m_characterContext.floatingTexts = &m_floatingTextManager;
+    m_characterContext.pendingActionTile = &m_pendingTargetTile;
+    m_characterContext.regionMode = &m_mapFilesEnabled;
     m_characterContext.startCameraShake = [this](float duration, float interval, float amplitude) {
         StartCameraShake(duration, interval, amplitude);
     };
