@@ -78,6 +78,8 @@ public:
 
     std::vector<std::unique_ptr<LumexBuddyRecord>> m_collection;
     std::vector<std::unique_ptr<LumexBuddyRecord>> m_importedRecords;
+    // While set, the character card hides which Kobit it shows ("Kobit ?", rarity "UNKNOWN").
+    bool m_importsDisabled = false;
 
     // Model-fit tables, indexed [hair style or race][hat] and [held item]. Cells the tables leave
     // unset are 0.

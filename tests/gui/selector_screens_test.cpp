@@ -240,6 +240,35 @@ TEST_F(SelectorScreens, CardNamesTheSelectedCharacterAndItsRarity)
     EXPECT_TRUE(HasText("[RARITY]"));
 }
 
+TEST_F(SelectorScreens, WithImportsDisabledTheCardHidesWhichKobitItShows)
+{
+    AddRecord(42)->m_rarity = 4;
+    AddRosterCharacter("Pim", 42, true);
+    game.m_lumexBuddyDatabase->m_importsDisabled = true;
+    const struct {
+        int mode;
+        int rosterIndex;
+    } cases[] = {{GAME_MODE__FRONT_END, 0}, {GAME_MODE__LUMEX_BUDDY, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        NewFrame();
+        game.m_gameMode = c.mode;
+        game.m_selectedRosterIndex = c.rosterIndex;
+        game.m_viewerIndex = 42;
+        game.RenderKobitCard(1.0f);
+        EXPECT_TRUE(HasText("Kobit ?"));
+        EXPECT_FALSE(HasText("Pim"));
+        EXPECT_FALSE(HasText("Kobit #42"));
+        EXPECT_FALSE(HasText("LEGENDARY"));
+        const GuiDrawCall* rarity = TextCall("UNKNOWN");
+        ASSERT_NE(rarity, nullptr);
+        EXPECT_FLOAT_EQ(rarity->colour.r, 1.0f);
+        EXPECT_FLOAT_EQ(rarity->colour.g, 1.0f);
+        EXPECT_FLOAT_EQ(rarity->colour.b, 1.0f);
+    }
+    game.m_lumexBuddyDatabase->m_importsDisabled = false;
+}
+
 namespace {
 
 // The map selector lists the map folders of the working folder's media/maps.

@@ -174,13 +174,17 @@ void TeskGame::RenderKobitCard(float alpha)
     } else if (selected) {
         title = selected->m_nameId;
     }
+    const bool hidden = m_lumexBuddyDatabase && m_lumexBuddyDatabase->m_importsDisabled;
+    if (hidden) {
+        title = "Kobit ?";
+    }
     DrawShadowedText("memo", 43.0f, 3.0f, SelectorWhite(a), SelectorBlack(a), 200.0f, H - 78.0f, title.c_str(), true,
                      false);
 
     const LumexBuddyRecord* record = m_lumexBuddyDatabase ? m_lumexBuddyDatabase->FindRecord(k) : nullptr;
     bool known = false;
-    GuiColour colour = RarityColour(record ? record->m_rarity : -1, a, known);
-    const char* word = known ? kCardRarityWords[record->m_rarity] : "[RARITY]";
+    GuiColour colour = RarityColour(hidden || !record ? -1 : record->m_rarity, a, known);
+    const char* word = hidden ? "UNKNOWN" : known ? kCardRarityWords[record->m_rarity] : "[RARITY]";
     DrawShadowedText("memo", 40.0f, 3.0f, colour, SelectorBlack(a), 200.0f, H - 125.0f, word, true, false);
 }
 
