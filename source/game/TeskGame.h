@@ -841,6 +841,9 @@ public:
     void DimUninvolvedCharacters();
     void RestoreUninvolvedCharacters();
     void StartRewardsPanelDelay(float seconds);
+    // A won battle's experience for the party (when EndBattle begins): the map's reward range scaled by
+    // its tier, one draw of the battle random source, for each member still standing.
+    void AwardBattleExperience();
     // The per-battle reset of level loading: outcome flags, clocks, rewards, camera steps, turn state.
     void ResetBattleState();
 
