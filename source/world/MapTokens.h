@@ -62,7 +62,8 @@ private:
 
 // A text value as written: blanks (and other whitespace) as "+", an empty text as one "+".
 std::string EncodeMapText(const std::string& text);
-// A float in the stream's default notation ("12.6", "1e-05").
+// A float as the item files write it: whole numbers whole, others in the shortest text that reads back
+// exactly ("12.6", "1e-05").
 std::string FormatMapNumber(float value);
 // Three of them separated by blanks.
 std::string FormatMapVector(const glm::vec3& value);
