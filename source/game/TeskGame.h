@@ -723,6 +723,11 @@ public:
     // The queued action with an actor and the highest score (the first on ties); with nonNegative only
     // among scores of 0 or more. Null when none.
     QueuedAction* GetPendingQueuedAction(bool nonNegative) const;
+    // The queued action Charged Attack fired: kept from its start until it completes, so the step never
+    // completes another owner's action that has come to the top meanwhile. While none is kept (or it has
+    // left the queue) the pending one.
+    QueuedAction* GetFiringChargedAction() const;
+    QueuedAction* m_firingChargedAction = nullptr;
     // The character the camera follows: in Charged Attack the pending action's actor, else the current one.
     const Player* GetCameraActingCharacter() const;
     // The column of turn-queue entries with its two titles; drawn by the battle HUD.
@@ -1205,7 +1210,6 @@ public:
     float m_settleTime = 0.45f;
     float m_cameraReturnTime = 0.25f;
     float m_actionZoomStep = 5.0f;
-    float m_orbitApplied = 0.0f;           // the part of the action orbit this machine has applied
     bool m_interactionAction = false;      // the action opens an interactable object next to the actor
     bool m_placementClockRunning = false;
     bool m_opponentChargeCompleted = false;   // the server says the opponent's charged skill has run

@@ -169,7 +169,7 @@ static void FadeUninvolved(TeskGame& game, bool dimming)
         const Player* current = game.m_characterManager->m_currentCharacter;
         const std::vector<const Player*> charged =
             game.m_turnState == TURN_STATE__CHARGED_ATTACK
-                ? ChargedActionCharacters(game.GetPendingQueuedAction(true), *game.m_characterManager)
+                ? ChargedActionCharacters(game.GetFiringChargedAction(), *game.m_characterManager)
                 : std::vector<const Player*>();
         for (Player* character : game.m_characterManager->m_characters) {
             if (!IsInvolvedInAction(character, game.m_turnState, current, game.m_actionTargets, charged)) {
