@@ -148,8 +148,10 @@ public:
     void RemovePlacementCharacter(Player* character);
 
     // ---- the draw passes (CharacterManager_Render.cpp), in the frame's order ----
-    // Body-part matrices of the one being placed (standing as a stone-tinted ghost on the start tile
-    // under the cursor), of the placement list and of the battle list.
+    // The frame update's part: the one being placed stands as a stone-tinted ghost on the start tile under
+    // the cursor (or the mouse), facing its side's way.
+    void SettlePlacementGhost(const CharacterDrawState& state);
+    // Body-part matrices of the one being placed, of the placement list and of the battle list.
     void PrepareCharacterPoses(const CharacterDrawState& state);
     void RenderCharacterShadows(const CharacterPassView& view, const CharacterDrawState& state);
     void RenderCharacters(const CharacterPassView& view, const CharacterDrawState& state);

@@ -201,6 +201,11 @@ void TeskGame::Update()
         }
     }
 
+    // The placement ghost stands on the start tile the cursor has reached this frame.
+    if (m_characterManager) {
+        m_characterManager->SettlePlacementGhost(GetCharacterDrawState());
+    }
+
     // 17. Cursor position.
     if (m_windowManager && m_windowManager->m_window) {
         double x = 0.0, y = 0.0;
