@@ -13,6 +13,7 @@
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/ModelDrawLog.h"
+#include "scene/DialogBox.h"
 #include "world/TileManager.h"
 
 #include <algorithm>
@@ -106,6 +107,9 @@ void TeskGame::CreateCharacterManager()
         }
         if (m_projectileManager) {
             m_projectileManager->ForgetOwner(character);
+        }
+        if (m_dialogBox) {
+            m_dialogBox->ForgetCharacter(character);
         }
     };
     m_clearPartyRoster = [this]() {
