@@ -1034,6 +1034,9 @@ public:
     void EnterMainMenu() override;
     // Main-menu entries and the map selector's own actions.
     void OpenMapSelector();
+    // The map folders as listed when the map selector opened: its rows, buttons and start read them,
+    // so no frame lists the folder.
+    std::vector<std::string> m_mapSelectorFolders;
     void CloseMapSelector();
     void OpenPartyRoster();
     // The selector's highlighted map becomes the current one; a demo build starts only the first two.

@@ -291,6 +291,7 @@ struct MapSelectorScreen : SelectorScreens {
             std::filesystem::create_directories(dir.Path() / "media" / "maps" / ("map" + std::to_string(i)));
         }
         chdir = std::make_unique<testsupport::ScopedChdir>(dir.Path());
+        game.OpenMapSelector();   // the opening lists the folder
     }
 };
 
@@ -355,8 +356,35 @@ TEST_F(MapSelectorScreen, DemoBuildLocksEveryMapFromTheThirdOnAndNoMapsSaySo)
     NewFrame();
     std::filesystem::remove_all(dir.Path() / "media" / "maps");
     std::filesystem::create_directories(dir.Path() / "media" / "maps");
+    game.OpenMapSelector();
     game.RenderMapSelector();
     EXPECT_TRUE(HasText("No Maps to show"));
     EXPECT_TRUE(ImageCalls(806).empty());
     EXPECT_EQ(ImageCall(801), nullptr);
+}
+
+// The folder is listed when the selector opens: drawing it never touches the file system, and the map
+// started is the one on the row shown.
+TEST_F(MapSelectorScreen, TheFolderIsListedWhenTheSelectorOpensNotWhileItDraws)
+{
+    MakeMaps(3);
+    EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map0", "map1", "map2"}));
+    std::filesystem::create_directories(dir.Path() / "media" / "maps" / "map3");
+    std::filesystem::remove_all(dir.Path() / "media" / "maps" / "map0");
+    game.RenderMapSelector();
+    EXPECT_EQ(ImageCalls(806).size(), 3u);
+    EXPECT_EQ(game.m_mapSelectorFolders.size(), 3u);
+
+    game.m_menuCursor = 0;
+    game.m_listScrollOffset = 0;
+    game.m_mapSelectorFade.timer = game.m_mapSelectorFade.duration;
+    game.m_mapSelectorFade.delay = 0.0f;
+    game.StartSelectedMap();
+    EXPECT_EQ(game.m_mapName, "map0");
+
+    NewFrame();
+    game.m_mapSelectorFade.visible = false;
+    game.OpenMapSelector();
+    game.m_mapSelectorFade.alpha = 1.0f;
+    EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map1", "map2", "map3"}));
 }

@@ -11,7 +11,6 @@
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "party/CharacterManager.h"
-#include "platform/MapFolders.h"
 #include "world/MapProgression.h"
 #include "world/TileManager.h"
 
@@ -227,7 +226,7 @@ void TeskGame::RenderMapSelector()
     DrawGuiImage(W / 2.0f - 350.0f, H / 2.0f - 368.0f + s, 700.0f, 736.0f, a, m_mapSelectorBackground);
     const float L = H / 2.0f - 298.0f;
 
-    const std::vector<std::string> folders = platform::ListMapFolders();
+    const std::vector<std::string>& folders = m_mapSelectorFolders;
     const int n = static_cast<int>(folders.size());
     for (int i = 0; i < std::min(n, 5); ++i) {
         const int j = m_listScrollOffset + i;
