@@ -229,11 +229,16 @@ TEST_F(WorldInGame, TheEditorsHighlightBoxesTheSelectedChildOfTheCursorTile)
             game.m_gameState = GAME_STATE__EXPLORATION;
             Scene scene = BuildBlock(game, game.m_camera->GetPointAlongForward());
             game.m_tileManager->SetCursorGridPosition(1, 1);
-            // Two children on the cursor tile: the tree first, then a quest board.
+            // Two more children on the cursor tile (after its side pieces): the tree, then a quest board.
             WorldObject* board = game.m_objectManager->CreateCatalogueObject(
                 OBJECT_KIND__QUEST_BOARD, 0, scene.raised->position, glm::vec3(0.0f, 0.5f, 0.0f), 0.06f, 0, false);
-            scene.raised->children.push_back(scene.tree);
-            scene.raised->children.push_back(board);
+            std::vector<WorldObject*>& children = scene.raised->children;
+            const int first = static_cast<int>(children.size());
+            children.push_back(scene.tree);
+            children.push_back(board);
+            for (Case& c : cases) {
+                c.selected += first;
+            }
             boardMatrices = board->catalogueModel->GetMatrices().size();
             for (Case& c : cases) {
                 game.m_gameMode = c.mode;
@@ -245,7 +250,7 @@ TEST_F(WorldInGame, TheEditorsHighlightBoxesTheSelectedChildOfTheCursorTile)
                     c.white = c.white && line->startColour == glm::vec4(1.0f) && line->endColour == glm::vec4(1.0f);
                 }
             }
-            scene.raised->children.clear();
+            children.resize(static_cast<size_t>(first));   // the two added go back to the manager alone
             game.m_gameMode = GAME_MODE__FRONT_END;
             game.m_gameState = GAME_STATE__NO_STATE;
             game.m_quitRequested = true;
