@@ -196,11 +196,15 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
                         return;
                     }
                 }
-                // The won screen, drawn this once and kept beside the build.
+                // The won screen, drawn this once (with its GUI) and kept beside the build.
+                const bool hidden = game.m_hideGui;
                 game.m_windowManager->m_minimised = false;
+                game.m_hideGui = false;
                 game.Render();
+                glReadBuffer(GL_BACK);
                 screenshot = gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/battle_won_screen.png",
                                                            game.m_windowWidth, game.m_windowHeight);
+                game.m_hideGui = hidden;
                 game.m_windowManager->m_minimised = true;
                 for (const Player* p : manager.m_characters) {
                     if (p->m_team == 0) {
