@@ -172,7 +172,7 @@ TEST_F(MatchConnectionTest, LobbyRunToAJoinedGameWithTheStream)
         EXPECT_TRUE(c->link.m_matchFound);
         // Told once, on the thread that runs its frames, and it took the server the lobby named.
         EXPECT_EQ(c->link.m_matchFoundThreads, std::vector<std::thread::id>(1, std::this_thread::get_id()));
-        EXPECT_EQ(c->connection.m_connector.m_gameServerAddress, m_game->Address());
+        EXPECT_EQ(c->connection.m_connectionString, m_game->Address());
         EXPECT_FALSE(c->connection.m_customAttribute.empty());
         // At the lobby's state 15, and again once the channel is ready.
         EXPECT_EQ(c->link.m_disabledButtons, std::vector<std::string>(2, "MULTIPLAYER_SEARCH_CANCEL"));

@@ -110,6 +110,7 @@ TEST_F(CharacterLightingProgram, WithShadowsOffCharactersDoNotSampleTheShadowMap
             chest = {static_cast<int>(s.x), static_cast<int>(s.y)};
             // What the shadow map holds from now on: an occluder in front of every point.
             if (game.m_renderer->BindRenderTarget(game.m_shadowTarget)) {
+                glDepthMask(GL_TRUE);   // a pass may have left depth writes off, which a clear obeys
                 glClearDepth(0.0);
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glClearDepth(1.0);
