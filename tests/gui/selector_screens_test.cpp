@@ -369,7 +369,9 @@ TEST_F(MapSelectorScreen, TheFolderIsListedWhenTheSelectorOpensNotWhileItDraws)
 {
     MakeMaps(3);
     EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map0", "map1", "map2"}));
+    // A folder made and one taken away while it shows: the rows stay those listed at the opening.
     std::filesystem::create_directories(dir.Path() / "media" / "maps" / "map3");
+    std::filesystem::create_directories(dir.Path() / "media" / "maps" / "map4");
     std::filesystem::remove_all(dir.Path() / "media" / "maps" / "map0");
     game.RenderMapSelector();
     EXPECT_EQ(ImageCalls(806).size(), 3u);
@@ -386,5 +388,5 @@ TEST_F(MapSelectorScreen, TheFolderIsListedWhenTheSelectorOpensNotWhileItDraws)
     game.m_mapSelectorFade.visible = false;
     game.OpenMapSelector();
     game.m_mapSelectorFade.alpha = 1.0f;
-    EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map1", "map2", "map3"}));
+    EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map1", "map2", "map3", "map4"}));
 }
