@@ -96,6 +96,9 @@ TEST_F(CharacterLightingProgram, WithShadowsOffCharactersDoNotSampleTheShadowMap
             const glm::vec3 at = hero->m_position + glm::vec3(0.0f, 0.8f, 0.0f);
             game.m_camera->LookAt(at + glm::vec3(0.0f, 1.0f, -4.0f), at, glm::vec3(0.0f, 1.0f, 0.0f));
             game.StoreCameraInAllModeSlots();
+            // The light above and beside the hero, aimed at it: the hero stands inside the shadow map.
+            game.m_lightFocus = hero->m_position;
+            game.m_currentLightOffset = glm::vec3(12.0f, 24.0f, 8.0f);
             game.m_shadows = true;
             ready = true;
             return;
@@ -110,7 +113,8 @@ TEST_F(CharacterLightingProgram, WithShadowsOffCharactersDoNotSampleTheShadowMap
             chest = {static_cast<int>(s.x), static_cast<int>(s.y)};
             // What the shadow map holds from now on: an occluder in front of every point.
             if (game.m_renderer->BindRenderTarget(game.m_shadowTarget)) {
-                glDepthMask(GL_TRUE);   // a pass may have left depth writes off, which a clear obeys
+                glDepthMask(GL_TRUE);   // a clear obeys the depth-write and scissor state a pass left
+                glDisable(GL_SCISSOR_TEST);
                 glClearDepth(0.0);
                 glClear(GL_DEPTH_BUFFER_BIT);
                 glClearDepth(1.0);
