@@ -67,6 +67,8 @@ std::string EncodeMapText(const std::string& text);
 std::string FormatMapNumber(float value);
 // Three of them separated by blanks.
 std::string FormatMapVector(const glm::vec3& value);
+// The label of one entry's lines: "(" index ")" and the tail (": " or ":").
+std::string MapEntryLabel(size_t index, const char* tail);
 // True for a name made only of [A-Za-z0-9_-], not empty.
 bool IsSafeMapName(const std::string& name);
 // True for a relative path of safe segments joined by '/', with an optional file extension on the last.
