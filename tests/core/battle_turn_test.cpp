@@ -456,7 +456,9 @@ TEST_F(BattleTurn, TheActionCameraOrbitsOnceAndWindsBack)
     const float startYaw = yaw();
     hero->m_actionTimer = hero->m_actionDuration = 0.0f;
     game.SetActionTarget(hero, enemy->m_tile);
-    game.FocusChargedAction(QueuedAction {.actor = hero}, hero->m_position, enemy->m_position);
+    QueuedAction framing;
+    framing.actor = hero;
+    game.FocusChargedAction(framing, hero->m_position, enemy->m_position);
     game.SetTurnState(TURN_STATE__DO_ACTION);
     ASSERT_TRUE(game.m_actionCamera.orbit);
 

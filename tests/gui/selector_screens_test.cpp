@@ -105,7 +105,7 @@ struct SelectorScreens : ScreenFixture {
 TEST_F(SelectorScreens, TwelveKobitsAtTheirLastPageEndTheThumbLevelWithTheTrack)
 {
     for (int i = 0; i < 12; ++i) {
-        AddRosterCharacter("k" + std::to_string(i), -1, false);
+        AddRosterCharacter(std::string("k").append(std::to_string(i)), -1, false);
     }
     game.m_listScrollOffset = 7;
     game.RenderKobitSelector();
