@@ -1026,9 +1026,8 @@ public:
     int m_editorReturnCellX = 0;
     int m_editorReturnCellY = 0;
     // The map editor's object highlight: while set, the scene shows the part boxes of the cursor tile's
-    // selected child (the child the editor's controls work on).
+    // selected child (the child the editor's controls work on, m_mapEditor.selectedChild).
     bool m_editorObjectHighlight = false;
-    int m_editorSelectedChild = 0;
     void QueueEditorPartBoxes();
     // Login entry is on while the main menu shows the login panel.
     bool IsLoginEntryActive() const;

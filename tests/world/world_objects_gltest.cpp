@@ -243,7 +243,7 @@ TEST_F(WorldInGame, TheEditorsHighlightBoxesTheSelectedChildOfTheCursorTile)
             for (Case& c : cases) {
                 game.m_gameMode = c.mode;
                 game.m_editorObjectHighlight = c.highlight;
-                game.m_editorSelectedChild = c.selected;
+                game.m_mapEditor.selectedChild = c.selected;
                 game.Render();
                 c.lines = game.m_renderer->m_debugLines.size();
                 for (const DebugLine* line : game.m_renderer->m_debugLines) {

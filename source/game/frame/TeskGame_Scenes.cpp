@@ -103,9 +103,8 @@ void TeskGame::QueueEditorPartBoxes()
     if (m_gameMode != GAME_MODE__MAP_EDITOR || !m_editorObjectHighlight || !m_tileManager) {
         return;
     }
-    const Tile* tile = m_tileManager->GetCursorTile();
-    if (tile && m_editorSelectedChild >= 0 && m_editorSelectedChild < static_cast<int>(tile->children.size())) {
-        tile->children[static_cast<size_t>(m_editorSelectedChild)]->DrawPartBoxes();
+    if (const WorldObject* child = GetMapEditorSelectedChild(*m_tileManager, m_mapEditor)) {
+        child->DrawPartBoxes();
     }
 }
 
