@@ -525,6 +525,12 @@ public:
     void RenderShadowDepth(const Camera& camera, const glm::vec3& lightEye, const glm::vec3& lightTarget);
     void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                     uint32_t shadowMap);
+    // The game's shadows, lighting and rim-lighting options, written every frame: kept here and in every
+    // model its lit passes draw (its own four, its markers, the collection model).
+    void SetLightingOptions(bool shadows, bool lighting, bool rimLighting);
+    bool m_shadowsEnabled = true;
+    bool m_useLighting = true;
+    bool m_useRimLighting = true;
     // The interactable objects in view of the exploring character.
     void RenderOwnedObjectsOutline(const Camera& camera, const glm::vec4& colour, int stencilReference);
     void RenderOwnedObjects(const Camera& camera, const Light& light, const glm::vec3& lightEye,
@@ -699,10 +705,13 @@ public:
     float m_levelUpDuration = 2.25f;
     bool m_levelUpShown = false;
     FloatingText* m_levelUpText = nullptr;
-    // The victory screen's experience count-up: its clock, how far it has counted, the battle's gain.
+    // The victory screen's experience count-up: its clock and length (the clock runs in
+    // UpdateRewardTexts), and the battle's gain.
     float m_rewardTimer = 0.0f;
-    float m_rewardProgress = 0.0f;
+    float m_rewardDuration = 0.0f;
     float m_rewardExperience = 0.0f;
+    // A won battle's experience: the count-up above and the experience ease (its "+N EXP" and level-ups).
+    void AwardBattleExperience(float amount);
     bool m_mpEaseActive = false;
     float m_mpEaseDelayTimer = 0.0f;
     float m_mpEaseDelay = 0.0f;

@@ -136,6 +136,9 @@ public:
     void RenderShadowDepth(const glm::vec3& lightEye, const glm::vec3& lightTarget, float shadowExtent);
     void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                     float shadowExtent, uint32_t shadowMap);
+    // The game's shadows, lighting and rim-lighting options into every part model, so the lit pass
+    // follows them (with shadows off no part samples a shadow map that was not drawn).
+    void SetLightingOptions(bool shadows, bool lighting, bool rimLighting);
     // A lit copy under base x T(0, 1.225, 0), which is written back into base.
     void RenderAt(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                   glm::mat4& base, float shadowExtent, float grayScaleRatio, float opacity);

@@ -760,6 +760,11 @@ public:
     // The queued action with an actor and the highest score (the first on ties); with nonNegative only
     // among scores of 0 or more. Null when none.
     QueuedAction* GetPendingQueuedAction(bool nonNegative) const;
+    // The queued action Charged Attack fired: kept from its start until it completes, so the step never
+    // completes another owner's action that has come to the top meanwhile. While none is kept (or it has
+    // left the queue) the pending one.
+    QueuedAction* GetFiringChargedAction() const;
+    QueuedAction* m_firingChargedAction = nullptr;
     // The character the camera follows: in Charged Attack the pending action's actor, else the current one.
     const Player* GetCameraActingCharacter() const;
     // The column of turn-queue entries with its two titles; drawn by the battle HUD.
@@ -959,6 +964,9 @@ public:
     void DimUninvolvedCharacters();
     void RestoreUninvolvedCharacters();
     void StartRewardsPanelDelay(float seconds);
+    // A won battle's experience for the party (when EndBattle begins): the map's reward range scaled by
+    // its tier, one draw of the battle random source, for each member still standing.
+    void AwardBattleExperience();
     // The per-battle reset of level loading: outcome flags, clocks, rewards, camera steps, turn state.
     void ResetBattleState();
 
@@ -1074,6 +1082,10 @@ public:
     void ToggleMapEditor();
     int m_editorReturnCellX = 0;
     int m_editorReturnCellY = 0;
+    // The map editor's object highlight: while set, the scene shows the part boxes of the cursor tile's
+    // selected child (the child the editor's controls work on, m_mapEditor.selectedChild).
+    bool m_editorObjectHighlight = false;
+    void QueueEditorPartBoxes();
     // Login entry is on while the main menu shows the login panel.
     bool IsLoginEntryActive() const;
 
@@ -1139,6 +1151,9 @@ public:
     void EnterMainMenu() override;
     // Main-menu entries and the map selector's own actions.
     void OpenMapSelector();
+    // The map folders as listed when the map selector opened: its rows, buttons and start read them,
+    // so no frame lists the folder.
+    std::vector<std::string> m_mapSelectorFolders;
     void CloseMapSelector();
     void OpenPartyRoster();
     // The selector's highlighted map becomes the current one; a demo build starts only the first two.
@@ -1317,7 +1332,6 @@ public:
     float m_settleTime = 0.45f;
     float m_cameraReturnTime = 0.25f;
     float m_actionZoomStep = 5.0f;
-    float m_orbitApplied = 0.0f;           // the part of the action orbit this machine has applied
     bool m_interactionAction = false;      // the action opens an interactable object next to the actor
     bool m_placementClockRunning = false;
     bool m_opponentChargeCompleted = false;   // the server says the opponent's charged skill has run

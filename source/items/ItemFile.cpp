@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <locale>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 namespace {
@@ -106,10 +104,13 @@ std::string EncodeItemFileText(const std::string& text)
 
 std::string FormatItemFileNumber(float value)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
+    // Whole numbers are written whole; the others with as many digits as reading them back exactly
+    // takes (a stream's six would turn a price of 1234567 into 1234570).
+    char text[64];
+    const bool whole = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15f;
+    const auto written = whole ? std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed)
+                               : std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, written.ptr);
 }
 
 bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records, std::string& error)

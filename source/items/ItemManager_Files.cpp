@@ -5,6 +5,7 @@
 #include "items/ItemFile.h"
 #include "world/MapTokens.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 namespace {
 const char* const kEquipmentSavePath = "save/equipment.dat";
 const char* const kItemsSavePath = "save/items.dat";
+constexpr std::uintmax_t kMaxShopFileBytes = 1024 * 1024;
 
 void PrintLine(const std::string& text)
 {
@@ -132,6 +134,13 @@ bool ItemManager::ImportShop(std::string shopName)
     const std::string path = ShopPath(shopName);
     PrintLine("Importing shop file: " + path);
 
+    // A shop holds a few dozen entries: a file far larger is not read into memory.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > kMaxShopFileBytes) {
+        PrintLine("[ERROR] Cannot import shop from file: " + path + ": larger than 1 MB");
+        return false;
+    }
     std::string text;
     bool opened = false;
     if (!ReadWholeFile(path, text, opened)) {

@@ -160,7 +160,7 @@ void WriteMapInfoFile(std::ostream& out, const MapInfoRecord& r)
     out << "numLoot: " << r.loot.size() << "\n\n";
     for (size_t i = 0; i < r.loot.size(); ++i) {
         const ItemFileRecord& e = r.loot[i].item;
-        const std::string p = "(" + std::to_string(i) + "): ";
+        const std::string p = MapEntryLabel(i, "): ");
         out << p << "tier: " << r.loot[i].lootTier << "\n";
         out << p << "equipType: " << e.equipType << "\n" << p << "weaponClass: " << e.weaponClass << "\n";
         out << p << "armorClass: " << e.armorClass << "\n" << p << "rarity: " << e.rarity << "\n";

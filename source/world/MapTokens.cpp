@@ -194,6 +194,15 @@ std::string FormatMapNumber(float value)
     return FormatItemFileNumber(value);
 }
 
+std::string MapEntryLabel(size_t index, const char* tail)
+{
+    // Appended piece by piece: GCC 12 takes "(" + std::to_string(...) for an overlapping copy (-Wrestrict).
+    std::string label = "(";
+    label += std::to_string(index);
+    label += tail;
+    return label;
+}
+
 std::string FormatMapVector(const glm::vec3& v)
 {
     return FormatMapNumber(v.x) + " " + FormatMapNumber(v.y) + " " + FormatMapNumber(v.z);

@@ -95,7 +95,7 @@ void WriteObjectsFile(std::ostream& out, const std::vector<ObjectsFileRecord>& r
     out << "numObjects: " << records.size() << "\n\n";
     for (size_t i = 0; i < records.size(); ++i) {
         const ObjectsFileRecord& r = records[i];
-        const std::string p = "(" + std::to_string(i) + "): ";
+        const std::string p = MapEntryLabel(i, "): ");
         out << p << "mapTier: " << r.mapTier << "\n";
         out << p << "objectModelName: " << (r.modelName.empty() ? std::string("-") : EncodeMapText(r.modelName))
             << "\n";

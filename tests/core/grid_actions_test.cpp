@@ -55,7 +55,8 @@ struct GridActions : BattleGridFixture {
     {
         std::vector<Player*> crowd;
         for (const auto& c : cells) {
-            crowd.push_back(Place("c" + std::to_string(c.first) + std::to_string(c.second), c.first, c.second, team));
+            crowd.push_back(Place(std::string("c").append(std::to_string(c.first)).append(std::to_string(c.second)), c.first,
+                                  c.second, team));
         }
         return crowd;
     }

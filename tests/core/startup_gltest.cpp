@@ -4,6 +4,7 @@
 #include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
+#include "render/BackdropPixels.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
@@ -31,7 +32,7 @@ struct Started {
     float sound = -1.0f;
     float ambient = -1.0f;
     bool shadows = false;
-    bool drawn = false;       // the second frame shows the front end's backdrop, not the clear colour
+    bool drawn = false;       // the second frame shows the front end's backdrop image
     std::string out;
 };
 
@@ -55,9 +56,7 @@ Started StartAndQuit()
         // Mesa keeps the back buffer's picture after the swap, so the frame is drawn again and read.
         game.Render();
         glReadBuffer(GL_BACK);
-        unsigned char p[4] = {};
-        glReadPixels(s.width / 2, s.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        s.drawn = !(p[0] == 51 && p[1] == 77 && p[2] == 102) && p[0] + p[1] + p[2] > 30;
+        s.drawn = backdroptest::ShowsFrontEndBackdrop(s.width, s.height);
         game.m_quitRequested = true;
     });
     s.out = testing::internal::GetCapturedStdout();

@@ -106,7 +106,11 @@ void TeskGame::UpdateMoveFacing(const glm::vec3& targetPoint, const glm::vec3& a
     m_actionCamera.accumulated = 0.0f;
     m_actionCamera.unwindPrevious = 0.0f;
     m_actionCamera.orbit = true;
-    m_orbitApplied = 0.0f;
+    // The orbit runs out over the wait before the action, and winds back over the focus that follows it.
+    m_actionCamera.actionClock = 0.0f;
+    m_actionCamera.actionLength = m_actionDelay;
+    m_actionCamera.returnClock = 0.0f;
+    m_actionCamera.returnLength = m_focusTime;
 }
 
 void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)

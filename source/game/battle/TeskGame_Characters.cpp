@@ -13,6 +13,7 @@
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/ModelDrawLog.h"
+#include "scene/DialogBox.h"
 #include "world/TileManager.h"
 
 #include <algorithm>
@@ -72,6 +73,8 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.turnState = &m_turnState;
     m_characterContext.random = &m_battleRandom;
     m_characterContext.floatingTexts = &m_floatingTextManager;
+    m_characterContext.pendingActionTile = &m_pendingTargetTile;
+    m_characterContext.regionMode = &m_mapFilesEnabled;
     m_characterContext.startCameraShake = [this](float duration, float interval, float amplitude) {
         StartCameraShake(duration, interval, amplitude);
     };
@@ -104,6 +107,9 @@ void TeskGame::CreateCharacterManager()
         }
         if (m_projectileManager) {
             m_projectileManager->ForgetOwner(character);
+        }
+        if (m_dialogBox) {
+            m_dialogBox->ForgetCharacter(character);
         }
     };
     m_clearPartyRoster = [this]() {

@@ -180,6 +180,7 @@ void TeskGame::ReturnToMainMenuAfterBattle()
     if (m_actionQueue) {
         m_actionQueue->Clear();
     }
+    m_firingChargedAction = nullptr;
     if (m_objectManager) {
         m_objectManager->Clear();
     }

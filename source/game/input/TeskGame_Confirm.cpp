@@ -585,6 +585,7 @@ void TeskGame::CommitAttack(Player& current, Tile* target, Player* victim, Skill
     SetActionTarget(&current, target);
     bool charged = false;
     m_skillFromMenu = skill != nullptr;
+    m_interactionAction = m_interactionInRange;
     if (skill) {
         if (!skill->m_keepsMovement) {
             current.m_canMove = false;

@@ -105,6 +105,7 @@ void PlayScreenChange(SceneSequencer* sequencer, float fadeInStart, int changeEv
 
 void TeskGame::OpenMapSelector()
 {
+    m_mapSelectorFolders = platform::ListMapFolders();
     m_frontEndMode = FRONT_END_MODE__MAP_SELECTOR;
     SetPanelFade(m_mapSelectorFade, true, 0.65f, 0.65f);
     SetMainMenuPanelVisible(false, false);
@@ -138,7 +139,10 @@ void TeskGame::StartSelectedMap()
         return;
     }
     const int row = m_listScrollOffset + m_menuCursor;
-    m_mapName = GetMapFolderName(row);
+    // The map of the row the player saw, as the folder was listed when the selector opened.
+    m_mapName = row >= 0 && row < static_cast<int>(m_mapSelectorFolders.size())
+                    ? m_mapSelectorFolders[static_cast<size_t>(row)]
+                    : std::string();
     if (m_demoBuild && row >= 2) {
         return; // the demo plays the first two maps only
     }
