@@ -314,6 +314,10 @@ void TeskGame::CheckGameVersion()
 
 void TeskGame::RequestLogin(bool refresh)
 {
+    // A backend that refused this version gets no password, token or client credential.
+    if (!m_versionAccepted) {
+        return;
+    }
     m_loginInProgress = true;
     if (m_username.empty() || m_username == Settings::kDefaultUsername) {
         m_loginStatus = LOGIN_STATUS__NO_USERNAME;
