@@ -1,9 +1,11 @@
 // Server replies through ParseJson: a document or JsonParseException, nothing else; the reply
 // handlers' member reads; and the log's redaction of the same text.
 #include "Networking/base/Utils.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const std::runtime_error&) {
             }
         }
-    } catch (const Networking::Utils::JsonParseException&) {
+    } catch (const Networking::Utils::JsonParseException& error) {
+        // The error quotes the reply: as one printable line, whatever the reply held.
+        if (!IsPrintableReason(error.what())) {
+            std::abort();
+        }
     }
     (void)Networking::Utils::RedactSecrets(text);
     return 0;
