@@ -387,6 +387,8 @@ TEST_F(OnlineParty, OwnedKobitRepliesOfEveryKind)
          true, false, nullptr, 0},
         {"letters only", PartyReply(200, R"({"data": [{"kobitId": "abc", "name": "A"}]})"), {}, 1, false, false,
          "Parse json error: member \"kobitId\" is not a decimal number: abc", 1},
+        {"escape and bell", PartyReply(200, R"({"data": [{"kobitId": "\u001b]0;x\u0007\u001b[2J", "name": "A"}]})"), {}, 1,
+         false, false, "Parse json error: member \"kobitId\" is not a decimal number: ?]0;x??[2J", 1},
         {"past 32 bits", PartyReply(200, R"({"data": [{"kobitId": "7", "name": "A"}, {"kobitId": "99999999999", "name": "B"}]})"),
          {7}, 2, false, false, "Parse json error: member \"kobitId\" is out of range", 1},
         {"outside the collection", PartyReply(200, R"({"data": [{"kobitId": "10000", "name": "A"}, {"kobitId": "-1", "name": "B"}, {"kobitId": "9999", "name": "C"}]})"),
