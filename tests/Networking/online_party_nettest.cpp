@@ -121,6 +121,7 @@ struct OnlineParty : testing::Test {
         game.m_itemManager->RegisterItemTypes();
         game.BuildItemTables();
         game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.m_versionAccepted = true; // the login form is up only then
         game.SetLoginPanelVisible(true);
         for (const char* name : {"LOGIN_LOGIN", "MULTIPLAYER_1", "MULTIPLAYER_2"}) {
             game.AddGuiButton(name, 0, 0, 10, 10, 0, 0, 0, 0, nullptr, -1, GUI_PAGE__LOGIN, GUI_BUTTON_ACTION__LOGIN);
