@@ -3,9 +3,11 @@
 // log's redaction of the same text.
 #include "Networking/Leaderboard.h"
 #include "Networking/base/Utils.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const std::runtime_error&) {
             }
         }
-    } catch (const Networking::Utils::JsonParseException&) {
+    } catch (const Networking::Utils::JsonParseException& error) {
+        // The error quotes the reply: as one printable line, whatever the reply held.
+        if (!IsPrintableReason(error.what())) {
+            std::abort();
+        }
     }
     (void)Networking::Utils::RedactSecrets(text);
     return 0;

@@ -5,6 +5,7 @@
 #include "Networking/WebsocketWorker.h"
 #include "Networking/base/Utils.h"
 #include "core/Logger.h"
+#include "core/Printable.h"
 #include "platform/Platform.h"
 #include "platform/UdpSocket.h"
 
@@ -71,10 +72,17 @@ void NetworkConnector::ConnectLobby(const LobbyRunSettings& run)
     const Http::Response response = Utils::HttpGet(run.serverListUrl, header);
     Utils::LogHttpResponse(response);
 
-    try {
-        MeasureServerLatencies(response.text, latencies);
-    } catch (const Utils::JsonParseException& error) {
-        LOG_ERROR(error.what());
+    if (!response.error.empty() || response.status_code != 200) {
+        // One line that says why; the empty body would only add a parse error.
+        LOG_ERROR("The server list could not be fetched from " << Printable(Utils::RedactSecrets(run.serverListUrl))
+                  << ": " << (response.error.empty() ? "status " + std::to_string(response.status_code)
+                                                     : Printable(response.error)));
+    } else {
+        try {
+            MeasureServerLatencies(response.text, latencies);
+        } catch (const Utils::JsonParseException& error) {
+            LOG_ERROR("The server list is not usable: " << error.what());
+        }
     }
     latencies << "}";
     const std::string list = latencies.str();

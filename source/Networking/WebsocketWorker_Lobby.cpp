@@ -4,6 +4,7 @@
 #include "Networking/WebsocketWorker.h"
 
 #include "core/Logger.h"
+#include "core/Printable.h"
 
 namespace Networking {
 
@@ -210,7 +211,7 @@ void WebsocketWorker::OnSetReadyConsentResponse(const LobbyMessage& message)
     if (!code) {
         LOG_ERROR("setReadyConsentResponse does not contain field \"code\"");
     } else if (*code != "0") {
-        LOG_ERROR("setReadyConsentResponse code = " << *code);
+        LOG_ERROR("setReadyConsentResponse code = " << Printable(*code));
     }
 }
 

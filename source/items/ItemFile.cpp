@@ -1,5 +1,7 @@
 #include "items/ItemFile.h"
 
+#include "core/Printable.h"
+
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -123,7 +125,7 @@ bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records
     }
     int count = 0;
     if (!ParseInt(tokens[1], count) || count < 0) {
-        error = "bad record count '" + std::string(tokens[1]) + "'";
+        error = "bad record count '" + Printable(tokens[1]) + "'";
         return false;
     }
     const size_t available = (tokens.size() - 2) / kTokensPerRecord;
@@ -169,7 +171,7 @@ bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records
                 ok = ParseInt(value, *stats[k - 13]);
             }
             if (!ok) {
-                error = "record " + std::to_string(r) + ": " + kKeys[k] + " '" + std::string(value) +
+                error = "record " + std::to_string(r) + ": " + kKeys[k] + " '" + Printable(value) +
                         "' is not a number";
                 records.clear();
                 return false;

@@ -1,6 +1,7 @@
 // The item store's files: shop files under media/shops/ and the debug saves under save/.
 #include "items/ItemManager.h"
 
+#include "core/Printable.h"
 #include "items/Equipment.h"
 #include "items/ItemFile.h"
 #include "world/MapTokens.h"
@@ -128,7 +129,7 @@ bool IsValidShopName(const std::string& shopName)
 bool ItemManager::ImportShop(std::string shopName)
 {
     if (!IsValidShopName(shopName)) {
-        PrintLine("[ERROR] Invalid shop name, no shop file read: " + shopName);
+        PrintLine("[ERROR] Invalid shop name, no shop file read: " + Printable(shopName));
         return false;
     }
     const std::string path = ShopPath(shopName);
@@ -158,7 +159,7 @@ bool ItemManager::ImportShop(std::string shopName)
     const auto safePath = [](const std::string& path) { return path == "-" || IsSafeRelativePath(path); };
     for (const ItemFileRecord& r : records) {
         if (r.currencyCost < 0.0f || r.quantity < -1 || !safePath(r.fileName) || !safePath(r.equipmentImagePath)) {
-            PrintLine("[ERROR] Shop entry skipped, its price, stock or paths are not valid: " + r.equipmentId + " in " +
+            PrintLine("[ERROR] Shop entry skipped, its price, stock or paths are not valid: " + Printable(r.equipmentId) + " in " +
                       path);
             continue;
         }
@@ -172,7 +173,7 @@ bool ItemManager::ImportShop(std::string shopName)
 bool ItemManager::ExportShop(std::string shopName)
 {
     if (!IsValidShopName(shopName)) {
-        PrintLine("[ERROR] Invalid shop name, no shop file written: " + shopName);
+        PrintLine("[ERROR] Invalid shop name, no shop file written: " + Printable(shopName));
         return false;
     }
     const std::string path = ShopPath(shopName);

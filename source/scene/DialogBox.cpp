@@ -4,6 +4,7 @@
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/Player.h"
 #include "core/Easing.h"
+#include "core/Printable.h"
 #include "core/Random.h"
 #include "gui/GuiCanvas.h"
 #include "party/CharacterManager.h"
@@ -116,10 +117,12 @@ bool DialogBox::Import(const std::string& name)
     m_randomFriend = nullptr;
     m_randomEnemy = nullptr;
     const std::string path = "media/" + name;
-    std::cout << "Importing dialog from file: " << path << "\n";
-    // Dialog names come from map and character files: they must stay inside media/.
-    if (!IsSafeRelativePath(name)) {
-        std::cout << "[ERROR] Cannot import dialog from file: " << path << " (not a safe file name)\n";
+    // Dialog names come from map and character files: they must stay inside media/, and a refused one
+    // is shown only as far as a console line can take it.
+    const bool safe = IsSafeRelativePath(name);
+    std::cout << "Importing dialog from file: " << (safe ? path : Printable(path)) << "\n";
+    if (!safe) {
+        std::cout << "[ERROR] Cannot import dialog from file: " << Printable(path) << " (not a safe file name)\n";
         return false;
     }
     std::ifstream in(path, std::ios::binary);

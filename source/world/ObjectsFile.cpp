@@ -1,5 +1,6 @@
 #include "world/ObjectsFile.h"
 
+#include "core/Printable.h"
 #include "world/MapTokens.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ bool Path(MapTokenReader& in, std::string& path, const char* field)
         return false;
     }
     if (!IsSafeRelativePath(path)) {
-        return in.Fail(std::string(field) + " '" + path + "' is not a plain relative path");
+        return in.Fail(std::string(field) + " '" + Printable(path) + "' is not a plain relative path");
     }
     return true;
 }

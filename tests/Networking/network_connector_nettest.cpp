@@ -171,12 +171,27 @@ TEST_F(ConnectorRunTest, UnusableServerListGivesAnEmptyListAndTheWorkerStillConn
     html.status = 503;
     html.body = "<html>maintenance</html>";
     m_http.SetReply("GET", "/servers", html);
+    HttpReply garbage;
+    garbage.body = "\x1b]0;owned\x07\x1b[2J" + std::string(1000, 'g');
+    m_http.SetReply("GET", "/garbage", garbage);
     LobbyServer& lobby = StartLobby(false);
 
+    // One line each, saying why, with the reply quoted as one short line.
+    const std::string kLinePrefix = R"(ERROR: Networking/NetworkConnector\.cpp:\d+: )";
     const struct {
         const char* name;
         std::string url;
-    } cases[] = { { "unreachable", goneUrl }, { "not JSON", m_http.BaseUrl() + "/servers" } };
+        std::string line;
+    } cases[] = {
+        { "unreachable", goneUrl,
+          kLinePrefix + "The server list could not be fetched from " +
+              std::regex_replace(goneUrl, std::regex(R"([.:/])"), R"(\$&)") + ": [^\n]+\n" },
+        { "unavailable", m_http.BaseUrl() + "/servers",
+          kLinePrefix + R"(The server list could not be fetched from [^\n]*/servers: status 503\n)" },
+        { "not JSON", m_http.BaseUrl() + "/garbage",
+          kLinePrefix + R"(The server list is not usable: Parse error in json string : )"
+                        R"(\?\]0;owned\?\?\[2Jg{63}\.\.\.\n)" },
+    };
     int connections = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +203,7 @@ TEST_F(ConnectorRunTest, UnusableServerListGivesAnEmptyListAndTheWorkerStillConn
         EXPECT_EQ(NextFrame(), "type: partyInfoRequest\nid: " + kId + "\n");
         EXPECT_TRUE(log.Contains(": latencies: {}\n"));
         EXPECT_EQ(log.Count("ERROR: "), 1u);
-        EXPECT_TRUE(std::regex_search(log.Text(), std::regex(R"(ERROR: Networking/NetworkConnector\.cpp:\d+: Parse error in json string : )")));
+        EXPECT_TRUE(std::regex_search(log.Text(), std::regex(c.line))) << log.Text();
     }
 }
 

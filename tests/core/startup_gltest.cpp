@@ -4,6 +4,7 @@
 #include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
+#include "gui/GuiEnums.h"
 #include "render/BackdropPixels.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
@@ -189,4 +190,35 @@ TEST_F(GameProgramFixture, MissingFontsAreNamedAndTheFirstFramesRender)
             << font << "\nin:\n" << s.out;
     }
     EXPECT_TRUE(s.drawn);
+}
+
+TEST_F(GameProgramFixture, OptionsSavedAfterStartKeepTheMouseControlsOptionAsRead)
+{
+    testsupport::WriteFile(work.File("media/config/options.ini"),
+                           "[Gameplay]\nWorldParticles=True\nMouseControls=False\nEnemyOutlines=True\n");
+    ScopedChdir cd(work.Path());
+    bool mouseOnAtStart = false;
+    std::string afterClose;
+    std::string afterChange;
+    testing::internal::CaptureStdout();
+    const int code = RunFirstFrame([&](TeskGame& game) {
+        mouseOnAtStart = game.m_mouseControls;
+        // Opened from the main menu and closed without a change: the close saves the options.
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE);
+        afterClose = testsupport::ReadFile("media/config/options.ini");
+        // A change in the gameplay tab (its first row, world particles) is saved with the rest.
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CHANGE_TAB_3);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_SELECT_CHECK_BOX);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE);
+        afterChange = testsupport::ReadFile("media/config/options.ini");
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_TRUE(mouseOnAtStart); // the game starts with mouse controls on whatever the option says
+    EXPECT_NE(afterClose.find("[Gameplay]\nWorldParticles=True\n"), std::string::npos) << afterClose;
+    EXPECT_NE(afterClose.find("\nMouseControls=False\nEnemyOutlines=True\n"), std::string::npos) << afterClose;
+    EXPECT_NE(afterChange.find("[Gameplay]\nWorldParticles=False\n"), std::string::npos) << afterChange;
+    EXPECT_NE(afterChange.find("\nMouseControls=False\nEnemyOutlines=True\n"), std::string::npos) << afterChange;
 }
