@@ -1481,6 +1481,32 @@ public:
     // The row under the cursor: position m_listScrollOffset + m_menuCursor.
     ShopRowLookup LookUpShopCursorRow() const;
 
+    // ---- battle and exploration menus, menu tooltip, confirm popup (TeskGame_ScreensBattleMenus.cpp) ----
+    // Each draws at the place and alpha its caller gives; the menus place the selection cursor, which the
+    // caller draws after them.
+    void RenderTurnMenu(float x, float y, float alpha);
+    void RenderActionMenu(float x, float y, float alpha);
+    void RenderSkillMenu(float x, float y, float alpha);
+    // Fills the six tooltip members from the highlighted row of the open menu or list.
+    void UpdateMenuTooltip();
+    void RenderMenuTooltip(float x, float y, float alpha, const std::string& title, const std::string& text,
+                           const std::string& detail, int icon, bool locked, int element);
+    void RenderConfirmPopup(const Player* character, float x, float y, float alpha);
+    // What exploring and talking show: equipment panels, item menu, shop, class change, identify, popup.
+    void RenderExplorationOverlay();
+
+    // ---- battle HUD, character and stats panels, action tooltip (TeskGame_ScreensBattleHud.cpp) ----
+    void RenderBattleHud();
+    // 450 x 160 panels with their top-left corner at (x, y).
+    void RenderCharacterPanel(const Player* character, float x, float y, float alpha);
+    void RenderStatsPanel(const Player* character, float x, float y, float alpha);
+    // One stats row from its left edge x; y is its text line, measured up from the window's bottom edge.
+    void RenderStatRow(std::string label, int value, int delta, int icon, bool buffed, bool debuffed, float x,
+                       float y, float alpha);
+    // What the current character's action does to the target, under its preview panel at (x, y); sets
+    // m_actionTooltipHeight to how much taller than its strip it grew.
+    void RenderActionTooltip(const Player* target, float x, float y, float alpha);
+
 private:
     void MeasureFrameTime();
     // Stops and releases the current music, streams the file and starts a fade-in.

@@ -369,8 +369,8 @@ void TeskGame::CollectActionTargets(bool& anyTarget)
         m_actionTargets.push_back(p);
         added = true;
     };
-    // 4. The menu character on the examined tile.
-    Player* menuCharacter = GetMenuCharacter();
+    // 4. The selected character (the one the cursor picked) on the examined tile.
+    Player* menuCharacter = m_rosterCharacter;
     if (menuCharacter && !menuCharacter->m_removed && menuCharacter->m_tile == examined) {
         anyTarget = true;
         m_actionTargets.clear();

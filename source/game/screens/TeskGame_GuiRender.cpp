@@ -72,6 +72,10 @@ void TeskGame::RenderGui()
         if (m_tileManager) {
             m_tileManager->m_revealFinishTime = 0.0f;
         }
+        // The battle HUD, outside exploration.
+        if (m_gameState != GAME_STATE__EXPLORATION && m_gameState != GAME_STATE__EXPLORATION_TRANSITION_BATTLE) {
+            RenderBattleHud();
+        }
         // 4. Battle clock in the top-left corner: whole minutes are not wrapped into hours.
         if (m_gameState == GAME_STATE__BATTLE && m_battleTimer && !IsCutscenePlaying()) {
             const float m = m_hudMargin;
@@ -88,9 +92,12 @@ void TeskGame::RenderGui()
     // The text pop-ups of a playing scene that stay in place after their floating text.
     DrawSceneTexts();
 
-    // 5. The dialog box, in every mode.
+    // 5. The dialog box and the exploration overlay, in every mode.
     if (m_gameState == GAME_STATE__DIALOG && m_dialogBox) {
         m_dialogBox->Render();
+    }
+    if (m_gameState == GAME_STATE__EXPLORATION || m_gameState == GAME_STATE__DIALOG) {
+        RenderExplorationOverlay();
     }
 
     // 6. Dimming under the pause menu.
