@@ -417,6 +417,9 @@ void TeskGame::ProcessOnlineResponses()
     CollectReply(m_accountResponse, kAccountEndpoint, [this](const Response& r) { ApplyAccountReply(*this, r); });
     CollectReply(m_registerAccountResponse, kRegisterEndpoint,
                  [this](const Response& r) { ApplyRegistrationReply(*this, r); });
+
+    // The match's loading: LoadingComplete once the roster is made.
+    CheckMatchLoadingComplete();
 }
 
 void TeskGame::InitLoginState(const Settings& settings)
