@@ -606,6 +606,21 @@ TEST_F(MatchRequests, DefendEquipAndTheDebugHitsGoOut)
     EXPECT_EQ(turn.equip().equip_slot_id(), EQUIPMENT_TYPE__EQUIP_HEAD);
     EXPECT_EQ(turn.equip().equip_item(), "");
 
+    // A refused item (its one copy worn by another) changes nothing and sends nothing.
+    Forget();
+    ItemManager& items = *game.m_itemManager;
+    items.ClearInventory();
+    items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
+                                 "TEST_CAP", "", 0, 0.0f);
+    Equipment* cap = items.AddToInventory("TEST_CAP", 1);
+    Player* wearer = Place("wearer", 8, 8, 0);
+    Quiet([&] { wearer->Equip(EQUIPMENT_TYPE__EQUIP_HEAD, cap, true); });
+    ASSERT_EQ(wearer->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD], cap);
+    ASSERT_EQ(game.GetEquipmentChangeItem(*hero, 0), cap);
+    Quiet([&] { game.EquipmentChangeSelectEquipment(); });
+    EXPECT_EQ(hero->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD], nullptr);
+    EXPECT_TRUE(Turns().empty());
+
     // The debug hits on every enemy: a sure 500 from the current character each.
     Forget();
     Quiet([&] { game.RunDebugMenuEntry(1); });

@@ -126,6 +126,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     bool holdAnswers = false;
     int wrongIdAnswers = 0;
     int refuseJoinCode = -1;
+    bool joinAnsweredWithAnotherCase = false;
     std::vector<GameServer::RequestRecord> requestLog;
     std::vector<GameServer::SubscriptionRecord> subscriptions;
 
@@ -492,6 +493,12 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "User_Id is empty");
         }
         if (request->Data_case() == Request::kJoinGame) {
+            if (joinAnsweredWithAnotherCase) {
+                joinAnsweredWithAnotherCase = false;
+                response->mutable_client_ping();
+                Log("Join of ", request->user_id(), " answered with another case as scripted");
+                return grpc::Status::OK;
+            }
             if (refuseJoinCode >= 0) {
                 response->mutable_join_game()->set_return_code(
                     static_cast<Lumex::JoinGameResponse::ReturnCode>(refuseJoinCode));
@@ -789,6 +796,7 @@ bool GameServer::Start()
         m_impl->holdAnswers = false;
         m_impl->wrongIdAnswers = 0;
         m_impl->refuseJoinCode = -1;
+        m_impl->joinAnsweredWithAnotherCase = false;
     }
     grpc::ServerBuilder builder;
     // Keep-alive agreed with the clients: their pings every 10 s (5 s time-out) are welcome, also
@@ -858,6 +866,12 @@ void GameServer::RefuseNextJoin(int returnCode)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->refuseJoinCode = returnCode;
+}
+
+void GameServer::AnswerNextJoinWithAnotherCase()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->joinAnsweredWithAnotherCase = true;
 }
 
 std::vector<GameServer::RequestRecord> GameServer::Requests() const

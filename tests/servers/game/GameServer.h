@@ -68,6 +68,8 @@ public:
     void AnswerWithWrongId(int count);
     // The next join is answered with this return code and not registered.
     void RefuseNextJoin(int returnCode);
+    // The next join is answered with a keep-alive's answer (the right id, another case) and not registered.
+    void AnswerNextJoinWithAnotherCase();
 
     struct RequestRecord {
         std::string userId;
