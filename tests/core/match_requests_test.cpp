@@ -598,6 +598,7 @@ TEST_F(MatchRequests, DefendEquipAndTheDebugHitsGoOut)
     Forget();
     Wear(hero, EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__BARE_HANDS, 0);
     game.m_selectedEquipSlot = EQUIPMENT_TYPE__EQUIP_HEAD;
+    game.m_equipListKind = WEAPON_CLASS__ARMOR;   // the head slot's list, as picking the slot sets it
     game.m_menuCursor = 0;
     game.m_listScrollOffset = 0;
     ASSERT_EQ(game.GetEquipmentChangeItem(*hero, 0), nullptr);   // the empty row
@@ -613,7 +614,7 @@ TEST_F(MatchRequests, DefendEquipAndTheDebugHitsGoOut)
     items.AddEquipmentDefinition(EQUIPMENT_TYPE__EQUIP_HEAD, WEAPON_CLASS__ARMOR, ARMOR_CLASS__ANY, "Test Cap", "",
                                  "TEST_CAP", "", 0, 0.0f);
     Equipment* cap = items.AddToInventory("TEST_CAP", 1);
-    Player* wearer = Place("wearer", 8, 8, 0);
+    Player* wearer = Place("wearer", 1, 6, 0);
     Quiet([&] { wearer->Equip(EQUIPMENT_TYPE__EQUIP_HEAD, cap, true); });
     ASSERT_EQ(wearer->m_equipment[EQUIPMENT_TYPE__EQUIP_HEAD], cap);
     ASSERT_EQ(game.GetEquipmentChangeItem(*hero, 0), cap);
