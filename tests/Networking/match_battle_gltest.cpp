@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -337,7 +338,11 @@ TEST_F(TwoProcessMatch, BothClientsPlayOneBattleAndAgreeAfterEveryTurn)
         const std::vector<std::string> placed = LinesStartingWith(*lines, "opponent-placed ");
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_NE(placed[0].find(" shown=1 "), std::string::npos) << placed[0];
-        EXPECT_EQ(LinesStartingWith(*lines, "timing join-to-battle ").size(), 1u);
+        const std::vector<std::string> timing = LinesStartingWith(*lines, "timing join-to-battle ");
+        EXPECT_EQ(timing.size(), 1u);
+        for (const std::string& t : timing) {
+            std::cout << (lines == &a ? "player1 " : "player2 ") << t << std::endl;   // for the record
+        }
     }
     // The turns: the same battle on both sides.
     const std::vector<std::string> turnsA = LinesStartingWith(a, "turn ");
@@ -365,6 +370,14 @@ TEST_F(TwoProcessMatch, BothClientsPlayOneBattleAndAgreeAfterEveryTurn)
     EXPECT_EQ(LinesStartingWith(b, "end "), std::vector<std::string> {"end lost"});
     EXPECT_NE(testsupport::ReadFile(File("player1.log")).find("EndMatchGameNotification: YOU WON!"), std::string::npos);
     EXPECT_NE(testsupport::ReadFile(File("player2.log")).find("EndMatchGameNotification: YOU LOST!"), std::string::npos);
+    for (const char* user : {"player1", "player2"}) {
+        std::istringstream log(testsupport::ReadFile(File(std::string(user) + ".log")));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("] finished after ") != std::string::npos) {
+                std::cout << line << std::endl;   // for the record
+            }
+        }
+    }
 }
 
 TEST_F(TwoProcessMatch, AClientKilledMidBattleLosesAfterTheGraceTime)
