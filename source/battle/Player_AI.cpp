@@ -405,6 +405,10 @@ void Player::AISetDirectionStep(BattleAIHost& host, float dt)
                 facing.z = m_aiTarget->m_position.z > m_position.z ? 1.0f : -1.0f;
             }
             TurnTowardDirection(facing);
+            const CharacterContext* context = GetContext();
+            if (context && context->IsMultiplayerMatch()) {
+                host.SendSetDirectionTurn(m_kobitIndex, facing);
+            }
         }
         m_aiDirectionChosen = true;
         m_aiDirectionHold = kAIDirectionHold;

@@ -125,6 +125,7 @@ TeskGame::TeskGame()
     , m_instanceRenderer(nullptr)
 {
     m_battleRandom = RandomUInt32;
+    RegisterMatchHandlers();
 }
 
 TeskGame::~TeskGame()

@@ -56,6 +56,14 @@
 struct GLFWwindow;
 namespace Lumex {
 class Notification;
+// The payloads the match handlers read.
+class StartGameNotification; class InitNotification; class InitMultiplayerKobitTeam;
+class LoadingProgresstNotification; class CursorPositionNotification; class PlacedCharacterNotification;
+class RemoveCharacterNotification; class ReadyToPlayNotification; class BattleStartedNotification;
+class MoveCharacterNotification; class SetDirectionCharacterNotification; class EndTurnCharacterNotification;
+class AttackCharacterNotification; class EquipCharacterNotification; class DefendCharacterNotification;
+class SkillCharacterNotification; class ChargeSkillCharacterNotification;
+class ChargeSkillCompletedCharacterNotification; class EndMatchGameNotification;
 }
 class Camera;
 class ActionQueue;
@@ -319,6 +327,76 @@ public:
     void DispatchMatchNotification(const Lumex::Notification& notification);
     // The way back from matchmaking (only while it is in progress): lobby page again, connection reset.
     void CancelMatchmaking();
+
+    // ---- match requests, set-up and battle handlers, end of match (online/TeskGame_Match*.cpp) ----
+    // Senders (main thread): each builds one request and queues it on the connection. The guarded ones
+    // send nothing outside a match, and cursor, placement and ready nothing before Start_Game; the
+    // others rely on their callers being in a match.
+    void SendLoadingProgress() override;
+    void SendLoadingComplete();
+    void SendReadyToPlay();
+    void SendCursorPosition(int32_t x, int32_t y);
+    void SendPlaceOrRemoveCharacter(int32_t x, int32_t y, int32_t kobitIndex, bool place);
+    void SendAttackTurn(int32_t kobitIndex, int32_t x, int32_t y, int32_t damage, float hitChance, bool hitOverride,
+                        bool spellProcOverride, bool weaponProcOverride);
+    void SendClassSkillTurn(int32_t kobitIndex, int32_t x, int32_t y, int32_t damage, float hitChance,
+                            bool hitOverride, bool spellProcOverride, bool weaponProcOverride,
+                            const std::string& skillId);
+    void SendChargeSkillTurn(int32_t kobitIndex, int32_t x, int32_t y, const std::string& skillId, int32_t turnScore,
+                             bool followCharacter);
+    void SendDefendTurn(int32_t kobitIndex, int32_t x, int32_t y);
+    void SendEquipTurn(int32_t kobitIndex, int32_t slot, const std::string& itemId);
+    void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) override;
+    // The requests built inside the move, the end of a turn, a completed charge and the win.
+    void SendMoveTurn(int32_t kobitIndex, int32_t x, int32_t y);
+    void SendEndTurn(int32_t kobitIndex, bool reduceTimer);
+    void SendChargeSkillCompleted();
+    void SendWin();
+    // End of the REST pass: LoadingComplete once, the frame after the last roster character exists.
+    void CheckMatchLoadingComplete();
+    // The side of a match: the second team or not, with the character manager's side and the camera
+    // and light offsets; a single-player start puts the first side back.
+    void ApplyMatchSide(bool secondTeam);
+    // Handlers of the match's notifications, registered by the constructor (RegisterMatchHandlers).
+    void RegisterMatchHandlers();
+    void OnStartGameNotification(const Lumex::StartGameNotification& payload);
+    void OnInitNotification(const Lumex::InitNotification& payload);
+    void OnInitMultiplayerKobitTeam(const Lumex::InitMultiplayerKobitTeam& payload);
+    void OnLoadingProgressNotification(const Lumex::LoadingProgresstNotification& payload);
+    void OnCursorPositionNotification(const Lumex::CursorPositionNotification& payload);
+    void OnPlacedCharacterNotification(const Lumex::PlacedCharacterNotification& payload);
+    void OnRemoveCharacterNotification(const Lumex::RemoveCharacterNotification& payload);
+    void OnReadyToPlayNotification(const Lumex::ReadyToPlayNotification& payload);
+    void OnBattleStartedNotification(const Lumex::BattleStartedNotification& payload);
+    void OnMoveCharacterNotification(const Lumex::MoveCharacterNotification& payload);
+    void OnSetDirectionCharacterNotification(const Lumex::SetDirectionCharacterNotification& payload);
+    void OnEndTurnCharacterNotification(const Lumex::EndTurnCharacterNotification& payload);
+    void OnAttackCharacterNotification(const Lumex::AttackCharacterNotification& payload);
+    void OnEquipCharacterNotification(const Lumex::EquipCharacterNotification& payload);
+    void OnDefendCharacterNotification(const Lumex::DefendCharacterNotification& payload);
+    void OnSkillCharacterNotification(const Lumex::SkillCharacterNotification& payload);
+    void OnChargeSkillCharacterNotification(const Lumex::ChargeSkillCharacterNotification& payload);
+    void OnChargeSkillCompletedCharacterNotification(const Lumex::ChargeSkillCompletedCharacterNotification& payload);
+    void OnOpponentLeftGameNotification();
+    void OnEndMatchGameNotification(const Lumex::EndMatchGameNotification& payload);
+    // The won state with the match's rewards (ids: count of them, or none).
+    void ShowMatchVictory(float reward, int32_t count, const std::vector<std::string>* ids);
+    // The payload's User_Id is the logged-in player's, byte for byte.
+    bool IsOwnMatchUser(const std::string& userId) const;
+    // The character a battle notification names by its wire index (see TeskGame_MatchBattle.cpp).
+    Player* FindMatchCharacter(int32_t characterIndex, bool own) const;
+    // Nobody walks, turns or waits for a hit to play out: a replayed action may follow.
+    bool IsMatchReplaySettled() const;
+    std::string m_matchUserId;
+    std::string m_opponentUserId;
+    bool m_opponentReady = false;
+    bool m_turnMenuRefresh = false;   // a turn ended: the turn menu is shown afresh
+    float m_matchTokenReward = 0.0f;
+    int32_t m_matchItemRewardCount = 0;
+    std::vector<std::string> m_matchItemRewardIds;
+    // Battle notifications wait here, in order, while an earlier replay still plays out.
+    std::deque<std::shared_ptr<Lumex::Notification>> m_heldMatchNotifications;
+    int m_matchHoldFrames = 0;
 
     // ---- collection viewer ----
     int m_viewerIndex;
@@ -1262,6 +1340,8 @@ public:
     // Battle actions on the grid (TeskGame_Battle.cpp).
     // Starts the walk to the tile; moved tells whether it started (a refusal prints its warning).
     void MoveCharacterToTile(Player* character, Tile* target, bool& moved);
+    // The walk along the path to the cell (a local move, or the opponent's replayed); false: no path.
+    bool WalkToCell(Player& character, int x, int y);
     float m_ownTimePenalty = 0.0f;   // seconds off this side's next turns in a match; each move or action eases it
     float m_opponentTimePenalty = 0.0f;   // the same for the opponent's side
     // Carries out the chosen action on the tile: opens a chest in reach, queues a charged skill, or

@@ -214,6 +214,18 @@ TEST_F(MatchConnectionTest, JoinRefusedWithCodeThreeSetsUpWithoutAStream)
     EXPECT_FALSE(m_log.Contains("Successfully joined the game"));
 }
 
+TEST_F(MatchConnectionTest, AJoinAnsweredWithAnotherCaseJoinsNothing)
+{
+    m_game->AnswerNextJoinWithAnotherCase();
+    m_a.ConnectTo(m_game->Address(), "m-1");
+    ASSERT_TRUE(RunFramesUntil([this] { return m_a.connection.m_status == NETWORK_STATUS__SETTING_UP_GAME; }, m_a));
+    EXPECT_TRUE(m_log.Contains(": The answer to the join carries case 105 instead of its own\n")) << m_log.Text();
+    EXPECT_TRUE(m_log.Contains(": Couldn't join the game\n"));
+    EXPECT_FALSE(m_a.connection.m_joinedGame);
+    EXPECT_EQ(m_a.connection.m_notification_thread, nullptr);
+    EXPECT_TRUE(m_game->Subscriptions().empty());
+}
+
 TEST_F(MatchConnectionTest, RequestsAreNumberedSentInOrderAndJudgedByTheirAnswer)
 {
     m_a.ConnectTo(m_game->Address(), "m-2");

@@ -63,6 +63,11 @@ struct RecordingAIHost : BattleAIHost {
         ended = true;
     }
     void ShowTargetCharacterPanel(Player*) override {}
+    std::vector<std::pair<int, glm::vec3>> reportedFacings;
+    void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) override
+    {
+        reportedFacings.emplace_back(kobitIndex, direction);
+    }
 };
 
 constexpr float kAIFrame = 0.025f;
@@ -178,6 +183,31 @@ TEST_F(BattleAI, FacingTakesTheLongerAxisAndZOnADiagonal)
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
         EXPECT_NEAR(ai->m_aiDirectionHold, 0.35f - kAIFrame, 1e-5f);   // the hold starts counting at once
     }
+}
+
+TEST_F(BattleAI, InAMatchTheChosenFacingIsReportedWithTheCharactersIndex)
+{
+    Player* target = Place("target", 5, 5, 0);
+    ai->m_kobitIndex = 42;
+    for (bool match : {false, true}) {
+        SCOPED_TRACE(match);
+        game.m_multiplayerMatch = match;
+        host.reportedFacings.clear();
+        host.turnState = TURN_STATE__SET_DIRECTION;
+        ai->m_aiDirectionChosen = false;
+        ai->m_aiTarget = target;
+        target->m_position = ai->m_position + glm::vec3(-3.0f, 0.0f, 1.0f);
+        ai->m_aiThinkTimer = 1.0f;
+        Frames(1);
+        if (!match) {
+            EXPECT_TRUE(host.reportedFacings.empty());
+            continue;
+        }
+        ASSERT_EQ(host.reportedFacings.size(), 1u);
+        EXPECT_EQ(host.reportedFacings[0].first, 42);
+        EXPECT_EQ(host.reportedFacings[0].second, glm::vec3(-1.0f, 0.0f, 0.0f));
+    }
+    game.m_multiplayerMatch = false;
 }
 
 TEST_F(BattleAI, WithoutAMovementTileTheSearchGrowsToTenThenItGivesUp)

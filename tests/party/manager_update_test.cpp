@@ -25,6 +25,9 @@ struct PassRecorder : BattleTurnHost {
     void StartChargedAction(QueuedAction&) override {}
     bool IsBattleDecided() const override { return decided; }
     void PassTurnFromKnockedOutCharacter() override { ++passes; }
+    int loadingReports = 0;
+    void SendLoadingProgress() override { ++loadingReports; }
+    void SendSetDirectionTurn(int32_t, const glm::vec3&) override {}
 };
 
 struct ManagerFrame : GridFixture {
@@ -104,6 +107,26 @@ TEST_F(ManagerFrame, PendingRosterEntriesBecomeCharactersInOrderAtLeastAnEighthA
     EXPECT_NE(out.find("INFO: Adding a Kobit to the multiplayer roster for opponent with KobitIndex: 10044\n"),
               std::string::npos);
     EXPECT_EQ(out.find("party roster with KobitIndex: 10044"), std::string::npos);
+    manager.ClearPartyRoster();
+    manager.ClearOpponentRoster();
+}
+
+TEST_F(ManagerFrame, TheLoadingProgressIsReportedEachFrameTheIntakeCountdownHasRunOut)
+{
+    manager.QueueRosterCharacter(5, false, "", "", "", "", "", "", "", "", true, "A", 1, 20, false, 1);
+    manager.QueueRosterCharacter(10006, true, "", "", "", "", "", "", "", "", false, "B", 1, 20, false, 1);
+    std::vector<int> reportFrames;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 11; ++frame) {
+        const int before = host.loadingReports;
+        manager.Update(0.05f);
+        if (host.loadingReports != before) {
+            reportFrames.push_back(frame);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    // A character at frames 0 and 4 (0.125 s apart at 0.05 s a frame), then every frame once none waits.
+    EXPECT_EQ(reportFrames, (std::vector<int> {0, 4, 8, 9, 10}));
     manager.ClearPartyRoster();
     manager.ClearOpponentRoster();
 }

@@ -160,6 +160,11 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
         }
         actor->m_actedThisTurn = true;
         done = true;
+        if (m_multiplayerMatch) {
+            // The opening travels as a sure hit without damage.
+            SendAttackTurn(actor->m_kobitIndex, target->gridCoords[0], target->gridCoords[1], 0, 100.0f, true, false,
+                           true);
+        }
     } else if (target && skill && skill->m_chargeTurns > 0 && !charged) {
         // 2. A charged skill waits in the queue, ahead by its charge time.
         const int score = m_characterManager->GetChargedActionScore(skill->m_chargeTurns);
@@ -181,6 +186,10 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
         m_chargedTargetChoice = true;
         actor->m_actedThisTurn = true;
         done = true;
+        if (m_multiplayerMatch) {
+            SendChargeSkillTurn(actor->m_kobitIndex, target->gridCoords[0], target->gridCoords[1], skill->m_id, score,
+                                followed != nullptr);
+        }
     } else if (target && m_tileManager->IsInAttackRange(target)) {
         // 3. The target tile, then the area around it.
         clearReceivedRoll();
@@ -236,21 +245,23 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
         }
     }
 
-    // 5. Acting gives the hiding place away.
+    // 5. Acting gives the hiding place away. (The turn-time penalty eases with each reported action, in
+    // the senders, so that both clients ease it as often.)
     if (done) {
         if (actor->HasStatusEffect(STATUS_EFFECT__INVISIBLE)) {
             actor->RemoveStatusEffect(STATUS_EFFECT__INVISIBLE);
         }
-        m_ownTimePenalty *= 0.75f;
     }
 }
 
 void TeskGame::EndTurn(Player* character, bool& ended, bool fromNotification, bool reduceTimer)
 {
     ended = false;
-    (void)reduceTimer;   // only the match's end-turn request carries it
     if (m_multiplayerMatch && !fromNotification) {
         // The server's end-turn notification ends the turn on both sides.
+        if (character) {
+            SendEndTurn(character->m_kobitIndex, reduceTimer);
+        }
         ended = true;
         return;
     }
@@ -326,6 +337,9 @@ void TeskGame::CheckWinConditions()
     }
     m_battleWon = true;
     std::cout << "WIN conditions are satisfied: All enemy characters are dead." << std::endl;
+    if (m_multiplayerMatch) {
+        SendWin();
+    }
     m_endBattleTimer = 0.0f;
     m_endBattleDelay = 3.0f;
     if (!m_screenFade.active) {

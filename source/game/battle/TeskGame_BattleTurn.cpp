@@ -413,6 +413,8 @@ void BattleTurnSteps::ChargedAttack(float dt)
         g.m_settleTimer += dt;
         return;
     }
+    // Only the client that carried its own action out reports it: the opponent's client waits for that.
+    const bool reportCompletion = g.m_multiplayerMatch && !(top && top->remote);
     if (top && g.m_actionQueue) {
         g.m_actionQueue->CompleteAction(top);
     }
@@ -421,6 +423,9 @@ void BattleTurnSteps::ChargedAttack(float dt)
         return;
     }
     g.m_characterManager->AdvanceTurn(false, false, false);
+    if (reportCompletion) {
+        g.SendChargeSkillCompleted();
+    }
     if (g.m_turnState != TURN_STATE__CHARGED_ATTACK && !IsStatusPhase(g.m_turnState)) {
         if (Player* next = g.m_characterManager->m_currentCharacter) {
             ReturnCameraTo(*next, true);

@@ -603,6 +603,9 @@ void TeskGame::CommitAttack(Player& current, Tile* target, Player* victim, Skill
     m_zoomOffset = -m_zoomTween.change;
     if (target != current.m_tile) {
         current.TurnTowardDirection(target->position - feet);
+        if (m_multiplayerMatch) {
+            SendSetDirectionTurn(current.m_kobitIndex, target->position - feet);
+        }
     }
     m_selectedSkill = skill;
     m_tileManager->m_cursorSendCooldown = kCursorCooldown;

@@ -406,6 +406,7 @@ void TeskGame::UndoLastPlacement()
     m_tileManager->NodeToGrid(node, x, y);
     m_tileManager->AddPlacementTile(m_tileManager->GetGridTile(x, y), GetLocalPlacementSide());
     --m_placedCount;
+    SendPlaceOrRemoveCharacter(x, y, character->m_kobitIndex, false);
     if (m_gameSounds) {
         SoundEvent event(SOUND_EVENT_TYPE__CHARACTER_PLACEMENT);
         event.characterPlacementAction = CHARACTER_PLACEMENT_ACTION__UNDO;

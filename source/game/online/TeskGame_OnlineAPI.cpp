@@ -1569,6 +1569,8 @@ void TeskGame::ProcessOnlineResponses()
         m_inventoryRequested = true;
         RequestInventory();
     }
+    // The match's loading: LoadingComplete once the roster is made.
+    CheckMatchLoadingComplete();
 
     // 5. Inventory and equipment.
     CollectReply(m_inventoryResponse, kInventoryEndpoint, [this](const Response& r) { ApplyInventoryReply(*this, r); });

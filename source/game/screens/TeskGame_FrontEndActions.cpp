@@ -151,7 +151,7 @@ void TeskGame::StartSelectedMap()
     SetPanelFade(m_mapSelectorFade, false, 0.65f);
     PlayScreenChange(m_sceneSequencer, 0.655f, SCENE_EVENT__BATTLE_MAP);
     m_multiplayerMatch = false;
-    m_secondTeam = false;
+    ApplyMatchSide(false);
 }
 
 void TeskGame::OpenKobitSelector()
@@ -265,7 +265,7 @@ void TeskGame::ResetMatchState()
     m_multiplayerMatch = false;
     m_matchmaking = false;
     m_matchFound = false;
-    m_secondTeam = false;
+    ApplyMatchSide(false);
     m_cancelMatchmakingDelay = 20.0f;
     m_turnTimeLeft = 45.0f;
     m_turnTimeReset = 45.0f;
@@ -278,6 +278,16 @@ void TeskGame::ResetMatchState()
     m_loadingCompleteSent = false;
     m_opponentLeft = false;
     m_matchEnded = false;
+    // The last match's sides, clue, penalties, replay values and notifications go with it.
+    m_opponentReady = false;
+    m_readyToPlay = false;
+    m_randomNumberClue = 0;
+    m_ownTimePenalty = 0.0f;
+    m_opponentTimePenalty = 0.0f;
+    m_useReceivedRoll = false;
+    m_opponentChargeCompleted = false;
+    m_heldMatchNotifications.clear();
+    m_matchHoldFrames = 0;
 }
 
 void TeskGame::ShowFirstScreen()
