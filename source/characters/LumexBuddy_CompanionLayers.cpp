@@ -73,9 +73,10 @@ float CompanionUniform(float a, float b)
     return a + (b - a) * CompanionRandomFraction();
 }
 
+// A plain rotation, built in closed form (no product with the identity).
 glm::mat4 CompanionRotation(float degrees, const glm::vec3& axis)
 {
-    return glm::rotate(glm::mat4(1.0f), DegreesToRadians(degrees), glm::normalize(axis));
+    return RotatePartAboutPivot(1.0f, nullptr, DegreesToRadians(degrees), axis);
 }
 
 // One update of a layer's clock over its table of phases (see PhaseClock.h): false when the phase had

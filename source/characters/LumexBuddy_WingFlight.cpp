@@ -9,7 +9,6 @@
 #include "characters/LumexBuddyParts.h"
 #include "characters/LumexBuddyRecord.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 
 void LumexBuddy::UpdateWingFlight(float dt)
 {
@@ -33,9 +32,7 @@ void LumexBuddy::UpdateWingFlight(float dt)
 
     const float t = m_wingTilt;
     const glm::mat4 drift = Translate(0.0f, 0.0f, m_wingDrift);
-    auto pitch = [](float degrees) {
-        return glm::rotate(glm::mat4(1.0f), DegreesToRadians(degrees), kPlusX);
-    };
+    auto pitch = [](float degrees) { return RotatePartAboutPivot(1.0f, nullptr, DegreesToRadians(degrees), kPlusX); };
     glm::mat4* p = m_partMatrices;
     p[3] = Translate(0.0f, m_wingHeight, 0.0f);
     p[4] *= pitch(0.9f * t) * drift;

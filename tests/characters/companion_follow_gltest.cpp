@@ -107,11 +107,14 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
             TileManager& tiles = *game.m_tileManager;
             tiles.m_revealFinishTime = 0.0f;
             hero = manager.CreateCharacter("player/warrior", "portrait_2", "hero", 0, 0, 0, 2.5f, glm::vec4(1.0f), 0);
+            if (hero) {
+                manager.m_characters.push_back(hero);   // the manager frees it
+            }
             if (!hero || !hero->m_lumexBuddy || !tiles.GetTileAt(startX, startY)) {
+                hero = nullptr;
                 game.m_quitRequested = true;
                 return;
             }
-            manager.m_characters.push_back(hero);
             manager.m_currentCharacter = hero;
             hero->EquipPet("Dog", false);
             Tile* tile = tiles.GetTileAt(startX, startY);
