@@ -23,6 +23,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -32,19 +33,14 @@ namespace companionfollowtest {
 
 struct CompanionInGame : gametest::GameWithBuildMedia {};
 
-// Drawing a frame is the slow part under Xvfb: the world runs this many fixed 0.025 s steps per frame
-// drawn.
-constexpr int kStepsPerFrame = 10;
-
-// The steps of a frame beyond the one the frame loop runs itself, each with the characters' pose
-// composition the frame's render would run (the model follows the character's matrix of the last one).
-void RunExtraSteps(TeskGame& game, int steps)
+// One fixed 0.025 s step of the world with the characters' pose composition the frame's render would
+// run (the model follows the character's matrix of the last one). Drawing a frame is the slow part
+// under Xvfb, so the tests draw only the frames they look at.
+void StepWorld(TeskGame& game)
 {
-    for (int i = 1; i < steps; ++i) {
-        game.Update();
-        for (Player* p : game.m_characterManager->m_characters) {
-            p->ComposeBodyPartMatrices();
-        }
+    game.Update();
+    for (Player* p : game.m_characterManager->m_characters) {
+        p->ComposeBodyPartMatrices();
     }
 }
 
@@ -62,15 +58,17 @@ bool MagentaNear(int x, int y, int half)
     return false;
 }
 
-// Pixels of the block that are brownish like the dog's coat: red over green over blue.
-int BrownPixels(const std::vector<unsigned char>& block)
+// Pixels that the pet changes in the block and that are brownish like the dog's coat there: red over
+// green over blue.
+int BrownPetPixels(const std::vector<unsigned char>& with, const std::vector<unsigned char>& without)
 {
     int brown = 0;
-    for (size_t i = 0; i + 3 < block.size(); i += 4) {
-        const int r = block[i];
-        const int g = block[i + 1];
-        const int b = block[i + 2];
-        brown += r > g && g > b && r - b > 40;
+    for (size_t i = 0; i + 3 < with.size() && i + 3 < without.size(); i += 4) {
+        const int r = with[i];
+        const int g = with[i + 1];
+        const int b = with[i + 2];
+        const int change = std::abs(r - without[i]) + std::abs(g - without[i + 1]) + std::abs(b - without[i + 2]);
+        brown += change > 30 && r > g && g > b && r - b > 40;
     }
     return brown;
 }
@@ -83,13 +81,13 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
     size_t magentaLines = 0;
     size_t pathPoints = 0;
     bool linesOnPath = true;
-    int debugFrame = -1;
+    int steps = 0;        // world steps since the walk began
+    int debugStep = -1;
     bool postShown = false;
     int walkEnded = -1;
     float petDistance = 100.0f;
     int petPixels = 0;
-    int brownWithPet = 0;
-    int brownWithoutPet = 0;
+    int brownPixels = 0;
     bool onScreen = false;
     const int startX = 2;
     const int startY = 4;
@@ -140,70 +138,78 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
         LumexBuddy& model = *hero->m_lumexBuddy;
         const Camera& camera = *game.m_camera;
         const Renderer& renderer = *game.m_renderer;
+        game.m_quitRequested = true;
 
         // During the walk: the debug overlay's posts stand on the path the dog follows.
-        if (debugFrame < 0 && hero->m_pathActive && !model.m_path.empty()) {
-            debugFrame = frame;
-            game.m_debugInfo = true;
-            game.m_hideGui = false;
-            game.Render();
-            pathPoints = model.m_path.size();
-            const glm::vec4 magenta(1.0f, 0.0f, 1.0f, 1.0f);
-            size_t k = 0;
-            for (const DebugLine* line : renderer.m_debugLines) {
-                if (line->startColour != magenta) {
-                    continue;
-                }
-                ++magentaLines;
-                linesOnPath = linesOnPath && k < model.m_path.size() && line->start == model.m_path[k]->m_position &&
-                              line->end == line->start + glm::vec3(0.0f, 1.0f, 0.0f);
-                ++k;
-            }
-            for (const auto& point : model.m_path) {
-                const glm::vec3 s = renderer.WorldToScreen(point->m_position + glm::vec3(0.0f, 0.5f, 0.0f), camera);
-                postShown = postShown || MagentaNear(static_cast<int>(s.x), static_cast<int>(s.y), 3);
-            }
-            gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/companion_path_debug.png",
-                                          game.m_windowWidth, game.m_windowHeight);
-            game.m_debugInfo = false;
-            game.m_hideGui = true;
+        for (int step = 0; step < 80 && !(hero->m_pathActive && !model.m_path.empty()); ++step) {
+            StepWorld(game);
+            ++steps;
         }
-        if (walkEnded < 0 && !hero->m_pathActive && frame > 1) {
-            walkEnded = frame;
+        if (!hero->m_pathActive || model.m_path.empty()) {
+            return;
         }
+        debugStep = steps;
+        game.m_debugInfo = true;
+        game.m_hideGui = false;
+        game.Render();
+        pathPoints = model.m_path.size();
+        const glm::vec4 magenta(1.0f, 0.0f, 1.0f, 1.0f);
+        size_t k = 0;
+        for (const DebugLine* line : renderer.m_debugLines) {
+            if (line->startColour != magenta) {
+                continue;
+            }
+            ++magentaLines;
+            linesOnPath = linesOnPath && k < model.m_path.size() && line->start == model.m_path[k]->m_position &&
+                          line->end == line->start + glm::vec3(0.0f, 1.0f, 0.0f);
+            ++k;
+        }
+        for (const auto& point : model.m_path) {
+            const glm::vec3 s = renderer.WorldToScreen(point->m_position + glm::vec3(0.0f, 0.5f, 0.0f), camera);
+            postShown = postShown || MagentaNear(static_cast<int>(s.x), static_cast<int>(s.y), 3);
+        }
+        gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/companion_path_debug.png",
+                                      game.m_windowWidth, game.m_windowHeight);
+        game.m_debugInfo = false;
+        game.m_hideGui = true;
+
         // A second after the walk the dog stands beside its owner, drawn where it is projected.
-        if (walkEnded >= 0 && frame == walkEnded + 40 / kStepsPerFrame) {
-            const glm::vec3 d = model.m_companionPosition - hero->m_position;
-            petDistance = glm::length(glm::vec2(d.x, d.z));
-            const glm::vec3 s = renderer.WorldToScreen(model.m_companionPosition + glm::vec3(0.0f, 0.15f, 0.0f), camera);
-            onScreen = s.x > 48 && s.y > 32 && s.x < game.m_windowWidth - 48 && s.y < game.m_windowHeight - 32;
-            const std::vector<unsigned char> with = gametest::ReadBackBlock(s);
-            gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/companion_follows.png",
-                                          game.m_windowWidth, game.m_windowHeight);
-            // The same frame without the dog.
-            std::unique_ptr<QbtModel> dog = std::move(model.m_companionModel);
-            std::unique_ptr<QbtModel> eyes = std::move(model.m_companionEyesModel);
-            std::unique_ptr<QbtModel> blink = std::move(model.m_companionEyesBlinkModel);
-            game.Render();
-            const std::vector<unsigned char> without = gametest::ReadBackBlock(s);
-            model.m_companionModel = std::move(dog);
-            model.m_companionEyesModel = std::move(eyes);
-            model.m_companionEyesBlinkModel = std::move(blink);
-            petPixels = gametest::ChangedPixels(with, without);
-            brownWithPet = BrownPixels(with);
-            brownWithoutPet = BrownPixels(without);
-            game.m_quitRequested = true;
+        for (int step = 0; step < 400 && hero->m_pathActive; ++step) {
+            StepWorld(game);
+            ++steps;
         }
-        if (frame > 60) {
-            game.m_quitRequested = true;
+        if (hero->m_pathActive) {
+            return;
         }
-        RunExtraSteps(game, kStepsPerFrame);
+        walkEnded = steps;
+        for (int step = 0; step < 40; ++step) {
+            StepWorld(game);
+        }
+        const glm::vec3 d = model.m_companionPosition - hero->m_position;
+        petDistance = glm::length(glm::vec2(d.x, d.z));
+        game.Render();
+        const glm::vec3 s = renderer.WorldToScreen(model.m_companionPosition + glm::vec3(0.0f, 0.15f, 0.0f), camera);
+        onScreen = s.x > 48 && s.y > 32 && s.x < game.m_windowWidth - 48 && s.y < game.m_windowHeight - 32;
+        const std::vector<unsigned char> with = gametest::ReadBackBlock(s);
+        gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/companion_follows.png",
+                                      game.m_windowWidth, game.m_windowHeight);
+        // The same frame without the dog.
+        std::unique_ptr<QbtModel> dog = std::move(model.m_companionModel);
+        std::unique_ptr<QbtModel> eyes = std::move(model.m_companionEyesModel);
+        std::unique_ptr<QbtModel> blink = std::move(model.m_companionEyesBlinkModel);
+        game.Render();
+        const std::vector<unsigned char> without = gametest::ReadBackBlock(s);
+        model.m_companionModel = std::move(dog);
+        model.m_companionEyesModel = std::move(eyes);
+        model.m_companionEyesBlinkModel = std::move(blink);
+        petPixels = gametest::ChangedPixels(with, without);
+        brownPixels = BrownPetPixels(with, without);
     });
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(code, 0);
     ASSERT_NE(hero, nullptr) << out;
-    EXPECT_GE(debugFrame, 1);
+    EXPECT_GE(debugStep, 1);
     EXPECT_GE(pathPoints, 1u);
     EXPECT_EQ(magentaLines, pathPoints);
     EXPECT_TRUE(linesOnPath);
@@ -212,10 +218,10 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
     EXPECT_LT(petDistance, 1.5f);
     EXPECT_TRUE(onScreen);
     EXPECT_GT(petPixels, 30);
-    EXPECT_GT(brownWithPet, brownWithoutPet + 20);
-    std::cout << "path of " << pathPoints << " points at frame " << debugFrame << ", walk ended at frame " << walkEnded
+    EXPECT_GT(brownPixels, petPixels / 3);
+    std::cout << "path of " << pathPoints << " points after " << debugStep << " steps, walk ended after " << walkEnded
               << ", dog " << petDistance << " from its owner a second later: " << petPixels
-              << " pixels are the dog's, " << brownWithPet << " brown with it, " << brownWithoutPet << " without\n";
+              << " pixels are the dog's, " << brownPixels << " of them brown\n";
 }
 
 TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
@@ -254,9 +260,9 @@ TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
             return;
         }
         // 0.25 s apart the wing beats through the same square of the window.
-        if (frame == 2 || frame == 3) {
+        if (frame == 1 || frame == 2) {
             const QbtMatrix& wing = *viewer->m_leftWingMatrix;
-            if (frame == 2) {
+            if (frame == 1) {
                 const glm::vec3 local = viewer->m_scale * (glm::vec3(wing.position) + 0.5f * glm::vec3(wing.size));
                 const glm::vec4 world = viewer->m_modelMatrix * wing.animationTransform * glm::vec4(local, 1.0f);
                 at = game.m_renderer->WorldToScreen(glm::vec3(world), *game.m_camera);
@@ -264,13 +270,15 @@ TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
                 gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/viewer_wings.png",
                                               game.m_windowWidth, game.m_windowHeight);
             }
-            (frame == 2 ? first : second) = gametest::ReadBackBlock(at);
-            heights[frame == 2 ? 0 : 1] = viewer->m_wingHeight;
+            (frame == 1 ? first : second) = gametest::ReadBackBlock(at);
+            heights[frame == 1 ? 0 : 1] = viewer->m_wingHeight;
+        }
+        if (frame == 1) {
+            for (int step = 1; step < 10; ++step) {   // with the next frame's own step, 0.25 s
+                StepWorld(game);
+            }
         }
         if (frame == 2) {
-            RunExtraSteps(game, 10);   // with the next frame's own step, 0.25 s
-        }
-        if (frame == 3) {
             game.m_quitRequested = true;
         }
     });
