@@ -229,6 +229,9 @@ bool TeskGame::Init(Settings* settings)
     LoadBackgroundTextures();
     // 36. GUI images, map-editor panel, dialog images, skills, item types and item tables.
     LoadGuiImages();
+    LayoutMapEditorPanel();
+    m_worldParticleTimer = 0.0f;
+    m_worldParticleInterval = 0.075f;
     m_tileManager->ImportMapInfo(m_mapName);   // the current map's, once the GUI can load its image
     m_dialogBox->LoadImages();
     m_skillDatabase->Build();

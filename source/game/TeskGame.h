@@ -23,6 +23,7 @@
 #include "gui/PanelFade.h"
 #include "gui/PanelFadeHooks.h"
 #include "gui/screens/BattleHistoryFetcher.h"
+#include "gui/screens/ShopLayout.h"
 #include "render/FloatingTextManager.h"
 #include "render/GpuTimer.h"
 #include "render/Light.h"
@@ -35,12 +36,14 @@
 #include "party/CharacterPasses.h"
 #include "party/TurnQueuePanel.h"
 #include "scene/SceneSequencer.h"
+#include "world/MapEditor.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <rapidjson/fwd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -325,6 +328,26 @@ public:
     bool m_viewerRecording;
     float m_viewerClock;
     float m_displayClock;
+    // The viewer clock when each record came and went in the last pass (sized on the first advance), and
+    // the viewer step of the frame update (frame/TeskGame_CollectionViewer.cpp).
+    std::vector<float> m_viewerStartTimes;
+    std::vector<float> m_viewerEndTimes;
+    void UpdateCollectionViewer(float dt);
+    void AdvanceCollectionViewer();
+    // Shows the record and restarts the model's auto emote (and, recording, the record's start time).
+    void StartViewerRecord(int index);
+    void ExportLumexBuddyTimestamps();
+    // The character viewer's keys (input/TeskGame_Input.cpp): true when the press was the viewer's.
+    bool PressViewerKey(int key, bool debugControls);
+    void ReleaseViewerKey(int key);
+    // One step of a trait of the viewed record, its rules, and the model assembled again.
+    void EditViewerRecord(LumexBuddyRecord& record, int32_t LumexBuddyRecord::*trait, int32_t count, bool raceRules,
+                          bool costumeLinking, bool fitDerived);
+    // Ambient motes round the battle map or the viewer's stage, sparks of the forging hammer
+    // (frame/TeskGame_WorldParticles.cpp).
+    void UpdateWorldParticles(float dt);
+    float m_worldParticleTimer = 0.0f;
+    float m_worldParticleInterval = 0.075f;
 
     // ---- items and skills ----
     ItemManager* m_itemManager;         // the item store (created by Init, freed by Shutdown)
@@ -678,6 +701,20 @@ public:
     // Copies the modes, states and flags the world reads into the tile manager's view.
     void RefreshWorldView();
 
+    // ---- map editor (screens/TeskGame_MapEditor.cpp; the edits are world/MapEditor.h) ----
+    // Init step 36: the 31 control rectangles and the editor's first state.
+    void LayoutMapEditorPanel();
+    // The GUI render's panel in GameMode Map Editor.
+    void DrawMapEditorPanel();
+    // The control whose rectangle holds the cursor strictly inside, or -1.
+    int FindMapEditorControl() const;
+    bool IsMapEditorCheckBoxOn(int control, const Tile* tile) const;
+    // A left press over the panel: the control's edit (the import and a raised tile's jump here).
+    void RunMapEditorAction(int control);
+    void ImportEditorMap();
+    MapEditorState m_mapEditor;
+    std::array<MapEditorRect, kMapEditorControlCount> m_mapEditorRects {};
+
     // ---- battle characters (TeskGame_Characters.cpp) ----
     CharacterManager* m_characterManager = nullptr;   // every battle character and the class tables
     CharacterContext m_characterContext;              // what the characters read of the game
@@ -809,6 +846,30 @@ public:
     // The console logs of a request and a response; secrets show as "<redacted>".
     static void LogRestRequest(std::string url, Networking::Http::Header header, std::string body);
     static void LogRestResponse(Networking::Http::Response response);
+    // The party from the backend: owned Kobits, recruits, inventory and equipment (slots 6 to 12 of the
+    // pass, in this order), and what their replies fill besides the front-end members below.
+    bool m_kobitsReceived = false;                 // an owned-Kobit reply has been applied
+    std::string m_recruitOptionKobitId[12];        // "kobitId" of each recruit option, sent back when chosen
+    PendingRestResponse m_recruitCharactersResponse;
+    PendingRestResponse m_updateRecruitsResponse;
+    PendingRestResponse m_accountCharactersResponse;
+    PendingRestResponse m_ownedKobitsResponse;
+    PendingRestResponse m_inventoryResponse;
+    PendingRestResponse m_getEquipmentResponse;
+    PendingRestResponse m_setEquipmentResponse;
+    void RequestRecruitCharacters();
+    // Sends the ids of the first three marked recruit options.
+    void RequestUpdateRecruits();
+    void RequestAccountCharacters();
+    void RequestOwnedKobits();
+    void RequestInventory();
+    void RequestGetEquipment();
+    void RequestSetEquipment();
+    // The owned-Kobit reply: queues each listed Kobit the party roster neither holds nor has queued.
+    void ApplyOwnedKobitsReply(const Networking::Http::Response& response);
+    // The two equipment bodies, from the party roster as it is now.
+    std::string BuildGetEquipmentBody() const;
+    std::string BuildSetEquipmentBody() const;
 
     // ---- music (TeskGame_Audio.cpp) ----
     // One music stream at a time, faded by the game object itself; it plays on the master group.
@@ -1310,6 +1371,42 @@ public:
     std::atomic<int> m_battleHistoryRequest {0};
     BattleHistoryFetcher::FetchFunction m_battleHistoryFetch;   // the page fetch; none: every fetch fails
     BattleHistoryFetcher m_battleHistoryFetcher;
+
+    // ---- equipment, item, class, skill and ability panels (TeskGame_ScreensEquipment.cpp) ----
+    // Drawn every frame by the screens that own them (battle HUD, exploration overlay, party roster,
+    // battle-end rewards, inventory) at their place and fade alpha; they only read state.
+    void RenderEquipmentSlotPanel(Player* character, float x, float y, float alpha);
+    // One item as a 412 x 50 card with its top-left corner at (x, y).
+    void RenderItemCard(std::string name, std::string description, int count, bool showCount, int icon,
+                        bool highlight, bool selected, bool equipped, int rarity, bool nft, float x, float y,
+                        float alpha);
+    void RenderEquipmentChangeList(Player* character, float x, float y, float alpha);
+    void RenderRosterSkillsPanel(Player* character, float x, float y, float alpha);
+    void RenderSkillSelectList(Player* character, float x, float y, float alpha);
+    void RenderRosterClassPanel(Player* character, float x, float y, float alpha);
+    // x is the popup's centre column and y its centre line; it shows the menu character's classes.
+    void RenderClassChangePopup(float x, float y, float alpha);
+    void RenderRosterAbilitiesPanel(Player* character, float x, float y, float alpha);
+    void RenderAbilityList(Player* character, float x, float y, float alpha);
+    // A class's job-point bar: 120 x 18 at (x, y) between its two 9-pixel caps.
+    void RenderJobPointBar(const Player& character, int characterClass, float x, float y, float alpha);
+    // The vertical scroll bar of every list: the track at (trunc x, top), caps cap high around a body
+    // length long, and the red thumb while the list holds more rows than are visible.
+    void DrawListScrollBar(float x, float top, float width, float cap, float length, int rows, int visibleRows,
+                           int offset, float alpha);
+
+    // ---- shop, item menu and identify panel (TeskGame_ScreensShop.cpp) ----
+    void RenderItemMenu(float x, float y, float alpha);
+    void RenderShopPanel(float x, float y, float alpha);
+    void RenderShopRow(const std::string& equipmentId, const std::string& name, const std::string& description,
+                       float price, int icon, bool selected, bool soldOut, float x, float y, float alpha);
+    void RenderIdentifyItemsPanel(float x, float y, float alpha);
+    // The shop's one row lookup, by m_shopTab: the entry at a list position (type-7 shop entries on tab
+    // 0, the online inventory on tab 1, shop types 0 and 1 on tabs 2-5; null past the list) and the
+    // list's row count. The rows, both popups, the clicks, the keys and the buy request go through it.
+    ShopRowLookup LookUpShopRow(int position) const;
+    // The row under the cursor: position m_listScrollOffset + m_menuCursor.
+    ShopRowLookup LookUpShopCursorRow() const;
 
 private:
     void MeasureFrameTime();

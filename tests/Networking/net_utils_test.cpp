@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using Networking::Utils::LineMap;
 using namespace Networking;
 
@@ -89,6 +91,44 @@ TEST(ParseJson, StringMembersMustExistAndBeStrings)
         const rapidjson::Document d = Utils::ParseJson(f.json);
         try {
             Utils::GetStringMember(d, f.name);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), f.message);
+        }
+    }
+}
+
+TEST(ParseJson, IntegerNumberArrayAndObjectMembers)
+{
+    const rapidjson::Document d = Utils::ParseJson(
+        R"({"i": -7, "big": 2147483648, "f": 2.5, "s": "5", "a": [1, "x"], "o": {"k": 1}, "n": null})");
+    EXPECT_EQ(Utils::GetIntMember(d, "i"), -7);
+    EXPECT_DOUBLE_EQ(Utils::GetNumberMember(d, "f"), 2.5);
+    EXPECT_DOUBLE_EQ(Utils::GetNumberMember(d, "i"), -7.0);
+    EXPECT_DOUBLE_EQ(Utils::GetNumberMember(d, "big"), 2147483648.0);
+    EXPECT_EQ(Utils::GetArrayMember(d, "a").Size(), 2u);
+    EXPECT_EQ(Utils::GetIntMember(Utils::GetObjectMember(d, "o"), "k"), 1);
+
+    // Each reader refuses what the others accept, and every refusal names the member.
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        const char* message;
+    } failures[] = {
+        {"int of a string", [&] { Utils::GetIntMember(d, "s"); }, "member \"s\" is not an integer"},
+        {"int past 32 bits", [&] { Utils::GetIntMember(d, "big"); }, "member \"big\" is not an integer"},
+        {"int of a fraction", [&] { Utils::GetIntMember(d, "f"); }, "member \"f\" is not an integer"},
+        {"number of null", [&] { Utils::GetNumberMember(d, "n"); }, "member \"n\" is not a number"},
+        {"array of an object", [&] { Utils::GetArrayMember(d, "o"); }, "member \"o\" is not an array"},
+        {"object of an array", [&] { Utils::GetObjectMember(d, "a"); }, "member \"a\" is not an object"},
+        {"missing", [&] { Utils::GetIntMember(d, "none"); }, "member \"none\" is missing"},
+        {"inside an array", [&] { Utils::GetIntMember(Utils::GetArrayMember(d, "a"), "x"); },
+         "reply is not an object where \"x\" was expected"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        try {
+            f.read();
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), f.message);

@@ -440,6 +440,11 @@ TEST_F(OnlineApi, LoginReplyIsDroppedOnceTheLoginScreenHasClosed)
 
 TEST_F(OnlineApi, WalletAccountAndRegistrationChain)
 {
+    // After the account the party's requests follow (account characters, owned Kobits); here they are
+    // refused, so the chain ends with them.
+    const std::string characters = "GET /accounts/get_account_characters?userId=kobit%20fan";
+    const std::string owned = "GET /nft/public/namespaces/Hollowmere/users/uid-7/nft/assets?source=kobits";
+    const std::string registration = "POST /accounts/register_account";
     const struct {
         const char* name;
         HttpReply wallet;
@@ -447,17 +452,21 @@ TEST_F(OnlineApi, WalletAccountAndRegistrationChain)
         bool registers;
         int loginStatus;
         bool loadingShown;
+        std::vector<std::string> then;   // after the account request, in any order
     } cases[] = {
         {"known wallet, same on the account", Json(200, R"({"address": "0xW"})"), Json(200, R"({"walletId": "0xW"})"),
-         false, LOGIN_STATUS__NONE, false},
+         false, LOGIN_STATUS__NONE, false, {characters, owned}},
         {"known wallet, another on the account", Json(200, R"({"address": "0xW"})"),
-         Json(200, R"({"walletId": "0xOld"})"), true, LOGIN_STATUS__NONE, false},
+         Json(200, R"({"walletId": "0xOld"})"), true, LOGIN_STATUS__NONE, false, {registration, owned, characters}},
         {"no wallet: never registers", Json(404, ""), Json(200, R"({"walletId": "0xOld"})"), false,
-         LOGIN_STATUS__NONE, false},
-        {"no account", Json(200, R"({"address": "0xW"})"), Json(404, ""), true, LOGIN_STATUS__NONE, false},
-        {"banned", Json(200, R"({"address": "0xW"})"), Json(401, ""), false, LOGIN_STATUS__BANNED, false},
-        {"backend fault", Json(200, R"({"address": "0xW"})"), Json(500, ""), false, LOGIN_STATUS__NONE, true},
+         LOGIN_STATUS__NONE, false, {characters, owned}},
+        {"no account", Json(200, R"({"address": "0xW"})"), Json(404, ""), true, LOGIN_STATUS__NONE, false,
+         {registration, characters}},
+        {"banned", Json(200, R"({"address": "0xW"})"), Json(401, ""), false, LOGIN_STATUS__BANNED, false, {}},
+        {"backend fault", Json(200, R"({"address": "0xW"})"), Json(500, ""), false, LOGIN_STATUS__NONE, true, {owned}},
     };
+    server.SetReply("GET", "/accounts/get_account_characters", Json(503, ""));
+    server.SetReply("GET", "/nft/public/namespaces/Hollowmere/users/uid-7/nft/assets", Json(503, ""));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TeskGame fresh;
@@ -474,11 +483,15 @@ TEST_F(OnlineApi, WalletAccountAndRegistrationChain)
         server.SetReply("POST", "/accounts/register_account", Json(200, R"({"walletId": "0xW"})"));
 
         fresh.RequestLogin(false);
-        for (const PendingRestResponse* slot : {&fresh.m_loginResponse, &fresh.m_walletResponse,
-                                                &fresh.m_accountResponse, &fresh.m_registerAccountResponse}) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!slot->IsEmpty() && !slot->IsReady() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::vector<const PendingRestResponse*> slots = {
+            &fresh.m_loginResponse,           &fresh.m_walletResponse,        &fresh.m_accountResponse,
+            &fresh.m_registerAccountResponse, &fresh.m_accountCharactersResponse, &fresh.m_ownedKobitsResponse};
+        for (int pass = 0; pass < 8; ++pass) {
+            for (const PendingRestResponse* slot : slots) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!slot->IsEmpty() && !slot->IsReady() && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
             }
             fresh.ProcessOnlineResponses();
         }
@@ -487,24 +500,32 @@ TEST_F(OnlineApi, WalletAccountAndRegistrationChain)
         std::vector<std::string> sent;
         for (size_t i = before; i < requests.size(); ++i) {
             sent.push_back(requests[i].method + " " + requests[i].target);
+            if (requests[i].path == "/accounts/register_account") {
+                const std::string wallet = c.wallet.status == 200 ? "0xW" : "";
+                EXPECT_EQ(requests[i].body,
+                          R"({"clientId":"uid-7","userId":"kobit fan","walletId":")" + wallet + "\"}");
+                EXPECT_EQ(requests[i].headers.at("authorization"), "Bearer acc-SECRET-1");
+                EXPECT_EQ(requests[i].headers.at("content-type"), "application/json");
+            }
         }
-        std::vector<std::string> expected = {"POST /iam/oauth/token", std::string("GET ") + kWalletPath,
-                                             "GET /accounts/get_account?userId=kobit%20fan"};
-        if (c.registers) {
-            expected.push_back("POST /accounts/register_account");
-            const auto& registration = requests.back();
-            const std::string wallet = c.wallet.status == 200 ? "0xW" : "";
-            EXPECT_EQ(registration.body,
-                      R"({"clientId":"uid-7","userId":"kobit fan","walletId":")" + wallet + "\"}");
-            EXPECT_EQ(registration.headers.at("authorization"), "Bearer acc-SECRET-1");
-            EXPECT_EQ(registration.headers.at("content-type"), "application/json");
-        }
-        EXPECT_EQ(sent, expected);
+        const std::vector<std::string> login = {"POST /iam/oauth/token", std::string("GET ") + kWalletPath,
+                                                "GET /accounts/get_account?userId=kobit%20fan"};
+        ASSERT_GE(sent.size(), login.size());
+        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3), login);
+        // Requests started by one reply travel side by side: their order of arrival is free.
+        std::vector<std::string> then(sent.begin() + 3, sent.end());
+        std::vector<std::string> expectedThen = c.then;
+        std::sort(then.begin(), then.end());
+        std::sort(expectedThen.begin(), expectedThen.end());
+        EXPECT_EQ(then, expectedThen);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), registration), c.registers ? 1 : 0);
         EXPECT_EQ(fresh.m_walletAddress, c.wallet.status == 200 ? "0xW" : "");
         EXPECT_EQ(fresh.m_loginStatus, c.loginStatus);
         EXPECT_EQ(fresh.m_loadingFade.visible, c.loadingShown);
         EXPECT_EQ(fresh.m_loginFade.visible, !c.loadingShown);
         EXPECT_EQ(fresh.m_accessToken, "acc-SECRET-1"); // tokens stay held whatever the account says
+        // The form is given back when the chain stops or the login panel goes; a banned account keeps it locked.
+        EXPECT_EQ(fresh.m_loginInProgress, c.loginStatus == LOGIN_STATUS__BANNED);
     }
 }
 

@@ -120,7 +120,13 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
     const std::vector<std::string> expected = {"GET /orvane_version", "POST /iam/oauth/token",
                                                std::string("GET ") + kWalletPath,
                                                "GET /accounts/get_account?userId=kobitfan"};
-    EXPECT_EQ(sent, expected);
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4), expected);
+    // The account's reply starts the party's two requests side by side: either may arrive first.
+    std::vector<std::string> party(sent.begin() + 4, sent.end());
+    std::sort(party.begin(), party.end());
+    EXPECT_EQ(party, (std::vector<std::string> {"GET /accounts/get_account_characters?userId=kobitfan",
+                                                "GET /nft/public/namespaces/Hollowmere/users/uid-7/nft/assets?source=kobits"}));
     EXPECT_NE(out.find("Checking Orvane version\nRequest url : " + server.BaseUrl() + "/orvane_version\n"),
               std::string::npos)
         << out;

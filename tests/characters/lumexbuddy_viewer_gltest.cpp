@@ -7,10 +7,12 @@
 #include "characters/LumexBuddyParts.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/ProgramEntry.h"
+#include "core/WindowManager.h"
 #include "render/QbtModel.h"
 #include "support/TestSupport.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,4 +225,70 @@ TEST_F(ViewerModelInGame, GeneratedStarJumperJumpsTwiceAndReportsItsAutoEmoteDon
     EXPECT_NEAR(static_cast<float>(frames.size()) * 0.025f, 0.5f + 2.4f + 0.4f, 0.35f);
     EXPECT_NEAR(static_cast<float>(frames.size() - 1 - finishedAt) * 0.025f, 0.4f, 0.06f);
     EXPECT_FALSE(TeskGame::Exists());
+}
+
+TEST_F(ViewerModelInGame, ReleasingKShowsTheNextBackgroundsColours)
+{
+    ScopedChdir cd(work.Path());
+    // A shipped Kobit with a gradient background whose next one is a gradient too, on a ground without
+    // the water plane and without the viewer's particles.
+    int id = -1;
+    int background = -1;
+    {
+        LumexBuddyDatabase shipped;
+        std::ostringstream quiet;
+        auto* previous = std::cout.rdbuf(quiet.rdbuf());
+        ASSERT_TRUE(shipped.ImportDatabase());
+        std::cout.rdbuf(previous);
+        for (const auto& record : shipped.m_importedRecords) {
+            const bool water = record->m_groundTile == 7 || (record->m_groundTile == 5 && record->m_id == 1);
+            const bool particles = record->m_shiny != 0 || record->m_heldItem == kBlacksmithHammerItem;
+            if (!water && !particles && record->m_background >= 0 && record->m_background < 7) {
+                id = record->m_id;
+                background = record->m_background;
+                break;
+            }
+        }
+        ASSERT_GE(id, 0);
+    }
+
+    std::vector<std::string> mismatches;
+    int shownBackground = -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        glReadBuffer(GL_BACK);
+        if (frame == 0) {
+            game.m_gameMode = GAME_MODE__LUMEX_BUDDY;
+            game.m_lumexBuddyDatabase->ImportSingle(id, id);
+            game.m_viewerIndex = id;
+            game.m_lumexBuddy->SetFromRecord(id);
+            return;
+        }
+        // Frame 1 shows the record's background; frame 2 the next one, after K's release between them.
+        glm::vec4 a;
+        glm::vec4 b;
+        GetLumexBuddyBackgroundColours(background + frame - 1, a, b);
+        std::string bottom;
+        std::string top;
+        if (!RowShows(0, game.m_windowWidth, a, bottom) || !RowShows(game.m_windowHeight - 1, game.m_windowWidth, b, top)) {
+            mismatches.push_back("frame " + std::to_string(frame) + ": bottom " + bottom + ", top " + top);
+        }
+        if (frame == 1) {
+            // The window's own key callback, as GLFW calls it: no DebugControls needed for the release.
+            GLFWwindow* window = game.m_windowManager->m_window;
+            const GLFWkeyfun key = glfwSetKeyCallback(window, nullptr);
+            glfwSetKeyCallback(window, key);
+            key(window, GLFW_KEY_K, 0, GLFW_PRESS, 0);
+            key(window, GLFW_KEY_K, 0, GLFW_RELEASE, 0);
+            shownBackground = game.m_lumexBuddyDatabase->FindRecord(id)->m_background;
+        } else {
+            game.m_quitRequested = true;
+        }
+    });
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(shownBackground, background + 1);
+    EXPECT_TRUE(mismatches.empty()) << testing::PrintToString(mismatches);
 }

@@ -439,7 +439,7 @@ struct DialogShop : Confirm {
         lastOne = items.AddShopEquipment(sword->equipType, sword->weaponClass, sword->armorClass, "Sword", sword->fileName,
                                          sword->equipmentId, sword->equipmentImagePath, 1, 10.0f);
         items.m_currency = 100.0f;
-        game.m_shopTab = 0;
+        game.m_shopTab = 2;   // the hand items' list (tab 0 lists the consumables)
         game.m_listScrollOffset = 0;
         game.m_shopFade.visible = true;
     }

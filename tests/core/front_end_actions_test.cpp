@@ -86,6 +86,19 @@ TEST_F(FrontEndActions, EnterMainMenuFirstFadesTheLoginOutThenEntersOnALaterCall
     EXPECT_EQ(game.m_menuCursor, 1);
 }
 
+// While a login is on its way the title stays: a click beside the form must not enter the menu without it.
+TEST_F(FrontEndActions, ALoginOnItsWayKeepsTheTitle)
+{
+    AtLoginScreen();
+    game.m_loginInProgress = true;
+    game.EnterMainMenu();
+    EXPECT_TRUE(game.m_loginFade.visible);
+    EXPECT_EQ(game.m_menuCursor, -1);
+    game.m_loginInProgress = false;   // answered
+    game.EnterMainMenu();
+    EXPECT_FALSE(game.m_loginFade.visible);
+}
+
 TEST_F(FrontEndActions, EnterMainMenuWaitsForTheDisclaimerAndOnlyRunsOnTheMainMenu)
 {
     AtLoginScreen();

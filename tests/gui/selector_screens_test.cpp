@@ -2,6 +2,7 @@
 #include "ScreenTestSupport.h"
 
 #include "battle/Player.h"
+#include "characters/CharacterEnums.h"
 #include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyContext.h"
 #include "characters/LumexBuddyDatabase.h"

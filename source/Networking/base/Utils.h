@@ -32,6 +32,12 @@ rapidjson::Document ParseJson(const std::string& json);
 // The string member of a JSON object. Throws std::runtime_error naming the member when the value is
 // not an object, or the member is missing or holds another type.
 std::string GetStringMember(const rapidjson::Value& object, const char* name);
+// The same for the other member types the replies hold; each throws std::runtime_error naming the
+// member as GetStringMember does. An integer must fit a signed 32-bit int; a number is any JSON number.
+int GetIntMember(const rapidjson::Value& object, const char* name);
+double GetNumberMember(const rapidjson::Value& object, const char* name);
+const rapidjson::Value& GetArrayMember(const rapidjson::Value& object, const char* name);
+const rapidjson::Value& GetObjectMember(const rapidjson::Value& object, const char* name);
 
 // Percent-encodes every byte but the unreserved ones (letters, digits, '-', '.', '_', '~'): for
 // values placed in a URL path or query.

@@ -23,7 +23,10 @@ rapidjson::Document ParseJson(const std::string& json)
     return document;
 }
 
-std::string GetStringMember(const rapidjson::Value& object, const char* name)
+namespace {
+
+// The member of a reply object; throws when the value is not an object or has no such member.
+const rapidjson::Value& FindReplyMember(const rapidjson::Value& object, const char* name)
 {
     if (!object.IsObject()) {
         throw std::runtime_error(std::string("reply is not an object where \"") + name + "\" was expected");
@@ -32,10 +35,59 @@ std::string GetStringMember(const rapidjson::Value& object, const char* name)
     if (member == object.MemberEnd()) {
         throw std::runtime_error(std::string("member \"") + name + "\" is missing");
     }
-    if (!member->value.IsString()) {
-        throw std::runtime_error(std::string("member \"") + name + "\" is not a string");
+    return member->value;
+}
+
+[[noreturn]] void ThrowMistyped(const char* name, const char* kind)
+{
+    throw std::runtime_error(std::string("member \"") + name + "\" is not " + kind);
+}
+
+} // namespace
+
+std::string GetStringMember(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value& value = FindReplyMember(object, name);
+    if (!value.IsString()) {
+        ThrowMistyped(name, "a string");
     }
-    return std::string(member->value.GetString(), member->value.GetStringLength());
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+int GetIntMember(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value& value = FindReplyMember(object, name);
+    if (!value.IsInt()) {
+        ThrowMistyped(name, "an integer");
+    }
+    return value.GetInt();
+}
+
+double GetNumberMember(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value& value = FindReplyMember(object, name);
+    if (!value.IsNumber()) {
+        ThrowMistyped(name, "a number");
+    }
+    return value.GetDouble();
+}
+
+const rapidjson::Value& GetArrayMember(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value& value = FindReplyMember(object, name);
+    if (!value.IsArray()) {
+        ThrowMistyped(name, "an array");
+    }
+    return value;
+}
+
+const rapidjson::Value& GetObjectMember(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value& value = FindReplyMember(object, name);
+    if (!value.IsObject()) {
+        ThrowMistyped(name, "an object");
+    }
+    return value;
 }
 
 LineMap ParseHeaderLines(const std::string& text)

@@ -232,9 +232,13 @@ void TeskGame::ReturnToMainMenuAfterBattle()
         }
         SetMainMenuPanelVisible(true, false);
         SetPanelFade(m_loadingFade, true, 1.0f);
+        // The draft's party is gone: the account's party is loaded again.
+        RequestAccountCharacters();
+        RequestOwnedKobits();
     } else {
         SetMainMenuPanelVisible(true, false);
         BuildGuiPage(GUI_PAGE__MAIN_MENU);
+        RequestGetEquipment();
     }
     m_directStart = false;
     RefreshWorldView();

@@ -149,7 +149,9 @@ void TeskGame::Update()
         if (m_dialogBox) {
             m_dialogBox->Update(m_timeScaledDt);
         }
+        UpdateWorldParticles(m_dt);
         UpdateBattleTurn(m_dt);
+        UpdateCollectionViewer(m_timeScaledDt);
         if (m_lumexBuddy && m_lumexBuddy->m_record) {
             m_lumexBuddy->Update(m_timeScaledDt);
         }

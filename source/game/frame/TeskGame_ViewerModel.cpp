@@ -3,6 +3,7 @@
 #include "game/TeskGame.h"
 
 #include "characters/LumexBuddy.h"
+#include "characters/LumexBuddyDatabase.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
 #include "render/ModelDrawLog.h"
@@ -68,9 +69,10 @@ void TeskGame::RenderViewerModel()
                                                   m_lumexBuddy->m_modelMatrix, s.shadowMap, false, 0.0f, false, 1.0f,
                                                   false, 1.0f);
     }
-    // 3. The record's outline.
+    // 3. The record's outline, only while the viewer walks the collection by hand.
     const LumexBuddyRecord* record = GetViewerRecord();
-    if (record && record->m_outline != 0) {
+    const bool manualAdvance = !m_lumexBuddyDatabase || m_lumexBuddyDatabase->m_advanceMode == 0;
+    if (record && record->m_outline != 0 && manualAdvance) {
         m_lumexBuddy->RenderOutline(*m_camera, ViewerOutlineColour(record->m_outline), kViewerStencilReference,
                                     kViewerOutlineRatio);
     }

@@ -701,11 +701,7 @@ bool TeskGame::ConfirmDialog()
 
 Equipment* TeskGame::GetShopEntry(int row) const
 {
-    if (!m_itemManager) {
-        return nullptr;
-    }
-    const int kind = m_shopTab == 0 ? 0 : m_shopTab + 1;
-    return m_itemManager->GetShopEquipment(kind, row);
+    return LookUpShopRow(row).entry;
 }
 
 void TeskGame::BuyShopEntry(int row)

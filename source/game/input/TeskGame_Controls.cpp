@@ -380,6 +380,7 @@ void TeskGame::StepBattleCursor()
                 SetActiveCharacterPanelVisible(false);
             }
         }
+        m_mapEditor.selectedChild = 0;
         if (m_gameSounds) {
             SoundEvent event(soundType);
             event.invalidCursorGridMove = outcome;

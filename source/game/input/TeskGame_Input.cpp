@@ -3,6 +3,10 @@
 // and the wheel zooms the free camera or scrolls the active list.
 #include "game/TeskGame.h"
 
+#include "characters/LumexBuddy.h"
+#include "characters/LumexBuddyDatabase.h"
+#include "characters/LumexBuddyParts.h"
+#include "characters/LumexBuddyRecord.h"
 #include "core/Camera.h"
 #include "core/Settings.h"
 #include "core/WindowManager.h"
@@ -160,6 +164,9 @@ void TeskGame::OnKeyPress(int key, int mods)
     const bool debugControls = m_settings && m_settings->m_debugControls;
     const bool arrowsActive = !m_mouseControls;
     const bool exploring = m_gameMode == GAME_MODE__GAME && m_gameState == GAME_STATE__EXPLORATION;
+    if (m_gameMode == GAME_MODE__LUMEX_BUDDY && PressViewerKey(key, debugControls)) {
+        return;
+    }
     switch (key) {
     case GLFW_KEY_SPACE:
         m_keySpaceHeld = true;
@@ -319,6 +326,7 @@ void TeskGame::ToggleMapEditor()
             m_tileManager->m_attackTiles.clear();
         }
         m_gameMode = GAME_MODE__MAP_EDITOR;
+        m_mapEditor.selectedChild = 0;
         m_mouseControls = false;
         SetTurnState(TURN_STATE__NO_ACTION);
         SetTurnMenuPanelVisible(false);
@@ -407,6 +415,9 @@ void TeskGame::OnKeyRelease(int key, int mods)
     default:
         break;
     }
+    if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
+        ReleaseViewerKey(key);
+    }
 }
 
 void TeskGame::OnCharacter(unsigned int codepoint)
@@ -486,5 +497,151 @@ void TeskGame::OnScroll(double x, double y)
     if (m_gameMode == GAME_MODE__GAME || m_gameMode == GAME_MODE__PARTY_ROSTER || frontEndList ||
         (m_shopFade.alpha > 0.0f && !shopPopupOpen)) {
         MoveMenuCursor(y > 0.0 ? -1 : 1, true);
+    }
+}
+
+// ---- the character viewer's keys ----
+
+namespace {
+
+// One edit of the viewed record: the trait, how many values it has, and what follows the step.
+struct ViewerTraitEdit {
+    int key;
+    bool onRelease;                     // J, K, M and N edit on release, without DebugControls
+    int32_t LumexBuddyRecord::*trait;
+    int32_t count;
+    bool raceRules;
+    bool costumeLinking;
+    bool fitDerived;                    // false: the model is only assembled again
+};
+
+const ViewerTraitEdit kViewerTraitEdits[] = {
+    {GLFW_KEY_B, false, &LumexBuddyRecord::m_eyeColour, 5, false, true, true},
+    {GLFW_KEY_E, false, &LumexBuddyRecord::m_companion, 30, false, false, false},
+    {GLFW_KEY_G, false, &LumexBuddyRecord::m_ghost, 2, false, false, true},
+    {GLFW_KEY_H, false, &LumexBuddyRecord::m_skinTone, 4, true, true, true},
+    {GLFW_KEY_I, false, &LumexBuddyRecord::m_hat, 28, false, true, true},
+    {GLFW_KEY_L, false, &LumexBuddyRecord::m_groundTile, 12, false, false, false},
+    {GLFW_KEY_O, false, &LumexBuddyRecord::m_topCostume, 36, false, true, true},
+    {GLFW_KEY_P, false, &LumexBuddyRecord::m_bottomCostume, 36, false, true, true},
+    {GLFW_KEY_R, false, &LumexBuddyRecord::m_shiny, 2, false, false, true},
+    {GLFW_KEY_T, false, &LumexBuddyRecord::m_outline, 6, false, false, true},
+    {GLFW_KEY_U, false, &LumexBuddyRecord::m_accessory, 11, false, true, true},
+    {GLFW_KEY_Y, false, &LumexBuddyRecord::m_heldItem, 20, false, false, true},
+    {GLFW_KEY_J, true, &LumexBuddyRecord::m_race, 15, true, true, true},
+    {GLFW_KEY_K, true, &LumexBuddyRecord::m_background, 18, false, false, false},
+    {GLFW_KEY_M, true, &LumexBuddyRecord::m_hairStyle, 13, false, true, true},
+    {GLFW_KEY_N, true, &LumexBuddyRecord::m_hairColour, 9, false, true, true},
+};
+
+const ViewerTraitEdit* FindViewerTraitEdit(int key, bool onRelease)
+{
+    for (const ViewerTraitEdit& edit : kViewerTraitEdits) {
+        if (edit.key == key && edit.onRelease == onRelease) {
+            return &edit;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TeskGame::PressViewerKey(int key, bool debugControls)
+{
+    LumexBuddyRecord* record = m_lumexBuddyDatabase ? m_lumexBuddyDatabase->FindRecord(m_viewerIndex) : nullptr;
+    const int count = m_viewerRecordCount;
+    switch (key) {
+    case GLFW_KEY_0:
+    case GLFW_KEY_7:
+    case GLFW_KEY_8:
+    case GLFW_KEY_9: {
+        if (!record) {
+            return true;
+        }
+        const int step = key == GLFW_KEY_0 ? 1 : key == GLFW_KEY_7 ? 1000 : key == GLFW_KEY_8 ? 100 : 10;
+        m_viewerIndex += step;
+        if (m_viewerIndex >= count || m_viewerIndex < 0) {
+            m_viewerIndex = 0;
+        }
+        if (m_lumexBuddy) {
+            m_lumexBuddy->SetFromRecord(m_viewerIndex);
+            m_lumexBuddy->StopEmote();
+        }
+        return true;
+    }
+    case GLFW_KEY_6: {
+        if (!record) {
+            return true;
+        }
+        int next = 0;
+        for (int i = m_viewerIndex + 1; i < count; ++i) {
+            const LumexBuddyRecord* candidate = m_lumexBuddyDatabase->FindRecord(i);
+            if (candidate && candidate->m_companion != 0) {
+                next = i;
+                break;
+            }
+        }
+        m_viewerIndex = next;
+        if (m_lumexBuddy) {
+            m_lumexBuddy->SetFromRecord(m_viewerIndex);
+        }
+        return true;
+    }
+    case GLFW_KEY_C:
+        if (record && m_lumexBuddy) {
+            m_lumexBuddy->StartEmote();
+            if (record->m_heldItem == kBlacksmithHammerItem) {
+                m_worldParticleInterval = 1.15f;
+                m_worldParticleTimer = 0.0f;
+            }
+        }
+        return true;
+    case GLFW_KEY_V:
+        if (debugControls) {
+            PlayScreenQuadEffect();
+        }
+        return true;
+    default:
+        break;
+    }
+    const ViewerTraitEdit* edit = FindViewerTraitEdit(key, false);
+    if (!edit) {
+        return false;
+    }
+    if (debugControls && record) {
+        EditViewerRecord(*record, edit->trait, edit->count, edit->raceRules, edit->costumeLinking, edit->fitDerived);
+    }
+    return true;
+}
+
+void TeskGame::ReleaseViewerKey(int key)
+{
+    const ViewerTraitEdit* edit = FindViewerTraitEdit(key, true);
+    LumexBuddyRecord* record = m_lumexBuddyDatabase ? m_lumexBuddyDatabase->FindRecord(m_viewerIndex) : nullptr;
+    if (edit && record) {
+        EditViewerRecord(*record, edit->trait, edit->count, edit->raceRules, edit->costumeLinking, edit->fitDerived);
+    }
+}
+
+void TeskGame::EditViewerRecord(LumexBuddyRecord& record, int32_t LumexBuddyRecord::*trait, int32_t count,
+                                bool raceRules, bool costumeLinking, bool fitDerived)
+{
+    int32_t& value = record.*trait;
+    // A value from a file may lie outside the trait's range: it steps into it.
+    const bool wrapped = value + 1 >= count;
+    value = ((value + 1) % count + count) % count;
+    if (raceRules) {
+        ApplyRaceAppearanceRules(&record);
+    }
+    // The last bottom costume goes back to the first without linking the costume.
+    const bool bottomWrapped = trait == &LumexBuddyRecord::m_bottomCostume && wrapped;
+    if (costumeLinking && !bottomWrapped) {
+        ApplyCostumeSetRules(&record);
+    }
+    if (fitDerived && m_lumexBuddyDatabase) {
+        m_lumexBuddyDatabase->DeriveModelFit(&record);
+    }
+    if (m_lumexBuddy) {
+        m_lumexBuddy->SetFromRecord(m_viewerIndex);
     }
 }

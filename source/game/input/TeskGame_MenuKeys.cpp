@@ -247,6 +247,8 @@ void TeskGame::HandleCancel(float)
                                                  {0.655f, 0.45f, SCENE_EVENT__SCREEN_FADE_IN},
                                                  {0.7f, 0.0f, SCENE_EVENT__FRONTEND}});
                 }
+                // What was changed on the roster is stored as the player leaves it.
+                RequestSetEquipment();
             }
         } else {
             BackOutOfRosterPanel();

@@ -1,6 +1,7 @@
 // The game object's REST client: the endpoint requests, the per-frame pass that collects and applies
-// their replies, the console logs of both, and the login chain (version check, token, wallet, account,
-// registration) with the access-token refresh.
+// their replies, the console logs of both, the login chain (version check, token, wallet, account,
+// registration) with the access-token refresh, and the party it loads after the login (owned Kobits,
+// recruits, inventory, equipment).
 #include "game/TeskGame.h"
 
 #include "Networking/MultiplayerConfig.h"
@@ -9,11 +10,23 @@
 #include "core/Logger.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
+#include "battle/Player.h"
+#include "characters/LumexBuddyDatabase.h"
+#include "items/Equipment.h"
+#include "items/ItemEnums.h"
+#include "items/ItemManager.h"
+#include "items/ItemType.h"
+#include "items/OnlineItems.h"
+#include "party/CharacterManager.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <bitset>
 #include <iostream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 using Networking::Http::Header;
@@ -36,6 +49,14 @@ const Endpoint kLoginEndpoint {"Logging in for player.", "Token request"};
 const Endpoint kWalletEndpoint {"Getting wallet information", "Wallet request"};
 const Endpoint kAccountEndpoint {"Getting account information", "Account request"};
 const Endpoint kRegisterEndpoint {"Registering a new account", "Account registration"};
+const Endpoint kRecruitOptionsEndpoint {"Getting recruitable characters from the config", "Recruit options request"};
+const Endpoint kUpdateRecruitsEndpoint {"Updating the players recruits based on their selection", "Recruit update"};
+const Endpoint kAccountCharactersEndpoint {"Getting recruited characters for the logged in player",
+                                           "Account characters request"};
+const Endpoint kOwnedKobitsEndpoint {"Getting Kobits for the logged in player", "Owned Kobits request"};
+const Endpoint kInventoryEndpoint {"Getting inventory equipment for player ", "Inventory request"};
+const Endpoint kGetEquipmentEndpoint {"Getting equipment status for player's kobits", "Equipment request"};
+const Endpoint kSetEquipmentEndpoint {"Getting equipment status for player's kobits", "Equipment update"};
 
 const char* const kParseErrorPrefix = "Parse error in json string : ";
 
@@ -118,23 +139,61 @@ void CollectReply(PendingRestResponse& slot, const Endpoint& endpoint, Handle&& 
 }
 
 // Parses a status-200 body and applies it. A body that does not parse, a missing member or one of
-// another type ends the handling with one ERROR entry; what was applied before stays.
+// another type ends the handling with one ERROR entry; what was applied before stays. False then.
 template <typename Apply>
-void ApplyJsonReply(const Response& response, Apply&& apply)
+bool ApplyJsonReply(const Response& response, Apply&& apply)
 {
     try {
         const rapidjson::Document document = Utils::ParseJson(response.text);
         apply(document);
+        return true;
     } catch (const std::exception& error) {
         LOG_ERROR("Parse json error: " << RedactedErrorText(error.what()));
+        return false;
     }
 }
+
+// The one writer of request bodies: RapidJSON escapes every value, so a quote in a name can't end it.
+class RestBodyWriter {
+public:
+    RestBodyWriter() : m_writer(m_buffer) {}
+    void StartObject() { m_writer.StartObject(); }
+    void EndObject() { m_writer.EndObject(); }
+    void StartArray(const char* key)
+    {
+        m_writer.Key(key);
+        m_writer.StartArray();
+    }
+    void EndArray() { m_writer.EndArray(); }
+    void String(const std::string& value)
+    {
+        m_writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    void Member(const char* key, const std::string& value)
+    {
+        m_writer.Key(key);
+        String(value);
+    }
+    std::string Text() const { return std::string(m_buffer.GetString(), m_buffer.GetSize()); }
+
+private:
+    rapidjson::StringBuffer m_buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> m_writer;
+};
 
 void FreeLoginForm(TeskGame& game)
 {
     game.m_loginInProgress = false;
     for (const char* name : kLoginButtons) {
         game.EnableGuiButton(name);
+    }
+}
+
+// A login chain that stops with the form still up gives the form back, as a failed token request does.
+void FreeStalledLogin(TeskGame& game)
+{
+    if (game.m_loginInProgress) {
+        FreeLoginForm(game);
     }
 }
 
@@ -199,10 +258,13 @@ void ApplyTokenReply(TeskGame& game, const Response& response, bool refresh)
         return;
     }
     if (response.status_code == 200) {
-        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
             StoreTokens(game, document);
             game.RequestWallet();
         });
+        if (!applied) {
+            FreeLoginForm(game);
+        }
     } else if (response.status_code == 400 || response.status_code == 401) {
         game.m_loginStatus = LOGIN_STATUS__INCORRECT_DETAILS;
         FreeLoginForm(game);
@@ -215,29 +277,40 @@ void ApplyTokenReply(TeskGame& game, const Response& response, bool refresh)
 void ApplyWalletReply(TeskGame& game, const Response& response)
 {
     if (response.status_code == 200) {
-        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
             game.m_walletAddress = Utils::GetStringMember(document, "address");
             std::cout << "WalletId: " << game.m_walletAddress << std::endl;
             game.RequestAccount();
         });
+        if (!applied) {
+            FreeStalledLogin(game);
+        }
     } else if (response.status_code == 404) {
         // No wallet yet.
         game.m_walletAddress.clear();
         game.RequestAccount();
+    } else {
+        FreeStalledLogin(game);
     }
 }
 
 void ApplyAccountReply(TeskGame& game, const Response& response)
 {
     if (response.status_code == 200) {
-        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
             const std::string walletOnAccount = Utils::GetStringMember(document, "walletId");
             std::cout << "walletOnAccount: " << walletOnAccount << std::endl;
             // The account learns the wallet the platform knows; it is compared, never stored.
             if (walletOnAccount != game.m_walletAddress && !game.m_walletAddress.empty()) {
                 game.RequestRegisterAccount();
+            } else {
+                game.RequestAccountCharacters();
             }
+            game.RequestOwnedKobits();
         });
+        if (!applied) {
+            FreeStalledLogin(game);
+        }
     } else if (response.status_code == 404) {
         game.RequestRegisterAccount();
     } else if (response.status_code == 401) {
@@ -245,16 +318,353 @@ void ApplyAccountReply(TeskGame& game, const Response& response)
     } else {
         game.SetLoginPanelVisible(false);
         game.SetLoadingPanelVisible(true);
+        game.m_loginInProgress = false;
+        game.RequestOwnedKobits();
     }
 }
 
 void ApplyRegistrationReply(TeskGame& game, const Response& response)
 {
     if (response.status_code == 200) {
-        ApplyJsonReply(response, [](const rapidjson::Document& document) {
+        const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
             std::cout << "walletOnAccount: " << Utils::GetStringMember(document, "walletId") << std::endl;
+            game.RequestAccountCharacters();
+        });
+        if (!applied) {
+            FreeStalledLogin(game);
+        }
+    } else {
+        FreeStalledLogin(game);
+    }
+}
+
+// ---- the party after the login: recruits, owned Kobits, inventory, equipment ----
+
+constexpr int kPartyRecruitOptions = 12;
+constexpr int kPartyRecruitsPerUpdate = 3;
+constexpr int kMaxItemCount = 1000000;     // a larger count from the backend is refused like a mistyped one
+constexpr int kOwnedKobitLevel = 20;
+constexpr int kOwnedKobitClass = 20;
+constexpr int kOwnedKobitSpeedScore = 10;
+
+// Companion value of each owned-pet member, in member order from value 6.
+const char* const kPetCounterMembers[] = {
+    "numGiraffe", "numGoldenPanda", "numGoldenDragon", "numBabyApe", "numCat",      "numDog",
+    "numPiglet",  "numBrownBear",   "numSquirrel",     "numPanda",   "numParrot",   "numBat",
+    "numEagle",   "numBees",        "numPigeon",       "numGoldfish", "numTurtle",  "numCrab",
+    "numFrog",    "numPenguin",     "numSlime",        "numGhost",   "numMiniDragon", "numMiniskeleton",
+};
+constexpr int kFirstCountedPet = 6;
+
+// A decimal id as the backend writes it: leading blanks and a sign, digits up to the first other
+// character. Text without such a number, or one past 32 bits, throws (the reply's error path).
+int ParseDecimalId(const std::string& text, const char* member)
+{
+    try {
+        return std::stoi(text);
+    } catch (const std::out_of_range&) {
+        throw std::runtime_error(std::string("member \"") + member + "\" is out of range: " + text);
+    } catch (const std::invalid_argument&) {
+        throw std::runtime_error(std::string("member \"") + member + "\" is not a decimal number: " + text);
+    }
+}
+
+// True for an index of the collection; any other is skipped after one error line.
+bool IsCollectionIndex(int index, const char* member)
+{
+    if (index >= 0 && index < kLumexBuddyCollectionSize) {
+        return true;
+    }
+    LOG_ERROR("Kobit id " << index << " of \"" << member << "\" is outside the collection (0-9999): skipped");
+    return false;
+}
+
+// An item count: the integer member, refused like a mistyped one when it is negative or absurdly large.
+int GetCountMember(const rapidjson::Value& object, const char* name)
+{
+    const int count = Utils::GetIntMember(object, name);
+    if (count < 0 || count > kMaxItemCount) {
+        throw std::runtime_error(std::string("member \"") + name + "\" is out of range: " + std::to_string(count));
+    }
+    return count;
+}
+
+// The collection indices of one kind of party member the roster holds or has queued: a reply never
+// adds a second copy (the chain may ask twice, as when a login is tried again).
+std::bitset<kLumexBuddyCollectionSize> HeldKobits(const CharacterManager* manager, bool recruits)
+{
+    std::bitset<kLumexBuddyCollectionSize> held;
+    if (!manager) {
+        return held;
+    }
+    for (const Player* p : manager->m_partyRoster) {
+        if (p->m_isRecruit == recruits && p->m_kobitIndex >= 0 && p->m_kobitIndex < kLumexBuddyCollectionSize) {
+            held.set(static_cast<size_t>(p->m_kobitIndex));
+        }
+    }
+    for (const auto& entry : manager->m_pendingRoster) {
+        if (!entry->isOpponent && entry->isRecruit == recruits && entry->kobitIndex >= 0 &&
+            entry->kobitIndex < kLumexBuddyCollectionSize) {
+            held.set(static_cast<size_t>(entry->kobitIndex));
+        }
+    }
+    return held;
+}
+
+// The "recruits" of an account-characters or recruit-update reply: made at once, named, marked and
+// added to the party roster.
+void AddRecruits(TeskGame& game, const rapidjson::Value& recruits)
+{
+    CharacterManager* manager = game.m_characterManager;
+    std::bitset<kLumexBuddyCollectionSize> held = HeldKobits(manager, true);
+    for (const rapidjson::Value& element : recruits.GetArray()) {
+        const int index = Utils::GetIntMember(element, "recruitKobitId");
+        const std::string name = Utils::GetStringMember(element, "recruitName");
+        if (!IsCollectionIndex(index, "recruitKobitId") || held.test(static_cast<size_t>(index)) || !manager) {
+            continue;
+        }
+        held.set(static_cast<size_t>(index));
+        Player* recruit = manager->CreateKobitCharacter(index);
+        recruit->SetName(name);
+        recruit->m_isRecruit = true;
+        manager->AddToPartyRoster(recruit);
+    }
+}
+
+void ShowRecruitment(TeskGame& game)
+{
+    game.RequestRecruitCharacters();
+    game.SetRecruitmentPanelVisible(true);
+    // The recruitment page takes over from the login form.
+    game.m_loginInProgress = false;
+}
+
+void ApplyAccountCharactersReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code == 200) {
+        const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+            const rapidjson::Value& recruits = Utils::GetArrayMember(document, "recruits");
+            AddRecruits(game, recruits);
+            game.SetLoginPanelVisible(false);
+            game.SetLoadingPanelVisible(true);
+            game.m_loginInProgress = false;
+            if (recruits.Empty()) {
+                ShowRecruitment(game);
+            }
+        });
+        if (!applied) {
+            FreeStalledLogin(game);
+        }
+    } else if (response.status_code == 404) {
+        ShowRecruitment(game);
+    } else {
+        FreeStalledLogin(game);
+    }
+}
+
+void ApplyRecruitOptionsReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 200) {
+        return;
+    }
+    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const rapidjson::Value& recruits = Utils::GetArrayMember(document, "recruits");
+        const int offered = static_cast<int>(recruits.Size());
+        const int count = std::min(offered, kPartyRecruitOptions);
+        if (offered > kPartyRecruitOptions) {
+            std::cout << "WARNING: " << offered << " recruits offered; the first " << kPartyRecruitOptions
+                      << " are shown." << std::endl;
+        }
+        // Read whole before anything is stored: a broken option leaves the last list as it was.
+        int classes[kPartyRecruitOptions] = {};
+        int races[kPartyRecruitOptions] = {};
+        std::string ids[kPartyRecruitOptions];
+        for (int i = 0; i < count; ++i) {
+            const rapidjson::Value& option = recruits[static_cast<rapidjson::SizeType>(i)];
+            classes[i] = Utils::GetIntMember(option, "kobitClass");
+            races[i] = Utils::GetIntMember(option, "kobitRace");
+            ids[i] = Utils::GetStringMember(option, "kobitId");
+        }
+        game.m_recruitOptionCount = count;
+        for (int i = 0; i < count; ++i) {
+            game.m_recruitOptionClass[i] = classes[i];
+            game.m_recruitOptionRace[i] = races[i];
+            game.m_recruitOptionKobitId[i] = std::move(ids[i]);
+        }
+        // Laid out afresh, so a shorter list leaves no button of the last one behind.
+        game.RemoveGuiPage(GUI_PAGE__RECRUITMENT_CONFIG);
+        game.BuildGuiPage(GUI_PAGE__RECRUITMENT_CONFIG);
+        game.DisableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+    });
+}
+
+// A recruit update that made no recruits leaves the page open: its buttons come back, so the player
+// can confirm again (they were disabled for the request).
+void ReopenRecruitment(TeskGame& game)
+{
+    int marked = 0;
+    const int count = std::clamp(game.m_recruitOptionCount, 0, kPartyRecruitOptions);
+    for (int i = 0; i < count; ++i) {
+        game.EnableGuiButton("RECRUITMENT_SELECT_CHARACTER" + std::to_string(i));
+        marked += game.m_recruitOptionSelected[i] ? 1 : 0;
+    }
+    if (marked == kPartyRecruitsPerUpdate) {
+        game.EnableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+    }
+}
+
+void ApplyUpdateRecruitsReply(TeskGame& game, const Response& response)
+{
+    bool applied = false;
+    if (response.status_code == 200) {
+        applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+            AddRecruits(game, Utils::GetArrayMember(document, "recruits"));
+            game.SetRecruitmentPanelVisible(false);
         });
     }
+    if (!applied) {
+        ReopenRecruitment(game);
+    }
+    // Whatever the answer, the party goes on with the owned Kobits.
+    game.RequestOwnedKobits();
+}
+
+void AddInventoryItems(ItemManager& items, const rapidjson::Value& inventory)
+{
+    for (const rapidjson::Value& element : inventory.GetArray()) {
+        const std::string id = Utils::GetStringMember(element, "itemId");
+        const int quantity = GetCountMember(element, "quantity");
+        if (id == kUnidentifiedItem.equipmentId) {
+            // One entry per element, whatever its quantity.
+            Equipment* item = items.AddOnlineInventoryItem(kUnidentifiedItem.displayName, kUnidentifiedItem.fileName,
+                                                           kUnidentifiedItem.equipmentId, kUnidentifiedItem.imagePath,
+                                                           kUnidentifiedItem.cost);
+            item->SetDescription(kUnidentifiedItem.description);
+            continue;
+        }
+        items.AddToInventory(id, quantity);
+        if (id == kCandyCaneDaggerBundle.bundleId) {
+            for (const char* dagger : kCandyCaneDaggerBundle.contents) {
+                items.AddToInventory(dagger, quantity);
+            }
+        }
+    }
+}
+
+void SetConsumableQuantities(ItemManager& items, const rapidjson::Value& consumables)
+{
+    for (const rapidjson::Value& element : consumables.GetArray()) {
+        const std::string id = Utils::GetStringMember(element, "consumableId");
+        const int quantity = GetCountMember(element, "quantity");
+        if (const ItemType* type = items.FindItemTypeById(id)) {
+            items.SetItemQuantity(type->m_type, quantity);
+        }
+    }
+}
+
+void SetOwnedPets(ItemManager& items, const rapidjson::Value& pets)
+{
+    int owned[std::size(kPetCounterMembers)] = {};
+    for (size_t i = 0; i < std::size(kPetCounterMembers); ++i) {
+        owned[i] = GetCountMember(pets, kPetCounterMembers[i]);
+    }
+    std::copy(std::begin(owned), std::end(owned), items.m_petsOwned + kFirstCountedPet);
+}
+
+void ApplyInventoryReply(TeskGame& game, const Response& response)
+{
+    ItemManager* items = game.m_itemManager;
+    if (response.status_code == 200 && items) {
+        // Emptied before the body is read: a body that does not parse leaves the open-beta items only.
+        items->ClearInventory();
+        items->ClearOnlineInventory();
+        game.GrantOpenBetaEquipment();
+        ApplyJsonReply(response, [items](const rapidjson::Document& document) {
+            AddInventoryItems(*items, Utils::GetArrayMember(document, "inventory"));
+            SetConsumableQuantities(*items, Utils::GetArrayMember(document, "consumables"));
+            SetOwnedPets(*items, Utils::GetObjectMember(document, "petsOwned"));
+        });
+    }
+    // Whatever the answer, the equipment follows.
+    game.RequestGetEquipment();
+}
+
+// An equipment list of the reply; an absent one counts as empty.
+const rapidjson::Value* FindEquipmentList(const rapidjson::Value& reply, const char* name)
+{
+    if (reply.IsObject() && !reply.HasMember(name)) {
+        return nullptr;
+    }
+    return &Utils::GetArrayMember(reply, name);
+}
+
+void ApplyEquipmentList(CharacterManager* manager, const rapidjson::Value* list, bool recruits)
+{
+    if (!list) {
+        return;
+    }
+    for (const rapidjson::Value& element : list->GetArray()) {
+        const int index = ParseDecimalId(Utils::GetStringMember(element, "kobitId"), "kobitId");
+        const std::string leftHand = Utils::GetStringMember(element, "leftHand");
+        const std::string rightHand = Utils::GetStringMember(element, "rightHand");
+        const std::string head = Utils::GetStringMember(element, "head");
+        const std::string body = Utils::GetStringMember(element, "body");
+        const std::string hands = Utils::GetStringMember(element, "hands");
+        const std::string feet = Utils::GetStringMember(element, "feet");
+        const std::string accessory = Utils::GetStringMember(element, "accessory");
+        const std::string pet = Utils::GetStringMember(element, "pet");
+        if (!IsCollectionIndex(index, "kobitId")) {
+            continue;
+        }
+        Player* character = manager ? manager->FindRosterCharacter(index, recruits) : nullptr;
+        if (!character) {
+            continue;
+        }
+        // Right weapon first, as the slots are numbered; only owned copies that are free go on.
+        character->EquipByNames(rightHand, leftHand, head, body, hands, feet, accessory, true, true);
+        character->EquipPet(pet, true);
+    }
+}
+
+void ApplyGetEquipmentReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+            const rapidjson::Value* kobits = FindEquipmentList(document, "kobits");
+            const rapidjson::Value* recruits = FindEquipmentList(document, "recruits");
+            ApplyEquipmentList(game.m_characterManager, kobits, false);
+            ApplyEquipmentList(game.m_characterManager, recruits, true);
+        });
+    }
+    // This reply ends the loading after the login, whatever it says.
+    game.SetLoadingPanelVisible(false);
+}
+
+void ApplySetEquipmentReply(const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [](const rapidjson::Document&) {});
+    }
+}
+
+// One roster character's equipment object of the set_equipment body.
+void WriteEquipmentObject(RestBodyWriter& writer, const Player& character)
+{
+    auto slot = [&character](int type) {
+        const Equipment* item = character.GetEquipment(type);
+        return item ? item->equipmentId : std::string();
+    };
+    writer.StartObject();
+    writer.Member("kobitId", std::to_string(character.m_kobitIndex));
+    writer.Member("leftHand", slot(EQUIPMENT_TYPE__WEAPON_LEFT));
+    writer.Member("rightHand", slot(EQUIPMENT_TYPE__WEAPON_RIGHT));
+    writer.Member("head", slot(EQUIPMENT_TYPE__EQUIP_HEAD));
+    writer.Member("body", slot(EQUIPMENT_TYPE__EQUIP_BODY));
+    writer.Member("hands", slot(EQUIPMENT_TYPE__EQUIP_HANDS));
+    writer.Member("feet", slot(EQUIPMENT_TYPE__EQUIP_FEET));
+    writer.Member("accessory", slot(EQUIPMENT_TYPE__EQUIP_ACCESSORY));
+    writer.Member("pet", character.m_petName);
+    writer.EndObject();
 }
 
 } // namespace
@@ -381,19 +791,178 @@ void TeskGame::RequestRegisterAccount()
     PrintDescription(kRegisterEndpoint);
     const std::string url = m_backendUrl + "/accounts/register_account";
     const Header header = StandardHeaders(m_accessToken);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    RestBodyWriter writer;
     writer.StartObject();
-    writer.Key("clientId");
-    writer.String(m_platformUserId.c_str(), static_cast<rapidjson::SizeType>(m_platformUserId.size()));
-    writer.Key("userId");
-    writer.String(m_username.c_str(), static_cast<rapidjson::SizeType>(m_username.size()));
-    writer.Key("walletId");
-    writer.String(m_walletAddress.c_str(), static_cast<rapidjson::SizeType>(m_walletAddress.size()));
+    writer.Member("clientId", m_platformUserId);
+    writer.Member("userId", m_username);
+    writer.Member("walletId", m_walletAddress);
     writer.EndObject();
-    const std::string body(buffer.GetString(), buffer.GetSize());
+    const std::string body = writer.Text();
     LogRestRequest(url, header, body);
     Send(m_registerAccountResponse, kRegisterEndpoint, true, url, header, body);
+}
+
+void TeskGame::RequestRecruitCharacters()
+{
+    PrintDescription(kRecruitOptionsEndpoint);
+    const std::string url =
+        m_backendUrl + "/accounts/get_recruit_characters?userId=" + Utils::UrlEncode(m_username);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_recruitCharactersResponse, kRecruitOptionsEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestUpdateRecruits()
+{
+    PrintDescription(kUpdateRecruitsEndpoint);
+    // The page allows three marks; whatever the marks say, three ids at most go out.
+    std::string chosen[kPartyRecruitsPerUpdate];
+    int taken = 0;
+    const int count = std::clamp(m_recruitOptionCount, 0, kPartyRecruitOptions);
+    for (int i = 0; i < count && taken < kPartyRecruitsPerUpdate; ++i) {
+        if (m_recruitOptionSelected[i]) {
+            chosen[taken++] = m_recruitOptionKobitId[i];
+        }
+    }
+    const std::string url = m_backendUrl + "/accounts/update_recruit_characters";
+    const Header header = StandardHeaders(m_accessToken);
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    writer.Member("recruit1Id", chosen[0]);
+    writer.Member("recruit2Id", chosen[1]);
+    writer.Member("recruit3Id", chosen[2]);
+    writer.EndObject();
+    const std::string body = writer.Text();
+    LogRestRequest(url, header, body);
+    Send(m_updateRecruitsResponse, kUpdateRecruitsEndpoint, true, url, header, body);
+}
+
+void TeskGame::RequestAccountCharacters()
+{
+    PrintDescription(kAccountCharactersEndpoint);
+    const std::string url =
+        m_backendUrl + "/accounts/get_account_characters?userId=" + Utils::UrlEncode(m_username);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_accountCharactersResponse, kAccountCharactersEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestOwnedKobits()
+{
+    PrintDescription(kOwnedKobitsEndpoint);
+    std::string base;
+    if (!ReadPlatformBase(base)) {
+        return;
+    }
+    const std::string url =
+        base + kPlatformUsersPath + Utils::UrlEncode(m_platformUserId) + "/nft/assets?source=kobits";
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_ownedKobitsResponse, kOwnedKobitsEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestInventory()
+{
+    PrintDescription(kInventoryEndpoint);
+    const std::string url = m_backendUrl + "/inventory/inventory?userId=" + Utils::UrlEncode(m_username);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_inventoryResponse, kInventoryEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestGetEquipment()
+{
+    PrintDescription(kGetEquipmentEndpoint);
+    const std::string url = m_backendUrl + "/inventory/get_equipment";
+    const Header header = StandardHeaders(m_accessToken);
+    const std::string body = BuildGetEquipmentBody();
+    LogRestRequest(url, header, body);
+    Send(m_getEquipmentResponse, kGetEquipmentEndpoint, true, url, header, body);
+}
+
+void TeskGame::RequestSetEquipment()
+{
+    PrintDescription(kSetEquipmentEndpoint);
+    const std::string url = m_backendUrl + "/inventory/set_equipment";
+    const Header header = StandardHeaders(m_accessToken);
+    const std::string body = BuildSetEquipmentBody();
+    LogRestRequest(url, header, body);
+    Send(m_setEquipmentResponse, kSetEquipmentEndpoint, true, url, header, body);
+}
+
+std::string TeskGame::BuildGetEquipmentBody() const
+{
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    // Owned Kobits, then recruits, each in roster order; only characters that show their collection
+    // model are asked for.
+    for (const bool recruits : {false, true}) {
+        writer.StartArray(recruits ? "recruitIds" : "kobitIds");
+        if (m_characterManager) {
+            for (const Player* p : m_characterManager->m_partyRoster) {
+                if (p->m_isRecruit == recruits && p->m_hasLumexBuddy) {
+                    writer.String(std::to_string(p->m_kobitIndex));
+                }
+            }
+        }
+        writer.EndArray();
+    }
+    writer.EndObject();
+    return writer.Text();
+}
+
+std::string TeskGame::BuildSetEquipmentBody() const
+{
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    for (const bool recruits : {false, true}) {
+        writer.StartArray(recruits ? "recruits" : "kobits");
+        if (m_characterManager) {
+            for (const Player* p : m_characterManager->m_partyRoster) {
+                if (p->m_isRecruit == recruits) {
+                    WriteEquipmentObject(writer, *p);
+                }
+            }
+        }
+        writer.EndArray();
+    }
+    writer.EndObject();
+    return writer.Text();
+}
+
+void TeskGame::ApplyOwnedKobitsReply(const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [this](const rapidjson::Document& document) {
+            const rapidjson::Value& data = Utils::GetArrayMember(document, "data");
+            m_ownedKobitCount = static_cast<int>(data.Size());
+            std::bitset<kLumexBuddyCollectionSize> held = HeldKobits(m_characterManager, false);
+            for (const rapidjson::Value& entry : data.GetArray()) {
+                const int index = ParseDecimalId(Utils::GetStringMember(entry, "kobitId"), "kobitId");
+                std::string name = Utils::GetStringMember(entry, "name");
+                if (!IsCollectionIndex(index, "kobitId") || held.test(static_cast<size_t>(index)) ||
+                    !m_characterManager) {
+                    continue;
+                }
+                held.set(static_cast<size_t>(index));
+                // Made by the character manager over the next frames; equipment comes with its own reply.
+                m_characterManager->QueueRosterCharacter(index, false, "", "", "", "", "", "", "", "", true,
+                                                         std::move(name), kOwnedKobitLevel, kOwnedKobitClass, false,
+                                                         kOwnedKobitSpeedScore);
+            }
+            m_kobitsReceived = true;
+            m_inventoryRequested = false;
+        });
+    } else if (response.status_code == 400) {
+        std::cout << "ERROR - Getting the users Kobits!" << std::endl;
+        RequestInventory();
+    } else if (response.status_code == 404) {
+        std::cout << "No Kobits on the user account!" << std::endl;
+        RequestInventory();
+    }
 }
 
 // ---- the per-frame pass ----
@@ -417,6 +986,27 @@ void TeskGame::ProcessOnlineResponses()
     CollectReply(m_accountResponse, kAccountEndpoint, [this](const Response& r) { ApplyAccountReply(*this, r); });
     CollectReply(m_registerAccountResponse, kRegisterEndpoint,
                  [this](const Response& r) { ApplyRegistrationReply(*this, r); });
+    // The party: recruit options, recruit update, account characters, owned Kobits.
+    CollectReply(m_recruitCharactersResponse, kRecruitOptionsEndpoint,
+                 [this](const Response& r) { ApplyRecruitOptionsReply(*this, r); });
+    CollectReply(m_updateRecruitsResponse, kUpdateRecruitsEndpoint,
+                 [this](const Response& r) { ApplyUpdateRecruitsReply(*this, r); });
+    CollectReply(m_accountCharactersResponse, kAccountCharactersEndpoint,
+                 [this](const Response& r) { ApplyAccountCharactersReply(*this, r); });
+    CollectReply(m_ownedKobitsResponse, kOwnedKobitsEndpoint, [this](const Response& r) { ApplyOwnedKobitsReply(r); });
+
+    // 4. Loading check: the inventory once every owned Kobit of the last reply has been made.
+    const int pendingRoster = m_characterManager ? m_characterManager->GetPendingRosterCount() : 0;
+    if (m_kobitsReceived && !m_inventoryRequested && pendingRoster == 0) {
+        m_inventoryRequested = true;
+        RequestInventory();
+    }
+
+    // 5. Inventory and equipment.
+    CollectReply(m_inventoryResponse, kInventoryEndpoint, [this](const Response& r) { ApplyInventoryReply(*this, r); });
+    CollectReply(m_getEquipmentResponse, kGetEquipmentEndpoint,
+                 [this](const Response& r) { ApplyGetEquipmentReply(*this, r); });
+    CollectReply(m_setEquipmentResponse, kSetEquipmentEndpoint, [](const Response& r) { ApplySetEquipmentReply(r); });
 }
 
 void TeskGame::InitLoginState(const Settings& settings)

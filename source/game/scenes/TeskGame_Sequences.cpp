@@ -241,9 +241,7 @@ void TeskGame::FireSceneEvent(SceneEvent& event)
         m_viewerClock = 0.0f;
         m_viewerIndex = 0;
         m_viewerAdvanceTimer = 0.0f;
-        if (m_lumexBuddy) {
-            m_lumexBuddy->SetFromRecord(0);
-        }
+        StartViewerRecord(0);
         break;
     default:
         // HOLD and the types without an effect only keep the sequence running.

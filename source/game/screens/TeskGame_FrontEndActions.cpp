@@ -45,6 +45,11 @@ void TeskGame::EnterMainMenu()
         return;
     }
     if (m_loginFade.visible) {
+        // A login on its way is answered first: a click beside the form must not enter the menu without it
+        // (and drop its reply).
+        if (m_loginInProgress) {
+            return;
+        }
         // The login panel fades out first; the menu is entered by a call after that fade.
         SetLoginPanelVisible(false);
         if (!m_loadingFade.visible) {

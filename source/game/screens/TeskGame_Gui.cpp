@@ -425,8 +425,8 @@ bool TeskGame::IsCursorOverGui()
     if (m_cameraDragActive) {
         return false;
     }
-    // In the map editor the editor panel's rectangles count as well, once the editor exists.
-    return IsCursorOverGuiElement();
+    // In the map editor the editor panel's rectangles count as well.
+    return IsCursorOverGuiElement() || (m_gameMode == GAME_MODE__MAP_EDITOR && FindMapEditorControl() >= 0);
 }
 
 void TeskGame::OnLeftMousePress()
@@ -435,7 +435,8 @@ void TeskGame::OnLeftMousePress()
     const int y = m_windowManager ? m_windowManager->m_cursorY : 0;
     m_dragStartX = m_lastDragX = x;
     m_dragStartY = m_lastDragY = y;
-    if (!IsCursorOverGui()) {
+    const bool overGui = IsCursorOverGui();
+    if (!overGui) {
         if (m_freeCamera || m_gameMode == GAME_MODE__DEBUG || m_gameMode == GAME_MODE__MAP_EDITOR) {
             // A press during a running drag keeps the anchor of the drag's first press.
             if (m_windowManager && m_windowManager->m_cursorMode == WindowManager::kCursorNormal) {
@@ -475,6 +476,10 @@ void TeskGame::OnLeftMousePress()
                 }
             }
         }
+    }
+    // Over the GUI in the map editor, the panel control under the mouse acts.
+    if (overGui && m_gameMode == GAME_MODE__MAP_EDITOR && !m_cameraDragActive) {
+        RunMapEditorAction(FindMapEditorControl());
     }
     m_leftMouseHeld = true;
 }

@@ -125,12 +125,12 @@ void TeskGame::RunGuiButtonAction(int action)
         LoginAsConfiguredPlayer(2);
         break;
     case GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM:
-        // The recruits' update request itself comes with the recruitment service.
         m_menuCursor = -1;
         for (int i = 0; i < m_recruitOptionCount; ++i) {
             DisableGuiButton("RECRUITMENT_SELECT_CHARACTER" + std::to_string(i));
         }
         DisableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+        RequestUpdateRecruits();
         break;
     case GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER:
         ToggleHoveredRecruit();
@@ -479,15 +479,7 @@ void TeskGame::RunGuiButtonAction(int action)
 
 void TeskGame::ShopSelectItem()
 {
-    const int row = m_listScrollOffset + m_menuCursor;
-    const Equipment* item = nullptr;
-    if (m_itemManager && row >= 0) {
-        if (m_shopTab == 0) {
-            item = m_itemManager->GetShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE, row);
-        } else if (m_shopTab == 1 && row < static_cast<int>(m_itemManager->m_onlineInventory.size())) {
-            item = m_itemManager->m_onlineInventory[static_cast<size_t>(row)];
-        }
-    }
+    const Equipment* item = LookUpShopCursorRow().entry;
     // A row without an item must not open a popup that would buy the previous choice.
     if (!item) {
         m_shopItemId.clear();

@@ -143,16 +143,7 @@ void TeskGame::LayOutFrontEndPage(int page)
             l.Button("SHOP_TAB_" + std::to_string(t), cx - 394.0f + 58.0f * static_cast<float>(t), 731.0f, 40.0f,
                      40.0f, -1, GUI_BUTTON_ACTION__SHOP_TAB_SELECT_0 + t);
         }
-        int items = 0;
-        if (m_itemManager) {
-            if (m_shopTab == 0) {
-                items = m_itemManager->CountShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE);
-            } else if (m_shopTab == 1) {
-                items = static_cast<int>(m_itemManager->m_onlineInventory.size());
-            } else {
-                items = m_itemManager->CountShopEquipment(EQUIPMENT_TYPE__WEAPON_RIGHT);
-            }
-        }
+        const int items = LookUpShopRow(0).count;
         for (int j = 0; j < std::min(items, kShopRows); ++j) {
             l.Button("SHOP_ITEM_" + std::to_string(j), cx - 450.0f, 377.0f + 52.0f * static_cast<float>(j), 432.0f,
                      50.0f, j, GUI_BUTTON_ACTION__SHOP_PANEL_SELECT_ITEM);

@@ -64,8 +64,11 @@ void TeskGame::RenderGui()
         RenderMapSelector();
         RenderKobitSelector();
         RenderKobitCard(m_kobitSelectorFade.alpha);
+        RenderShopPanel(W / 2.0f - 466.0f, 265.0f, m_shopFade.alpha);
     } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
         RenderKobitCard(1.0f);
+    } else if (m_gameMode == GAME_MODE__MAP_EDITOR) {
+        DrawMapEditorPanel();
     }
     if (!frontEndModes && m_gameState != GAME_STATE__DIALOG && !revealing) {
         if (m_tileManager) {

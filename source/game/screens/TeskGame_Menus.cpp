@@ -123,8 +123,7 @@ MenuShape TeskGame::GetActiveMenuShape() const
         list(13, entries);
     }
     if (m_shopFade.visible) {
-        const int type = m_shopTab == 0 ? EQUIPMENT_TYPE__WEAPON_RIGHT : m_shopTab + 1;
-        list(6, m_itemManager ? m_itemManager->CountShopEquipment(type) : 0);
+        list(6, LookUpShopRow(0).count);
     }
     if (m_skillMenuFade.visible) {
         int entries = 0;
@@ -163,12 +162,7 @@ MenuShape TeskGame::GetActiveMenuShape() const
             break;
         }
         if (m_shopFade.alpha > 0.0f) {
-            int entries = 0;
-            if (m_itemManager) {
-                entries = m_shopTab == 0   ? m_itemManager->CountShopEquipment(EQUIPMENT_TYPE__ONLINE_CONSUMABLE)
-                          : m_shopTab == 1 ? static_cast<int>(m_itemManager->m_onlineInventory.size())
-                                           : m_itemManager->CountShopEquipment(EQUIPMENT_TYPE__WEAPON_RIGHT);
-            }
+            const int entries = LookUpShopRow(0).count;
             s.visibleRows = 6;
             s.entries = entries;
             s.selectableRows = std::min(entries, 6);
