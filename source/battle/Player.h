@@ -12,8 +12,9 @@
 // Player_Status.cpp (status queries, turn permissions, battle reset), Player_StatusEffects.cpp (statuses,
 // own turn, knock-out), Player_Grid.cpp (the grid seam),
 // Player_ModelConfig.cpp (.config files and part models), Player_Equipment.cpp (equipment and pet),
-// Player_SpecialSkills.cpp (race and pet skills); under source/characters: Player_Render.cpp (the draw
-// passes) and Player_Markers.cpp (scene markers, health bar and overhead markers).
+// Player_SpecialSkills.cpp (race and pet skills), Player_DebugOverlay.cpp (debug texts and lines); under
+// source/characters: Player_Render.cpp (the draw passes) and Player_Markers.cpp (scene markers, health
+// bar and overhead markers).
 
 #include "AudioManager/SoundEventCharacterSource.h"
 #include "animation/AnimationSetup.h"
@@ -550,6 +551,13 @@ public:
     void RenderHealthBar(const Camera& camera, float alpha);
     // Knock-out countdown, "DEFEND", charge marker and status icons.
     void RenderDefendLabel(const Camera& camera);
+
+    // ---- debug overlay (Player_DebugOverlay.cpp), while the game's debug information shows ----
+    // Team, turn score, charge, statuses and animation state over the character, through the overlays.
+    void RenderDebugInfo(const Camera& camera);
+    // Its box, tilezone and tile, movement target and axes, in exploration its collision circle (and
+    // for the current character the view cone), and its companion's path, as renderer debug lines.
+    void RenderBoundingBox();
 
     // ======== the record, in member order ========
 

@@ -20,7 +20,8 @@
 
 namespace {
 
-// The characters' overhead texts in the outlined title fonts, their images as GUI images.
+// The characters' overhead texts in the outlined title fonts (plain ones in "arial"), their images as
+// GUI images.
 class GameCharacterOverlays : public CharacterOverlaySink {
 public:
     explicit GameCharacterOverlays(TeskGame& game) : m_game(game) {}
@@ -35,6 +36,11 @@ public:
             return;
         }
         const OverlayText& t = item.text;
+        if (t.plain) {
+            m_game.DrawText("arial", t.size, GuiColour {t.face.r, t.face.g, t.face.b, t.face.a}, t.anchor.x, t.anchor.y,
+                            t.text.c_str(), t.align == OVERLAY_ALIGN__CENTRE, t.align == OVERLAY_ALIGN__RIGHT);
+            return;
+        }
         m_game.DrawOutlinedText("screenloggercoolot", "screenloggercoolbackot", t.size,
                                 GuiColour {t.back.r, t.back.g, t.back.b, t.back.a},
                                 GuiColour {t.face.r, t.face.g, t.face.b, t.face.a}, t.anchor.x, t.anchor.y,

@@ -2,7 +2,9 @@
 // rectangles (banner and HUD divider) that run earlier in the render.
 #include "game/TeskGame.h"
 
+#include "battle/Player.h"
 #include "gui/GuiCanvas.h"
+#include "party/CharacterManager.h"
 #include "render/Renderer.h"
 #include "scene/DialogBox.h"
 #include "world/TileManager.h"
@@ -145,7 +147,12 @@ void TeskGame::RenderGui()
         DrawGuiImage(m_guiOrigin.x + button->x, m_guiOrigin.y + button->y, button->w, button->h, alpha, image);
     }
 
-    // 10. Debug labels: the region cell and map of each tilezone.
+    // 10. Debug labels: every character's debug texts, then the region cell and map of each tilezone.
+    if (m_debugInfo && m_characterManager && m_camera) {
+        for (Player* character : m_characterManager->m_characters) {
+            character->RenderDebugInfo(*m_camera);
+        }
+    }
     if (m_debugInfo && m_tileManager && m_camera) {
         m_tileManager->DrawTilezoneLabels(*m_camera, [this](const char* topFont, const char* underFont, float size,
                                                             const GuiColour& under, const GuiColour& top, float x,
