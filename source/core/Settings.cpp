@@ -2,6 +2,7 @@
 
 #include <INIReader.h>
 
+#include "core/Printable.h"
 #include "platform/InternetCheck.h"
 #include "platform/Platform.h"
 
@@ -54,21 +55,6 @@ std::string Lower(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-// A value as it may be shown in one console line: control bytes as '?', long values cut.
-std::string Printable(const std::string& value)
-{
-    constexpr size_t kShown = 60;
-    std::string shown;
-    for (size_t i = 0; i < value.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(value[i]);
-        shown += c < 0x20 || c == 0x7F ? '?' : value[i];
-    }
-    if (value.size() > kShown) {
-        shown += "...";
-    }
-    return shown;
 }
 
 // One configuration file, read with the INI reader. Each getter gives the key's value when the game

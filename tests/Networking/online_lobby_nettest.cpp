@@ -356,6 +356,21 @@ TEST_F(OnlineLobby, TheLobbyAsksTheTimeOutsAfterTheVersionAndTheSearchAsksNoneAn
     EXPECT_EQ(ButtonCount("DRAFT_ARENA_SELECT"), 0);
 }
 
+TEST_F(OnlineLobby, LeavingTheLobbyTakesTheArenaButtonsAlong)
+{
+    InLobby();
+    ASSERT_EQ(ButtonCount("DRAFT_ARENA_SELECT"), 1);
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.SetMultiplayerLobbyPanelVisible(true);
+    game.m_lobbyFade.timer = game.m_lobbyFade.duration;
+    game.m_cancelPressed = true;
+    game.m_cancelArmed = true;
+    game.HandleCancel(0.0f);
+    EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU);
+    EXPECT_EQ(ButtonCount("DRAFT_ARENA_SELECT"), 0);
+    EXPECT_EQ(ButtonCount("EXTREME_ARENA_SELECT"), 0);
+}
+
 TEST_F(OnlineLobby, EachGuiCodeSendsItsRequest)
 {
     const std::string balance = "GET /lumexs/lumex_balance?userId=kobitfan&limit=8&offset=";

@@ -10,6 +10,7 @@
 #include "Networking/base/Utils.h"
 #include "core/GameVersion.h"
 #include "core/Logger.h"
+#include "core/Printable.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "battle/Player.h"
@@ -407,9 +408,9 @@ int ParseDecimalId(const std::string& text, const char* member)
     try {
         return std::stoi(text);
     } catch (const std::out_of_range&) {
-        throw std::runtime_error(std::string("member \"") + member + "\" is out of range: " + text);
+        throw std::runtime_error(std::string("member \"") + member + "\" is out of range: " + Printable(text));
     } catch (const std::invalid_argument&) {
-        throw std::runtime_error(std::string("member \"") + member + "\" is not a decimal number: " + text);
+        throw std::runtime_error(std::string("member \"") + member + "\" is not a decimal number: " + Printable(text));
     }
 }
 
@@ -1034,6 +1035,10 @@ void TeskGame::CheckGameVersion()
 
 void TeskGame::RequestLogin(bool refresh)
 {
+    // A backend that refused this version gets no password, token or client credential.
+    if (!m_versionAccepted) {
+        return;
+    }
     m_loginInProgress = true;
     if (m_username.empty() || m_username == Settings::kDefaultUsername) {
         m_loginStatus = LOGIN_STATUS__NO_USERNAME;
@@ -1564,6 +1569,8 @@ void TeskGame::ProcessOnlineResponses()
         m_inventoryRequested = true;
         RequestInventory();
     }
+    // The match's loading: LoadingComplete once the roster is made.
+    CheckMatchLoadingComplete();
 
     // 5. Inventory and equipment.
     CollectReply(m_inventoryResponse, kInventoryEndpoint, [this](const Response& r) { ApplyInventoryReply(*this, r); });

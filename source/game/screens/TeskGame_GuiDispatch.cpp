@@ -292,6 +292,7 @@ void TeskGame::RunGuiButtonAction(int action)
         SetPanelFade(m_kobitSelectorFade, false, 0.5f);
         StartGameFromKobitSelector();
         m_multiplayerMatch = false;
+        ApplyMatchSide(false);
         break;
     case GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_UP:
     case GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_DOWN:
@@ -332,6 +333,7 @@ void TeskGame::RunGuiButtonAction(int action)
         // comes with the match sends.
         if (m_placementTimeLeft > 0.0f && m_placedCount == m_placementCount) {
             m_readyToPlay = !m_readyToPlay;
+            SendReadyToPlay();
         }
         break;
     case GUI_BUTTON_ACTION__TURN_MENU_MOVE:
