@@ -1587,6 +1587,32 @@ public:
     // m_actionTooltipHeight to how much taller than its strip it grew.
     void RenderActionTooltip(const Player* target, float x, float y, float alpha);
 
+    // ---- options menu, wallet, inventory, debug menu and overlay (TeskGame_Screens{Options,Wallet,
+    // Inventory,Debug}.cpp) ----
+    void RenderOptionsMenu();
+    // A label with its on/off switch, and a 0..100 slider; y is the row's top edge.
+    void RenderOptionsRow(const std::string& label, bool on, bool selected, bool disabled, float x, float y,
+                          float alpha);
+    void RenderOptionsSlider(float value, bool disabled, float x, float y, float alpha);
+    void RenderWalletBadge();
+    // The wallet panel, and the claim popup and the transaction list while they are open.
+    void RenderWalletDetails();
+    // One transaction at (x, y), y measured up from the bottom edge.
+    void RenderTransactionRow(float x, float y, float alpha, const std::string& date, const std::string& type,
+                              const std::string& id, const std::string& details, float amount, float endBalance);
+    void RenderInventoryScreen();
+    void RenderDebugMenu();
+    void RenderDebugOverlay();
+    // What the overlay's highlight timers (m_debugHighlightTimers: camera mode, turn state, cursor cell,
+    // camera position, forward, right, up) watch: the values its text saw the last time it showed.
+    struct DebugOverlayWatch {
+        int cameraMode = 0;
+        int turnState = 0;
+        int cursorX = 0;
+        int cursorY = 0;
+        glm::vec3 camera[4] {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
+    } m_debugOverlayWatch;
+
 private:
     void MeasureFrameTime();
     // Stops and releases the current music, streams the file and starts a fade-in.

@@ -6,6 +6,7 @@
 #include "render/Renderer.h"
 #include "world/TileManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -329,7 +330,12 @@ TEST_F(GuiRenderPass, DebugLabelsNameEachTilezonesCellAndMap)
 
     game.m_debugInfo = true;
     game.RenderGui();
-    const std::vector<GuiDrawCall> texts = Calls(GUI_DRAW_KIND__TEXT);
+    std::vector<GuiDrawCall> texts = Calls(GUI_DRAW_KIND__TEXT);
+    // The debug overlay's lines, from its first ("DEV ..."), follow the labels.
+    const auto overlay = std::find_if(texts.begin(), texts.end(),
+                                      [](const GuiDrawCall& c) { return c.text.rfind("DEV ", 0) == 0; });
+    ASSERT_NE(overlay, texts.end());
+    texts.erase(overlay, texts.end());
     ASSERT_EQ(texts.size(), 12u);   // two labels of two layers per zone
     const char* expected[] = {"(0, 0)", "map2", "(1, 0)", "desert_edge", "(0, 1)", "no_map"};
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "game/screens/TeskGame_GuiLayouts.h"
 
 #include "gui/GuiEnums.h"
+#include "gui/screens/JsonPaging.h"
 #include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
@@ -19,33 +20,6 @@ constexpr int kRecruitOptionCapacity = 12;   // the recruit option arrays' size
 constexpr int kShopRows = 6;
 constexpr int kSelectorRows = 5;
 constexpr int kBattleHistoryRowsPerPage = 6;
-
-// ceil(count / perPage) for positive perPage.
-int64_t PageCount(int64_t count, int64_t perPage)
-{
-    return count / perPage + (count % perPage != 0 ? 1 : 0);
-}
-
-// A JSON number as a whole count; anything else counts 0.
-int64_t JsonCount(const rapidjson::Value& object, const char* key)
-{
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd()) {
-        return 0;
-    }
-    const rapidjson::Value& v = it->value;
-    if (v.IsInt64()) {
-        return std::max<int64_t>(v.GetInt64(), 0);
-    }
-    if (v.IsUint64()) {
-        return INT64_MAX;
-    }
-    if (v.IsNumber()) {
-        const double d = v.GetDouble();
-        return d > 0.0 ? (d < 9.0e18 ? static_cast<int64_t>(d) : INT64_MAX) : 0;
-    }
-    return 0;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "game/TeskGame.h"
 
 #include "battle/Player.h"
+#include "core/Settings.h"
 #include "gui/GuiCanvas.h"
 #include "party/CharacterManager.h"
 #include "render/Renderer.h"
@@ -64,6 +65,11 @@ void TeskGame::RenderGui()
         RenderMapSelector();
         RenderKobitSelector();
         RenderKobitCard(m_kobitSelectorFade.alpha);
+        // At alpha 0 the badge lies beyond the right edge.
+        if (m_walletBadgeFade.alpha > 0.0f) {
+            RenderWalletBadge();
+        }
+        RenderWalletDetails();
         RenderShopPanel(W / 2.0f - 466.0f, 265.0f, m_shopFade.alpha);
     } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
         RenderKobitCard(1.0f);
@@ -89,7 +95,16 @@ void TeskGame::RenderGui()
             DrawShadowedText("memo", 35.0f, 2.0f, GuiColour {1.0f, 1.0f, 1.0f, a}, GuiColour {0.0f, 0.0f, 0.0f, a},
                              m + 36.0f, H - 35.0f - m, text, false, false);
         }
+        if (m_gameMode == GAME_MODE__GAME) {
+            if (m_walletBadgeFade.alpha > 0.0f) {
+                RenderWalletBadge();
+            }
+            RenderWalletDetails();
+        }
         RenderBattleHistory();
+        if (m_gameMode == GAME_MODE__GAME) {
+            RenderInventoryScreen();
+        }
     }
     // The text pop-ups of a playing scene that stay in place after their floating text.
     DrawSceneTexts();
@@ -117,6 +132,12 @@ void TeskGame::RenderGui()
             DrawGuiImage(W / 2.0f - 155.0f - m_pauseCursorBounce, PauseCursorY(m_pauseMenuCursor), m_cursorWidth,
                          m_cursorHeight, p, m_selectionCursor);
         }
+    }
+
+    // The options menu: always over the front end, in a game in place of the pause menu.
+    if (p > 0.001f &&
+        (m_gameMode == GAME_MODE__FRONT_END || (m_gameMode == GAME_MODE__GAME && m_optionsMenuOpen))) {
+        RenderOptionsMenu();
     }
 
     // 8. Every registered button with the image of its state; with the debug information on, even
@@ -147,6 +168,11 @@ void TeskGame::RenderGui()
         DrawGuiImage(m_guiOrigin.x + button->x, m_guiOrigin.y + button->y, button->w, button->h, alpha, image);
     }
 
+    // 9. The debug menu over every button.
+    if (m_debugMenuOpen) {
+        RenderDebugMenu();
+    }
+
     // 10. Debug labels: every character's debug texts, then the region cell and map of each tilezone.
     if (m_debugInfo && m_characterManager && m_camera) {
         for (Player* character : m_characterManager->m_characters) {
@@ -159,6 +185,11 @@ void TeskGame::RenderGui()
                                                             float y, const char* text) {
             DrawOutlinedText(topFont, underFont, size, under, top, x, y, text, true, false);
         });
+    }
+
+    // 11. The debug overlay, last of all.
+    if ((m_settings && m_settings->m_debugRendering) || m_debugInfo || m_debugGraphs) {
+        RenderDebugOverlay();
     }
 
     // 12. End of the frame: the draw list goes to the screen.
