@@ -1,0 +1,147 @@
+// The servers of local play in one process, each on 127.0.0.1: the backend (with the platform and the
+// battle-history search service and the game-server list), the lobby with matchmaking and the game
+// server of map2, whose port also answers the latency probe. Every start is fresh.
+//   orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]
+// DIR holds multiplayer.ini (the accounts) and settings.ini (the client credential); default
+// media/config. Ports default to 8180, 8181 and 50051; --port 0 puts every server on a free port.
+// Once all listen, one line names them:
+//   Local servers ready: backend http://127.0.0.1:8180 lobby ws://127.0.0.1:8181/lobby game 127.0.0.1:50051
+// SIGINT, SIGTERM or the end of the parent process stops them; the exit code is then 0.
+
+#include "GameServer.h"
+#include "LobbyServer.h"
+#include "LocalBackend.h"
+#include "LocalServersConfig.h"
+#include "../PortArgument.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int)
+{
+    g_stop = 1;
+}
+
+int Usage()
+{
+    std::cerr << "usage: orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]\n"
+                 "  ports are 0 to 65535; --port 0 puts every server on a free port\n";
+    return 2;
+}
+
+int CannotListen(const char* server, int port)
+{
+    std::cerr << "orvane_local_servers: cannot listen on 127.0.0.1:" << port << " (" << server
+              << "): the port is in use by another program" << std::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The servers end with the program that started them (the start script or a test).
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    if (getppid() != parent) {
+        return 0; // the parent ended before the signal was asked for
+    }
+
+    std::string configDir = "media/config";
+    int backendPort = 8180;
+    int lobbyPort = 8181;
+    int gamePort = 50051;
+    bool lobbyGiven = false;
+    bool gameGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return Usage();
+        }
+        if (arg == "--config") {
+            configDir = argv[++i];
+        } else if (arg == "--port") {
+            if (!ParsePort(argv[++i], backendPort)) {
+                return Usage();
+            }
+        } else if (arg == "--lobby-port") {
+            if (!ParsePort(argv[++i], lobbyPort)) {
+                return Usage();
+            }
+            lobbyGiven = true;
+        } else if (arg == "--game-port") {
+            if (!ParsePort(argv[++i], gamePort)) {
+                return Usage();
+            }
+            gameGiven = true;
+        } else {
+            return Usage();
+        }
+    }
+    if (backendPort == 0) {
+        lobbyPort = lobbyGiven ? lobbyPort : 0;
+        gamePort = gameGiven ? gamePort : 0;
+    }
+
+    LocalBackendOptions backendOptions;
+    std::string error;
+    if (!ReadLocalServersConfig(configDir, backendOptions, error)) {
+        std::cerr << "orvane_local_servers: " << error << std::endl;
+        return 2;
+    }
+
+    GameServerOptions gameOptions;
+    gameOptions.port = gamePort;
+    gameOptions.mapName = LocalBackend::MapName();
+    gameOptions.log = &std::cout;
+    GameServer game(gameOptions);
+    if (!game.Start()) {
+        return CannotListen("game server", gamePort);
+    }
+
+    backendOptions.servers = {{"local", "127.0.0.1", game.Port()}};
+    backendOptions.log = &std::cout;
+    LocalBackend backend(backendOptions);
+    if (!backend.Start(backendPort)) {
+        game.Stop();
+        return CannotListen("backend", backendPort);
+    }
+
+    LobbyServerOptions lobbyOptions;
+    lobbyOptions.port = lobbyPort;
+    lobbyOptions.matchmaking = true;
+    lobbyOptions.gameServerIp = "127.0.0.1";
+    lobbyOptions.gameServerPort = game.Port();
+    lobbyOptions.log = &std::cout;
+    LobbyServer lobby(lobbyOptions);
+    if (!lobby.Start()) {
+        backend.Stop();
+        game.Stop();
+        return CannotListen("lobby", lobbyPort);
+    }
+
+    std::cout << "Local servers ready: backend " << backend.BaseUrl() << " lobby " << lobby.Url() << " game "
+              << game.Address() << std::endl;
+
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::cout << "Local servers stopping" << std::endl;
+    lobby.Stop();
+    backend.Stop();
+    game.Stop();
+    return 0;
+}
