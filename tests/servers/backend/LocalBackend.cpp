@@ -34,8 +34,8 @@ constexpr int kBattles = 7;
 constexpr int kMaxPageSize = 100;
 
 // Catalogue items every account holds, one of each.
-const char* const kSeededItems[] = {"AXE_COMMON_FOREST_AXE", "HEAD_ALL_COMMON_BEANIE", "CHEST_HEAVY_COMMON_PLATE_ARMOR",
-                                    "ACCESSORY_COMMON_PUZZLE_PENDANT"};
+const char* const kSeededItems[] = {"AXE_COMMON_FOREST_AXE", "HEAD_ALL_COMMON_BEANIE", "HEAD_ALL_COMMON_CAP",
+                                    "CHEST_HEAVY_COMMON_PLATE_ARMOR", "ACCESSORY_COMMON_PUZZLE_PENDANT"};
 const char* const kUnidentified = "UNIDENTIFIED_ITEM";
 
 struct ConsumableOffer {

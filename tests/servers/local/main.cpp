@@ -36,7 +36,8 @@ void OnStopSignal(int)
 int Usage()
 {
     std::cerr << "usage: orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]\n"
-                 "  ports are 0 to 65535; --port 0 puts every server on a free port\n";
+                 "  backend, lobby and game server ports (0 to 65535): defaults 8180, 8181 and 50051; --port 0 puts\n"
+                 "  every server on a free port. DIR (default media/config) holds multiplayer.ini and settings.ini\n";
     return 2;
 }
 

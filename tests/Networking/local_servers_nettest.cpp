@@ -1,0 +1,306 @@
+// The program of local play's servers (orvane_local_servers) as a separate process: its ready line with
+// the ports it chose, the backend and the latency probe answering there, no secret in its output, its
+// end with code 0 on SIGTERM and when its parent dies, its refusal of bad arguments and of a port another
+// program holds; and the shipped configuration naming its default addresses.
+#include "Networking/base/HttpClient.h"
+#include "core/GameVersion.h"
+#include "core/Settings.h"
+#include "support/TestSupport.h"
+
+#include <INIReader.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ServersProgram()
+{
+    return testsupport::BuildDir() + "/tests/servers/local/orvane_local_servers";
+}
+
+std::string ShippedConfig()
+{
+    return testsupport::SourceDir() + "/media/config";
+}
+
+// A started program whose standard output and error are read through one pipe.
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1;
+    std::string output;
+
+    Spawned(const std::vector<std::string>& args)
+    {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        posix_spawn_file_actions_addclose(&actions, ends[1]);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (std::string& a : copy) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        out = ends[0];
+        fcntl(out, F_SETFL, O_NONBLOCK);
+    }
+
+    ~Spawned()
+    {
+        if (pid > 0 && WaitExit(std::chrono::milliseconds(0)) == -2) {
+            kill(pid, SIGKILL);
+            WaitExit(std::chrono::seconds(5));
+        }
+        if (out >= 0) {
+            close(out);
+        }
+    }
+
+    // Reads what has arrived, waiting at most timeout for more.
+    void Read(std::chrono::milliseconds timeout)
+    {
+        pollfd p {out, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) {
+            return;
+        }
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(out, buffer, sizeof buffer)) > 0) {
+            output.append(buffer, static_cast<size_t>(got));
+        }
+    }
+
+    // Reads until the output holds text or the time is up.
+    bool WaitFor(const std::string& text, std::chrono::seconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (output.find(text) == std::string::npos && Clock::now() < deadline) {
+            Read(std::chrono::milliseconds(50));
+        }
+        return output.find(text) != std::string::npos;
+    }
+
+    // The exit code (-1: ended by a signal; -2: still running after timeout).
+    int WaitExit(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                Read(std::chrono::milliseconds(0));
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() >= deadline) {
+                return -2;
+            }
+            Read(std::chrono::milliseconds(20));
+        }
+    }
+};
+
+struct ReadyPorts {
+    int backend = 0;
+    int lobby = 0;
+    int game = 0;
+};
+
+bool ParseReadyLine(const std::string& output, ReadyPorts& ports)
+{
+    static const std::regex line(
+        "Local servers ready: backend http://127\\.0\\.0\\.1:(\\d+) lobby ws://127\\.0\\.0\\.1:(\\d+)/lobby game "
+        "127\\.0\\.0\\.1:(\\d+)\n");
+    std::smatch m;
+    if (!std::regex_search(output, m, line)) {
+        return false;
+    }
+    ports = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+    return true;
+}
+
+// Sends the latency probe's 8 zero bytes to a UDP port and gives the size of the answer (-1: none).
+int ProbeAnswerSize(int port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const char probe[8] = {};
+    sendto(fd, probe, sizeof probe, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    pollfd p {fd, POLLIN, 0};
+    int size = -1;
+    if (poll(&p, 1, 5000) > 0) {
+        char answer[64];
+        size = static_cast<int>(recv(fd, answer, sizeof answer, 0));
+    }
+    close(fd);
+    return size;
+}
+
+TEST(LocalServers, NamesItsPortsAnswersThereAndStopsCleanlyOnSigterm)
+{
+    Spawned servers({ServersProgram(), "--config", ShippedConfig(), "--port", "0"});
+    ASSERT_GT(servers.pid, 0);
+    ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(30))) << servers.output;
+    ReadyPorts ports;
+    ASSERT_TRUE(ParseReadyLine(servers.output, ports)) << servers.output;
+    EXPECT_NE(ports.backend, 8180);
+    EXPECT_NE(ports.game, 50051);
+
+    const std::string base = "http://127.0.0.1:" + std::to_string(ports.backend);
+    const auto version = Networking::Http::Get(base + "/orvane_version", {});
+    EXPECT_EQ(version.status_code, 200);
+    EXPECT_NE(version.text.find(kOrvaneVersion), std::string::npos);
+    const auto list = Networking::Http::Get(base + "/servers", {});
+    EXPECT_NE(list.text.find("\"port\":" + std::to_string(ports.game)), std::string::npos) << list.text;
+    EXPECT_EQ(ProbeAnswerSize(ports.game), 8);
+
+    // A login through the backend leaves no secret in the output.
+    const auto token = Networking::Http::Post(base + "/iam/oauth/token",
+                                              {{"Authorization", Settings::kDefaultClientCredential},
+                                               {"Content-Type", "application/x-www-form-urlencoded"}},
+                                              "grant_type=password&username=player1&password=local-player-1");
+    ASSERT_EQ(token.status_code, 200) << token.text;
+
+    ASSERT_EQ(kill(servers.pid, SIGTERM), 0);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(5)), 0) << servers.output;
+    EXPECT_EQ(servers.output.find("local-player-1"), std::string::npos);
+    const size_t at = token.text.find("\"access_token\":\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(servers.output.find(token.text.substr(at + 16, 40)), std::string::npos);
+    EXPECT_NE(servers.output.find("backend: POST /iam/oauth/token 200"), std::string::npos) << servers.output;
+}
+
+// The parent dies without a word: the servers end on their own, with code 0. The test adopts the
+// orphan (child subreaper), so it can read its exit code.
+TEST(LocalServers, EndWithTheirParent)
+{
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    Spawned shell({"/bin/sh", "-c", "\"$0\" --config \"$1\" --port 0 & echo \"servers=$!\"; wait", ServersProgram(),
+                   ShippedConfig()});
+    ASSERT_GT(shell.pid, 0);
+    ASSERT_TRUE(shell.WaitFor("Local servers ready:", std::chrono::seconds(30))) << shell.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(shell.output, m, std::regex("servers=(\\d+)"))) << shell.output;
+    const pid_t servers = static_cast<pid_t>(std::stoi(m[1]));
+
+    kill(shell.pid, SIGKILL);
+    EXPECT_EQ(shell.WaitExit(std::chrono::seconds(5)), -1);
+    int status = 0;
+    pid_t done = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while ((done = waitpid(servers, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+        kill(servers, SIGKILL);
+        waitpid(servers, &status, 0);
+        ADD_FAILURE() << "the servers outlived their parent by 5 s";
+    } else {
+        ASSERT_EQ(done, servers);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+TEST(LocalServers, RefuseBadArgumentsAndAHeldPort)
+{
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--port", "70000"}, 2, "usage: orvane_local_servers"},
+        {{"--port", "80x"}, 2, "usage: orvane_local_servers"},
+        {{"--lobby-port", "-1"}, 2, "usage: orvane_local_servers"},
+        {{"--port"}, 2, "usage: orvane_local_servers"},
+        {{"--verbose", "1"}, 2, "usage: orvane_local_servers"},
+        {{"--config", "/no/such/folder", "--port", "0"}, 2, "cannot read /no/such/folder/multiplayer.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        std::vector<std::string> args {ServersProgram()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args[0] != "--config") {
+            args.insert(args.end(), {"--config", ShippedConfig()});
+        }
+        Spawned run(args);
+        EXPECT_EQ(run.WaitExit(std::chrono::seconds(30)), c.code);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+
+    // A port another program holds: one line naming it, and no server is left running.
+    const int held = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(held, 1), 0);
+    socklen_t size = sizeof at;
+    getsockname(held, reinterpret_cast<sockaddr*>(&at), &size);
+    const std::string port = std::to_string(ntohs(at.sin_port));
+    Spawned run({ServersProgram(), "--config", ShippedConfig(), "--port", port, "--lobby-port", "0", "--game-port", "0"});
+    EXPECT_EQ(run.WaitExit(std::chrono::seconds(30)), 1);
+    EXPECT_NE(run.output.find("cannot listen on 127.0.0.1:" + port + " (backend): the port is in use by another program\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("ready"), std::string::npos);
+    close(held);
+}
+
+// The shipped configuration points the game at the servers' default addresses.
+TEST(LocalServers, TheShippedConfigurationNamesTheirDefaultAddresses)
+{
+    const INIReader settings(ShippedConfig() + "/settings.ini");
+    ASSERT_EQ(settings.ParseError(), 0);
+    EXPECT_EQ(settings.Get("Online", "BackendUrl", ""), "http://127.0.0.1:8180");
+    EXPECT_EQ(settings.Get("Network", "InternetCheckAddress", ""), "127.0.0.1:8180");
+    const INIReader multiplayer(ShippedConfig() + "/multiplayer.ini");
+    ASSERT_EQ(multiplayer.ParseError(), 0);
+    for (const char* section : {"Multiplayer1", "Multiplayer2"}) {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(multiplayer.Get(section, "UrlClientBase", ""), "http://127.0.0.1:8180");
+        EXPECT_EQ(multiplayer.Get(section, "IpPortListUrl", ""), "/servers");
+        EXPECT_EQ(multiplayer.Get(section, "WebSocketHost", ""), "ws://127.0.0.1:8181/lobby");
+    }
+    // The program's own defaults are those ports (and the game server's 50051, which the list names).
+    Spawned usage({ServersProgram(), "--help"});
+    EXPECT_EQ(usage.WaitExit(std::chrono::seconds(30)), 2);
+    EXPECT_NE(usage.output.find("defaults 8180, 8181 and 50051"), std::string::npos) << usage.output;
+}
+
+} // namespace
