@@ -116,7 +116,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exit "$code"
 fi
 
-seconds="${ORVANE_HEADLESS_SECONDS:-6}"
+seconds="${ORVANE_HEADLESS_SECONDS:-10}"
 echo "run: no display; running the game under Xvfb for ${seconds} s"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   seconds="$1"; shot="$2"; shift 2
