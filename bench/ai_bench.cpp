@@ -73,7 +73,7 @@ struct AIBoard {
             const int rowOffset = n / side + (n % side >= side / 2 ? 1 : 0);
             const int y = team == 0 ? middle - 1 - rowOffset : middle + rowOffset;
             characters.push_back(std::make_unique<Player>(nullptr, manager.get(), "player/warrior", "portrait_2", true,
-                                                          "c" + std::to_string(i), 2.5f, -1));
+                                                          std::string("c").append(std::to_string(i)), 2.5f, -1));
             Player* p = characters.back().get();
             p->m_tileManager = world.tiles.get();
             p->m_objectManager = world.objects.get();

@@ -115,6 +115,41 @@ void BM_FrontEndFrameDrawList(benchmark::State& state)
     game->m_lumexBuddyDatabase = nullptr;
 }
 
+// The map selector's frame: five rows out of a maps folder of twelve, on the GPU canvas without a GPU.
+void BM_MapSelectorFrame(benchmark::State& state)
+{
+    ImGuiCanvas canvas(false);
+    guibench::AddGameFonts(canvas);
+    canvas.BuildFonts();
+
+    const fs::path folder = fs::temp_directory_path() / "orvane_map_selector_bench";
+    for (int i = 0; i < 12; ++i) {
+        fs::create_directories(folder / "media/maps" / ("map_" + std::to_string(10 + i)));
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+
+    auto game = std::make_unique<TeskGame>();
+    game->m_guiCanvas = &canvas;
+    game->m_windowWidth = 1920;
+    game->m_windowHeight = 1080;
+    game->m_gameMode = GAME_MODE__FRONT_END;
+    game->OpenMapSelector();
+    game->m_mapSelectorFade.alpha = 1.0f;
+
+    for (auto _ : state) {
+        canvas.BeginFrame(1920.0f, 1080.0f);
+        game->RenderMapSelector();
+        canvas.EndFrame();
+        benchmark::DoNotOptimize(canvas.DrawList());
+    }
+    state.counters["vertices"] = static_cast<double>(canvas.VertexCount());
+    game->m_guiCanvas = nullptr;
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
 } // namespace
 
 BENCHMARK(BM_FrontEndFrameDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapSelectorFrame)->Unit(benchmark::kMicrosecond);

@@ -20,8 +20,9 @@ void BM_ProbeTenLoopbackServers(benchmark::State& state)
             state.SkipWithError("cannot bind a UDP responder");
             return;
         }
-        list += (i ? "," : "") + std::string("{\"region\":\"r") + std::to_string(i) +
-                "\",\"ip\":\"127.0.0.1\",\"port\":" + std::to_string(echoes[i].Port()) + "}";
+        list += i ? "," : "";
+        list += std::string("{\"region\":\"r") + std::to_string(i) + "\",\"ip\":\"127.0.0.1\",\"port\":" +
+                std::to_string(echoes[i].Port()) + "}";
     }
     list += "]}";
     Networking::NetworkConnector connector;

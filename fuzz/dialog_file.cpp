@@ -1,6 +1,7 @@
 // Fuzzes the dialog file reader. Whatever it accepts stays within its caps, decodes every '+' and '|'
 // and keeps the lines it announced; a refusal must give a reason and leave nothing behind.
 #include "scene/DialogFile.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DialogFile file;
     std::string error;
     if (!ReadDialogFile(in, file, error)) {
-        if (error.empty() || !file.lines.empty()) {
+        if (!IsPrintableReason(error) || !file.lines.empty()) {
             std::abort();
         }
         return 0;

@@ -1,6 +1,7 @@
 // Fuzzes the reader of dynamic-object descriptions. Whatever it accepts keeps to its limits: nesting
 // within the cap and every number finite; whatever it refuses says why and leaves nothing behind.
 #include "world/DynamicObjectFile.h"
+#include "RefusalReason.h"
 
 #include <cmath>
 #include <cstddef>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DynamicObjectDescription description;
     std::string error;
     if (!ParseDynamicObjectFile(text, description, error)) {
-        if (error.empty() || !description.modelName.empty() || !description.nodes.empty() ||
+        if (!IsPrintableReason(error) || !description.modelName.empty() || !description.nodes.empty() ||
             !description.parts.empty()) {
             std::abort();
         }

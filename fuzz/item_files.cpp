@@ -1,6 +1,7 @@
 // Fuzzes the reader of shop files and the equipment save. Whatever it accepts must write back to a
 // text that reads again to the same text: write(read(write(read(x)))) == write(read(x)).
 #include "items/ItemFile.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<ItemFileRecord> records;
     std::string error;
     if (!ParseItemFile(text, records, error)) {
-        if (!records.empty() || error.empty()) {
+        if (!records.empty() || !IsPrintableReason(error)) {
             std::abort();
         }
         return 0;

@@ -2,6 +2,7 @@
 // Whatever it accepts must write back to a text that reads again to the same text:
 // write(read(write(read(x)))) == write(read(x)); a refusal must give a reason.
 #include "world/MapProgression.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<MapProgression> record;
     std::string error;
     if (!ParseMapProgressionFile(text, record, error)) {
-        if (error.empty()) {
+        if (!IsPrintableReason(error)) {
             std::abort();
         }
         return 0;

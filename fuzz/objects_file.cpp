@@ -2,6 +2,7 @@
 // Whatever it accepts must write back to a text that reads again to the same text:
 // write(read(write(read(x)))) == write(read(x)); a refusal must give a reason.
 #include "world/ObjectsFile.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<ObjectsFileRecord> record;
     std::string error;
     if (!ParseObjectsFile(text, record, error)) {
-        if (error.empty()) {
+        if (!IsPrintableReason(error)) {
             std::abort();
         }
         return 0;

@@ -1,6 +1,7 @@
 // Fuzzes the party save reader. Whatever it accepts writes back to a text that reads to the same text:
 // write(read(write(read(x)))) == write(read(x)); a refusal must give a reason.
 #include "party/MapCharacterFiles.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<PartyCharacterRecord> records;
     std::string error;
     if (!ParsePartyFile(text, records, error)) {
-        if (error.empty()) {
+        if (!IsPrintableReason(error)) {
             std::abort();
         }
         return 0;

@@ -1,6 +1,7 @@
 // The TGA reader over arbitrary bytes: it must stay inside its buffers and either decode an image of
 // the size it reports or refuse the file.
 #include "render/TgaImage.h"
+#include "RefusalReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unsigned sum = 0;
         for (unsigned char p : pixels) sum += p;
         (void)sum;
-    } else if (error.empty() || !pixels.empty()) {
+    } else if (!IsPrintableReason(error) || !pixels.empty()) {
         std::abort();
     }
     return 0;

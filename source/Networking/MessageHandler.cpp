@@ -513,6 +513,15 @@ bool MessageHandler::SendRequest(const Lumex::Request& request, std::chrono::mil
         LOG_ERROR("Wrong request_id returned: expected " << request.request_id() << ", actual " << response.request_id());
         return false;
     }
+    // A join or rejoin is answered with its own case; any other answer joins nothing.
+    const bool join = request.Data_case() == Lumex::Request::kJoinGame;
+    const bool rejoin = request.Data_case() == Lumex::Request::kRejoinGame;
+    if ((join && response.Data_case() != Lumex::Response::kJoinGame) ||
+        (rejoin && response.Data_case() != Lumex::Response::kRejoinGame)) {
+        LOG_ERROR("The answer to the " << (join ? "join" : "rejoin") << " carries case " << response.Data_case()
+                                        << " instead of its own");
+        return false;
+    }
     switch (response.Data_case()) {
     case Lumex::Response::kJoinGame:
         switch (response.join_game().return_code()) {

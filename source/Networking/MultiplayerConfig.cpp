@@ -36,7 +36,9 @@ std::string MultiplayerConfig::GetRequiredString(const INIReader& reader, const 
     if (!value.empty()) {
         return value;
     }
-    const std::string message = "Param " + key + " value is empty\n";
+    // Names the file and the section too: an empty or missing file otherwise reads as a bare key name.
+    const std::string message = "Param " + key + " value is empty in [" + SectionOf(mode) + "] of " +
+                                Networking::kMultiplayerConfigPath + "\n";
     std::cerr << message << std::endl;
     throw std::runtime_error(message);
 }

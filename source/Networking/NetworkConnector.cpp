@@ -5,6 +5,7 @@
 #include "Networking/WebsocketWorker.h"
 #include "Networking/base/Utils.h"
 #include "core/Logger.h"
+#include "core/Printable.h"
 #include "platform/Platform.h"
 #include "platform/UdpSocket.h"
 
@@ -49,19 +50,20 @@ void NetworkConnector::StartConnectTask(const LobbyRunSettings& run)
 {
     // The previous task's future moves into the new task, which waits for it off the main thread.
     auto previous = std::make_shared<std::future<void>>(std::move(m_connectTask));
-    m_connectTask = std::async(std::launch::async, [this, run, previous] {
+    const uint64_t runId = ++m_runCounter;
+    m_connectTask = std::async(std::launch::async, [this, run, previous, runId] {
         if (previous->valid()) {
             previous->wait();
         }
         try {
-            ConnectLobby(run);
+            ConnectLobby(run, runId);
         } catch (const std::exception& error) {
             LOG_ERROR("Lobby connect task failed: " << error.what());
         }
     });
 }
 
-void NetworkConnector::ConnectLobby(const LobbyRunSettings& run)
+void NetworkConnector::ConnectLobby(const LobbyRunSettings& run, uint64_t runId)
 {
     std::ostringstream latencies;
     latencies << "{";
@@ -71,10 +73,17 @@ void NetworkConnector::ConnectLobby(const LobbyRunSettings& run)
     const Http::Response response = Utils::HttpGet(run.serverListUrl, header);
     Utils::LogHttpResponse(response);
 
-    try {
-        MeasureServerLatencies(response.text, latencies);
-    } catch (const Utils::JsonParseException& error) {
-        LOG_ERROR(error.what());
+    if (!response.error.empty() || response.status_code != 200) {
+        // One line that says why; the empty body would only add a parse error.
+        LOG_ERROR("The server list could not be fetched from " << Printable(Utils::RedactSecrets(run.serverListUrl))
+                  << ": " << (response.error.empty() ? "status " + std::to_string(response.status_code)
+                                                     : Printable(response.error)));
+    } else {
+        try {
+            MeasureServerLatencies(response.text, latencies);
+        } catch (const Utils::JsonParseException& error) {
+            LOG_ERROR("The server list is not usable: " << error.what());
+        }
     }
     latencies << "}";
     const std::string list = latencies.str();
@@ -84,6 +93,11 @@ void NetworkConnector::ConnectLobby(const LobbyRunSettings& run)
         return;
     }
     std::lock_guard<std::mutex> workerLock(m_workerMutex);
+    // Checked under the worker lock that the cancel takes after marking the run.
+    if (runId != 0 && runId <= m_cancelledRun) {
+        LOG_INFO("Matchmaking was cancelled while the lobby was being reached: the lobby is left alone");
+        return;
+    }
     if (m_websocketWorker) {
         WebsocketWorker& worker = *m_websocketWorker;
         {
@@ -189,6 +203,7 @@ bool NetworkConnector::ReadGameServer(std::string& serverAddress, std::string& c
 
 bool NetworkConnector::CancelMatchmaking()
 {
+    m_cancelledRun = m_runCounter;
     std::lock_guard<std::mutex> workerLock(m_workerMutex);
     if (!m_websocketWorker) {
         return false;

@@ -14,6 +14,7 @@
 #include "Networking/LobbyState.h"
 
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -55,8 +56,8 @@ public:
     // Starts one connect task and returns at once. A task started while another runs waits for that
     // one on its own thread, so tasks run one after another and never both create a worker.
     void StartConnectTask(const LobbyRunSettings& run);
-    // The task body.
-    void ConnectLobby(const LobbyRunSettings& run);
+    // The task body; runId names the run (0: one that no cancel reaches).
+    void ConnectLobby(const LobbyRunSettings& run, uint64_t runId = 0);
     // Parses the server list and appends one "\"region\":ms" item per probed server to out.
     // Throws Utils::JsonParseException when the text does not parse.
     void MeasureServerLatencies(const std::string& serverList, std::ostream& out);
@@ -82,6 +83,10 @@ public:
     int m_probeTimeoutMs = kProbeTimeoutMs;
     // Set by the destructor: a running task stops probing and creates no worker.
     std::atomic<bool> m_stopping { false };
+    // Runs are numbered from 1 (main thread); a cancel marks every run so far, even before its task
+    // has a worker to tell, and such a run then neither starts nor wakes a worker.
+    uint64_t m_runCounter = 0;
+    std::atomic<uint64_t> m_cancelledRun { 0 };
 };
 
 } // namespace Networking

@@ -2,6 +2,7 @@
 
 #include "Networking/NetworkingConstants.h"
 #include "core/Logger.h"
+#include "core/Printable.h"
 
 #include <chrono>
 #include <exception>
@@ -144,7 +145,7 @@ void WebsocketWorker::DispatchLobbyMessage(const LobbyMessage& message)
     }
     const auto handler = m_handlers.find(type->second);
     if (handler == m_handlers.end()) {
-        LOG_ERROR("Type " << type->second << " is not registered");
+        LOG_ERROR("Type " << Printable(type->second) << " is not registered");
         return;
     }
     LOG_INFO("Type = " << type->second);

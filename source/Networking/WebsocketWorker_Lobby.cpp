@@ -4,10 +4,30 @@
 #include "Networking/WebsocketWorker.h"
 
 #include "core/Logger.h"
+#include "core/Printable.h"
+#include "platform/UdpSocket.h"
+
+#include <cstdint>
 
 namespace Networking {
 
 namespace {
+
+// Decimal digits only, 1 to 65535.
+bool IsLobbyPort(const std::string& text)
+{
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
 
 // The value of key, or null when the message lacks it.
 const std::string* Field(const LobbyMessage& message, const char* key)
@@ -193,6 +213,10 @@ void WebsocketWorker::OnMatchmakingNotif(const LobbyMessage& message)
         LOG_ERROR("matchmakingNotif does not contain field \"matchId\"");
         return;
     }
+    if (m_cancelMatchmaking) {
+        LOG_INFO("matchmakingNotif after the cancel of matchmaking dropped");
+        return;
+    }
     m_matchId = *matchId;
     const std::string* status = Field(message, "status");
     if (status && *status == "timeout") {
@@ -210,12 +234,16 @@ void WebsocketWorker::OnSetReadyConsentResponse(const LobbyMessage& message)
     if (!code) {
         LOG_ERROR("setReadyConsentResponse does not contain field \"code\"");
     } else if (*code != "0") {
-        LOG_ERROR("setReadyConsentResponse code = " << *code);
+        LOG_ERROR("setReadyConsentResponse code = " << Printable(*code));
     }
 }
 
 void WebsocketWorker::OnDsNotif(const LobbyMessage& message)
 {
+    if (m_cancelMatchmaking) {
+        LOG_INFO("dsNotif after the cancel of matchmaking dropped");
+        return;
+    }
     const std::string* status = Field(message, "status");
     if (!status) {
         LOG_ERROR("dsNotif does not contain field \"status\"");
@@ -233,6 +261,17 @@ void WebsocketWorker::OnDsNotif(const LobbyMessage& message)
     const std::string* port = Field(message, "port");
     if (!port) {
         LOG_ERROR("dsNotif does not contain field \"port\"");
+        return;
+    }
+    // The address goes into a channel target: only a dotted IPv4 address and a port 1-65535 will do;
+    // anything else counts as missing and the search goes on.
+    uint32_t parsedAddress = 0;
+    if (!platform::ParseIpv4Address(*ip, parsedAddress)) {
+        LOG_ERROR("dsNotif field \"ip\" is not a dotted IPv4 address");
+        return;
+    }
+    if (!IsLobbyPort(*port)) {
+        LOG_ERROR("dsNotif field \"port\" is not a port from 1 to 65535");
         return;
     }
     const std::string* customAttribute = Field(message, "customAttribute");

@@ -2,6 +2,7 @@
 
 #include "animation/PartRotation.h"
 #include "core/Easing.h"
+#include "core/Printable.h"
 #include "world/ModelNames.h"
 
 #include <rapidjson/document.h>
@@ -75,7 +76,8 @@ float FindAnimationVariable(const JsonValue& value, const AnimationVariables& va
         if (found != variables.end()) {
             return found->second;
         }
-        std::cout << "Cannot find animation property " << value.GetString() << "\n";
+        std::cout << "Cannot find animation property "
+                  << Printable(std::string_view(value.GetString(), value.GetStringLength())) << "\n";
         return 0.0f;
     }
     std::cout << "Animation property is neither a number nor a name, using 0\n";
@@ -324,7 +326,7 @@ void AnimationDocument::LoadPath(const std::string& path)
 void AnimationDocument::Load(const std::string& name, const std::string& folder)
 {
     if (!IsValidModelName(name)) {
-        std::cout << "[ERROR] Invalid animation name: " << name << "\n";
+        std::cout << "[ERROR] Invalid animation name: " << Printable(name) << "\n";
         m_parsed.reset();
         return;
     }
@@ -398,7 +400,8 @@ bool AnimationDocument::Evaluate(float& elapsed, float dt, const AnimationPartSe
         }
         const BodyPartMatrices part = BodyPartFromName(target->GetString());
         if (part == BODY_PART_MATRICES__NONE) {
-            std::cout << "Unknown body part " << target->GetString() << ", ignoring ...";
+            const std::string_view name(target->GetString(), target->GetStringLength());
+            std::cout << "Unknown body part " << Printable(name) << ", ignoring ...";
             continue;
         }
         if (setter) {

@@ -1,5 +1,6 @@
 #include "animation/AnimationSetup.h"
 
+#include "core/Printable.h"
 #include "world/ModelNames.h"
 
 #include <rapidjson/document.h>
@@ -102,7 +103,7 @@ void AnimationSetup::LoadText(const std::string& json)
         }
         const std::string animation = name->value.GetString();
         if (!IsValidModelName(animation)) {
-            std::cout << "[ERROR] Invalid animation name: " << animation << "\n";
+            std::cout << "[ERROR] Invalid animation name: " << Printable(animation) << "\n";
             continue;
         }
         parsed->document.LoadFile(m_folder + animation + ".json");

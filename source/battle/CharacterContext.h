@@ -16,6 +16,7 @@ class GuiImageLoader;
 class ItemManager;
 class LumexBuddyDatabase;
 class SkillDatabase;
+class Tile;
 struct LumexBuddyContext;
 
 struct CharacterContext {
@@ -41,6 +42,10 @@ struct CharacterContext {
     const int* equipListKind = nullptr;          // the list's WeaponClass filter; 17 = the armour list
     const int* listTab = nullptr;                // the chosen weapon-class tab
     const BattleRandomSource* random = nullptr;  // the game's battle draws; none: RandomUInt32
+    // The tile the action being carried out is aimed at (null between actions), and whether the game
+    // reads its maps from the region file (an explorer entering a zone then reads that map's information).
+    Tile* const* pendingActionTile = nullptr;
+    const bool* regionMode = nullptr;
     // Where combat and reward texts go; none: not shown.
     FloatingTextManager* const* floatingTexts = nullptr;
     // The game's camera shake (duration, interval, amplitude) and action banner; empty: nothing happens.
@@ -55,6 +60,8 @@ struct CharacterContext {
     int GetGameState() const { return gameState ? *gameState : 0; }
     int GetGameMode() const { return gameMode ? *gameMode : 0; }
     int GetTurnState() const { return turnState ? *turnState : 0; }
+    Tile* GetPendingActionTile() const { return pendingActionTile ? *pendingActionTile : nullptr; }
+    bool IsRegionMode() const { return regionMode && *regionMode; }
     GuiImageLoader* GetGuiImageLoader() const { return guiImageLoader ? *guiImageLoader : nullptr; }
     SkillDatabase* GetSkillDatabase() const { return skillDatabase ? *skillDatabase : nullptr; }
     ItemManager* GetItemManager() const { return itemManager ? *itemManager : nullptr; }

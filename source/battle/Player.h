@@ -12,8 +12,9 @@
 // Player_Status.cpp (status queries, turn permissions, battle reset), Player_StatusEffects.cpp (statuses,
 // own turn, knock-out), Player_Grid.cpp (the grid seam),
 // Player_ModelConfig.cpp (.config files and part models), Player_Equipment.cpp (equipment and pet),
-// Player_SpecialSkills.cpp (race and pet skills); under source/characters: Player_Render.cpp (the draw
-// passes) and Player_Markers.cpp (scene markers, health bar and overhead markers).
+// Player_SpecialSkills.cpp (race and pet skills), Player_DebugOverlay.cpp (debug texts and lines); under
+// source/characters: Player_Render.cpp (the draw passes) and Player_Markers.cpp (scene markers, health
+// bar and overhead markers).
 
 #include "AudioManager/SoundEventCharacterSource.h"
 #include "animation/AnimationSetup.h"
@@ -525,6 +526,12 @@ public:
     void RenderShadowDepth(const Camera& camera, const glm::vec3& lightEye, const glm::vec3& lightTarget);
     void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                     uint32_t shadowMap);
+    // The game's shadows, lighting and rim-lighting options, written every frame: kept here and in every
+    // model its lit passes draw (its own four, its markers, the collection model).
+    void SetLightingOptions(bool shadows, bool lighting, bool rimLighting);
+    bool m_shadowsEnabled = true;
+    bool m_useLighting = true;
+    bool m_useRimLighting = true;
     // The interactable objects in view of the exploring character.
     void RenderOwnedObjectsOutline(const Camera& camera, const glm::vec4& colour, int stencilReference);
     void RenderOwnedObjects(const Camera& camera, const Light& light, const glm::vec3& lightEye,
@@ -544,6 +551,13 @@ public:
     void RenderHealthBar(const Camera& camera, float alpha);
     // Knock-out countdown, "DEFEND", charge marker and status icons.
     void RenderDefendLabel(const Camera& camera);
+
+    // ---- debug overlay (Player_DebugOverlay.cpp), while the game's debug information shows ----
+    // Team, turn score, charge, statuses and animation state over the character, through the overlays.
+    void RenderDebugInfo(const Camera& camera);
+    // Its box, tilezone and tile, movement target and axes, in exploration its collision circle (and
+    // for the current character the view cone), and its companion's path, as renderer debug lines.
+    void RenderBoundingBox();
 
     // ======== the record, in member order ========
 
@@ -699,10 +713,13 @@ public:
     float m_levelUpDuration = 2.25f;
     bool m_levelUpShown = false;
     FloatingText* m_levelUpText = nullptr;
-    // The victory screen's experience count-up: its clock, how far it has counted, the battle's gain.
+    // The victory screen's experience count-up: its clock and length (the clock runs in
+    // UpdateRewardTexts), and the battle's gain.
     float m_rewardTimer = 0.0f;
-    float m_rewardProgress = 0.0f;
+    float m_rewardDuration = 0.0f;
     float m_rewardExperience = 0.0f;
+    // A won battle's experience: the count-up above and the experience ease (its "+N EXP" and level-ups).
+    void AwardBattleExperience(float amount);
     bool m_mpEaseActive = false;
     float m_mpEaseDelayTimer = 0.0f;
     float m_mpEaseDelay = 0.0f;

@@ -184,6 +184,8 @@ void Player::AINoActionStep(BattleAIHost& host)
         host.RefreshMarkedTiles();
         if (m_class == CHARACTER_CLASS__BLACK_MAGE) {
             m_attackType = ATTACK_TYPE__MAGIC;
+            // A spell follows: the unarmed blows start over from the first of their pair.
+            m_unarmedUppercut = false;
             const CharacterContext* context = GetContext();
             const uint32_t r = (context ? context->DrawRandom() : RandomUInt32()) % 101u;
             const char* spell = r < 25 ? "BLIZZARD" : r < 50 ? "FIRE" : r < 75 ? "THUNDER" : "BLIZZARD";
@@ -403,6 +405,10 @@ void Player::AISetDirectionStep(BattleAIHost& host, float dt)
                 facing.z = m_aiTarget->m_position.z > m_position.z ? 1.0f : -1.0f;
             }
             TurnTowardDirection(facing);
+            const CharacterContext* context = GetContext();
+            if (context && context->IsMultiplayerMatch()) {
+                host.SendSetDirectionTurn(m_kobitIndex, facing);
+            }
         }
         m_aiDirectionChosen = true;
         m_aiDirectionHold = kAIDirectionHold;

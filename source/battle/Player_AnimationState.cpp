@@ -3,9 +3,9 @@
 // values and part matrices of these phases are written by the pose layers; here the flags, phases,
 // timers, lengths, transitions and sounds.
 #include "battle/Player.h"
-
 #include "animation/PhaseClock.h"
 #include "AudioManager/SoundEvent.h"
+#include "battle/CharacterContext.h"
 #include "characters/CharacterEnums.h"
 #include "characters/LumexBuddy.h"
 #include "characters/LumexBuddyRecord.h"
@@ -17,6 +17,7 @@
 #include "party/TurnQueuePanel.h"
 #include "skills/Skill.h"
 #include "skills/SkillEnums.h"
+#include "world/Tile.h"
 
 #include <glm/geometric.hpp>
 
@@ -179,9 +180,17 @@ void Player::StartAttackAnimation()
         m_animationState = kAnimBowAttack;
         break;
     case ATTACK_TYPE__MAGIC:
-        if (!(m_class == CHARACTER_CLASS__BARD && m_selectedSkill && weapon == WEAPON_CLASS__MUSICAL_INSTRUMENT &&
-              !m_equipment[EQUIPMENT_TYPE__WEAPON_LEFT]) &&
-            !(m_class == CHARACTER_CLASS__ROBO && SkillIs(m_selectedSkill, "ROBOTIC_ARMS"))) {
+        if (m_class == CHARACTER_CLASS__ROBO && SkillIs(m_selectedSkill, "ROBOTIC_ARMS")) {
+            // The arms reach from the robot to the tile the action is aimed at.
+            m_animationVariables.clear();
+            const CharacterContext* context = GetContext();
+            if (const Tile* target = context ? context->GetPendingActionTile() : nullptr) {
+                const glm::vec2 apart(target->position.x - m_position.x, target->position.z - m_position.z);
+                m_animationVariables["targetDistance"] = glm::length(apart) - 0.75f;
+                m_animationVariables["targetVerticalOffset"] = target->position.y - m_position.y;
+            }
+        } else if (!(m_class == CHARACTER_CLASS__BARD && m_selectedSkill &&
+                     weapon == WEAPON_CLASS__MUSICAL_INSTRUMENT && !m_equipment[EQUIPMENT_TYPE__WEAPON_LEFT])) {
             startWeaponPose(false);
         }
         m_animationState = kAnimSpellAttack;

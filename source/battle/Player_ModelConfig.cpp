@@ -3,6 +3,7 @@
 #include "battle/Player.h"
 
 #include "battle/ModelConfig.h"
+#include "core/Printable.h"
 #include "render/QbtMatrix.h"
 #include "render/QbtModel.h"
 #include "world/ModelNames.h"
@@ -14,7 +15,7 @@
 bool Player::ReadConfigFile(const std::string& name, const char* missingWarning, std::string& bytes) const
 {
     if (!IsValidModelName(name)) {
-        std::printf("ERROR: Invalid model name - \"%s\".\n", name.c_str());
+        std::printf("ERROR: Invalid model name - \"%s\".\n", Printable(name).c_str());
         return false;
     }
     const std::string path = kPlayerModelFolder + name + ".config";
@@ -130,7 +131,7 @@ void Player::LoadHelmModel(const std::string& name)
         if (IsValidModelName(name)) {
             m_helmModel = LoadModel(name, m_modelScale + 0.001f, false);
         } else {
-            std::printf("ERROR: Invalid model name - \"%s\".\n", name.c_str());
+            std::printf("ERROR: Invalid model name - \"%s\".\n", Printable(name).c_str());
         }
         ReadHelmConfig(name);
         if (m_helmHidesHair) {

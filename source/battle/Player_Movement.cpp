@@ -242,6 +242,10 @@ void Player::UpdateTileZone()
         m_tilezone = nearest;
         if (exploring && m_tilezone && context->mapName) {
             *context->mapName = m_tilezone->mapName;
+            // A region's maps are read as the explorer reaches them.
+            if (context->IsRegionMode()) {
+                m_tileManager->ImportMapInfo(m_tilezone->mapName);
+            }
         }
     }
     if (m_tile && std::fabs(m_position.x - m_tile->position.x) < 1.2f &&

@@ -49,6 +49,9 @@ constexpr float kStatusTextRise = 50.0f;
 constexpr glm::vec2 kJobPointTextOffset {25.0f, -5.0f};
 constexpr int kItemTypeEther = 2;
 constexpr int kLevelCap = 20;
+// A won battle's experience counts up once the victory screen has begun to fade in.
+constexpr float kBattleExperienceDelay = 0.5f;
+constexpr float kBattleExperienceDuration = 1.5f;
 constexpr float kWindPushDistance = 2.4f;
 constexpr float kWindTileReach = 2.0f;
 constexpr int kHitSparkCount = 75;
@@ -460,11 +463,33 @@ void Player::UpdateCombatTexts(float dt)
     }
 }
 
+void Player::AwardBattleExperience(float amount)
+{
+    m_rewardExperience = amount;
+    m_rewardTimer = 0.0f;
+    m_rewardDuration = kBattleExperienceDelay + kBattleExperienceDuration;
+    if (amount <= 0.0f) {
+        return;
+    }
+    m_experienceEaseActive = true;
+    m_experienceEaseDelayTimer = 0.0f;
+    m_experienceEaseDelay = kBattleExperienceDelay;
+    m_experienceEaseStart = m_progress.m_experience;
+    m_experienceEaseAmount = amount;
+    m_experienceEaseElapsed = 0.0f;
+    m_experienceEaseDuration = kBattleExperienceDuration;
+    m_experienceEaseShown = false;
+}
+
 void Player::UpdateRewardTexts(float dt)
 {
     // 1.
     const glm::vec2 anchor = GetTextAnchor();
     FollowAnchor(m_experienceText, anchor);
+    // The victory screen counts the battle's experience up with the ease.
+    if (m_rewardTimer < m_rewardDuration) {
+        m_rewardTimer = std::min(m_rewardTimer + dt, m_rewardDuration);
+    }
     // 2. Experience ease; the counter stands still at the top level.
     if (m_experienceEaseActive) {
         if (m_experienceEaseDelayTimer <= m_experienceEaseDelay) {

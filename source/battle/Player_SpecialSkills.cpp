@@ -32,6 +32,7 @@ enum SpecialFlag : unsigned {
     FIRE = 1024u,
     MELEE = 2048u,
     PET = 4096u,
+    EFFECT_VALUE_ONE = 8192u,   // the effect list's value is 1
 };
 
 struct SpecialSkillRow {
@@ -57,7 +58,7 @@ constexpr SpecialSkillRow kSpecialSkills[] = {
     {"FOX_SKILL_1", "Hit and run", "skills/fox_hit_and_run.png", "Hit and run - can move after attack", true, 0, 1, 0, 38, 40, AP | RESTORE_MOVE | MELEE, -1, 100, 100, 0.5f},
     {"DRAGON_RACIAL_1", "Dragon Blaze", "skills/dragon_blaze.png", "Dragon skill 1 - fire blaze", true, 0, 1, 1, 33, 39, EMPTY_TILE | AP | FIRE, 32, 75, 40, 1.0f},
     {"CAT_SKILL_1", "Cat Scratch", "skills/pet_skills/cat_scratch.png", "Your pet cat pounces at your enemy, hissing and scratching.", true, 0, 1, 0, 37, 41, AP | PET, -1, 75, 50, 1.0f},
-    {"DOG_SKILL_1", "Ankle Snapper", "skills/pet_skills/ankle_snapper.png", "Your pet dog drives your enemy back, nipping at their heels.", true, 0, 1, 0, 41, 43, AP | PET | SHAKE_AND_REACT, -1, 75, 50, 1.0f},
+    {"DOG_SKILL_1", "Ankle Snapper", "skills/pet_skills/ankle_snapper.png", "Your pet dog drives your enemy back, nipping at their heels.", true, 0, 1, 0, 41, 43, AP | PET | SHAKE_AND_REACT | EFFECT_VALUE_ONE, -1, 75, 50, 1.0f},
     {"PIGLET_SKILL_1", "Mud Splatter", "skills/pet_skills/mud_splatter.png", "Your pet piglet shakes off some excess mud, aiming right at your enemy's eyes.", false, 0, 1, 0, 0, 0, AP | PET, 18, 75, 50, 1.0f},
     {"BEAR_SKILL_1", "Bear Roar", "skills/pet_skills/roar.png", "Your pet bear lets out a fearsome roar, stopping your opponent dead in their tracks.", false, 0, 1, 0, 0, 0, AP | PET, 16, 75, 50, 1.0f},
     {"SQUIRREL_SKILL_1", "Nut Toss", "skills/pet_skills/nut_toss.png", "Your pet squirrel pulls a shockingly large nut from its cheeks and flings it at your opponent.", true, 0, 1, 0, 30, 33, AP | PET, -1, 75, 50, 1.0f},
@@ -205,6 +206,7 @@ Skill* Player::AddSpecialSkill(const char* id)
             effect->m_movesUserToTarget = (row->flags & TO_TARGET) != 0;
             effect->m_shakesCamera = (row->flags & SHAKE_AND_REACT) != 0;
             effect->m_causesHitReaction = (row->flags & SHAKE_AND_REACT) != 0;
+            effect->m_effectValue = (row->flags & EFFECT_VALUE_ONE) != 0 ? 1 : 0;
             database->RegisterNamedEffectList(row->id, effect);
             skill->m_effect = effect;
         }

@@ -348,6 +348,14 @@ void Player::KnockOut()
 
 void Player::UsePetAbility()
 {
+    // The companion's documents are read again, so edits show at the next use; emptied variables make
+    // it aim its sweep anew.
+    if (m_lumexBuddy) {
+        m_lumexBuddy->m_companionSkillDocument.Load("companion/sweep");
+        m_lumexBuddy->m_companionActionDocument.Load("companion/jump");
+        m_lumexBuddy->m_animationVariables.clear();
+        m_lumexBuddy->m_companionActionElapsed = 0.0f;
+    }
     const std::string skill = m_selectedSkill ? m_selectedSkill->m_id : std::string();
     std::cout << "Player: " << m_nameId << " using pet ability: " << skill << "\n";
     Tile* hovered = m_tileManager ? m_tileManager->GetHoveredTile() : nullptr;

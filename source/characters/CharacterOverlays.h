@@ -18,7 +18,8 @@ enum OverlayAlign : int {
     OVERLAY_ALIGN__RIGHT = 2,
 };
 
-// Outlined title text: drawn in the back colour, then the face colour, bottom edge at the anchor.
+// Outlined title text: drawn in the back colour, then the face colour, bottom edge at the anchor. A
+// plain text is drawn once, in the plain GUI font and the face colour.
 struct OverlayText {
     std::string text;
     float size = 18.0f;
@@ -26,6 +27,7 @@ struct OverlayText {
     OverlayAlign align = OVERLAY_ALIGN__LEFT;
     glm::vec4 back {1.0f};
     glm::vec4 face {0.0f, 0.0f, 0.0f, 1.0f};
+    bool plain = false;
 };
 
 // A GUI image by its centre and size.

@@ -6,8 +6,10 @@
 //
 // Files: LumexBuddy.cpp (structure and lifecycle), LumexBuddy_Face.cpp (expression, hair, ears and
 // colours), LumexBuddy_Dressing.cpp (items and armour), LumexBuddy_Companion.cpp, and
-// LumexBuddy_Assembly.cpp (the assembly from a record and its ground scene).
+// LumexBuddy_Assembly.cpp (the assembly from a record and its ground scene), LumexBuddy_CompanionLayers.cpp
+// (the companion's following, walk, idle and skill animations) and LumexBuddy_WingFlight.cpp.
 
+#include "animation/AnimationDocument.h"
 #include "animation/BodyPartMatrices.h"
 #include "characters/LumexBuddyParts.h"
 
@@ -112,6 +114,14 @@ public:
     // ---- companion ----
     void SetCompanion(std::string name, bool store, int32_t companion);
     void SetCompanionPartMatrix(BodyPartMatrices part, const glm::mat4& matrix);
+    // The part's rotation by angle (radians) about its companion joint at m_scale; the plain rotation
+    // for a part the companion lacks.
+    glm::mat4 GetCompanionPartMatrix(BodyPartMatrices part, float angle, const glm::vec3& axis) const;
+    // One frame of a companion document on the elapsed slot; false once it has ended.
+    bool PlayCompanionAnimation(const AnimationDocument& document, float& elapsed, float dt);
+    // The recorded path points and the line from the companion to its target into the renderer's
+    // debug lines, for a record with a companion.
+    void RenderCompanionPathDebug();
 
     // ---- frames, held-item matrix and path points (LumexBuddy_Frames.cpp) ----
     // The facing basis made orthonormal and turned, with the position, into m_modelMatrix.
@@ -136,6 +146,9 @@ public:
     void RenderShadowDepth(const glm::vec3& lightEye, const glm::vec3& lightTarget, float shadowExtent);
     void RenderMask(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                     float shadowExtent, uint32_t shadowMap);
+    // The game's shadows, lighting and rim-lighting options into every part model, so the lit pass
+    // follows them (with shadows off no part samples a shadow map that was not drawn).
+    void SetLightingOptions(bool shadows, bool lighting, bool rimLighting);
     // A lit copy under base x T(0, 1.225, 0), which is written back into base.
     void RenderAt(const Camera& camera, const Light& light, const glm::vec3& lightEye, const glm::vec3& lightTarget,
                   glm::mat4& base, float shadowExtent, float grayScaleRatio, float opacity);
@@ -170,6 +183,17 @@ public:
     void UpdateDab(float dt);
     void UpdateMarching(float dt);
     void UpdateForging(float dt);
+    // The companion: following the owner's path with its walk cycle, the idle layers its kind chooses
+    // and the skill documents; then the flight of the wings accessories.
+    void FollowOwner(float dt);
+    void UpdateCompanionWalk(float dt);
+    void UpdateCompanionAnimation(float dt);
+    void UpdateSlimeSquash(float dt);
+    void UpdateCompanionFloat(float dt);
+    void UpdateCompanionIdle(float dt);
+    void UpdateCompanionFlight(float dt);
+    void UpdateBeeSwarm(float dt);
+    void UpdateWingFlight(float dt);
     // Stops every emote, then starts the current record's.
     void StartEmote();
     // Stops every emote and, unless the record floats by nature, the hover.
@@ -442,11 +466,19 @@ public:
     WorldObject* m_groundObject = nullptr;
     std::map<std::string, float> m_animationVariables;
     float m_companionActionElapsed = 0.0f;
+    // The companion's skill documents, loaded by the owner's pet ability: the flyers' sweep, the jump.
+    AnimationDocument m_companionSkillDocument;
+    AnimationDocument m_companionActionDocument;
 
 private:
     // A uniform random number in [0, 1) from the game's RandomUInt32.
     static float RandomFraction();
     int CurrentGameMode() const;
+    int CurrentGameState() const;
+    // The owner plays a keyframe animation or its action still runs; false without an owner.
+    bool OwnerBusy() const;
+    // FrontEnd or the character viewer: the companion and the wings show off with larger motions.
+    bool InShowcaseMode() const;
     // The front end's Kobit selector or the character viewer: the ground scene is built.
     bool ShowsGroundScene() const;
 

@@ -78,6 +78,8 @@ public:
 
     std::vector<std::unique_ptr<LumexBuddyRecord>> m_collection;
     std::vector<std::unique_ptr<LumexBuddyRecord>> m_importedRecords;
+    // While set, the character card hides which Kobit it shows ("Kobit ?", rarity "UNKNOWN").
+    bool m_importsDisabled = false;
     // How the character viewer walks the collection: 0 once the shown Kobit's emote is done (in a
     // recording pass), 1 every 0.125 s, any other value every frame. Nothing sets another than 0 yet.
     uint8_t m_advanceMode = 0;

@@ -1,9 +1,12 @@
 // The companion pet of the character model: its models, fit, the bees' swarm and its part matrices.
 #include "characters/LumexBuddy.h"
 
+#include "animation/PartRotation.h"
 #include "characters/LumexBuddyRecord.h"
 #include "core/GameEnums.h"
 #include "render/QbtModel.h"
+#include "render/Renderer.h"
+#include "render/TrailManager.h"
 
 #include <glm/geometric.hpp>
 
@@ -97,4 +100,34 @@ void LumexBuddy::SetCompanionPartMatrix(BodyPartMatrices part, const glm::mat4& 
     if (slot >= 0) {
         m_companionPartMatrices[slot] = matrix;
     }
+}
+
+glm::mat4 LumexBuddy::GetCompanionPartMatrix(BodyPartMatrices part, float angle, const glm::vec3& axis) const
+{
+    const int slot = CompanionPartSlot(part);
+    return RotatePartAboutPivot(m_scale, slot >= 0 ? m_companionNamedMatrices[slot] : nullptr, angle, axis);
+}
+
+bool LumexBuddy::PlayCompanionAnimation(const AnimationDocument& document, float& elapsed, float dt)
+{
+    const AnimationPartSetter setter = [this](BodyPartMatrices part, const glm::mat4& matrix) {
+        SetCompanionPartMatrix(part, matrix);
+    };
+    const AnimationPartGetter getter = [this](BodyPartMatrices part, float angle, const glm::vec3& axis) {
+        return GetCompanionPartMatrix(part, angle, axis);
+    };
+    return document.Evaluate(elapsed, dt, setter, getter, m_animationVariables);
+}
+
+void LumexBuddy::RenderCompanionPathDebug()
+{
+    if (!m_renderer || !m_record || m_record->m_companion == 0) {
+        return;
+    }
+    std::vector<glm::vec3> points;
+    points.reserve(m_path.size());
+    for (const auto& point : m_path) {
+        points.push_back(point->m_position);
+    }
+    AppendCompanionPathLines(m_renderer->m_debugLines, points, m_companionPosition, m_companionTarget);
 }

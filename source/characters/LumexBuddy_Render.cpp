@@ -317,6 +317,27 @@ void LumexBuddy::RenderMask(const Camera& camera, const Light& light, const glm:
     PassWalk(*this, kMaskRules, call).Run();
 }
 
+void LumexBuddy::SetLightingOptions(bool shadows, bool lighting, bool rimLighting)
+{
+    auto set = [&](QbtModel* model) {
+        if (model) {
+            model->shadowsEnabled = shadows;
+            model->useLighting = lighting;
+            model->useRimLighting = rimLighting;
+        }
+    };
+    for (QbtModel* model :
+         {m_headModel.get(), m_hairModel.get(), m_eyesModel.get(), m_eyebrowsModel.get(), m_earsModel.get(),
+          m_noseModel.get(), m_mouthModel.get(), m_bodyTopModel.get(), m_bodyBottomModel.get(), m_hatModel.get(),
+          m_accessoryModel.get(), m_eyesBlinkModel.get(), m_floorTileModel.get(), m_heldItemModel.get(),
+          m_offHandModel.get(), m_companionModel.get(), m_companionEyesModel.get(), m_companionEyesBlinkModel.get()}) {
+        set(model);
+    }
+    for (const auto& object : m_sceneryObjects) {
+        set(object->model.get());
+    }
+}
+
 void LumexBuddy::RenderAt(const Camera& camera, const Light& light, const glm::vec3& lightEye,
                           const glm::vec3& lightTarget, glm::mat4& base, float shadowExtent, float grayScaleRatio,
                           float opacity)

@@ -93,6 +93,9 @@ void LumexBuddy::Update(float dt)
         }
     }
 
+    // 3.
+    FollowOwner(dt);
+
     // 4. and 5. Blinking of the model and of its companion.
     UpdateBlinking(dt, m_blinking, m_blinkElapsed, m_blinkInterval, m_blinkClosedTime, 4.0f, 2.0f, 0.2f);
     UpdateBlinking(dt, m_companionBlinking, m_companionBlinkElapsed, m_companionBlinkInterval,
@@ -110,6 +113,9 @@ void LumexBuddy::Update(float dt)
     UpdateDab(dt);
     UpdateMarching(dt);
     UpdateForging(dt);
+    UpdateCompanionAnimation(dt);
+    UpdateCompanionWalk(dt);
+    UpdateWingFlight(dt);
     ComposePartMatrices();
 
     // 7. The companion's part matrices into its named matrices.

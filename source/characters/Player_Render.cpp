@@ -175,6 +175,29 @@ void Player::RenderMask(const Camera& camera, const Light& light, const glm::vec
         [&](LumexBuddy& buddy) { buddy.RenderMask(camera, light, lightEye, lightTarget, extent, shadowMap); });
 }
 
+void Player::SetLightingOptions(bool shadows, bool lighting, bool rimLighting)
+{
+    m_shadowsEnabled = shadows;
+    m_useLighting = lighting;
+    m_useRimLighting = rimLighting;
+    auto set = [&](QbtModel* model) {
+        if (model) {
+            model->shadowsEnabled = shadows;
+            model->useLighting = lighting;
+            model->useRimLighting = rimLighting;
+        }
+    };
+    for (QbtModel* model : {m_model.get(), m_helmModel.get(), m_rightWeapon.m_model.get(), m_leftWeapon.m_model.get()}) {
+        set(model);
+    }
+    for (const auto& marker : m_indicatorModels) {
+        set(marker.get());
+    }
+    if (m_lumexBuddy) {
+        m_lumexBuddy->SetLightingOptions(shadows, lighting, rimLighting);
+    }
+}
+
 void Player::RenderOwnedObjectsOutline(const Camera& camera, const glm::vec4& colour, int stencilReference)
 {
     SetPassStencilFunc(STENCIL_TEST__NOT_EQUAL, stencilReference, kPassStencilAll);

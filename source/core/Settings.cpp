@@ -2,6 +2,7 @@
 
 #include <INIReader.h>
 
+#include "core/Printable.h"
 #include "platform/InternetCheck.h"
 #include "platform/Platform.h"
 
@@ -22,6 +23,7 @@ const char* const Settings::kDefaultUsername = "Enter Username";
 const char* const Settings::kDefaultPassword = "Qavim Egtyqnnn";
 // The local servers of tests/servers/ (the backend and the platform share one).
 const char* const Settings::kDefaultBackendUrl = "http://127.0.0.1:8180";
+const char* const Settings::kDefaultSearchServiceUrl = "http://127.0.0.1:8180";
 // The client credential the local platform accepts; a deployment sets its own in settings.ini.
 const char* const Settings::kDefaultClientCredential =
     "Basic b3J2YW5lLWxvY2FsLWNsaWVudDpsb2NhbC1wbGF5LXNlY3JldC1vZi10aGUtbG9vcGJhY2stcGxhdGZvcm0tc3Y=";
@@ -53,21 +55,6 @@ std::string Lower(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-// A value as it may be shown in one console line: control bytes as '?', long values cut.
-std::string Printable(const std::string& value)
-{
-    constexpr size_t kShown = 60;
-    std::string shown;
-    for (size_t i = 0; i < value.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(value[i]);
-        shown += c < 0x20 || c == 0x7F ? '?' : value[i];
-    }
-    if (value.size() > kShown) {
-        shown += "...";
-    }
-    return shown;
 }
 
 // One configuration file, read with the INI reader. Each getter gives the key's value when the game
@@ -239,6 +226,7 @@ Settings::Settings()
     , m_debugControls(false)
     , m_backendUrl(kDefaultBackendUrl)
     , m_clientCredential(kDefaultClientCredential)
+    , m_searchServiceUrl(kDefaultSearchServiceUrl)
     , m_internetCheckAddress(platform::kDefaultInternetCheckAddress)
 {
 }
@@ -255,6 +243,7 @@ void Settings::ReadSettings(const std::string& path)
     m_version = file.GetString("Debug", "Version", "1.0");
     m_backendUrl = file.GetAddress("Online", "BackendUrl", kDefaultBackendUrl);
     m_clientCredential = file.GetString("Online", "ClientCredential", kDefaultClientCredential);
+    m_searchServiceUrl = file.GetAddress("Online", "SearchServiceUrl", kDefaultSearchServiceUrl);
     m_internetCheckAddress = file.GetHostPort("Network", "InternetCheckAddress", platform::kDefaultInternetCheckAddress);
 }
 

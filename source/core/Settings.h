@@ -64,6 +64,7 @@ public:
     // Online (settings.ini)
     std::string m_backendUrl;        // REST backend base address
     std::string m_clientCredential;  // "Authorization" value of the platform's token request
+    std::string m_searchServiceUrl;  // base address of the battle-history search service
     // Network (settings.ini): host:port of the match connection's internet check
     std::string m_internetCheckAddress;
 
@@ -71,4 +72,5 @@ public:
     static const char* const kDefaultPassword;
     static const char* const kDefaultBackendUrl;
     static const char* const kDefaultClientCredential;
+    static const char* const kDefaultSearchServiceUrl;
 };

@@ -126,6 +126,7 @@ TeskGame::TeskGame()
     , m_instanceRenderer(nullptr)
 {
     m_battleRandom = RandomUInt32;
+    RegisterMatchHandlers();
 }
 
 TeskGame::~TeskGame()
@@ -411,7 +412,8 @@ void TeskGame::SaveOptions()
     s.m_alwaysShowHp = m_alwaysShowHp;
     s.m_mapDetails = m_mapDetails;
     s.m_battleTimer = m_battleTimer;
-    s.m_mouseControls = m_mouseControls;
+    // MouseControls keeps the value read: the game turns mouse controls on at start (and the editor
+    // turns them off) whatever the option says, and the options menu shows that row greyed.
     s.m_enemyOutlines = m_enemyOutlines;
     s.m_rememberAccount = m_rememberAccount;
     s.m_username = m_username;

@@ -56,6 +56,14 @@
 struct GLFWwindow;
 namespace Lumex {
 class Notification;
+// The payloads the match handlers read.
+class StartGameNotification; class InitNotification; class InitMultiplayerKobitTeam;
+class LoadingProgresstNotification; class CursorPositionNotification; class PlacedCharacterNotification;
+class RemoveCharacterNotification; class ReadyToPlayNotification; class BattleStartedNotification;
+class MoveCharacterNotification; class SetDirectionCharacterNotification; class EndTurnCharacterNotification;
+class AttackCharacterNotification; class EquipCharacterNotification; class DefendCharacterNotification;
+class SkillCharacterNotification; class ChargeSkillCharacterNotification;
+class ChargeSkillCompletedCharacterNotification; class EndMatchGameNotification;
 }
 class Camera;
 class ActionQueue;
@@ -319,6 +327,76 @@ public:
     void DispatchMatchNotification(const Lumex::Notification& notification);
     // The way back from matchmaking (only while it is in progress): lobby page again, connection reset.
     void CancelMatchmaking();
+
+    // ---- match requests, set-up and battle handlers, end of match (online/TeskGame_Match*.cpp) ----
+    // Senders (main thread): each builds one request and queues it on the connection. The guarded ones
+    // send nothing outside a match, and cursor, placement and ready nothing before Start_Game; the
+    // others rely on their callers being in a match.
+    void SendLoadingProgress() override;
+    void SendLoadingComplete();
+    void SendReadyToPlay();
+    void SendCursorPosition(int32_t x, int32_t y);
+    void SendPlaceOrRemoveCharacter(int32_t x, int32_t y, int32_t kobitIndex, bool place);
+    void SendAttackTurn(int32_t kobitIndex, int32_t x, int32_t y, int32_t damage, float hitChance, bool hitOverride,
+                        bool spellProcOverride, bool weaponProcOverride);
+    void SendClassSkillTurn(int32_t kobitIndex, int32_t x, int32_t y, int32_t damage, float hitChance,
+                            bool hitOverride, bool spellProcOverride, bool weaponProcOverride,
+                            const std::string& skillId);
+    void SendChargeSkillTurn(int32_t kobitIndex, int32_t x, int32_t y, const std::string& skillId, int32_t turnScore,
+                             bool followCharacter);
+    void SendDefendTurn(int32_t kobitIndex, int32_t x, int32_t y);
+    void SendEquipTurn(int32_t kobitIndex, int32_t slot, const std::string& itemId);
+    void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) override;
+    // The requests built inside the move, the end of a turn, a completed charge and the win.
+    void SendMoveTurn(int32_t kobitIndex, int32_t x, int32_t y);
+    void SendEndTurn(int32_t kobitIndex, bool reduceTimer);
+    void SendChargeSkillCompleted();
+    void SendWin();
+    // End of the REST pass: LoadingComplete once, the frame after the last roster character exists.
+    void CheckMatchLoadingComplete();
+    // The side of a match: the second team or not, with the character manager's side and the camera
+    // and light offsets; a single-player start puts the first side back.
+    void ApplyMatchSide(bool secondTeam);
+    // Handlers of the match's notifications, registered by the constructor (RegisterMatchHandlers).
+    void RegisterMatchHandlers();
+    void OnStartGameNotification(const Lumex::StartGameNotification& payload);
+    void OnInitNotification(const Lumex::InitNotification& payload);
+    void OnInitMultiplayerKobitTeam(const Lumex::InitMultiplayerKobitTeam& payload);
+    void OnLoadingProgressNotification(const Lumex::LoadingProgresstNotification& payload);
+    void OnCursorPositionNotification(const Lumex::CursorPositionNotification& payload);
+    void OnPlacedCharacterNotification(const Lumex::PlacedCharacterNotification& payload);
+    void OnRemoveCharacterNotification(const Lumex::RemoveCharacterNotification& payload);
+    void OnReadyToPlayNotification(const Lumex::ReadyToPlayNotification& payload);
+    void OnBattleStartedNotification(const Lumex::BattleStartedNotification& payload);
+    void OnMoveCharacterNotification(const Lumex::MoveCharacterNotification& payload);
+    void OnSetDirectionCharacterNotification(const Lumex::SetDirectionCharacterNotification& payload);
+    void OnEndTurnCharacterNotification(const Lumex::EndTurnCharacterNotification& payload);
+    void OnAttackCharacterNotification(const Lumex::AttackCharacterNotification& payload);
+    void OnEquipCharacterNotification(const Lumex::EquipCharacterNotification& payload);
+    void OnDefendCharacterNotification(const Lumex::DefendCharacterNotification& payload);
+    void OnSkillCharacterNotification(const Lumex::SkillCharacterNotification& payload);
+    void OnChargeSkillCharacterNotification(const Lumex::ChargeSkillCharacterNotification& payload);
+    void OnChargeSkillCompletedCharacterNotification(const Lumex::ChargeSkillCompletedCharacterNotification& payload);
+    void OnOpponentLeftGameNotification();
+    void OnEndMatchGameNotification(const Lumex::EndMatchGameNotification& payload);
+    // The won state with the match's rewards (ids: count of them, or none).
+    void ShowMatchVictory(float reward, int32_t count, const std::vector<std::string>* ids);
+    // The payload's User_Id is the logged-in player's, byte for byte.
+    bool IsOwnMatchUser(const std::string& userId) const;
+    // The character a battle notification names by its wire index (see TeskGame_MatchBattle.cpp).
+    Player* FindMatchCharacter(int32_t characterIndex, bool own) const;
+    // Nobody walks, turns or waits for a hit to play out: a replayed action may follow.
+    bool IsMatchReplaySettled() const;
+    std::string m_matchUserId;
+    std::string m_opponentUserId;
+    bool m_opponentReady = false;
+    bool m_turnMenuRefresh = false;   // a turn ended: the turn menu is shown afresh
+    float m_matchTokenReward = 0.0f;
+    int32_t m_matchItemRewardCount = 0;
+    std::vector<std::string> m_matchItemRewardIds;
+    // Battle notifications wait here, in order, while an earlier replay still plays out.
+    std::deque<std::shared_ptr<Lumex::Notification>> m_heldMatchNotifications;
+    int m_matchHoldFrames = 0;
 
     // ---- collection viewer ----
     int m_viewerIndex;
@@ -760,6 +838,11 @@ public:
     // The queued action with an actor and the highest score (the first on ties); with nonNegative only
     // among scores of 0 or more. Null when none.
     QueuedAction* GetPendingQueuedAction(bool nonNegative) const;
+    // The queued action Charged Attack fired: kept from its start until it completes, so the step never
+    // completes another owner's action that has come to the top meanwhile. While none is kept (or it has
+    // left the queue) the pending one.
+    QueuedAction* GetFiringChargedAction() const;
+    QueuedAction* m_firingChargedAction = nullptr;
     // The character the camera follows: in Charged Attack the pending action's actor, else the current one.
     const Player* GetCameraActingCharacter() const;
     // The column of turn-queue entries with its two titles; drawn by the battle HUD.
@@ -870,6 +953,63 @@ public:
     // The two equipment bodies, from the party roster as it is now.
     std::string BuildGetEquipmentBody() const;
     std::string BuildSetEquipmentBody() const;
+    // The token and the consumables (slots 13 to 19 of the pass): balance, pending claim, claim, class
+    // change, price list, buy, use; the shop, wallet and roster actions send them.
+    bool m_hasPendingClaim = false;                // the backend reports a claim in progress
+    float m_pendingClaimAmount = 0.0f;
+    std::string m_buyConsumableId;                 // what the buy request in flight sent; its reply credits it
+    PendingRestResponse m_lumexBalanceResponse;
+    PendingRestResponse m_pendingClaimResponse;
+    PendingRestResponse m_claimLumexResponse;
+    PendingRestResponse m_classChangeResponse;
+    PendingRestResponse m_consumablesConfigResponse;
+    PendingRestResponse m_buyConsumableResponse;
+    PendingRestResponse m_useConsumableResponse;
+    void RequestLumexBalance(int limit, int offset);
+    void RequestPendingClaim();
+    void RequestClaimLumex();
+    void RequestClassChange(int newClass, int kobitIndex);
+    void RequestConsumablesConfig();
+    // Buys one of the consumable on the shop's cursor row.
+    void RequestBuyConsumable();
+    void RequestUseConsumable(const std::string& consumableId);
+    // The balance reply: the balance, the transactions document (one parse) and the wallet pages.
+    void ApplyLumexBalanceReply(const Networking::Http::Response& response);
+    // The multiplayer standing (slots 20 to 24): statistics, ranking, leaderboard page, users'
+    // statistics, time-outs. m_rankingText holds the tier's name.
+    float m_eloScore = 0.0f;
+    int m_numWins = 0;
+    int m_numLoses = 0;
+    int m_rank = -1;                               // -1: unranked in the arena
+    int m_leaderboardOffset = 0;                   // of the shown page from the own rank, a multiple of 10
+    int m_totalUsers = 0;
+    float m_rankPercentile = 0.0f;
+    int m_rankTier = 0;                            // 1 (best) to 5; 0 before any statistics
+    int m_rankStars = 0;
+    float m_rewardMultiplier = 0.0f;
+    int m_leaderboardCount = 0;                    // rows held, 0 to 10
+    std::string m_leaderboardUserIds[10];
+    std::string m_leaderboardNames[10];
+    float m_leaderboardPoints[10] = {};
+    int m_leaderboardWins[10] = {};
+    int m_leaderboardLoses[10] = {};
+    int m_leaderboardPositions[10] = {};
+    int m_timeoutMinutes = 0;
+    PendingRestResponse m_multiplayerStatsResponse;
+    PendingRestResponse m_playerRankingResponse;
+    PendingRestResponse m_leaderboardPageResponse;
+    PendingRestResponse m_usersStatsResponse;
+    PendingRestResponse m_playerTimeoutsResponse;
+    void RequestMultiplayerStats();
+    void RequestPlayerRanking();
+    // Empties the rows and asks for the page at relativeOffset from the own rank.
+    void RequestLeaderboardPage(int relativeOffset);
+    void RequestUsersStats();
+    void RequestPlayerTimeouts();
+    // The battle log's page from the search service (with the local media/battle_history_<page>.json in
+    // its place when that holds JSON); no value on failure. Reads no game member: it runs on a worker.
+    static std::shared_ptr<rapidjson::Document> FetchBattleHistoryPage(const std::string& searchServiceUrl, int page,
+                                                                       long timeoutMs);
 
     // ---- music (TeskGame_Audio.cpp) ----
     // One music stream at a time, faded by the game object itself; it plays on the master group.
@@ -902,6 +1042,9 @@ public:
     void DimUninvolvedCharacters();
     void RestoreUninvolvedCharacters();
     void StartRewardsPanelDelay(float seconds);
+    // A won battle's experience for the party (when EndBattle begins): the map's reward range scaled by
+    // its tier, one draw of the battle random source, for each member still standing.
+    void AwardBattleExperience();
     // The per-battle reset of level loading: outcome flags, clocks, rewards, camera steps, turn state.
     void ResetBattleState();
 
@@ -1017,6 +1160,10 @@ public:
     void ToggleMapEditor();
     int m_editorReturnCellX = 0;
     int m_editorReturnCellY = 0;
+    // The map editor's object highlight: while set, the scene shows the part boxes of the cursor tile's
+    // selected child (the child the editor's controls work on, m_mapEditor.selectedChild).
+    bool m_editorObjectHighlight = false;
+    void QueueEditorPartBoxes();
     // Login entry is on while the main menu shows the login panel.
     bool IsLoginEntryActive() const;
 
@@ -1082,6 +1229,9 @@ public:
     void EnterMainMenu() override;
     // Main-menu entries and the map selector's own actions.
     void OpenMapSelector();
+    // The map folders as listed when the map selector opened: its rows, buttons and start read them,
+    // so no frame lists the folder.
+    std::vector<std::string> m_mapSelectorFolders;
     void CloseMapSelector();
     void OpenPartyRoster();
     // The selector's highlighted map becomes the current one; a demo build starts only the first two.
@@ -1095,8 +1245,10 @@ public:
     void UpdateKobitSelectorPreview();
     // The viewer model assembled and dressed as the roster character, whose collection index it shows.
     void ShowKobitModel(Player* character);
-    // Opens the lobby with the match state reset and the version checked again.
+    // Opens the lobby with the match state reset, the version checked again and the time-outs asked.
     void OpenMultiplayerLobby();
+    // The lobby's match-state reset, which the matchmaking start runs too: flags, timers, load counters.
+    void ResetMatchState();
     int m_shownKobitIndex = 0;   // collection index of the Kobit the viewer model shows
     bool m_secondTeam = false;   // the local player plays the match's second team
 
@@ -1188,6 +1340,8 @@ public:
     // Battle actions on the grid (TeskGame_Battle.cpp).
     // Starts the walk to the tile; moved tells whether it started (a refusal prints its warning).
     void MoveCharacterToTile(Player* character, Tile* target, bool& moved);
+    // The walk along the path to the cell (a local move, or the opponent's replayed); false: no path.
+    bool WalkToCell(Player& character, int x, int y);
     float m_ownTimePenalty = 0.0f;   // seconds off this side's next turns in a match; each move or action eases it
     float m_opponentTimePenalty = 0.0f;   // the same for the opponent's side
     // Carries out the chosen action on the tile: opens a chest in reach, queues a charged skill, or
@@ -1258,7 +1412,6 @@ public:
     float m_settleTime = 0.45f;
     float m_cameraReturnTime = 0.25f;
     float m_actionZoomStep = 5.0f;
-    float m_orbitApplied = 0.0f;           // the part of the action orbit this machine has applied
     bool m_interactionAction = false;      // the action opens an interactable object next to the actor
     bool m_placementClockRunning = false;
     bool m_opponentChargeCompleted = false;   // the server says the opponent's charged skill has run
@@ -1407,6 +1560,32 @@ public:
     ShopRowLookup LookUpShopRow(int position) const;
     // The row under the cursor: position m_listScrollOffset + m_menuCursor.
     ShopRowLookup LookUpShopCursorRow() const;
+
+    // ---- battle and exploration menus, menu tooltip, confirm popup (TeskGame_ScreensBattleMenus.cpp) ----
+    // Each draws at the place and alpha its caller gives; the menus place the selection cursor, which the
+    // caller draws after them.
+    void RenderTurnMenu(float x, float y, float alpha);
+    void RenderActionMenu(float x, float y, float alpha);
+    void RenderSkillMenu(float x, float y, float alpha);
+    // Fills the six tooltip members from the highlighted row of the open menu or list.
+    void UpdateMenuTooltip();
+    void RenderMenuTooltip(float x, float y, float alpha, const std::string& title, const std::string& text,
+                           const std::string& detail, int icon, bool locked, int element);
+    void RenderConfirmPopup(const Player* character, float x, float y, float alpha);
+    // What exploring and talking show: equipment panels, item menu, shop, class change, identify, popup.
+    void RenderExplorationOverlay();
+
+    // ---- battle HUD, character and stats panels, action tooltip (TeskGame_ScreensBattleHud.cpp) ----
+    void RenderBattleHud();
+    // 450 x 160 panels with their top-left corner at (x, y).
+    void RenderCharacterPanel(const Player* character, float x, float y, float alpha);
+    void RenderStatsPanel(const Player* character, float x, float y, float alpha);
+    // One stats row from its left edge x; y is its text line, measured up from the window's bottom edge.
+    void RenderStatRow(std::string label, int value, int delta, int icon, bool buffed, bool debuffed, float x,
+                       float y, float alpha);
+    // What the current character's action does to the target, under its preview panel at (x, y); sets
+    // m_actionTooltipHeight to how much taller than its strip it grew.
+    void RenderActionTooltip(const Player* target, float x, float y, float alpha);
 
 private:
     void MeasureFrameTime();

@@ -1,10 +1,10 @@
 #include "items/ItemFile.h"
 
+#include "core/Printable.h"
+
 #include <charconv>
 #include <cmath>
-#include <locale>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 namespace {
@@ -106,10 +106,13 @@ std::string EncodeItemFileText(const std::string& text)
 
 std::string FormatItemFileNumber(float value)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
+    // Whole numbers are written whole; the others with as many digits as reading them back exactly
+    // takes (a stream's six would turn a price of 1234567 into 1234570).
+    char text[64];
+    const bool whole = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15f;
+    const auto written = whole ? std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed)
+                               : std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, written.ptr);
 }
 
 bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records, std::string& error)
@@ -122,7 +125,7 @@ bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records
     }
     int count = 0;
     if (!ParseInt(tokens[1], count) || count < 0) {
-        error = "bad record count '" + std::string(tokens[1]) + "'";
+        error = "bad record count '" + Printable(tokens[1]) + "'";
         return false;
     }
     const size_t available = (tokens.size() - 2) / kTokensPerRecord;
@@ -168,7 +171,7 @@ bool ParseItemFile(const std::string& text, std::vector<ItemFileRecord>& records
                 ok = ParseInt(value, *stats[k - 13]);
             }
             if (!ok) {
-                error = "record " + std::to_string(r) + ": " + kKeys[k] + " '" + std::string(value) +
+                error = "record " + std::to_string(r) + ": " + kKeys[k] + " '" + Printable(value) +
                         "' is not a number";
                 records.clear();
                 return false;

@@ -45,5 +45,6 @@ void WriteItemFile(std::ostream& out, const std::string& headerLabel, const std:
 // A display text as one token: whitespace becomes '+', an empty text a lone '+'.
 std::string EncodeItemFileText(const std::string& text);
 
-// The cost as written: default floating-point text form ("100", "12.5").
+// A number as written: whole numbers whole ("100", "1234567"), others in the shortest text that reads
+// back to the same float ("12.5", "0.1", "1e-05").
 std::string FormatItemFileNumber(float value);

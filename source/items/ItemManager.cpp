@@ -1,5 +1,6 @@
 #include "items/ItemManager.h"
 
+#include "core/Printable.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "items/ItemType.h"
@@ -122,7 +123,7 @@ Equipment* ItemManager::AddToInventory(std::string id, int amount)
     const Equipment* definition = FindById(m_dataStore, id);
     if (!definition) {
         std::printf("WARNING: Trying to add an item to the players inventory that doesnt exist in the data store: %s\n",
-                    id.c_str());
+                    Printable(id).c_str());
         std::fflush(stdout);
         return nullptr;
     }

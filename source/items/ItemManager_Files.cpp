@@ -1,10 +1,12 @@
 // The item store's files: shop files under media/shops/ and the debug saves under save/.
 #include "items/ItemManager.h"
 
+#include "core/Printable.h"
 #include "items/Equipment.h"
 #include "items/ItemFile.h"
 #include "world/MapTokens.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 namespace {
 const char* const kEquipmentSavePath = "save/equipment.dat";
 const char* const kItemsSavePath = "save/items.dat";
+constexpr std::uintmax_t kMaxShopFileBytes = 1024 * 1024;
 
 void PrintLine(const std::string& text)
 {
@@ -126,12 +129,19 @@ bool IsValidShopName(const std::string& shopName)
 bool ItemManager::ImportShop(std::string shopName)
 {
     if (!IsValidShopName(shopName)) {
-        PrintLine("[ERROR] Invalid shop name, no shop file read: " + shopName);
+        PrintLine("[ERROR] Invalid shop name, no shop file read: " + Printable(shopName));
         return false;
     }
     const std::string path = ShopPath(shopName);
     PrintLine("Importing shop file: " + path);
 
+    // A shop holds a few dozen entries: a file far larger is not read into memory.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > kMaxShopFileBytes) {
+        PrintLine("[ERROR] Cannot import shop from file: " + path + ": larger than 1 MB");
+        return false;
+    }
     std::string text;
     bool opened = false;
     if (!ReadWholeFile(path, text, opened)) {
@@ -149,7 +159,7 @@ bool ItemManager::ImportShop(std::string shopName)
     const auto safePath = [](const std::string& path) { return path == "-" || IsSafeRelativePath(path); };
     for (const ItemFileRecord& r : records) {
         if (r.currencyCost < 0.0f || r.quantity < -1 || !safePath(r.fileName) || !safePath(r.equipmentImagePath)) {
-            PrintLine("[ERROR] Shop entry skipped, its price, stock or paths are not valid: " + r.equipmentId + " in " +
+            PrintLine("[ERROR] Shop entry skipped, its price, stock or paths are not valid: " + Printable(r.equipmentId) + " in " +
                       path);
             continue;
         }
@@ -163,7 +173,7 @@ bool ItemManager::ImportShop(std::string shopName)
 bool ItemManager::ExportShop(std::string shopName)
 {
     if (!IsValidShopName(shopName)) {
-        PrintLine("[ERROR] Invalid shop name, no shop file written: " + shopName);
+        PrintLine("[ERROR] Invalid shop name, no shop file written: " + Printable(shopName));
         return false;
     }
     const std::string path = ShopPath(shopName);

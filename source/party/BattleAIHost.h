@@ -3,6 +3,10 @@
 // and actions a human player drives through the menus. The game object answers in the game, tests
 // record the calls. Main thread only.
 
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
 class Player;
 class Tile;
 
@@ -31,4 +35,6 @@ public:
     virtual void EndTurn(Player* character, bool& ended) = 0;
     // The human player's turn begins: the target-character panel shows the character.
     virtual void ShowTargetCharacterPanel(Player* character) = 0;
+    // In a match the facing the computer chose for a character of the local side is reported.
+    virtual void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
+
 class Player;
 class Tile;
 struct QueuedAction;
@@ -30,4 +32,8 @@ public:
     // The current character is knocked out: the turn goes on to the next actor, the camera keeping
     // its offset to the cursor, which moves to the new actor.
     virtual void PassTurnFromKnockedOutCharacter() = 0;
+    // Match reports: the roster intake's countdown has run out (the loading progress), and a due
+    // charged action's actor has turned toward its target (only called in a match).
+    virtual void SendLoadingProgress() = 0;
+    virtual void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) = 0;
 };

@@ -38,6 +38,7 @@ struct CharacterDrawState;
 struct CharacterPassView;
 struct FloatingText;
 struct SoundEvent;
+struct PartyCharacterRecord;
 
 // A roster character announced by the match server or the online account, made into a character by
 // the manager's update, one at a time.
@@ -147,8 +148,10 @@ public:
     void RemovePlacementCharacter(Player* character);
 
     // ---- the draw passes (CharacterManager_Render.cpp), in the frame's order ----
-    // Body-part matrices of the one being placed (standing as a stone-tinted ghost on the start tile
-    // under the cursor), of the placement list and of the battle list.
+    // The frame update's part: the one being placed stands as a stone-tinted ghost on the start tile under
+    // the cursor (or the mouse), facing its side's way.
+    void SettlePlacementGhost(const CharacterDrawState& state);
+    // Body-part matrices of the one being placed, of the placement list and of the battle list.
     void PrepareCharacterPoses(const CharacterDrawState& state);
     void RenderCharacterShadows(const CharacterPassView& view, const CharacterDrawState& state);
     void RenderCharacters(const CharacterPassView& view, const CharacterDrawState& state);
@@ -169,10 +172,13 @@ public:
     // The same from the bytes of such a file; path names the file in the lines printed.
     void ReadEnemies(const std::string& text, const std::string& path);
     void ReadExplorationCharacters(const std::string& text, const std::string& path, Tilezone* zone);
-    // save/party.dat appended to the party roster / written from it (temporary file, then rename).
+    // save/party.dat read into the party roster, replacing it (a damaged file changes nothing) / written
+    // from it (temporary file, then rename).
     void ImportParty();
     void ExportParty();
+    // The characters of a party file's text appended to the roster.
     void ReadParty(const std::string& text, const std::string& path);
+    void AddPartyRecords(const std::vector<PartyCharacterRecord>& records, const std::string& path);
     // The party file's text for the roster.
     std::string WriteParty() const;
 

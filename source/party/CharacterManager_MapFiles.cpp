@@ -2,6 +2,7 @@
 #include "party/CharacterManager.h"
 
 #include "battle/Player.h"
+#include "core/Printable.h"
 #include "party/MapCharacterFiles.h"
 #include "world/MapTokens.h"
 #include "world/ModelNames.h"
@@ -24,7 +25,8 @@ bool ReadMapCharacterFile(const std::string& mapName, const std::string& path, c
     std::error_code error;
     const bool tooLarge = std::filesystem::file_size(path, error) > kMaxMapCharacterFileBytes && !error;
     if (!IsSafeMapName(mapName) || tooLarge || !ReadMapFile(path, text)) {
-        std::cout << "[ERROR] Cannot import " << kind << " from file: " << path << "\n";
+        // The path holds the map name as given, which may be anything when it was refused.
+        std::cout << "[ERROR] Cannot import " << kind << " from file: " << Printable(path) << "\n";
         return false;
     }
     return true;
@@ -34,7 +36,7 @@ bool ReadMapCharacterFile(const std::string& mapName, const std::string& path, c
 Player* CreateMapCharacter(CharacterManager& manager, const MapCharacterRecord& r, const std::string& path)
 {
     if (!IsValidModelName(r.model) || !IsValidModelName(r.portrait)) {
-        std::cout << "[ERROR] " << path << ": invalid model name for " << r.name << ", skipping it\n";
+        std::cout << "[ERROR] " << path << ": invalid model name for " << Printable(r.name) << ", skipping it\n";
         return nullptr;
     }
     return manager.CreateCharacter(r.model, r.portrait, r.name, r.team, r.characterClass, r.characterClass,

@@ -70,7 +70,16 @@ void CharacterManager::ImportParty()
         std::cout << "[ERROR] Cannot import party from file: " << kPartyPath << "\n";
         return;
     }
-    ReadParty(text, kPartyPath);
+    std::vector<PartyCharacterRecord> records;
+    std::string damage;
+    if (!ParsePartyFile(text, records, damage)) {
+        // A damaged save leaves the party as it is.
+        std::cout << "[ERROR] " << kPartyPath << ": " << damage << "\n";
+        return;
+    }
+    // An import replaces the roster: importing twice gives one party, not two copies of it.
+    ClearPartyRoster();
+    AddPartyRecords(records, kPartyPath);
 }
 
 void CharacterManager::ReadParty(const std::string& text, const std::string& path)
@@ -80,6 +89,11 @@ void CharacterManager::ReadParty(const std::string& text, const std::string& pat
     if (!ParsePartyFile(text, records, error)) {
         std::cout << "[ERROR] " << path << ": " << error << "\n";
     }
+    AddPartyRecords(records, path);
+}
+
+void CharacterManager::AddPartyRecords(const std::vector<PartyCharacterRecord>& records, const std::string& path)
+{
     for (size_t i = 0; i < records.size(); ++i) {
         const PartyCharacterRecord& r = records[i];
         if (!IsValidModelName(r.model) || !IsValidModelName(r.portrait)) {

@@ -35,10 +35,9 @@ Tile* CharacterManager::GetPlacementGhostTile(const CharacterDrawState& state) c
     return tile && m_tileManager->IsPlacementTile(tile, m_localSecondTeam ? 2 : 1) ? tile : nullptr;
 }
 
-void CharacterManager::PrepareCharacterPoses(const CharacterDrawState& state)
+void CharacterManager::SettlePlacementGhost(const CharacterDrawState& state)
 {
     if (Player* ghost = m_placingCharacter) {
-        ghost->ComposeBodyPartMatrices();
         if (Tile* tile = GetPlacementGhostTile(state)) {
             // A zero-length rising tint settles at full stone on the next update.
             ghost->m_stoneTintActive = true;
@@ -60,6 +59,13 @@ void CharacterManager::PrepareCharacterPoses(const CharacterDrawState& state)
             ghost->m_startFacing = facing;
             ghost->SetFacingDirection(facing);
         }
+    }
+}
+
+void CharacterManager::PrepareCharacterPoses(const CharacterDrawState& state)
+{
+    if (m_placingCharacter) {
+        m_placingCharacter->ComposeBodyPartMatrices();
     }
     for (Player* p : m_placementCharacters) {
         p->ComposeBodyPartMatrices();

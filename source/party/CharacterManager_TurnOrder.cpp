@@ -265,8 +265,12 @@ void CharacterManager::AdvanceTurn(bool poisonPhase, bool burnPhase, bool regenP
                 m_battleTurnHost->FocusChargedAction(*firing, focus, targetPoint);
             }
             if (firing->targetTile && actor->m_tile != firing->targetTile) {
-                actor->TurnTowardDirection(glm::vec3(firing->targetTile->position.x - actor->m_position.x, 0.0f,
-                                                     firing->targetTile->position.z - actor->m_position.z));
+                const glm::vec3 toward(firing->targetTile->position.x - actor->m_position.x, 0.0f,
+                                       firing->targetTile->position.z - actor->m_position.z);
+                actor->TurnTowardDirection(toward);
+                if (m_battleTurnHost && m_context && m_context->IsMultiplayerMatch()) {
+                    m_battleTurnHost->SendSetDirectionTurn(actor->m_kobitIndex, toward);
+                }
             }
         }
         if (m_battleTurnHost) {

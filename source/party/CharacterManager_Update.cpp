@@ -48,6 +48,10 @@ void CharacterManager::Update(float dt)
         m_pendingRoster.erase(std::remove_if(m_pendingRoster.begin(), m_pendingRoster.end(),
                                              [](const auto& entry) { return entry->processed; }),
                               m_pendingRoster.end());
+        // The match hears how far the roster has come (the sender holds it back outside a loading match).
+        if (m_battleTurnHost) {
+            m_battleTurnHost->SendLoadingProgress();
+        }
     }
 
     // 2. A knocked-out current character passes the turn, unless its charged action is being carried

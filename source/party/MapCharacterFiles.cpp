@@ -177,7 +177,7 @@ std::string WritePartyFile(const std::vector<PartyCharacterRecord>& records)
     out << "numPartyCharacters: " << records.size() << "\n\n";
     for (size_t i = 0; i < records.size(); ++i) {
         const PartyCharacterRecord& r = records[i];
-        const std::string at = "(" + std::to_string(i) + "): ";
+        const std::string at = MapEntryLabel(i, "): ");
         auto line = [&](const std::string& key, const std::string& value) { out << at << key << ": " << value << "\n"; };
         auto number = [](float v) { return FormatMapNumber(v); };
         auto array = [&](const char* key, const int* values, int count) {

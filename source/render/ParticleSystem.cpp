@@ -109,25 +109,29 @@ Particle* ParticleSystem::SpawnParticle(const glm::vec3& position, const glm::ve
 
 void ParticleSystem::EmitBurst(const glm::vec3& centre, const ParticleBurstSettings& s)
 {
+    const auto Fraction = [this] {
+        const uint32_t value = m_random ? m_random() : RandomUInt32();
+        return static_cast<float>(static_cast<double>(value) * (1.0 / 4294967296.0));
+    };
     for (int n = 0; n < s.m_count; ++n) {
         glm::vec3 position;
         glm::vec3 rotation;
         glm::vec3 velocity;
         for (int axis = 2; axis >= 0; --axis) {
-            position[axis] = RandomFraction() * (2.0f * s.m_spread[axis]) - s.m_spread[axis] +
+            position[axis] = Fraction() * (2.0f * s.m_spread[axis]) - s.m_spread[axis] +
                              (s.m_offset[axis] + centre[axis]);
         }
         for (int axis = 2; axis >= 0; --axis) {
-            rotation[axis] = RandomFraction() * s.m_rotationRandom[axis] * 3.1415927f / 180.0f + s.m_rotation[axis];
+            rotation[axis] = Fraction() * s.m_rotationRandom[axis] * 3.1415927f / 180.0f + s.m_rotation[axis];
         }
         for (int axis = 2; axis >= 0; --axis) {
-            velocity[axis] = RandomFraction() * (s.m_velocityMax[axis] - s.m_velocityMin[axis]) +
+            velocity[axis] = Fraction() * (s.m_velocityMax[axis] - s.m_velocityMin[axis]) +
                              s.m_velocityMin[axis] + s.m_velocity[axis];
         }
-        const float scale = RandomFraction() * (s.m_scaleMax - s.m_scaleMin) + s.m_scaleMin + s.m_scale;
+        const float scale = Fraction() * (s.m_scaleMax - s.m_scaleMin) + s.m_scaleMin + s.m_scale;
         const float lifetime =
-            RandomFraction() * (s.m_lifetimeMax - s.m_lifetimeMin) + s.m_lifetimeMin + s.m_lifetime;
-        const float delay = RandomFraction() * (s.m_delayMax - s.m_delayMin) + s.m_delayMin + s.m_delay;
+            Fraction() * (s.m_lifetimeMax - s.m_lifetimeMin) + s.m_lifetimeMin + s.m_lifetime;
+        const float delay = Fraction() * (s.m_delayMax - s.m_delayMin) + s.m_delayMin + s.m_delay;
         SpawnParticle(position, rotation, velocity, s.m_colour, scale, lifetime, delay, s.m_gravity, s.m_bounces);
     }
 }

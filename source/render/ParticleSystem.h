@@ -15,6 +15,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,8 @@ public:
 
     Renderer* m_renderer;
     TileManager* m_tileManager;   // set by Init once the tile manager exists; null: nothing collides
+    // Where a burst's draws come from (each value / 2^32 a fraction); empty: RandomUInt32.
+    std::function<uint32_t()> m_random;
     bool wireframe;
     bool useLighting;
     bool useRimLighting;

@@ -4,6 +4,7 @@
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/Player.h"
 #include "core/Easing.h"
+#include "core/Printable.h"
 #include "core/Random.h"
 #include "gui/GuiCanvas.h"
 #include "party/CharacterManager.h"
@@ -112,13 +113,16 @@ bool DialogBox::Import(const std::string& name)
     Clear();
     // A new dialog names its speakers afresh: the last one's may since have been deleted with its map.
     m_previousSpeaker = nullptr;
+    m_speaker = nullptr;
     m_randomFriend = nullptr;
     m_randomEnemy = nullptr;
     const std::string path = "media/" + name;
-    std::cout << "Importing dialog from file: " << path << "\n";
-    // Dialog names come from map and character files: they must stay inside media/.
-    if (!IsSafeRelativePath(name)) {
-        std::cout << "[ERROR] Cannot import dialog from file: " << path << " (not a safe file name)\n";
+    // Dialog names come from map and character files: they must stay inside media/, and a refused one
+    // is shown only as far as a console line can take it.
+    const bool safe = IsSafeRelativePath(name);
+    std::cout << "Importing dialog from file: " << (safe ? path : Printable(path)) << "\n";
+    if (!safe) {
+        std::cout << "[ERROR] Cannot import dialog from file: " << Printable(path) << " (not a safe file name)\n";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -224,10 +228,12 @@ void DialogBox::ShowCurrentLine()
     const DialogLine* line = CurrentLine();
     if (!line) {
         m_revealDuration = 0.0f;
+        m_speaker = nullptr;
         return;
     }
     m_revealDuration = line->m_revealSeconds;
     Player* speaker = GetSpeaker();
+    m_speaker = speaker;
     if (!m_owner) {
         return;
     }
@@ -295,6 +301,7 @@ void DialogBox::Update(float dt)
                 m_lineBreakPause -= dt;
             } else if (m_revealed < m_revealDuration) {
                 m_revealed += dt;
+                PauseAtRevealedLineBreaks();
                 if (m_typeSoundTimer < 0.0f) {
                     if (m_owner) {
                         m_owner->PlayDialogSound(SoundEvent(SOUND_EVENT_TYPE__DIALOG_TEXT));
@@ -362,7 +369,7 @@ void DialogBox::Render()
     canvas->Image(left ? m_leftBackgroundImage : m_rightBackgroundImage, x0, y, kDialogBubbleWidth * s, kDialogBubbleHeight * s, a);
 
     // 3. Portrait.
-    Player* speaker = GetSpeaker();
+    const Player* speaker = m_speaker;
     const float portraitX = left ? x0 + 20.0f * s : x0 + kDialogBubbleWidth * s - 20.0f * s - kDialogPortraitSize * s;
     const float portraitY = y + 20.0f * s;
     if (speaker) {
@@ -402,7 +409,6 @@ void DialogBox::Render()
     const char* begin = text.data();
     const char* end = begin + shown;
     float baseline = y + 86.0f;
-    int breaks = 0;
     for (const char* row = begin; row <= end;) {
         const char* rowEnd = std::find(row, end, '\n');
         if (rowEnd > row) {
@@ -412,13 +418,35 @@ void DialogBox::Render()
         if (rowEnd == end) {
             break;
         }
-        ++breaks;
         baseline += kDialogTextLineSpacing;
         row = rowEnd + 1;
     }
-    // The reveal waits a moment at each line break it reaches.
+}
+
+void DialogBox::PauseAtRevealedLineBreaks()
+{
+    const DialogLine* line = CurrentLine();
+    if (!line) {
+        return;
+    }
+    const std::string& text = line->m_text;
+    size_t shown = text.size();
+    if (m_revealDuration > 0.0f && m_revealed < m_revealDuration) {
+        const float part = std::floor(static_cast<float>(text.size()) * std::max(m_revealed, 0.0f) / m_revealDuration);
+        shown = std::min(text.size(), static_cast<size_t>(part));
+    }
+    const auto breaks = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(shown), '\n');
     if (breaks > m_lineBreaksReached) {
         m_lineBreakPause = kDialogLineBreakPause;
         ++m_lineBreaksReached;
+    }
+}
+
+void DialogBox::ForgetCharacter(const Player* character)
+{
+    for (Player** slot : {&m_previousSpeaker, &m_speaker, &m_randomFriend, &m_randomEnemy}) {
+        if (*slot == character) {
+            *slot = nullptr;
+        }
     }
 }

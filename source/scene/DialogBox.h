@@ -38,7 +38,8 @@ public:
     // Loads "media/" + name. A missing, damaged or unsafely named file prints
     // "[ERROR] Cannot import dialog from file: <path>" and leaves the box empty.
     bool Import(const std::string& name);
-    // The speaker of the current line; null when the code names no character.
+    // The speaker of the current line; null when the code names no character. Resolving it may draw a
+    // random friend or enemy; ShowCurrentLine does it once per line into m_speaker, which the bubble shows.
     Player* GetSpeaker();
     void ShowCurrentLine();
     // The player's confirm, and the automatic step from a closed bubble to the next line.
@@ -65,6 +66,9 @@ public:
     Player* m_randomFriend = nullptr;
     Player* m_randomEnemy = nullptr;
     Player* m_previousSpeaker = nullptr;
+    Player* m_speaker = nullptr;   // the current line's, resolved when the line is shown
+    // A character about to be deleted leaves every speaker slot.
+    void ForgetCharacter(const Player* character);
     int m_mode = 0;
     float m_zoomAmount = 5.0f;
     bool m_zoomedIn = false;   // the first line's zoom ran, so the end zooms back by as much
@@ -87,6 +91,8 @@ public:
 
 private:
     const DialogLine* CurrentLine() const;
+    // The reveal waits a moment at each line break the revealed text has reached.
+    void PauseAtRevealedLineBreaks();
     Player* PickRandom(int team, Player*& cache);
     float RandomFraction() const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A skill of the skill database and the effect record it points to. The database owns both.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SkillEffect {
     bool m_projectilePitches = true;
     bool m_projectileFromAbove = true;      // drops from 5 units above the target
     float m_projectileScale = 0.2f;
+    int32_t m_effectValue = 0;              // a value the effect carries; the pet dog's snap stores 1
     bool m_movesUserToTarget = false;
     bool m_userMayMoveAfter = false;
     bool m_burstOnEmptyTile = false;

@@ -1,5 +1,7 @@
 #include "world/DynamicObjectFile.h"
 
+#include "core/Printable.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -55,7 +57,7 @@ public:
         }
         const auto result = std::from_chars(v.data(), v.data() + v.size(), value);
         if (v.empty() || result.ec != std::errc() || result.ptr != v.data() + v.size() || !std::isfinite(value)) {
-            return Fail("\"" + token + "\" is not a number");
+            return Fail("\"" + Printable(token) + "\" is not a number");
         }
         return true;
     }
@@ -75,10 +77,10 @@ public:
         long long value = 0;
         const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
         if (token.empty() || result.ec != std::errc() || result.ptr != token.data() + token.size()) {
-            return Fail("\"" + token + "\" is not a count");
+            return Fail("\"" + Printable(token) + "\" is not a count");
         }
         if (value < 0 || static_cast<unsigned long long>(value) > Left() / perRecord) {
-            return Fail("the count " + token + " does not fit the file");
+            return Fail("the count " + Printable(token) + " does not fit the file");
         }
         count = static_cast<size_t>(value);
         return true;

@@ -1,5 +1,6 @@
 #include "world/MapInfoFile.h"
 
+#include "core/Printable.h"
 #include "world/MapTokens.h"
 
 #include <ostream>
@@ -54,7 +55,7 @@ bool ParseRegionFile(const std::string& text, RegionFileRecord& region, std::str
         in.Int(2, cell.y, "regionY");
         in.Word(2, cell.mapFolder, "mapFolder");
         if (!in.Failed() && !IsSafeMapName(cell.mapFolder)) {
-            in.Fail("map folder '" + cell.mapFolder + "' may only hold letters, digits, '_' and '-'");
+            in.Fail("map folder '" + Printable(cell.mapFolder) + "' may only hold letters, digits, '_' and '-'");
         }
         read.cells.push_back(std::move(cell));
     }
@@ -86,7 +87,7 @@ bool ParseMapInfoFile(const std::string& text, MapInfoRecord& info, std::string&
     in.Text(1, r.description, "description");
     in.Word(1, r.selectImageFile, "selectImage");
     if (!in.Failed() && !IsSafeRelativePath(r.selectImageFile)) {
-        in.Fail("select image '" + r.selectImageFile + "' is not a plain relative file name");
+        in.Fail("select image '" + Printable(r.selectImageFile) + "' is not a plain relative file name");
     }
     in.Int(1, r.environment, "environment");
     in.Int(1, r.unusedA, "row 5");
@@ -118,7 +119,7 @@ bool ParseMapInfoFile(const std::string& text, MapInfoRecord& info, std::string&
         in.Word(2, e.equipmentId, "equipmentId");
         in.Word(2, e.equipmentImagePath, "equipmentImagePath");
         if (!in.Failed() && !IsSafeRelativePath(e.equipmentImagePath)) {
-            in.Fail("image '" + e.equipmentImagePath + "' is not a plain relative file name");
+            in.Fail("image '" + Printable(e.equipmentImagePath) + "' is not a plain relative file name");
         }
         in.Int(2, e.quantity, "quantity");
         in.Float(2, e.currencyCost, "currencyCost");
@@ -160,7 +161,7 @@ void WriteMapInfoFile(std::ostream& out, const MapInfoRecord& r)
     out << "numLoot: " << r.loot.size() << "\n\n";
     for (size_t i = 0; i < r.loot.size(); ++i) {
         const ItemFileRecord& e = r.loot[i].item;
-        const std::string p = "(" + std::to_string(i) + "): ";
+        const std::string p = MapEntryLabel(i, "): ");
         out << p << "tier: " << r.loot[i].lootTier << "\n";
         out << p << "equipType: " << e.equipType << "\n" << p << "weaponClass: " << e.weaponClass << "\n";
         out << p << "armorClass: " << e.armorClass << "\n" << p << "rarity: " << e.rarity << "\n";

@@ -1,5 +1,6 @@
 #include "world/MapTokens.h"
 
+#include "core/Printable.h"
 #include "items/ItemFile.h"
 
 #include <charconv>
@@ -83,7 +84,7 @@ bool MapTokenReader::Int(int labels, int& value, const char* field)
     const char* end = digits.data() + digits.size();
     const auto result = std::from_chars(digits.data(), end, parsed);
     if (digits.empty() || result.ec != std::errc() || result.ptr != end) {
-        return Fail(std::string(field) + " '" + std::string(token) + "' is not a whole number");
+        return Fail(std::string(field) + " '" + Printable(token) + "' is not a whole number");
     }
     value = parsed;
     return true;
@@ -103,7 +104,7 @@ bool MapTokenReader::Float(int labels, float& value, const char* field)
     const char* end = digits.data() + digits.size();
     const auto result = std::from_chars(digits.data(), end, parsed);
     if (digits.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) {
-        return Fail(std::string(field) + " '" + std::string(token) + "' is not a finite number");
+        return Fail(std::string(field) + " '" + Printable(token) + "' is not a finite number");
     }
     value = parsed;
     return true;
@@ -116,7 +117,7 @@ bool MapTokenReader::Flag(int labels, bool& value, const char* field)
         return false;
     }
     if (token != "0" && token != "1") {
-        return Fail(std::string(field) + " '" + std::string(token) + "' is not 0 or 1");
+        return Fail(std::string(field) + " '" + Printable(token) + "' is not 0 or 1");
     }
     value = token == "1";
     return true;
@@ -192,6 +193,15 @@ std::string EncodeMapText(const std::string& text)
 std::string FormatMapNumber(float value)
 {
     return FormatItemFileNumber(value);
+}
+
+std::string MapEntryLabel(size_t index, const char* tail)
+{
+    // Appended piece by piece: GCC 12 takes "(" + std::to_string(...) for an overlapping copy (-Wrestrict).
+    std::string label = "(";
+    label += std::to_string(index);
+    label += tail;
+    return label;
 }
 
 std::string FormatMapVector(const glm::vec3& v)

@@ -62,10 +62,13 @@ private:
 
 // A text value as written: blanks (and other whitespace) as "+", an empty text as one "+".
 std::string EncodeMapText(const std::string& text);
-// A float in the stream's default notation ("12.6", "1e-05").
+// A float as the item files write it: whole numbers whole, others in the shortest text that reads back
+// exactly ("12.6", "1e-05").
 std::string FormatMapNumber(float value);
 // Three of them separated by blanks.
 std::string FormatMapVector(const glm::vec3& value);
+// The label of one entry's lines: "(" index ")" and the tail (": " or ":").
+std::string MapEntryLabel(size_t index, const char* tail);
 // True for a name made only of [A-Za-z0-9_-], not empty.
 bool IsSafeMapName(const std::string& name);
 // True for a relative path of safe segments joined by '/', with an optional file extension on the last.

@@ -5,6 +5,7 @@
 #include "AudioManager/SoundEvent.h"
 #include "AudioManager/SoundEventEnums.h"
 #include "core/Camera.h"
+#include "core/Printable.h"
 #include "core/Random.h"
 #include "items/Equipment.h"
 #include "items/ItemManager.h"
@@ -57,7 +58,7 @@ void ObjectManager::ShowObtainedItem(WorldObject* object)
     if (!IsValidModelName(fileName)) {
         std::printf("[ERROR] Refusing the item model name \"%s\": only [A-Za-z0-9_-] names joined by \"/\" are "
                     "read.\n",
-                    fileName.c_str());
+                    Printable(fileName).c_str());
         return;
     }
     const std::string path = "media/assets/qbt/" + fileName + ".qbt";

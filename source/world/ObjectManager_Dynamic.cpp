@@ -3,6 +3,7 @@
 #include "world/ObjectManager.h"
 
 #include "core/Easing.h"
+#include "core/Printable.h"
 #include "render/InstanceRenderer.h"
 #include "render/QbtModel.h"
 #include "world/DynamicObject.h"
@@ -61,7 +62,7 @@ bool ObjectManager::LoadDynamicObjectFile(DynamicObject* object, const std::stri
     if (!IsValidModelName(name)) {
         std::printf("[ERROR] Refusing the dynamic object name \"%s\": only [A-Za-z0-9_-] names joined by \"/\" are "
                     "read.\n",
-                    name.c_str());
+                    Printable(name).c_str());
         return false;
     }
     const std::string path = kDynamicObjectFolder + name + ".ini";
@@ -79,7 +80,7 @@ bool ObjectManager::LoadDynamicObjectFile(DynamicObject* object, const std::stri
     if (!IsValidModelName(description.modelName)) {
         std::printf("[ERROR] The dynamic object file %s names the model \"%s\": only [A-Za-z0-9_-] names joined by "
                     "\"/\" are read.\n",
-                    path.c_str(), description.modelName.c_str());
+                    path.c_str(), Printable(description.modelName).c_str());
         return false;
     }
 

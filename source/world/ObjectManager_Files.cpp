@@ -1,6 +1,7 @@
 // The objects file of a map: interactable objects read into the map and written back.
 #include "world/ObjectManager.h"
 
+#include "core/Printable.h"
 #include "items/Equipment.h"
 #include "platform/Platform.h"
 #include "render/QbtModel.h"
@@ -22,22 +23,24 @@ constexpr float kJoinDistance = 2.0f;
 bool ObjectManager::ImportObjects(const std::string& mapFolder, Tilezone* zone)
 {
     const std::string path = "media/maps/" + mapFolder + "/objects.ini";
-    std::printf("Importing objects from file: %s\n", path.c_str());
+    // The name may come from a file or a peer: a refused one is shown only as a console line can take it.
+    const std::string shown = IsSafeMapName(mapFolder) ? path : Printable(path);
+    std::printf("Importing objects from file: %s\n", shown.c_str());
     if (!IsSafeMapName(mapFolder)) {
         std::printf("[ERROR] Cannot import objects from file: %s: the map folder may only hold letters, digits, '_' "
                     "and '-'\n",
-                    path.c_str());
+                    shown.c_str());
         return false;
     }
     std::string text;
     if (!ReadMapFile(path, text)) {
-        std::printf("[ERROR] Cannot import objects from file: %s\n", path.c_str());
+        std::printf("[ERROR] Cannot import objects from file: %s\n", shown.c_str());
         return false;
     }
     std::vector<ObjectsFileRecord> records;
     std::string error;
     if (!ParseObjectsFile(text, records, error)) {
-        std::printf("[ERROR] Cannot import objects from file: %s: %s\n", path.c_str(), error.c_str());
+        std::printf("[ERROR] Cannot import objects from file: %s: %s\n", shown.c_str(), error.c_str());
         return false;
     }
 
@@ -51,7 +54,7 @@ bool ObjectManager::ImportObjects(const std::string& mapFolder, Tilezone* zone)
         }
         if (r.objectType < 1 || r.objectType >= kObjectKindCount) {
             std::printf("[ERROR] %s: object %zu: kind %d has no catalogue models; the object is left out.\n",
-                        path.c_str(), i, r.objectType);
+                        shown.c_str(), i, r.objectType);
             continue;
         }
         glm::vec3 position = r.position;
@@ -105,11 +108,13 @@ bool ObjectManager::ImportObjects(const std::string& mapFolder, Tilezone* zone)
 bool ObjectManager::ExportObjects(const std::string& mapFolder)
 {
     const std::string path = "media/maps/" + mapFolder + "/objects.ini";
-    std::printf("Exporting equipment to file: %s\n", path.c_str());
+    // The name may come from a file or a peer: a refused one is shown only as a console line can take it.
+    const std::string shown = IsSafeMapName(mapFolder) ? path : Printable(path);
+    std::printf("Exporting equipment to file: %s\n", shown.c_str());
     if (!IsSafeMapName(mapFolder)) {
         std::printf("[ERROR] Cannot export objects to file: %s: the map folder may only hold letters, digits, '_' "
                     "and '-'\n",
-                    path.c_str());
+                    shown.c_str());
         return false;
     }
     const int tier = m_tileManager ? m_tileManager->m_mapTier : 1;
@@ -155,7 +160,7 @@ bool ObjectManager::ExportObjects(const std::string& mapFolder)
     WriteObjectsFile(out, records);
     std::string error;
     if (!platform::WriteFileReplacing(path, out.str(), error)) {
-        std::printf("[ERROR] Cannot export objects to file: %s: %s\n", path.c_str(), error.c_str());
+        std::printf("[ERROR] Cannot export objects to file: %s: %s\n", shown.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "world/ObjectsFile.h"
 
+#include "core/Printable.h"
 #include "world/MapTokens.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ bool Path(MapTokenReader& in, std::string& path, const char* field)
         return false;
     }
     if (!IsSafeRelativePath(path)) {
-        return in.Fail(std::string(field) + " '" + path + "' is not a plain relative path");
+        return in.Fail(std::string(field) + " '" + Printable(path) + "' is not a plain relative path");
     }
     return true;
 }
@@ -95,7 +96,7 @@ void WriteObjectsFile(std::ostream& out, const std::vector<ObjectsFileRecord>& r
     out << "numObjects: " << records.size() << "\n\n";
     for (size_t i = 0; i < records.size(); ++i) {
         const ObjectsFileRecord& r = records[i];
-        const std::string p = "(" + std::to_string(i) + "): ";
+        const std::string p = MapEntryLabel(i, "): ");
         out << p << "mapTier: " << r.mapTier << "\n";
         out << p << "objectModelName: " << (r.modelName.empty() ? std::string("-") : EncodeMapText(r.modelName))
             << "\n";

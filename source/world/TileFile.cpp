@@ -132,7 +132,7 @@ void WriteTileFile(std::ostream& out, const TileFileRecord& r)
     out << "numTiles: " << r.tiles.size() << "\n\n";
     for (size_t j = 0; j < r.tiles.size(); ++j) {
         const TileFileTile& t = r.tiles[j];
-        const std::string p = "(" + std::to_string(j) + "):";
+        const std::string p = MapEntryLabel(j, "):");
         out << p << " modelName: " << NameText(t.modelName) << "\n";
         out << p << " position: " << FormatMapVector(t.position) << "\n";
         out << p << " rotation: " << FormatMapVector(t.rotation) << "\n";
@@ -146,7 +146,7 @@ void WriteTileFile(std::ostream& out, const TileFileRecord& r)
         out << p << " tilesetScene: " << t.tilesetScene << "\n";
         out << p << " numChildren: " << t.children.size() << "\n";
         for (const TileFileChild& c : t.children) {
-            const std::string q = "(" + std::to_string(c.index) + "):";
+            const std::string q = MapEntryLabel(static_cast<size_t>(c.index), "):");
             out << q << " modelName: " << NameText(c.modelName) << "\n";
             out << q << " objectType: " << c.objectType << "\n";
             out << q << " objectVariationIndex: " << c.variant << "\n";

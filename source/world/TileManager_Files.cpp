@@ -2,6 +2,7 @@
 // written back.
 #include "world/TileManager.h"
 
+#include "core/Printable.h"
 #include "platform/Platform.h"
 #include "render/InstanceRenderer.h"
 #include "world/DynamicObject.h"
@@ -43,27 +44,29 @@ int WrittenIndex(const std::vector<WorldObject*>& written, const WorldObject* me
 bool TileManager::ImportTiles(const std::string& mapName, Tilezone* zone, bool placement)
 {
     const std::string path = "media/maps/" + mapName + (placement ? "/placement_tiles.ini" : "/tiles.ini");
+    // The name may come from a file or a peer: a refused one is shown only as a console line can take it.
+    const std::string shown = IsSafeMapName(mapName) ? path : Printable(path);
     if (placement) {
-        std::printf("Importing placement tiles from file: %s\n", path.c_str());
+        std::printf("Importing placement tiles from file: %s\n", shown.c_str());
     } else {
-        std::printf("Importing tiles from file: %s for tilezone grid: (%d, %d)\n", path.c_str(),
+        std::printf("Importing tiles from file: %s for tilezone grid: (%d, %d)\n", shown.c_str(),
                     zone ? zone->regionX : 0, zone ? zone->regionY : 0);
     }
     if (!IsSafeMapName(mapName)) {
         std::printf("[ERROR] Cannot import tiles from file: %s: the map folder may only hold letters, digits, '_' "
                     "and '-'\n",
-                    path.c_str());
+                    shown.c_str());
         return false;
     }
     std::string text;
     if (!ReadMapFile(path, text)) {
-        std::printf("[ERROR] Cannot import tiles from file: %s\n", path.c_str());
+        std::printf("[ERROR] Cannot import tiles from file: %s\n", shown.c_str());
         return false;
     }
     TileFileRecord file;
     std::string error;
     if (!ParseTileFile(text, file, error)) {
-        std::printf("[ERROR] Cannot import tiles from file: %s: %s\n", path.c_str(), error.c_str());
+        std::printf("[ERROR] Cannot import tiles from file: %s: %s\n", shown.c_str(), error.c_str());
         return false;
     }
 
@@ -78,8 +81,8 @@ bool TileManager::ImportTiles(const std::string& mapName, Tilezone* zone, bool p
         Tile* tile = CreateTile(t.modelName, t.position + corner, t.rotation, t.scale, t.gridX, t.gridY,
                                 t.tilesetBlobIndex, false, t.tilesetScene);
         if (!tile) {
-            std::printf("[ERROR] %s: tile %zu: its model %s could not be made; the tile is left out.\n", path.c_str(),
-                        j, t.modelName.c_str());
+            std::printf("[ERROR] %s: tile %zu: its model %s could not be made; the tile is left out.\n", shown.c_str(),
+                        j, Printable(t.modelName).c_str());
             continue;
         }
         tile->tilesetArrangement = t.tilesetArrangement;
@@ -97,7 +100,7 @@ bool TileManager::ImportTiles(const std::string& mapName, Tilezone* zone, bool p
             }
             if (c.objectType < 0 || c.objectType >= kObjectKindCount) {
                 std::printf("[ERROR] %s: tile %zu child %zu: object kind %d is not 0 to %d; the child is left out.\n",
-                            path.c_str(), j, k, c.objectType, kObjectKindCount - 1);
+                            shown.c_str(), j, k, c.objectType, kObjectKindCount - 1);
                 continue;
             }
             WorldObject* object =
@@ -152,11 +155,13 @@ bool TileManager::ImportTiles(const std::string& mapName, Tilezone* zone, bool p
 bool TileManager::ExportTiles(const std::string& mapName)
 {
     const std::string path = "media/maps/" + mapName + "/tiles.ini";
-    std::printf("Exporting tiles to file: %s\n", path.c_str());
+    // The name may come from a file or a peer: a refused one is shown only as a console line can take it.
+    const std::string shown = IsSafeMapName(mapName) ? path : Printable(path);
+    std::printf("Exporting tiles to file: %s\n", shown.c_str());
     if (!IsSafeMapName(mapName)) {
         std::printf("[ERROR] Cannot export tiles to file: %s: the map folder may only hold letters, digits, '_' and "
                     "'-'\n",
-                    path.c_str());
+                    shown.c_str());
         return false;
     }
 
@@ -220,7 +225,7 @@ bool TileManager::ExportTiles(const std::string& mapName)
     WriteTileFile(out, file);
     std::string error;
     if (!platform::WriteFileReplacing(path, out.str(), error)) {
-        std::printf("[ERROR] Cannot export tiles to file: %s: %s\n", path.c_str(), error.c_str());
+        std::printf("[ERROR] Cannot export tiles to file: %s: %s\n", shown.c_str(), error.c_str());
         return false;
     }
     return true;

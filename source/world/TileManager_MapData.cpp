@@ -2,6 +2,7 @@
 #include "world/TileManager.h"
 
 #include "core/GuiImageLoader.h"
+#include "core/Printable.h"
 #include "items/Equipment.h"
 #include "platform/MapFolders.h"
 #include "world/MapInfoFile.h"
@@ -22,22 +23,24 @@ MapInfo::~MapInfo()
 bool TileManager::ImportRegion(const std::string& regionName)
 {
     const std::string path = "media/regions/" + regionName + ".ini";
-    std::printf("Importing region Info from file: %s\n", path.c_str());
+    // The name may come from a file or a peer: a refused one is shown only as a console line can take it.
+    const std::string shown = IsSafeMapName(regionName) ? path : Printable(path);
+    std::printf("Importing region Info from file: %s\n", shown.c_str());
     if (!IsSafeMapName(regionName)) {
         std::printf("[ERROR] Cannot import region from file: %s: the region name may only hold letters, digits, "
                     "'_' and '-'\n",
-                    path.c_str());
+                    shown.c_str());
         return false;
     }
     std::string text;
     if (!ReadMapFile(path, text)) {
-        std::printf("[ERROR] Cannot import region from file: %s\n", path.c_str());
+        std::printf("[ERROR] Cannot import region from file: %s\n", shown.c_str());
         return false;
     }
     RegionFileRecord region;
     std::string error;
     if (!ParseRegionFile(text, region, error)) {
-        std::printf("[ERROR] Cannot import region from file: %s: %s\n", path.c_str(), error.c_str());
+        std::printf("[ERROR] Cannot import region from file: %s: %s\n", shown.c_str(), error.c_str());
         return false;
     }
     m_regionName = region.name;
@@ -59,22 +62,24 @@ bool TileManager::ImportMapInfo(const std::string& mapFolder)
         return true;
     }
     const std::string path = "media/maps/" + mapFolder + "/map_info.ini";
-    std::printf("Importing map Info from file: %s\n", path.c_str());
+    // The name may come from a file or a peer: a refused one is shown only as a console line can take it.
+    const std::string shown = IsSafeMapName(mapFolder) ? path : Printable(path);
+    std::printf("Importing map Info from file: %s\n", shown.c_str());
     if (!IsSafeMapName(mapFolder)) {
         std::printf("[ERROR] Cannot import map info from file: %s: the map folder may only hold letters, digits, "
                     "'_' and '-'\n",
-                    path.c_str());
+                    shown.c_str());
         return false;
     }
     std::string text;
     if (!ReadMapFile(path, text)) {
-        std::printf("[ERROR] Cannot import map info from file: %s\n", path.c_str());
+        std::printf("[ERROR] Cannot import map info from file: %s\n", shown.c_str());
         return false;
     }
     MapInfoRecord record;
     std::string error;
     if (!ParseMapInfoFile(text, record, error)) {
-        std::printf("[ERROR] Cannot import map info from file: %s: %s\n", path.c_str(), error.c_str());
+        std::printf("[ERROR] Cannot import map info from file: %s: %s\n", shown.c_str(), error.c_str());
         return false;
     }
 

@@ -32,7 +32,7 @@ public:
     void OnMatchFound() override
     {
         m_matchFound = true;
-        m_opponentWaitTime = 20.0f;
+        m_matchFoundThreads.push_back(std::this_thread::get_id());
     }
     // As the game does: only while matchmaking is under way it stops and resets the connection.
     void CancelMatchmaking() override
@@ -52,7 +52,7 @@ public:
     bool m_matchEnded = false;
     bool m_matchmaking = true;
     bool m_matchFound = false;
-    float m_opponentWaitTime = 0.0f;
+    std::vector<std::thread::id> m_matchFoundThreads;   // one entry per call, the thread it came on
     std::vector<std::string> m_disabledButtons;
     std::vector<std::thread::id> m_cancelThreads;
     Networking::MessageHandler* m_connection = nullptr;

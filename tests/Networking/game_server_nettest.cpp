@@ -204,6 +204,20 @@ protected:
         m_server->Stop();
     }
 
+    // A fresh server with these options (quiet otherwise as set up), and fresh clients.
+    void Restart(GameServerOptions options)
+    {
+        m_alice.reset();
+        m_bob.reset();
+        m_server->Stop();
+        options.itemRewards = {"Sword_01", "Potion"};
+        options.log = &m_log;
+        m_server = std::make_unique<GameServer>(options);
+        ASSERT_TRUE(m_server->Start());
+        m_alice = std::make_unique<TestClient>(m_server->Address(), "alice");
+        m_bob = std::make_unique<TestClient>(m_server->Address(), "bob");
+    }
+
     Lumex::Request Cursor(TestClient& client, int x, int y)
     {
         Lumex::Request request = client.NewRequest();
@@ -446,6 +460,89 @@ TEST_F(GameServerTest, OpponentLeavingIsReported)
     EXPECT_EQ(returning.Rejoin("match-1"), Lumex::RejoinGameResponse::SUCCESS);
     returning.Subscribe();
     EXPECT_EQ(returning.NextCases(1), (std::vector<int>{180}));
+    returning.SendOk(Cursor(returning, 1, 1));
+    EXPECT_EQ(m_bob->NextCases(1), (std::vector<int>{110}));
+}
+
+TEST_F(GameServerTest, TeamsComeFromTheTeamSourceWithTheirEquipment)
+{
+    GameServerOptions options;
+    options.teamSource = [](const std::string& user, int team) {
+        GameServerTeamMember m;
+        m.kobitIndex = user == "alice" ? 4242 : 17;
+        m.name = user + "'s";
+        m.kobitClass = 5;
+        m.level = 7;
+        m.speedScore = 30 + team;
+        m.isRecruit = true;
+        m.rightWeapon = "SWORD_R";
+        m.leftWeapon = "SHIELD_L";
+        m.head = "HAT";
+        m.body = "ROBE";
+        m.hands = "GLOVES";
+        m.feet = "BOOTS";
+        m.accessory = "RING";
+        m.pet = "Cat";
+        return std::vector<GameServerTeamMember> {m};
+    };
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+    ASSERT_EQ(m_alice->Join(""), 0);
+    ASSERT_EQ(m_bob->Join(""), 0);
+    m_alice->Subscribe();
+    m_bob->Subscribe();
+    std::vector<Lumex::Notification> got;
+    ASSERT_EQ(m_bob->NextCases(3, &got), (std::vector<int>{101, 102, 102}));
+    for (int i : {1, 2}) {
+        const Lumex::InitMultiplayerKobitTeam& team = got[static_cast<size_t>(i)].multiplayer_team();
+        SCOPED_TRACE(team.user_id());
+        ASSERT_EQ(team.characters_size(), 1);
+        const Lumex::Character& c = team.characters(0);
+        EXPECT_EQ(c.kobitindex(), team.user_id() == "alice" ? 4242 : 17);
+        EXPECT_EQ(c.kobitname(), team.user_id() + "'s");
+        EXPECT_EQ(c.kobitclass(), 5);
+        EXPECT_EQ(c.level_stat(), 7);
+        EXPECT_EQ(c.speed_score(), 30 + team.team_id());
+        EXPECT_TRUE(c.is_recruit());
+        EXPECT_EQ(c.equip_right_weapon(), "SWORD_R");
+        EXPECT_EQ(c.equip_left_weapon(), "SHIELD_L");
+        EXPECT_EQ(c.equip_head() + c.equip_body() + c.equip_hands() + c.equip_feet() + c.equip_accessory(),
+                  "HATROBEGLOVESBOOTSRING");
+        EXPECT_EQ(c.equip_pet(), "Cat");
+    }
+}
+
+TEST_F(GameServerTest, APlayerGoneLongerThanTheGraceTimeLosesTheMatch)
+{
+    GameServerOptions options;
+    options.rejoinGrace = std::chrono::milliseconds(300);
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(PlayToBattle(aliceInit, bobInit));
+    m_alice->CloseStream();
+    std::vector<Lumex::Notification> got;
+    ASSERT_EQ(m_bob->NextCases(2, &got), (std::vector<int>{160, 170}));
+    EXPECT_EQ(got[1].end_match().user_id(), "bob");
+    EXPECT_EQ(got[1].end_match().item_rewards_size(), 2);
+    EXPECT_NE(m_log.str().find("alice did not come back within the grace time"), std::string::npos);
+}
+
+TEST_F(GameServerTest, APlayerBackWithinTheGraceTimePlaysOn)
+{
+    GameServerOptions options;
+    options.rejoinGrace = std::chrono::milliseconds(1500);
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(PlayToBattle(aliceInit, bobInit));
+    m_alice->CloseStream();
+    EXPECT_EQ(m_bob->NextCases(1), (std::vector<int>{160}));
+    TestClient returning(m_server->Address(), "alice");
+    EXPECT_EQ(returning.Rejoin("match-1"), Lumex::RejoinGameResponse::SUCCESS);
+    returning.Subscribe();
+    EXPECT_EQ(returning.NextCases(1), (std::vector<int>{180}));
+    // Well past the grace time the match is still on: the next thing Bob hears is Alice's cursor.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     returning.SendOk(Cursor(returning, 1, 1));
     EXPECT_EQ(m_bob->NextCases(1), (std::vector<int>{110}));
 }

@@ -170,7 +170,10 @@ TEST_F(MatchConnectionTest, LobbyRunToAJoinedGameWithTheStream)
     for (TestMatchClient* c : { &m_a, &m_b }) {
         SCOPED_TRACE(c->link.m_user);
         EXPECT_TRUE(c->link.m_matchFound);
-        EXPECT_EQ(c->link.m_opponentWaitTime, 20.0f);
+        // Told once, on the thread that runs its frames, and it took the server the lobby named.
+        EXPECT_EQ(c->link.m_matchFoundThreads, std::vector<std::thread::id>(1, std::this_thread::get_id()));
+        EXPECT_EQ(c->connection.m_connectionString, m_game->Address());
+        EXPECT_FALSE(c->connection.m_customAttribute.empty());
         // At the lobby's state 15, and again once the channel is ready.
         EXPECT_EQ(c->link.m_disabledButtons, std::vector<std::string>(2, "MULTIPLAYER_SEARCH_CANCEL"));
         EXPECT_EQ(c->received.front().init().user_id(), c->link.m_user);
@@ -178,6 +181,7 @@ TEST_F(MatchConnectionTest, LobbyRunToAJoinedGameWithTheStream)
         EXPECT_EQ(c->connection.m_requestCounter, 1); // the join was the first request
         EXPECT_FALSE(m_log.Contains(c->link.m_token));
     }
+    EXPECT_EQ(m_a.connection.m_customAttribute, m_b.connection.m_customAttribute);   // one match for both
     EXPECT_EQ(m_a.received.front().init().opponent_user_id(), "player2");
     EXPECT_EQ(IdsFrom(*m_game, "player1"), std::vector<uint32_t> { 1 });
     EXPECT_EQ(m_a.Count(Lumex::Notification::kCursorPosition), 0);
@@ -208,6 +212,18 @@ TEST_F(MatchConnectionTest, JoinRefusedWithCodeThreeSetsUpWithoutAStream)
     EXPECT_EQ(m_a.connection.m_notification_thread, nullptr);
     EXPECT_TRUE(m_game->Subscriptions().empty());
     EXPECT_FALSE(m_log.Contains("Successfully joined the game"));
+}
+
+TEST_F(MatchConnectionTest, AJoinAnsweredWithAnotherCaseJoinsNothing)
+{
+    m_game->AnswerNextJoinWithAnotherCase();
+    m_a.ConnectTo(m_game->Address(), "m-1");
+    ASSERT_TRUE(RunFramesUntil([this] { return m_a.connection.m_status == NETWORK_STATUS__SETTING_UP_GAME; }, m_a));
+    EXPECT_TRUE(m_log.Contains(": The answer to the join carries case 105 instead of its own\n")) << m_log.Text();
+    EXPECT_TRUE(m_log.Contains(": Couldn't join the game\n"));
+    EXPECT_FALSE(m_a.connection.m_joinedGame);
+    EXPECT_EQ(m_a.connection.m_notification_thread, nullptr);
+    EXPECT_TRUE(m_game->Subscriptions().empty());
 }
 
 TEST_F(MatchConnectionTest, RequestsAreNumberedSentInOrderAndJudgedByTheirAnswer)

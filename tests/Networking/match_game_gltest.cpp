@@ -11,6 +11,7 @@
 #include "game/TeskGame.h"
 #include "UdpEchoServer.h"
 #include "core/ProgramEntry.h"
+#include "render/BackdropPixels.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
@@ -63,7 +64,7 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     bool matchFound = false;
     float opponentWait = 0.0f;
     bool cursorSent = false;
-    unsigned char pixel[4] = {};
+    bool backdrop = false;
     std::chrono::steady_clock::time_point deadline;
     bool timedOut = false;
 
@@ -114,7 +115,7 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
         }
         if (!cursorFrom.empty()) {
             glReadBuffer(GL_BACK);
-            glReadPixels(400, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            backdrop = backdroptest::ShowsFrontEndBackdrop(g.m_windowWidth, g.m_windowHeight);
             g.m_quitRequested = true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -136,9 +137,8 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     EXPECT_EQ(handled, (std::vector<int> { 101, 102, 102, 110 }));
     EXPECT_EQ(cursorFrom, "player2");
     EXPECT_NE(out.find("SENDING JOIN GAME\n"), std::string::npos);
-    // The front end went on drawing its backdrop (no screen shows the match yet), not just the clear colour.
-    EXPECT_FALSE(std::abs(pixel[0] - 51) <= 1 && std::abs(pixel[1] - 77) <= 1 && std::abs(pixel[2] - 102) <= 1);
-    EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 30);
+    // The front end went on drawing its backdrop image (no screen shows the match yet).
+    EXPECT_TRUE(backdrop);
 
     // The game's shutdown stopped its connection first: the server told the opponent it has gone.
     ASSERT_TRUE(RunFramesUntil([&] { return opponent.Count(Lumex::Notification::kOpponentLeftGame) == 1; }, opponent));

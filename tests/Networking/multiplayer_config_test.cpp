@@ -77,10 +77,10 @@ TEST(MultiplayerConfig, EmptyOrMissingKeyNamesTheKeyAndKeepsWhatWasRead)
         config.Load(1);
         FAIL() << "no exception";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Param DeviceId value is empty\n");
+        EXPECT_STREQ(error.what(), "Param DeviceId value is empty in [Multiplayer1] of media/config/multiplayer.ini\n");
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Param DeviceId value is empty\n\n");
+    EXPECT_EQ(err, "Param DeviceId value is empty in [Multiplayer1] of media/config/multiplayer.ini\n\n");
     EXPECT_EQ(err.find("v-UserPassword"), std::string::npos);
     EXPECT_EQ(config.m_userName, "v-UserName");
     EXPECT_EQ(config.m_userPassword, "v-UserPassword");
@@ -89,7 +89,16 @@ TEST(MultiplayerConfig, EmptyOrMissingKeyNamesTheKeyAndKeepsWhatWasRead)
     ConfigFolder emptyValue(Section("Multiplayer1", "v-", {"GameModeDraft"}, "GameModeDraft=\n"));
     testing::internal::CaptureStderr();
     EXPECT_THROW(config.Load(1), std::runtime_error);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Param GameModeDraft value is empty\n\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Param GameModeDraft value is empty in [Multiplayer1] of media/config/multiplayer.ini\n\n");
+
+    // An empty file: its first key, with the section the player asked for.
+    ConfigFolder emptyFile("");
+    WriteFile(emptyFile.dir.File("media/config/multiplayer.ini"), "");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(config.Load(2), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Param UserName value is empty in [Multiplayer2] of media/config/multiplayer.ini\n\n");
 }
 
 TEST(MultiplayerConfig, PingPeriodIsReadAsAnIniInteger)
@@ -157,7 +166,7 @@ TEST(MultiplayerConfig, PasswordIsNeverWrittenOut)
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(config.m_userPassword, "p2-UserPassword");
-    EXPECT_EQ(err, "Param GameMode value is empty\n\n");
+    EXPECT_EQ(err, "Param GameMode value is empty in [Multiplayer2] of media/config/multiplayer.ini\n\n");
     for (const std::string& text : {out, err, log.Text()}) {
         EXPECT_EQ(text.find("UserPassword"), std::string::npos) << text;
     }

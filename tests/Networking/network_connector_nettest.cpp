@@ -171,12 +171,27 @@ TEST_F(ConnectorRunTest, UnusableServerListGivesAnEmptyListAndTheWorkerStillConn
     html.status = 503;
     html.body = "<html>maintenance</html>";
     m_http.SetReply("GET", "/servers", html);
+    HttpReply garbage;
+    garbage.body = "\x1b]0;owned\x07\x1b[2J" + std::string(1000, 'g');
+    m_http.SetReply("GET", "/garbage", garbage);
     LobbyServer& lobby = StartLobby(false);
 
+    // One line each, saying why, with the reply quoted as one short line.
+    const std::string kLinePrefix = R"(ERROR: Networking/NetworkConnector\.cpp:\d+: )";
     const struct {
         const char* name;
         std::string url;
-    } cases[] = { { "unreachable", goneUrl }, { "not JSON", m_http.BaseUrl() + "/servers" } };
+        std::string line;
+    } cases[] = {
+        { "unreachable", goneUrl,
+          kLinePrefix + "The server list could not be fetched from " +
+              std::regex_replace(goneUrl, std::regex(R"([.:/])"), R"(\$&)") + ": [^\n]+\n" },
+        { "unavailable", m_http.BaseUrl() + "/servers",
+          kLinePrefix + R"(The server list could not be fetched from [^\n]*/servers: status 503\n)" },
+        { "not JSON", m_http.BaseUrl() + "/garbage",
+          kLinePrefix + R"(The server list is not usable: Parse error in json string : )"
+                        R"(\?\]0;owned\?\?\[2Jg{63}\.\.\.\n)" },
+    };
     int connections = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +203,7 @@ TEST_F(ConnectorRunTest, UnusableServerListGivesAnEmptyListAndTheWorkerStillConn
         EXPECT_EQ(NextFrame(), "type: partyInfoRequest\nid: " + kId + "\n");
         EXPECT_TRUE(log.Contains(": latencies: {}\n"));
         EXPECT_EQ(log.Count("ERROR: "), 1u);
-        EXPECT_TRUE(std::regex_search(log.Text(), std::regex(R"(ERROR: Networking/NetworkConnector\.cpp:\d+: Parse error in json string : )")));
+        EXPECT_TRUE(std::regex_search(log.Text(), std::regex(c.line))) << log.Text();
     }
 }
 
@@ -335,6 +350,70 @@ TEST_F(ConnectorRunTest, OverlappingRunsShareOneWorker)
     ASSERT_TRUE(lobby.WaitForConnections(1, kConnectorWait));
     EXPECT_FALSE(lobby.WaitForConnections(2, 300ms));
     EXPECT_EQ(m_http.Requests().size(), 2u);
+}
+
+TEST_F(ConnectorRunTest, ACancelWhileTheLobbyIsBeingReachedHolds)
+{
+    const std::string list = ServerListJson({ { "local", "127.0.0.1", m_echo.Port() } });
+    m_http.SetHandler([list](const HttpRequestRecord&) {
+        std::this_thread::sleep_for(200ms);
+        HttpReply reply;
+        reply.body = list;
+        return reply;
+    });
+    LobbyServer& lobby = StartLobby(false);
+    NetworkConnector client;
+    client.StartConnectTask(Run("t"));
+    EXPECT_FALSE(client.CancelMatchmaking());   // no worker yet to tell
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Contains("the lobby is left alone"); }));
+    EXPECT_FALSE(client.HasWorker());
+    EXPECT_FALSE(lobby.WaitForConnections(1, 300ms));
+
+    // The next run is not held back by the earlier cancel.
+    client.StartConnectTask(Run("t"));
+    ASSERT_TRUE(lobby.WaitForConnections(1, kConnectorWait));
+    EXPECT_EQ(NextFrame(), "type: partyInfoRequest\nid: " + kId + "\n");
+}
+
+TEST_F(ConnectorRunTest, AMatchFoundAfterTheCancelAndAnUnusableServerAddressAreDropped)
+{
+    AddServerListRoute(m_http, { { "local", "127.0.0.1", m_echo.Port() } });
+    LobbyServer& lobby = StartLobby(false);
+    lobby.SetReply("partyInfoRequest", { Frame({ { "type", "partyInfoResponse" }, { "code", "0" } }) });
+    NetworkConnector client;
+    client.StartConnectTask(Run("t"));
+    EXPECT_EQ(NextFrame(), "type: partyInfoRequest\nid: " + kId + "\n");
+    EXPECT_TRUE(std::regex_match(NextFrame(), StartRequest("extreme_arena")));
+    ASSERT_TRUE(lobby.Send(Frame({ { "type", "matchmakingNotif" }, { "matchId", "m-5" } })));
+    EXPECT_EQ(NextFrame(), "type: setReadyConsentRequest\nid: " + kId + "\nmatchId: m-5\n");
+
+    // Addresses a channel can't take count as missing: one error line each, the search goes on.
+    const struct {
+        const char* ip;
+        const char* port;
+    } unusable[] = { { "127.0.0.1:99@evil", "6000" }, { "localhost", "6000" }, { "127.1", "6000" },
+                     { "127.0.0.1", "0" }, { "127.0.0.1", "65536" }, { "127.0.0.1", "60a" }, { "127.0.0.1", "-1" } };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(std::string(u.ip) + " " + u.port);
+        const size_t errors = m_log.Count(": ERROR: ");
+        ASSERT_TRUE(lobby.Send(Frame({ { "type", "dsNotif" }, { "status", "BUSY" }, { "ip", u.ip }, { "port", u.port },
+                                       { "customAttribute", "m-5" } })));
+        ASSERT_TRUE(WaitUntil([&] { return m_log.Count(": ERROR: ") == errors + 1; }));
+        EXPECT_EQ(StateOf(client), LOBBY_STATE__READY_CONSENT_REQUESTED);
+    }
+
+    // After the cancel neither a match nor a game server is taken.
+    ASSERT_TRUE(client.CancelMatchmaking());
+    EXPECT_EQ(NextFrame(), "type: cancelMatchmakingRequest\nid: " + kId + "\ngameMode: extreme_arena\nisTempParty: false\n");
+    ASSERT_TRUE(lobby.Send(Frame({ { "type", "matchmakingNotif" }, { "matchId", "m-6" } })));
+    ASSERT_TRUE(lobby.Send(Frame({ { "type", "dsNotif" }, { "status", "BUSY" }, { "ip", "127.0.0.1" }, { "port", "6000" },
+                                   { "customAttribute", "m-5" } })));
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Contains(": dsNotif after the cancel of matchmaking dropped\n"); }));
+    EXPECT_TRUE(m_log.Contains(": matchmakingNotif after the cancel of matchmaking dropped\n"));
+    EXPECT_NE(StateOf(client), LOBBY_STATE__SERVER_READY);
+    std::string address, attribute;
+    ASSERT_TRUE(client.ReadGameServer(address, attribute));
+    EXPECT_EQ(address, "");
 }
 
 TEST_F(ConnectorRunTest, DestroyingTheConnectorEndsARunningTask)

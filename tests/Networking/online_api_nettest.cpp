@@ -5,10 +5,12 @@
 #include "LogCapture.h"
 #include "Networking/MultiplayerConfig.h"
 #include "game/TeskGame.h"
+#include "core/GameVersion.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "support/TestSupport.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +109,7 @@ struct OnlineApi : testing::Test {
         game.m_username = "kobitfan";
         game.m_password = "pw-SECRET-0";
         game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.m_versionAccepted = true; // the login form is up only then
         game.SetLoginPanelVisible(true);
         for (const char* name : {"LOGIN_LOGIN", "MULTIPLAYER_1", "MULTIPLAYER_2"}) {
             game.AddGuiButton(name, 0, 0, 10, 10, 0, 0, 0, 0, nullptr, -1, GUI_PAGE__LOGIN, GUI_BUTTON_ACTION__LOGIN);
@@ -312,6 +315,44 @@ TEST_F(OnlineApi, VersionCheck)
     EXPECT_TRUE(request.body.empty());
 }
 
+TEST_F(OnlineApi, NoLoginLeavesWhileTheVersionIsRefused)
+{
+    server.SetReply("POST", "/iam/oauth/token", Json(401, "{}"));
+    auto tokenRequests = [this] {
+        size_t count = 0;
+        for (const auto& r : server.Requests()) {
+            count += r.path == "/iam/oauth/token" ? 1 : 0;
+        }
+        return count;
+    };
+    server.SetReply("GET", "/orvane_version", Json(200, R"({"gameVersion": "9.9.9"})"));
+    game.CheckGameVersion();
+    Pass(game.m_versionResponse);
+    ASSERT_FALSE(game.m_versionAccepted);
+    ASSERT_TRUE(game.m_loginFade.visible); // "Version mismatch detected!"
+
+    // Enter on the refused panel, a login button left from an earlier page and the test accounts.
+    game.OnKeyPress(GLFW_KEY_ENTER, 0);
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__LOGIN);
+    game.RequestLogin(false);
+    game.RequestLogin(true);
+    EXPECT_EQ(tokenRequests(), 0u);
+    EXPECT_TRUE(game.m_loginResponse.IsEmpty());
+    EXPECT_FALSE(game.m_loginInProgress);
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__NONE);
+    EXPECT_EQ(game.m_username, "kobitfan"); // the panel stays as it is
+    EXPECT_EQ(Output().find("Logging in for player."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("media/config/options.ini")));
+
+    server.SetReply("GET", "/orvane_version", Json(200, std::string(R"({"gameVersion": ")") + kOrvaneVersion + "\"}"));
+    game.CheckGameVersion();
+    Pass(game.m_versionResponse);
+    ASSERT_TRUE(game.m_versionAccepted);
+    game.OnKeyPress(GLFW_KEY_ENTER, 0);
+    Pass(game.m_loginResponse);
+    EXPECT_EQ(tokenRequests(), 1u);
+}
+
 TEST_F(OnlineApi, LoginFieldChecks)
 {
     const struct {
@@ -475,6 +516,7 @@ TEST_F(OnlineApi, WalletAccountAndRegistrationChain)
         fresh.m_clientCredential = kCredential;
         fresh.m_username = "kobit fan";
         fresh.m_password = "pw-SECRET-0";
+        fresh.m_versionAccepted = true;
         fresh.SetLoginPanelVisible(true);
         const size_t before = server.Requests().size();
         server.SetReply("POST", "/iam/oauth/token", Json(200, kTokenReply));

@@ -121,6 +121,7 @@ struct OnlineParty : testing::Test {
         game.m_itemManager->RegisterItemTypes();
         game.BuildItemTables();
         game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.m_versionAccepted = true; // the login form is up only then
         game.SetLoginPanelVisible(true);
         for (const char* name : {"LOGIN_LOGIN", "MULTIPLAYER_1", "MULTIPLAYER_2"}) {
             game.AddGuiButton(name, 0, 0, 10, 10, 0, 0, 0, 0, nullptr, -1, GUI_PAGE__LOGIN, GUI_BUTTON_ACTION__LOGIN);
@@ -387,6 +388,8 @@ TEST_F(OnlineParty, OwnedKobitRepliesOfEveryKind)
          true, false, nullptr, 0},
         {"letters only", PartyReply(200, R"({"data": [{"kobitId": "abc", "name": "A"}]})"), {}, 1, false, false,
          "Parse json error: member \"kobitId\" is not a decimal number: abc", 1},
+        {"escape and bell", PartyReply(200, R"({"data": [{"kobitId": "\u001b]0;x\u0007\u001b[2J", "name": "A"}]})"), {}, 1,
+         false, false, "Parse json error: member \"kobitId\" is not a decimal number: ?]0;x??[2J", 1},
         {"past 32 bits", PartyReply(200, R"({"data": [{"kobitId": "7", "name": "A"}, {"kobitId": "99999999999", "name": "B"}]})"),
          {7}, 2, false, false, "Parse json error: member \"kobitId\" is out of range", 1},
         {"outside the collection", PartyReply(200, R"({"data": [{"kobitId": "10000", "name": "A"}, {"kobitId": "-1", "name": "B"}, {"kobitId": "9999", "name": "C"}]})"),

@@ -7,6 +7,7 @@
 #include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "gui/GuiEnums.h"
+#include "render/BackdropPixels.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
@@ -92,9 +93,7 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
             // What the player sees meanwhile: the front end's backdrop, drawn every frame.
             game.Render();
             glReadBuffer(GL_BACK);
-            unsigned char p[4] = {};
-            glReadPixels(400, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-            backdrop = !(p[0] == 51 && p[1] == 77 && p[2] == 102) && p[0] + p[1] + p[2] > 30;
+            backdrop = backdroptest::ShowsFrontEndBackdrop(game.m_windowWidth, game.m_windowHeight);
             game.m_quitRequested = true;
         } else {
             WaitForReply(game.m_loginResponse);

@@ -7,6 +7,8 @@
 #include "skills/Skill.h"
 #include "skills/SkillEnums.h"
 
+#include <string>
+
 using battletest::GridFixture;
 
 namespace {
@@ -131,6 +133,49 @@ TEST_F(GridFixture, AttackChoiceFollowsWeaponClassAndSkill)
         slot = nullptr;
     }
     p->m_selectedSkill = nullptr;
+}
+
+TEST_F(GridFixture, RoboticArmsReachTheTileTheActionIsAimedAt)
+{
+    BuildFlat(5, 3);
+    Tile* raised = AddTile(4, 2, 1.5f);
+    Player* robo = AddCharacter(1, 1);
+    Skill arms;
+    arms.m_id = "ROBOTIC_ARMS";
+    robo->m_class = CHARACTER_CLASS__ROBO;
+    robo->m_attackType = ATTACK_TYPE__MAGIC;
+    robo->m_selectedSkill = &arms;
+    robo->m_animationVariables["stale"] = 1.0f;
+    Tile* aimedAt = raised;
+    context.pendingActionTile = &aimedAt;
+
+    // From cell (1, 1) to (4, 2): 3 cells across and 1 along, 1.5 higher, the reach 0.75 short of the tile.
+    testing::internal::CaptureStdout();
+    robo->StartAttackAnimation();
+    const int state = robo->m_animationState;
+    FramesUntilAttackEnds(*robo, 0.0625f);
+    const std::string played = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(played.find("Cannot find animation property"), std::string::npos) << played;
+    EXPECT_EQ(state, 9);
+
+    const float feet = robo->m_position.y;   // 0.225 above its tile, give or take a frame of gravity
+    EXPECT_NEAR(feet, 0.225f, 0.01f);
+    robo->StartAttackAnimation();
+    ASSERT_EQ(robo->m_animationVariables.size(), 2u);
+    EXPECT_NEAR(robo->m_animationVariables["targetDistance"], 7.589466f - 0.75f, 1e-4f);   // 2.4 x sqrt(10)
+    EXPECT_NEAR(robo->m_animationVariables["targetVerticalOffset"], 1.5f - feet, 1e-5f);
+    FramesUntilAttackEnds(*robo, 0.0625f);
+    EXPECT_TRUE(robo->m_animationVariables.empty());   // the arms' variables go with the attack
+
+    // Without an aimed action nothing is measured.
+    aimedAt = nullptr;
+    testing::internal::CaptureStdout();
+    robo->StartAttackAnimation();
+    EXPECT_TRUE(robo->m_animationVariables.empty());
+    FramesUntilAttackEnds(*robo, 0.0625f);
+    testing::internal::GetCapturedStdout();
+    context.pendingActionTile = nullptr;
+    robo->m_selectedSkill = nullptr;
 }
 
 TEST_F(GridFixture, ChargesStartOnceHoldUntilTheActionIsOverAndRestartAfterAMove)

@@ -2,6 +2,7 @@
 // blue outline at the turn menu's alpha, and nobody is outlined outside its menu.
 #include "game/TeskGame.h"
 #include "battle/BattleProgramFixture.h"
+#include "battle/OutlineSilhouette.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
@@ -20,8 +21,7 @@ namespace {
 
 struct OutlineProgram : BattleProgram {};
 
-// Pixels that are clearly the current character's outline blue: blue high, red and green low.
-int CountOutlineBlue(TeskGame& game, int turnState)
+outlinetest::OutlineCheck CheckOutline(TeskGame& game, int turnState)
 {
     CharacterManager& manager = *game.m_characterManager;
     Player& hero = *manager.m_currentCharacter;
@@ -32,25 +32,28 @@ int CountOutlineBlue(TeskGame& game, int turnState)
     state.turnState = turnState;
     state.turnMenuAlpha = 1.0f;
     manager.PrepareCharacterPoses(state);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, game.m_windowWidth, game.m_windowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_STENCIL_TEST);
     const CharacterPassView view = game.GetCharacterPassView();
+    const auto clear = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, game.m_windowWidth, game.m_windowHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_STENCIL_TEST);
+    };
+    // The silhouette: the two lit passes (the character in its menu is drawn by the highlighted one).
+    clear();
     manager.RenderCharacters(view, state);
     manager.RenderHighlightedCharacters(view, state);
+    const std::vector<unsigned char> lit = outlinetest::ReadBack(game);
+    // The frame's order: the lit pass, the outlines, then the lit pass of the highlighted characters.
+    clear();
+    manager.RenderCharacters(view, state);
     manager.RenderCharacterOutlines(view, state);
-    std::vector<unsigned char> rgba(static_cast<size_t>(game.m_windowWidth) * game.m_windowHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, game.m_windowWidth, game.m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int blue = 0;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        blue += rgba[i + 2] > 200 && rgba[i] < 80 && rgba[i + 1] < 110 ? 1 : 0;
-    }
-    return blue;
+    manager.RenderHighlightedCharacters(view, state);
+    const std::vector<unsigned char> frame = outlinetest::ReadBack(game);
+
+    return outlinetest::CompareWithSilhouette(lit, frame, game.m_windowWidth, game.m_windowHeight);
 }
 
 } // namespace
@@ -58,7 +61,7 @@ int CountOutlineBlue(TeskGame& game, int turnState)
 TEST_F(OutlineProgram, TheCurrentCharacterIsOutlinedInBlueInItsMenu)
 {
     testsupport::ScopedChdir cd(work.Path());
-    int inMenu = -1, doingAction = -1;
+    outlinetest::OutlineCheck inMenu, doingAction;
     testing::internal::CaptureStdout();
     const int code = RunFirstFrame([&](TeskGame& game) {
         CharacterManager& manager = *game.m_characterManager;
@@ -69,14 +72,19 @@ TEST_F(OutlineProgram, TheCurrentCharacterIsOutlinedInBlueInItsMenu)
         hero->m_actionTimer = 1.0f;
         game.m_gameMode = GAME_MODE__GAME;
         game.m_gameState = GAME_STATE__BATTLE;
-        inMenu = CountOutlineBlue(game, TURN_STATE__MENU_SELECT);
-        doingAction = CountOutlineBlue(game, TURN_STATE__DO_ACTION);
+        inMenu = CheckOutline(game, TURN_STATE__MENU_SELECT);
+        doingAction = CheckOutline(game, TURN_STATE__DO_ACTION);
         manager.m_currentCharacter = nullptr;
         game.m_gameMode = GAME_MODE__FRONT_END;
         game.m_gameState = GAME_STATE__NO_STATE;
     });
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
-    EXPECT_GT(inMenu, 50);
-    EXPECT_EQ(doingAction, 0);
+    // In its menu: a blue rim hugging the lit silhouette, none inside it, none away from it.
+    EXPECT_GT(inMenu.silhouette, 2000);
+    EXPECT_EQ(inMenu.blueInside, 0);
+    EXPECT_GE(inMenu.blueRim, 50) << inMenu.blueRim << " of " << inMenu.rim << " rim pixels";
+    EXPECT_EQ(inMenu.blueFar, 0);
+    // Doing its action it has no outline at all.
+    EXPECT_EQ(doingAction.blueInside + doingAction.blueRim + doingAction.blueFar, 0);
 }

@@ -3,12 +3,14 @@
 // turns run out with one HP each; the enemy walks up and hits until the battle is lost, once.
 #include "game/TeskGame.h"
 #include "battle/Player.h"
+#include "battle/OutlineSilhouette.h"
 #include "core/BattleMapInGame.h"
 #include "core/Camera.h"
 #include "core/GameEnums.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
 #include "party/CharacterManager.h"
+#include "party/CharacterPasses.h"
 #include "scene/DialogBox.h"
 #include "render/FloatingTextManager.h"
 #include "render/PngWriter.h"
@@ -36,35 +38,32 @@ const int kPartyCells[3][2] = {{2, 1}, {3, 1}, {4, 1}};
 const int kEnemyCell[2] = {3, 6};
 constexpr int kFrameLimit = 6000;
 
-// The frame just drawn, top row first, and how many of its pixels are exactly the current character's
-// outline blue (0.12, 0.22, 1.0) within `radius` pixels of the window point (x, y up from the bottom),
-// and how many elsewhere.
+// The member's outline in the frame just drawn, judged against its silhouette from its lit pass drawn
+// alone on black right after; the frame (top row first) for the picture.
 struct OutlineReadBack {
     std::vector<unsigned char> rgba;
-    int blueNear = 0;
-    int blueElsewhere = 0;
+    outlinetest::OutlineCheck check;
 };
 
-OutlineReadBack ReadOutlineFrame(int width, int height, const glm::vec2& centre, float radius)
+OutlineReadBack ReadOutlineFrame(TeskGame& game, Player& member)
 {
     OutlineReadBack out;
-    std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    out.rgba.resize(bottomUp.size());
+    const int width = game.m_windowWidth, height = game.m_windowHeight;
+    const std::vector<unsigned char> frame = outlinetest::ReadBack(game);
+    out.rgba.resize(frame.size());
     for (int y = 0; y < height; ++y) {
-        std::copy_n(&bottomUp[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4,
+        std::copy_n(&frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4,
                     &out.rgba[static_cast<size_t>(height - 1 - y) * width * 4]);
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = &bottomUp[(static_cast<size_t>(y) * width + x) * 4];
-            if (std::abs(p[0] - 31) > 3 || std::abs(p[1] - 56) > 3 || p[2] < 252) {
-                continue;
-            }
-            const bool near = std::hypot(x - centre.x, y - centre.y) <= radius;
-            ++(near ? out.blueNear : out.blueElsewhere);
-        }
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    const CharacterPassView view = game.GetCharacterPassView();
+    member.RenderLit(*view.camera, *view.light, view.lightEye, view.lightTarget, view.shadowMap, 2);
+    out.check = outlinetest::CompareWithSilhouette(outlinetest::ReadBack(game), frame, width, height);
     return out;
 }
 
@@ -153,7 +152,7 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
             const glm::vec3 at = current->m_position + glm::vec3(0.0f, 0.8f, 0.0f);
             const glm::vec3 screen = game.m_renderer->WorldToScreen(at, *game.m_camera);
             outlineCentre = glm::vec2(screen.x, screen.y);
-            outline = ReadOutlineFrame(game.m_windowWidth, game.m_windowHeight, outlineCentre, 250.0f);
+            outline = ReadOutlineFrame(game, *current);
             WritePng(testsupport::BuildDir() + "/computer_turn_gltest.png", outline.rgba, game.m_windowWidth,
                      game.m_windowHeight);
             outlineTaken = true;
@@ -188,13 +187,16 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
     EXPECT_EQ(gametest::CountOf(out, "LOSE conditions are satisfied: All player characters are dead.\n"), 1u);
     EXPECT_NE(out.find("(AI) foe : We have found a target to attack - member"), std::string::npos);
     ASSERT_TRUE(outlineTaken);
-    // A thin rim at this distance: a few dozen pixels, all around the member.
-    EXPECT_GE(outline.blueNear, 20) << "outline blue near (" << outlineCentre.x << ", " << outlineCentre.y << ")";
-    EXPECT_EQ(outline.blueElsewhere, 0);
+    // A thin rim hugging the member's silhouette: none inside it, none away from it.
+    const outlinetest::OutlineCheck& rim = outline.check;
+    EXPECT_GT(rim.silhouette, 1000) << "member at (" << outlineCentre.x << ", " << outlineCentre.y << ")";
+    EXPECT_EQ(rim.blueInside, 0);
+    EXPECT_GE(rim.blueRim, 20) << rim.blueRim << " of " << rim.rim << " rim pixels";
+    EXPECT_EQ(rim.blueFar, 0);
     std::cout << "battle from frame " << battleAt << ", lost at frame " << lostAt << "; damage texts:";
     for (const std::string& text : damageTexts) {
         std::cout << " \"" << text << "\"";
     }
-    std::cout << "; outline blue " << outline.blueNear << " near the member, " << outline.blueElsewhere
-              << " elsewhere\n";
+    std::cout << "; outline blue on " << rim.blueRim << " of " << rim.rim << " rim pixels, " << rim.blueInside
+              << " inside the silhouette of " << rim.silhouette << ", " << rim.blueFar << " elsewhere\n";
 }

@@ -222,6 +222,34 @@ TEST_F(GridFixture, ExploringCharacterLogsItsTilezoneChangeAndTakesTheZonesMap)
     EXPECT_EQ(other->m_tilezone, zone);
 }
 
+TEST_F(GridFixture, InRegionModeTheExplorerReadsTheMapInformationOfTheZoneItEnters)
+{
+    BuildFlat(3, 3);
+    zone->mapName = "map2";
+    Tilezone* far = tiles->CreateTilezone(glm::vec3(60.0f, 0.0f, 12.0f), 2, 0, false);
+    far->mapName = "map2";
+    Player* p = AddCharacter(1, 1);
+    gameState = GAME_STATE__EXPLORATION;
+    manager.m_currentCharacter = p;
+    bool regionMode = false;
+    context.regionMode = &regionMode;
+    // Out of region mode the zone only names the map; in it, the map's information is read as well.
+    for (bool region : {false, true}) {
+        SCOPED_TRACE(region);
+        regionMode = region;
+        p->m_tilezone = nullptr;
+        p->m_position = glm::vec3(60.0f, 0.0f, 12.0f);
+        testing::internal::CaptureStdout();
+        p->UpdateTileZone();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(p->m_tilezone, far);
+        EXPECT_EQ(mapName, "map2");
+        EXPECT_EQ(tiles->FindMapInfo("map2") != nullptr, region);
+        EXPECT_EQ(out.find("Importing map Info from file: media/maps/map2/map_info.ini") != std::string::npos, region);
+    }
+    context.regionMode = nullptr;
+}
+
 TEST_F(GridFixture, ExplorerHighlightsEveryCharacterInViewAndNamesTheLastOne)
 {
     BuildFlat(5, 5);

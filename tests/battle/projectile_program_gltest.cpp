@@ -70,7 +70,10 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
     bool linked = false, characterLinked = false, hiddenInDelay = false, boxed = false, ownerForgotten = false;
     size_t models = 0;
     Projectile* arrow = nullptr;
+    Projectile* longShot = nullptr;   // over five cells: its arc reaches the 5-unit cap
     glm::vec3 top(0.0f);
+    float ground = 0.0f;
+    float longTopHeight = -1.0f;
     glm::ivec2 at(0);
     std::vector<int> with, without;
     std::vector<unsigned char> picture;
@@ -80,7 +83,7 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
 
     testing::internal::CaptureStdout();
     const int code = RunProgram([&](TeskGame& game, int frame) {
-        if (frame > 40) {
+        if (frame > 60) {
             game.m_quitRequested = true;
             return;
         }
@@ -132,8 +135,21 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
             }
             const glm::vec3 d = end - start;
             arrow->m_yaw = glm::degrees(std::atan2(d.x, d.z)) + 180.0f;
-            const float rise = std::min(1.5f * glm::length(d) / 2.4f, 5.0f);
-            top = start + 0.5f * d + glm::vec3(0.0f, rise, 0.0f);
+            // One cell along x and 0.5 down: 2.4515 units, an arc 1.5 x 2.4515 / 2.4 = 1.5322 high over
+            // the halfway point, 1.25 above the ground.
+            ground = tiles.GetTileAt(0, 0)->position.y;
+            top = glm::vec3(2.4f, ground + 2.7822f, 1.2f);
+            longShot = projectiles->CreateProjectile("media/assets/qbt/items/arrow.qbt", start,
+                                                     tiles.GetTileAt(5, 0)->position + glm::vec3(0.0f, 1.0f, 0.0f),
+                                                     0.05f, 1.0f, 0.05f, PROJECTILE_TYPE__ARROW, true, true, attacker);
+            return;
+        }
+        // Five cells along x and 0.5 down: 12.01 units would rise 7.5, the cap keeps it at 5.
+        if (longShot && longTopHeight < 0.0f && longShot->m_phase == 1) {
+            longTopHeight = longShot->m_position.y;
+        }
+        if (topFrame >= 0) {
+            game.m_quitRequested = longTopHeight >= 0.0f;   // shutting down with the others still in flight
             return;
         }
         if (!arrow) {
@@ -176,7 +192,6 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
                                                              true, attacker);
             game.m_characterManager->ClearCharacters();
             ownerForgotten = late && late->m_owner == nullptr;
-            game.m_quitRequested = true;   // shutting down with both still in flight
         }
     });
     const std::string out = testing::internal::GetCapturedStdout();
@@ -189,7 +204,9 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
     ASSERT_NE(arrow, nullptr) << out;
     EXPECT_TRUE(hiddenInDelay);
     EXPECT_TRUE(boxed);
-    EXPECT_NEAR(shownHeight, top.y, 1e-3f);
+    EXPECT_NEAR(shownHeight, ground + 2.7822f, 1e-3f);
+    ASSERT_NE(longShot, nullptr);
+    EXPECT_NEAR(longTopHeight, ground + 6.25f, 1e-3f);   // 1.5 - 0.25 + the cap of 5
     EXPECT_GT(topFrame, 2);   // the delay, then the rise
     EXPECT_TRUE(ownerForgotten);
     ASSERT_FALSE(with.empty());

@@ -153,6 +153,7 @@ TEST_F(EquipmentFixture, EverySpecialSkillHasItsNumbers)
         if (r.status >= 0) {
             ASSERT_NE(s.m_effect, nullptr);
             EXPECT_EQ(s.m_effect->m_statusEffects, std::vector<int> {r.status});
+            EXPECT_EQ(s.m_effect->m_effectValue, 0);
         }
     }
     // The skills without a status that still carry an effect list.
@@ -160,8 +161,9 @@ TEST_F(EquipmentFixture, EverySpecialSkillHasItsNumbers)
         int companion;
         int race;
         bool mayMove, toTarget, shakes;
-    } effects[] = {{0, CHARACTER_RACE__FOX, true, false, false}, {11, CHARACTER_RACE__ALIEN, false, false, true},
-                   {23, CHARACTER_RACE__ALIEN, false, true, false}, {10, CHARACTER_RACE__ALIEN, false, false, false}};
+        int value;   // the int32 the effect list carries
+    } effects[] = {{0, CHARACTER_RACE__FOX, true, false, false, 0}, {11, CHARACTER_RACE__ALIEN, false, false, true, 1},
+                   {23, CHARACTER_RACE__ALIEN, false, true, false, 0}, {10, CHARACTER_RACE__ALIEN, false, false, false, 0}};
     p->m_ghost = false;
     for (const auto& e : effects) {
         SCOPED_TRACE(e.companion);
@@ -179,6 +181,7 @@ TEST_F(EquipmentFixture, EverySpecialSkillHasItsNumbers)
         EXPECT_EQ(effect->m_movesUserToTarget, e.toTarget);
         EXPECT_EQ(effect->m_shakesCamera, e.shakes);
         EXPECT_EQ(effect->m_causesHitReaction, e.shakes);
+        EXPECT_EQ(effect->m_effectValue, e.value);
     }
 }
 

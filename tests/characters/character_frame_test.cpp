@@ -1,6 +1,7 @@
 // The battle characters in the game object's frame render, headless: their water masks, facing arrows
 // and turn marker among the grid overlays, the acting character's path and move preview, the objects
-// the exploring character can reach, and the overhead markers drawn as outlined text.
+// the exploring character can reach, the overhead markers drawn as outlined text, and the debug lines
+// and texts of every character.
 #include "game/TeskGame.h"
 
 #include "battle/Player.h"
@@ -19,6 +20,7 @@
 #include "world/WorldEnums.h"
 #include "world/WorldObject.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -388,4 +390,96 @@ TEST_F(CharacterFrame, TheManagersAlwaysFlagKeepsOutlinesWhereTheyWouldStop)
     game.m_battleLost = false;
     game.m_gameState = GAME_STATE__BATTLE;
     game.m_enemyOutlines = false;
+}
+
+TEST_F(CharacterFrame, DebugGeometryHasEachCharactersLinesAfterTheLightBox)
+{
+    // Each character's own lines, as it draws them alone.
+    std::vector<std::vector<DebugLine>> own;
+    for (Player* p : {hero, rival}) {
+        renderer.ClearDebugLines();
+        p->RenderBoundingBox();
+        own.emplace_back();
+        for (const DebugLine* line : renderer.m_debugLines) {
+            own.back().push_back(*line);
+        }
+        ASSERT_FALSE(own.back().empty());
+    }
+    renderer.ClearDebugLines();
+    game.QueueDebugGeometry();
+    const std::vector<DebugLine*>& lines = renderer.m_debugLines;
+    // Three axes and the light's box of twelve edges come first, then the characters in list order,
+    // then the zones' boxes.
+    size_t at = 15;
+    for (const std::vector<DebugLine>& character : own) {
+        ASSERT_GE(lines.size(), at + character.size());
+        for (const DebugLine& line : character) {
+            EXPECT_EQ(lines[at]->start, line.start) << at;
+            EXPECT_EQ(lines[at]->end, line.end) << at;
+            EXPECT_EQ(lines[at]->startColour, line.startColour) << at;
+            ++at;
+        }
+    }
+    ASSERT_GT(lines.size(), at);
+    EXPECT_FLOAT_EQ(glm::distance(lines[at]->start, lines[at]->end), 24.0f);
+    renderer.ClearDebugLines();
+}
+
+TEST_F(CharacterFrame, DebugTextsOfEveryCharacterComeBeforeTheZoneLabels)
+{
+    hero->m_team = 0;
+    rival->m_team = 1;
+    auto texts = [&]() {
+        std::vector<GuiDrawCall> out;
+        for (const GuiDrawCall& call : canvas.m_calls) {
+            if (call.kind == GUI_DRAW_KIND__TEXT) {
+                out.push_back(call);
+            }
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        bool debug;
+        bool hidden;
+    } cases[] = {{"debug information", true, false}, {"off", false, false}, {"GUI hidden", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_debugInfo = c.debug;
+        game.m_hideGui = c.hidden;
+        game.RenderGui();
+        const std::vector<GuiDrawCall> drawn = texts();
+        auto find = [&](const std::string& text) {
+            return std::find_if(drawn.begin(), drawn.end(), [&](const GuiDrawCall& t) { return t.text == text; });
+        };
+        if (!c.debug || c.hidden) {
+            EXPECT_EQ(find("Team: 0"), drawn.end());
+            EXPECT_EQ(find("TurnScore: 0"), drawn.end());
+            continue;
+        }
+        const auto heroTeam = find("Team: 0");
+        const auto rivalTeam = find("Team: 1");
+        const auto label = find("(0, 0)");
+        ASSERT_NE(heroTeam, drawn.end());
+        ASSERT_NE(rivalTeam, drawn.end());
+        ASSERT_NE(label, drawn.end());
+        EXPECT_LT(heroTeam, rivalTeam);
+        EXPECT_LT(rivalTeam, label);
+        // The team in plain white "arial" 14, ten pixels over the point 3 units above the character.
+        EXPECT_EQ(heroTeam->font, "arial");
+        EXPECT_FLOAT_EQ(heroTeam->size, 14.0f);
+        EXPECT_EQ(heroTeam->align, GUI_TEXT_ALIGN__LEFT);
+        EXPECT_FLOAT_EQ(heroTeam->colour.r, 1.0f);
+        EXPECT_FLOAT_EQ(heroTeam->colour.b, 1.0f);
+        const glm::vec3 at = renderer.WorldToScreen(hero->m_position + glm::vec3(0.0f, 3.0f, 0.0f), *game.m_camera);
+        EXPECT_FLOAT_EQ(heroTeam->x, static_cast<float>(static_cast<int>(at.x)));
+        EXPECT_FLOAT_EQ(heroTeam->y, 720.0f - (static_cast<float>(static_cast<int>(at.y)) + 10.0f));
+        // The turn score in the outlined fonts, back first.
+        const auto score = find("TurnScore: 0");
+        ASSERT_NE(score, drawn.end());
+        EXPECT_EQ(score->font, "screenloggercoolbackot");
+        EXPECT_EQ((score + 1)->font, "screenloggercoolot");
+    }
+    game.m_debugInfo = false;
+    game.m_hideGui = false;
 }

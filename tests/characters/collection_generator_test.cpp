@@ -139,7 +139,7 @@ TEST_F(GeneratorTest, FillsTenThousandRecordsInIdOrder)
         ASSERT_EQ(plain->database.FindRecord(id), collection[id].get());
     }
     EXPECT_LE(plain->database.m_minRarityScore, plain->database.m_maxRarityScore);
-    EXPECT_EQ(plain->report.rfind(std::string(62, '-') + "\nMin rarity score: ", 0), 0u);
+    EXPECT_EQ(plain->report.rfind(std::string(62, '-').append("\nMin rarity score: "), 0), 0u);
 }
 
 TEST_F(GeneratorTest, TalliesCountTheDrawnRecordsOnly)

@@ -236,10 +236,15 @@ TEST_F(PoseFixture, WingMatricesOnlyForWingsAccessoriesAndEmptyHatSkipped)
         m.m_breathingActive = false;
         m.Update(0.025f);
         const bool wings = accessory >= 6 && accessory <= 8;
-        EXPECT_TRUE(Near(leftWing.animationTransform, wings ? left : glm::mat4(1.0f)));
-        EXPECT_TRUE(Near(rightWing.animationTransform, wings ? right : glm::mat4(1.0f)));
-        // The wing transforms are not reset by the frame.
-        EXPECT_TRUE(Near(m.m_partMatrices[16], left));
+        // The wings' flight writes the wing slots, which the composition hangs on the torso.
+        const glm::mat4 upper = m.m_partMatrices[3] * m.m_partMatrices[5];
+        EXPECT_TRUE(Near(leftWing.animationTransform, wings ? upper * m.m_partMatrices[16] : glm::mat4(1.0f)));
+        EXPECT_TRUE(Near(rightWing.animationTransform, wings ? upper * m.m_partMatrices[17] : glm::mat4(1.0f)));
+        // Otherwise the wing transforms are not reset by the frame.
+        if (!wings) {
+            EXPECT_TRUE(Near(m.m_partMatrices[16], left));
+            EXPECT_TRUE(Near(m.m_partMatrices[17], right));
+        }
     }
     m.m_leftWingMatrix = m.m_rightWingMatrix = nullptr;
 
@@ -274,8 +279,10 @@ TEST_F(PoseFixture, CompanionPartMatricesReachTheCompanionEachFrame)
         }
     }
     ASSERT_GT(bound, 0);
+    // An egg standing at its target: no companion layer writes, every bound matrix takes the frame's
+    // reset identity.
+    m.m_companionTarget = m.m_companionPosition;
     m.Update(0.025f);
-    // No companion layer writes yet: every bound matrix takes the frame's reset identity.
     for (int k = 0; k < kCompanionMatrixCount; ++k) {
         if (m.m_companionNamedMatrices[k]) {
             EXPECT_TRUE(Near(m.m_companionNamedMatrices[k]->animationTransform, m.m_companionPartMatrices[k])) << k;

@@ -8,7 +8,10 @@
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
 #include "skills/SkillEnums.h"
+#include "world/ObjectManager.h"
+#include "world/WorldEnums.h"
 #include "world/TileManager.h"
+#include "world/WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,11 @@ struct RecordingAIHost : BattleAIHost {
         ended = true;
     }
     void ShowTargetCharacterPanel(Player*) override {}
+    std::vector<std::pair<int, glm::vec3>> reportedFacings;
+    void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) override
+    {
+        reportedFacings.emplace_back(kobitIndex, direction);
+    }
 };
 
 constexpr float kAIFrame = 0.025f;
@@ -177,6 +185,31 @@ TEST_F(BattleAI, FacingTakesTheLongerAxisAndZOnADiagonal)
     }
 }
 
+TEST_F(BattleAI, InAMatchTheChosenFacingIsReportedWithTheCharactersIndex)
+{
+    Player* target = Place("target", 5, 5, 0);
+    ai->m_kobitIndex = 42;
+    for (bool match : {false, true}) {
+        SCOPED_TRACE(match);
+        game.m_multiplayerMatch = match;
+        host.reportedFacings.clear();
+        host.turnState = TURN_STATE__SET_DIRECTION;
+        ai->m_aiDirectionChosen = false;
+        ai->m_aiTarget = target;
+        target->m_position = ai->m_position + glm::vec3(-3.0f, 0.0f, 1.0f);
+        ai->m_aiThinkTimer = 1.0f;
+        Frames(1);
+        if (!match) {
+            EXPECT_TRUE(host.reportedFacings.empty());
+            continue;
+        }
+        ASSERT_EQ(host.reportedFacings.size(), 1u);
+        EXPECT_EQ(host.reportedFacings[0].first, 42);
+        EXPECT_EQ(host.reportedFacings[0].second, glm::vec3(-1.0f, 0.0f, 0.0f));
+    }
+    game.m_multiplayerMatch = false;
+}
+
 TEST_F(BattleAI, WithoutAMovementTileTheSearchGrowsToTenThenItGivesUp)
 {
     Player* target = Place("target", 7, 7, 0);
@@ -287,10 +320,12 @@ TEST_F(BattleAI, ABlackMageDrawsItsSpellAndGivesUpActingShortOfMagic)
         ai->m_canAct = true;
         ai->m_selectedSkill = nullptr;
         ai->m_aiThinkTimer = 1.0f;
+        ai->m_unarmedUppercut = true;   // left from blows before
         Frames(1);
         ASSERT_NE(ai->m_selectedSkill, nullptr);
         EXPECT_EQ(ai->m_selectedSkill->m_id, c.spell);
         EXPECT_EQ(ai->m_attackType, ATTACK_TYPE__MAGIC);
+        EXPECT_FALSE(ai->m_unarmedUppercut);   // the attack-animation choice starts over
     }
 
     // Short of magic at the confirm: the warning and no action.
@@ -337,6 +372,46 @@ TEST_F(BattleAIInGame, TheFrameUpdatePlaysTheTurnThroughTheGameUntilTheBattleIsD
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(game.m_turnState, decided ? TURN_STATE__NO_ACTION : TURN_STATE__SET_DIRECTION);
     }
+}
+
+// The game's side of the computer's confirm notes whether a skill is used and whether the plain action
+// on a pickup's tile is an interaction, as the player's confirm does.
+TEST_F(BattleAIInGame, TheConfirmNotesASkillAndAnInteraction)
+{
+    Player* ai = Place("kobold", 2, 2, 1);
+    Player* target = Place("target", 3, 2, 0);
+    WorldObject* chest = game.m_objectManager->CreateCatalogueObject(OBJECT_KIND__CHEST, 0, Cell(2, 3)->position,
+                                                                     glm::vec3(0.0f), 0.1f, 0, true);
+    chest->hasParentTile = true;
+    chest->parentTile = Cell(2, 3);
+    Skill spell;
+    spell.m_id = "FIRE";
+    game.m_gameState = GAME_STATE__BATTLE;
+    game.m_characterManager->m_currentCharacter = ai;
+    const struct {
+        Skill* skill;
+        Tile* tile;
+        bool skillNoted;
+        bool interaction;
+    } cases[] = {
+        {&spell, target->m_tile, true, false},
+        {nullptr, target->m_tile, false, false},
+        {nullptr, Cell(2, 3), false, true},
+        {&spell, Cell(2, 3), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.skill ? "spell on " : "plain action on ") << c.tile);
+        ai->m_selectedSkill = c.skill;
+        game.m_skillFromMenu = !c.skillNoted;
+        game.m_interactionAction = !c.interaction;
+        game.ConfirmAction(ai, c.tile);
+        EXPECT_EQ(game.m_skillFromMenu, c.skillNoted);
+        EXPECT_EQ(game.m_interactionAction, c.interaction);
+        EXPECT_EQ(game.m_turnState, TURN_STATE__DO_ACTION);
+    }
+    ai->m_selectedSkill = nullptr;
+    game.m_objectManager->RemoveObject(chest);
+    game.m_objectManager->PurgeRemovedObjects();
 }
 
 TEST_F(BattleAI, UnableToMoveItAttacksTheOpponentNextToItFromItsOwnAttackList)

@@ -9,7 +9,6 @@
 #include "gui/GuiWidgets.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
-#include "platform/MapFolders.h"
 #include "skills/Skill.h"
 #include "skills/SkillCategory.h"
 #include "skills/SkillDatabase.h"
@@ -453,8 +452,13 @@ TEST_F(BattlePages, SelectorRowsFollowTheRosterAndTheMapFolders)
     EXPECT_FLOAT_EQ(Button("KOBIT_SELECTOR_KOBIT5").y, 100.0f + 440.0f);
     EXPECT_EQ(Button("KOBIT_SELECTOR_KOBIT5").index, 4);
 
-    const NameList maps = Names(GUI_PAGE__MAP_SELECTOR);
-    EXPECT_EQ(maps.size(), 3u + static_cast<size_t>(std::min(GetMapFolderCount(), 5)));
+    // One row button per map the selector listed when it opened, at most five.
+    game.m_mapSelectorFolders = {"a", "b", "c", "d", "e", "f", "g"};
+    NameList maps = Names(GUI_PAGE__MAP_SELECTOR);
+    EXPECT_EQ(maps.size(), 3u + 5u);
+    game.m_mapSelectorFolders = {"a", "b"};
+    maps = Names(GUI_PAGE__MAP_SELECTOR);
+    EXPECT_EQ(maps.size(), 3u + 2u);
     EXPECT_EQ(Button("MAP_SELECTOR_BACK").alpha, &game.m_mapSelectorFade.alpha);
     const struct {
         const char* name;

@@ -10,9 +10,11 @@
 #include "skills/SkillEnums.h"
 #include "world/Tile.h"
 
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -394,6 +396,97 @@ TEST_F(BattleTurn, AChargedActionWaitsForItsActorsAttackAndTexts)
     EXPECT_TRUE(game.m_actionQueue->actions.empty());
 }
 
+// The action that fired is the one that completes, even when another owner's action has come to the top
+// of the queue while the first one played.
+TEST_F(BattleTurn, TwoChargedActionsOfDifferentOwnersCompleteEachItsOwn)
+{
+    Player* third = AddCharacter("third", 1, 6, 6);
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->m_progress.m_baseHP = 1000.0f;
+    hero->m_progress.m_hp = 1000.0f;
+    game.m_battleRandom = [] { return 0u; };   // every hit roll hits
+    game.m_tileManager->m_attackTiles = {hero->m_tile};
+    QueuedAction* first = game.m_actionQueue->AddAction(100, enemy, enemy, hero->m_tile, nullptr, nullptr, false, false);
+    QueuedAction* second = game.m_actionQueue->AddAction(100, third, third, hero->m_tile, nullptr, nullptr, false, false);
+    game.StartChargedAction(*first);
+    ASSERT_EQ(game.m_pendingActor, enemy);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 100 && game.m_pendingActor; ++frame) {
+        game.UpdateBattleTurn(kFrame);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(game.m_pendingActor, nullptr);   // the first one has fired
+    enemy->m_attackWait = 0.0f;                // its blow is over
+    // Meanwhile the other owner's action comes to the top.
+    second->score = 150;
+    third->m_attackWait = 100.0f;   // its actor would hold the step for good
+
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 400 && game.m_actionQueue->actions.size() == 2; ++frame) {
+        game.UpdateBattleTurn(kFrame);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(game.m_actionQueue->actions.size(), 1u);
+    EXPECT_EQ(game.m_actionQueue->actions[0].get(), second);
+    EXPECT_EQ(second->owner, third);
+
+    // The second one fires next and completes in turn.
+    third->m_attackWait = 0.0f;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 400 && !game.m_actionQueue->actions.empty(); ++frame) {
+        game.UpdateBattleTurn(kFrame);
+        third->m_attackWait = 0.0f;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(game.m_actionQueue->actions.empty());
+    EXPECT_EQ(game.m_firingChargedAction, nullptr);
+}
+
+// The Focus Action orbit through a whole action with the frame's order (turn step, then camera update):
+// the camera swings out by the orbit's 20 degrees once, not twice, and winds back to where it looked.
+TEST_F(BattleTurn, TheActionCameraOrbitsOnceAndWindsBack)
+{
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_characterManager->m_currentCharacter = hero;
+    game.m_battleRandom = [] { return 0u; };
+    game.m_camera->LookAt(hero->m_position + glm::vec3(-6.0f, 8.0f, -6.0f), hero->m_position,
+                          glm::vec3(0.0f, 1.0f, 0.0f));
+    game.StoreCameraInAllModeSlots();
+    const auto yaw = [this] { return glm::degrees(std::atan2(game.m_camera->m_forward.x, game.m_camera->m_forward.z)); };
+    const float startYaw = yaw();
+    hero->m_actionTimer = hero->m_actionDuration = 0.0f;
+    game.SetActionTarget(hero, enemy->m_tile);
+    QueuedAction framing;
+    framing.actor = hero;
+    game.FocusChargedAction(framing, hero->m_position, enemy->m_position);
+    game.SetTurnState(TURN_STATE__DO_ACTION);
+    ASSERT_TRUE(game.m_actionCamera.orbit);
+
+    float widest = 0.0f;
+    float last = 0.0f;   // the turn of the last frame of the action
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 400 && game.m_turnState == TURN_STATE__DO_ACTION; ++frame) {
+        game.UpdateBattleTurn(kFrame);
+        hero->m_actionTimer = std::min(hero->m_actionTimer + kFrame, hero->m_actionDuration);
+        hero->m_attackAnimationRunning = false;
+        if (game.m_turnState != TURN_STATE__DO_ACTION) {
+            break;   // the camera now follows the next step
+        }
+        game.UpdateCamera(kFrame);
+        float turned = yaw() - startYaw;
+        turned -= 360.0f * std::round(turned / 360.0f);
+        widest = std::max(widest, std::fabs(turned));
+        last = turned;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(game.m_turnState, TURN_STATE__DO_ACTION);
+    EXPECT_NEAR(widest, 20.0f, 0.5f);
+    EXPECT_NEAR(last, 0.0f, 0.5f);
+    // Both clocks ran: the orbit reached its end and the wind-back finished.
+    EXPECT_FLOAT_EQ(game.m_actionCamera.actionClock, game.m_actionCamera.actionLength);
+    EXPECT_GT(game.m_actionCamera.returnClock, game.m_actionCamera.returnLength);
+}
+
 TEST_F(BattleTurn, AnActionSettlesIntoTheMenuOrTheDirectionChoice)
 {
     Skill stays;
@@ -479,6 +572,8 @@ TEST_F(BattleTurn, ACarriedOutActionSpendsTheTurnsActionAndItsCosts)
     item.m_itemType = 1;
     Skill spell;
     spell.m_mpCost = 4.0f;
+    // The player's own character: its item comes from the player's stock.
+    game.m_characterManager->AddToPartyRoster(hero);
     game.m_characterManager->m_currentCharacter = hero;
     game.m_tileManager->m_attackTiles = {enemy->m_tile};
 

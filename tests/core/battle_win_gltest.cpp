@@ -52,6 +52,8 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
     int attackState = -1, afterStrike = -1, wonAt = -1, rewardsArmedAt = -1, flyoverAt = -1, frontEndAt = -1;
     int framesRun = 0, strikes = 0;
     bool clearedAfter = false;
+    bool screenshot = false;
+    std::vector<float> gains;   // each party member's experience of the battle, its count-up finished
     std::string stuck;   // where the test's own steps stood at the frame limit
 
     testing::internal::CaptureStdout();
@@ -187,8 +189,28 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
             if (rewardsArmedAt < 0 && game.m_victoryRewardsStarted) {
                 rewardsArmedAt = frame;
             }
-            // Enter again once the rewards show: the flyover.
+            // Enter again once the rewards show and each member's experience has counted up: the flyover.
             if (game.m_rewardsPanel.armed && game.m_rewardsPanel.showDelay <= 0.0f) {
+                for (const Player* p : manager.m_characters) {
+                    if (p->m_team == 0 && p->m_rewardTimer < p->m_rewardDuration) {
+                        return;
+                    }
+                }
+                // The won screen, drawn this once (with its GUI) and kept beside the build.
+                const bool hidden = game.m_hideGui;
+                game.m_windowManager->m_minimised = false;
+                game.m_hideGui = false;
+                game.Render();
+                glReadBuffer(GL_BACK);
+                screenshot = gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/battle_won_screen.png",
+                                                           game.m_windowWidth, game.m_windowHeight);
+                game.m_hideGui = hidden;
+                game.m_windowManager->m_minimised = true;
+                for (const Player* p : manager.m_characters) {
+                    if (p->m_team == 0) {
+                        gains.push_back(p->m_knockedOut ? -1.0f : p->m_rewardExperience);
+                    }
+                }
                 press = Press {GLFW_KEY_ENTER};
                 press.Step(game);
                 flyoverAt = frame;
@@ -222,6 +244,20 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
     EXPECT_GT(flyoverAt, rewardsArmedAt);
     ASSERT_GT(frontEndAt, flyoverAt) << "the flyover never led back:\n" << tail;
     EXPECT_TRUE(clearedAfter);
+    // Every member still standing gained the map's experience: its reward range of 20 to 40 at tier 1.
+    EXPECT_TRUE(screenshot);
+    ASSERT_EQ(gains.size(), 3u);
+    for (float gain : gains) {
+        if (gain >= 0.0f) {
+            EXPECT_GE(gain, 20.0f);
+            EXPECT_LE(gain, 40.0f);
+        }
+    }
+    EXPECT_NE(std::count_if(gains.begin(), gains.end(), [](float g) { return g >= 20.0f; }), 0);
     std::cout << strikes << " strike(s); won at frame " << wonAt << ", rewards from " << rewardsArmedAt
-              << ", flyover at " << flyoverAt << ", front end at " << frontEndAt << "\n";
+              << ", flyover at " << flyoverAt << ", front end at " << frontEndAt << "; experience gained:";
+    for (float gain : gains) {
+        std::cout << " " << gain;
+    }
+    std::cout << "\n";
 }

@@ -257,6 +257,55 @@ TEST_F(Confirm, AttackRefusalsPrintTheirLineAndPlayTheirReason)
     game.m_objectManager->PurgeRemovedObjects();
 }
 
+// A chest within reach is opened by the plain action: the turn step after it carries the interaction and
+// leaves the others as they are; a blow at the enemy is no interaction.
+TEST_F(Confirm, AChestInReachIsAnInteractionAndTheActionStepDimsNobody)
+{
+    Battle(TURN_STATE__ATTACK);
+    WorldObject* chest = game.m_objectManager->CreateCatalogueObject(OBJECT_KIND__CHEST, 0, Cell(2, 3)->position,
+                                                                     glm::vec3(0.0f), 0.1f, 0, true);
+    chest->hasParentTile = true;
+    chest->parentTile = Cell(2, 3);
+    const struct {
+        int x, y;
+        bool interaction;
+    } cases[] = {{2, 3, true}, {4, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        game.m_turnState = TURN_STATE__ATTACK;
+        actor->m_selectedSkill = nullptr;
+        game.m_tileManager->m_attackTiles = {Cell(2, 3), Cell(4, 3)};
+        game.m_camera->m_moveActive = false;
+        game.m_zoomTween.active = false;
+        game.m_interactionAction = !c.interaction;
+        Cursor(c.x, c.y);
+        game.m_confirmArmed = true;
+        Press();
+        ASSERT_EQ(game.m_turnState, TURN_STATE__DO_ACTION);
+        EXPECT_EQ(game.m_interactionAction, c.interaction);
+
+        // The action has been carried out and the actor is still: the step that frames it.
+        game.m_pendingActor = nullptr;
+        game.m_pendingTargetTile = nullptr;
+        game.m_actionDelayTimer = 1.0f;
+        game.m_stepIssued = false;
+        actor->m_attackAnimationRunning = false;
+        actor->m_actionTimer = actor->m_actionDuration;
+        enemy->m_dimActive = false;
+        enemy->m_dimFactor = 1.0f;
+        game.m_actionTargets = {};
+        testing::internal::CaptureStdout();
+        game.UpdateBattleTurn(0.025f);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(game.m_stepIssued);
+        // Otherwise the others drop to a quarter at once and brighten back.
+        EXPECT_EQ(enemy->m_dimActive, !c.interaction);
+        EXPECT_FLOAT_EQ(enemy->m_dimFactor, c.interaction ? 1.0f : 0.25f);
+    }
+    game.m_objectManager->RemoveObject(chest);
+    game.m_objectManager->PurgeRemovedObjects();
+}
+
 TEST_F(Confirm, FreeSpellsAndBowShotsPassTheirChecks)
 {
     Skill freeSpell;

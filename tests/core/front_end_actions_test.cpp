@@ -239,10 +239,12 @@ TEST_F(FrontEndActions, ADemoBuildStartsOnlyTheFirstTwoMaps)
     game.m_mapFilesEnabled = false;
     game.m_listScrollOffset = 0;
     game.m_mapName = "before";
+    game.OpenMapSelector();   // lists the maps
     for (int row : {2, 0}) {
         SCOPED_TRACE(row);
         SetPanelFade(game.m_mapSelectorFade, true, 0.65f);
         game.m_mapSelectorFade.timer = game.m_mapSelectorFade.duration; // faded in
+        game.m_mapSelectorFade.delay = 0.0f;
         game.m_menuCursor = row;
         game.StartSelectedMap();
         EXPECT_EQ(game.m_mapName, GetMapFolderName(row));

@@ -25,7 +25,7 @@ struct GameStates : GameWorldFixture {
                                                                  "fighter" + std::to_string(i), 0, 0, 0, 2.5f,
                                                                  glm::vec4(1.0f), -1);
             p->m_rewardTimer = 1.0f;
-            p->m_rewardProgress = 2.0f;
+            p->m_rewardDuration = 2.0f;
             p->m_rewardExperience = 3.0f;
             game.m_characterManager->m_characters.push_back(p);
             list.push_back(p);
@@ -34,7 +34,7 @@ struct GameStates : GameWorldFixture {
     }
     static bool RewardsReset(const Player* p)
     {
-        return p->m_rewardTimer == 0.0f && p->m_rewardProgress == 0.0f && p->m_rewardExperience == 0.0f;
+        return p->m_rewardTimer == 0.0f && p->m_rewardDuration == 0.0f && p->m_rewardExperience == 0.0f;
     }
 };
 
@@ -76,20 +76,47 @@ TEST_F(GameStates, EverySwitchPlaysItsCueWithOutcomeAndZone)
     EXPECT_EQ(sounds.events.back().gameState.previous, GAME_STATE__DIALOG);
 }
 
-TEST_F(GameStates, EndBattleAfterAWinResetsTheFirstStandingCountOfTheList)
+// The won battle's experience goes to the party's members still standing: one draw between the map's
+// reward minimum and maximum scaled by its tier. It counts up on the victory screen with the ease.
+TEST_F(GameStates, EndBattleAfterAWinAwardsTheBattlesExperienceToThePartyStillStanding)
 {
     const std::vector<Player*> list = FiveInTheList();
-    list[1]->m_knockedOut = true;   // three of five still stand; the first three listed are reset
+    list[1]->m_knockedOut = true;
     list[3]->m_removed = true;
+    list[4]->m_team = 1;   // the other side gains nothing and keeps what it had
+    ASSERT_TRUE(game.m_tileManager->ImportMapInfo("map2"));
+    MapInfo* info = game.m_tileManager->FindMapInfo("map2");
+    info->rewardMin = 10;
+    info->rewardMax = 20;
+    game.m_mapName = "map2";
+    game.m_tileManager->m_mapTier = 2;
+    game.m_battleRandom = [] { return 25u; };   // 20 + 25 mod 21 = 24
+    list[0]->m_progress.m_experience = 40.0f;
     game.m_battleWon = true;
     game.m_resultsFadeTimer = 0.7f;
     game.SetGameState(GAME_STATE__END_BATTLE);
+    const float gained[] = {24.0f, 0.0f, 24.0f, 0.0f, 3.0f};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(RewardsReset(list[i]), i < 3);
+        EXPECT_FLOAT_EQ(list[i]->m_rewardExperience, gained[i]);
+        EXPECT_EQ(list[i]->m_experienceEaseActive, gained[i] > 0.0f && i != 4);
     }
+    EXPECT_FLOAT_EQ(list[0]->m_rewardTimer, 0.0f);
+    EXPECT_FLOAT_EQ(list[0]->m_rewardDuration, 2.0f);
+    EXPECT_FLOAT_EQ(list[1]->m_rewardDuration, 2.0f);
+    EXPECT_FLOAT_EQ(list[4]->m_rewardDuration, 2.0f);   // untouched
+    EXPECT_FLOAT_EQ(list[0]->m_experienceEaseAmount, 24.0f);
+    EXPECT_FLOAT_EQ(list[0]->m_experienceEaseStart, 40.0f);
     EXPECT_FLOAT_EQ(game.m_resultsFadeTimer, 0.0f);
     EXPECT_FLOAT_EQ(game.m_resultsFadeDuration, 1.5f);
+
+    // The count-up: its clock runs with the reward texts and the counter lands on the gain.
+    for (int frame = 0; frame < 100; ++frame) {
+        list[0]->UpdateRewardTexts(0.025f);
+    }
+    EXPECT_FLOAT_EQ(list[0]->m_rewardTimer, 2.0f);
+    EXPECT_FLOAT_EQ(list[0]->m_progress.m_experience, 64.0f);
+    EXPECT_FALSE(list[0]->m_experienceEaseActive);
 }
 
 TEST_F(GameStates, EndBattleAfterALossResetsNobodyAndEmptiesTheGridLists)

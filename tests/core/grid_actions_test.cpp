@@ -55,7 +55,8 @@ struct GridActions : BattleGridFixture {
     {
         std::vector<Player*> crowd;
         for (const auto& c : cells) {
-            crowd.push_back(Place("c" + std::to_string(c.first) + std::to_string(c.second), c.first, c.second, team));
+            crowd.push_back(Place(std::string("c").append(std::to_string(c.first)).append(std::to_string(c.second)), c.first,
+                                  c.second, team));
         }
         return crowd;
     }
@@ -391,6 +392,15 @@ TEST_F(GridActions, TheTargetPreviewListsWhoTheChoiceWouldHitAroundTheCursor)
     EXPECT_TRUE(any);
     EXPECT_EQ(game.m_actionTargets, std::vector<Player*> {enemy});   // the ally is spared, far is outside
     EXPECT_TRUE(game.m_targetPreviewFade.visible);
+
+    // A single-tile action (no area) reaches the character the cursor selected on its tile.
+    actor->m_progress.m_areaRadius = 0;
+    game.m_tileManager->SetCursorGridPosition(5, 3);
+    game.m_rosterCharacter = enemy;
+    game.CollectActionTargets(any);
+    EXPECT_TRUE(any);
+    EXPECT_EQ(game.m_actionTargets, std::vector<Player*> {enemy});
+    actor->m_progress.m_areaRadius = 1;
 
     // Around a tile the action can't reach, nothing.
     game.m_tileManager->SetCursorGridPosition(5, 6);

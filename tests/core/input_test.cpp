@@ -22,6 +22,7 @@ struct Input : GuiFixture {
         game.m_gameMode = GAME_MODE__FRONT_END;
         game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
         game.m_loginFade.visible = true;
+        game.m_versionAccepted = true; // the form is up only once the backend accepted the version
         game.m_username = user;
         game.m_password = password;
         game.m_userNameFieldActive = userFocus;

@@ -23,7 +23,8 @@ struct LevelInGame : gametest::GameWithBuildMedia {};
 
 std::string ColourText(const glm::ivec3& c)
 {
-    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
+    return std::string("(").append(std::to_string(c.x)).append(", ").append(std::to_string(c.y)).append(", ").append(
+        std::to_string(c.z)).append(")");
 }
 
 } // namespace

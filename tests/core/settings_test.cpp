@@ -80,14 +80,17 @@ TEST(Settings, OnlineSectionOfSettingsIni)
     shipped.ReadSettings(testsupport::SourceDir() + "/media/config/settings.ini");
     EXPECT_EQ(shipped.m_backendUrl, Settings::kDefaultBackendUrl);
     EXPECT_EQ(shipped.m_clientCredential, Settings::kDefaultClientCredential);
+    EXPECT_EQ(shipped.m_searchServiceUrl, Settings::kDefaultSearchServiceUrl);
+    EXPECT_STREQ(Settings::kDefaultSearchServiceUrl, "http://127.0.0.1:8180");
 
     ScopedTempDir dir;
     WriteFile(dir.File("settings.ini"), "[Online]\nBackendUrl=https://backend.example:8443\n"
-                                        "ClientCredential=Basic QUJD/+==\n");
+                                        "ClientCredential=Basic QUJD/+==\nSearchServiceUrl=http://search.example:9200\n");
     Settings settings;
     settings.ReadSettings(dir.File("settings.ini"));
     EXPECT_EQ(settings.m_backendUrl, "https://backend.example:8443");
     EXPECT_EQ(settings.m_clientCredential, "Basic QUJD/+==");
+    EXPECT_EQ(settings.m_searchServiceUrl, "http://search.example:9200");
 }
 
 TEST(Settings, WritingDefaultsGivesTheExactLayout)
@@ -172,6 +175,7 @@ TEST(Settings, ValuesOutsideTheirRangeTakeTheDefaultWithOneLine)
     const Field vsync = [](const Settings& s) { return std::string(s.m_vsync ? "on" : "off"); };
     const Field fullScreen = [](const Settings& s) { return std::string(s.m_fullScreen ? "on" : "off"); };
     const Field backend = [](const Settings& s) { return s.m_backendUrl; };
+    const Field search = [](const Settings& s) { return s.m_searchServiceUrl; };
     const Field internetCheck = [](const Settings& s) { return s.m_internetCheckAddress; };
     const Field music = [](const Settings& s) { return std::to_string(s.m_musicVolume); };
     const Field sound = [](const Settings& s) { return std::to_string(s.m_soundVolume); };
@@ -211,6 +215,9 @@ TEST(Settings, ValuesOutsideTheirRangeTakeTheDefaultWithOneLine)
          "[Online] BackendUrl=https:// is not an http:// or https:// address; using the default "
          "http://127.0.0.1:8180."},
         {false, "[Online]\nBackendUrl=HTTPS://Backend.example\n", backend, "HTTPS://Backend.example", ""},
+        {false, "[Online]\nSearchServiceUrl=search.example\n", search, "http://127.0.0.1:8180",
+         "[Online] SearchServiceUrl=search.example is not an http:// or https:// address; using the default "
+         "http://127.0.0.1:8180."},
         {false, "[Network]\nInternetCheckAddress=203.0.113.7:8443\n", internetCheck, "203.0.113.7:8443", ""},
         {false, "[Network]\nInternetCheckAddress=example.org\n", internetCheck, "1.1.1.1:443",
          "[Network] InternetCheckAddress=example.org is not a host:port; using the default 1.1.1.1:443."},

@@ -4,6 +4,8 @@
 #include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
+#include "gui/GuiEnums.h"
+#include "render/BackdropPixels.h"
 #include "render/GameProgramFixture.h"
 #include "support/TestSupport.h"
 
@@ -31,7 +33,7 @@ struct Started {
     float sound = -1.0f;
     float ambient = -1.0f;
     bool shadows = false;
-    bool drawn = false;       // the second frame shows the front end's backdrop, not the clear colour
+    bool drawn = false;       // the second frame shows the front end's backdrop image
     std::string out;
 };
 
@@ -55,9 +57,7 @@ Started StartAndQuit()
         // Mesa keeps the back buffer's picture after the swap, so the frame is drawn again and read.
         game.Render();
         glReadBuffer(GL_BACK);
-        unsigned char p[4] = {};
-        glReadPixels(s.width / 2, s.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        s.drawn = !(p[0] == 51 && p[1] == 77 && p[2] == 102) && p[0] + p[1] + p[2] > 30;
+        s.drawn = backdroptest::ShowsFrontEndBackdrop(s.width, s.height);
         game.m_quitRequested = true;
     });
     s.out = testing::internal::GetCapturedStdout();
@@ -190,4 +190,35 @@ TEST_F(GameProgramFixture, MissingFontsAreNamedAndTheFirstFramesRender)
             << font << "\nin:\n" << s.out;
     }
     EXPECT_TRUE(s.drawn);
+}
+
+TEST_F(GameProgramFixture, OptionsSavedAfterStartKeepTheMouseControlsOptionAsRead)
+{
+    testsupport::WriteFile(work.File("media/config/options.ini"),
+                           "[Gameplay]\nWorldParticles=True\nMouseControls=False\nEnemyOutlines=True\n");
+    ScopedChdir cd(work.Path());
+    bool mouseOnAtStart = false;
+    std::string afterClose;
+    std::string afterChange;
+    testing::internal::CaptureStdout();
+    const int code = RunFirstFrame([&](TeskGame& game) {
+        mouseOnAtStart = game.m_mouseControls;
+        // Opened from the main menu and closed without a change: the close saves the options.
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE);
+        afterClose = testsupport::ReadFile("media/config/options.ini");
+        // A change in the gameplay tab (its first row, world particles) is saved with the rest.
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CHANGE_TAB_3);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_SELECT_CHECK_BOX);
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS_MENU_CLOSE);
+        afterChange = testsupport::ReadFile("media/config/options.ini");
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_TRUE(mouseOnAtStart); // the game starts with mouse controls on whatever the option says
+    EXPECT_NE(afterClose.find("[Gameplay]\nWorldParticles=True\n"), std::string::npos) << afterClose;
+    EXPECT_NE(afterClose.find("\nMouseControls=False\nEnemyOutlines=True\n"), std::string::npos) << afterClose;
+    EXPECT_NE(afterChange.find("[Gameplay]\nWorldParticles=False\n"), std::string::npos) << afterChange;
+    EXPECT_NE(afterChange.find("\nMouseControls=False\nEnemyOutlines=True\n"), std::string::npos) << afterChange;
 }

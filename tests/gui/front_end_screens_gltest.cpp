@@ -86,7 +86,7 @@ TEST_F(FrontEndScreensInGame, TitleLoginMessageMapSelectorAndKobitSelectorShowWh
         ShowNow(game.m_loginFade, false);
 
         // 2. The map selector (W/2 - 350, H/2 - 368), its rows from the build's maps.
-        game.m_frontEndMode = FRONT_END_MODE__MAP_SELECTOR;
+        game.OpenMapSelector();
         game.m_menuCursor = 0;
         game.m_listScrollOffset = 0;
         mapSelector = ReadPanel(game, W / 2 - 300 + 300, H / 2 - 298 + 60,

@@ -205,6 +205,7 @@ TEST_F(GuiDispatch, RememberAccountTogglesOnlyOutsideALogin)
 
 TEST_F(GuiDispatch, LoginWithEmptyFieldsShowsThePlaceholdersAndIsRefused)
 {
+    game.m_versionAccepted = true; // the login button exists only then
     game.m_username.clear();
     game.m_password.clear();
     game.m_userNameFieldActive = true;
@@ -223,6 +224,7 @@ TEST_F(GuiDispatch, TestPlayerLoginWithoutItsSettingsIsLogged)
     testsupport::ScopedChdir cd(work.Path()); // no media/config/multiplayer.ini here
     std::ostringstream log;
     Logger::Instance().SetOutputStream(&log);
+    game.m_versionAccepted = true;
     for (int action : {GUI_BUTTON_ACTION__LOGINPLAYER_1, GUI_BUTTON_ACTION__LOGINPLAYER_2}) {
         SCOPED_TRACE(action);
         log.str("");

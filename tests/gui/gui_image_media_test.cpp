@@ -66,11 +66,12 @@ struct GeneratedGuiImages : testing::Test {
     void ExpectPairwiseDifferent(const std::set<std::string>& files, const char* group)
     {
         SCOPED_TRACE(group);
-        std::map<std::vector<unsigned char>, std::string> seen;
+        // Keyed by the pixels as a string: GCC 12 warns (-Wstringop-overread) on comparing byte vectors.
+        std::map<std::string, std::string> seen;
         for (const std::string& file : files) {
             const Decoded d = Decode(file);
             ASSERT_FALSE(d.rgba.empty()) << file;
-            const auto inserted = seen.emplace(d.rgba, file);
+            const auto inserted = seen.emplace(std::string(d.rgba.begin(), d.rgba.end()), file);
             EXPECT_TRUE(inserted.second) << file << " looks like " << inserted.first->second;
         }
     }

@@ -106,7 +106,7 @@ struct SelectorScreens : ScreenFixture {
 TEST_F(SelectorScreens, TwelveKobitsAtTheirLastPageEndTheThumbLevelWithTheTrack)
 {
     for (int i = 0; i < 12; ++i) {
-        AddRosterCharacter("k" + std::to_string(i), -1, false);
+        AddRosterCharacter(std::string("k").append(std::to_string(i)), -1, false);
     }
     game.m_listScrollOffset = 7;
     game.RenderKobitSelector();
@@ -241,6 +241,35 @@ TEST_F(SelectorScreens, CardNamesTheSelectedCharacterAndItsRarity)
     EXPECT_TRUE(HasText("[RARITY]"));
 }
 
+TEST_F(SelectorScreens, WithImportsDisabledTheCardHidesWhichKobitItShows)
+{
+    AddRecord(42)->m_rarity = 4;
+    AddRosterCharacter("Pim", 42, true);
+    game.m_lumexBuddyDatabase->m_importsDisabled = true;
+    const struct {
+        int mode;
+        int rosterIndex;
+    } cases[] = {{GAME_MODE__FRONT_END, 0}, {GAME_MODE__LUMEX_BUDDY, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        NewFrame();
+        game.m_gameMode = c.mode;
+        game.m_selectedRosterIndex = c.rosterIndex;
+        game.m_viewerIndex = 42;
+        game.RenderKobitCard(1.0f);
+        EXPECT_TRUE(HasText("Kobit ?"));
+        EXPECT_FALSE(HasText("Pim"));
+        EXPECT_FALSE(HasText("Kobit #42"));
+        EXPECT_FALSE(HasText("LEGENDARY"));
+        const GuiDrawCall* rarity = TextCall("UNKNOWN");
+        ASSERT_NE(rarity, nullptr);
+        EXPECT_FLOAT_EQ(rarity->colour.r, 1.0f);
+        EXPECT_FLOAT_EQ(rarity->colour.g, 1.0f);
+        EXPECT_FLOAT_EQ(rarity->colour.b, 1.0f);
+    }
+    game.m_lumexBuddyDatabase->m_importsDisabled = false;
+}
+
 namespace {
 
 // The map selector lists the map folders of the working folder's media/maps.
@@ -263,6 +292,7 @@ struct MapSelectorScreen : SelectorScreens {
             std::filesystem::create_directories(dir.Path() / "media" / "maps" / ("map" + std::to_string(i)));
         }
         chdir = std::make_unique<testsupport::ScopedChdir>(dir.Path());
+        game.OpenMapSelector();   // the opening lists the folder
     }
 };
 
@@ -327,8 +357,37 @@ TEST_F(MapSelectorScreen, DemoBuildLocksEveryMapFromTheThirdOnAndNoMapsSaySo)
     NewFrame();
     std::filesystem::remove_all(dir.Path() / "media" / "maps");
     std::filesystem::create_directories(dir.Path() / "media" / "maps");
+    game.OpenMapSelector();
     game.RenderMapSelector();
     EXPECT_TRUE(HasText("No Maps to show"));
     EXPECT_TRUE(ImageCalls(806).empty());
     EXPECT_EQ(ImageCall(801), nullptr);
+}
+
+// The folder is listed when the selector opens: drawing it never touches the file system, and the map
+// started is the one on the row shown.
+TEST_F(MapSelectorScreen, TheFolderIsListedWhenTheSelectorOpensNotWhileItDraws)
+{
+    MakeMaps(3);
+    EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map0", "map1", "map2"}));
+    // A folder made and one taken away while it shows: the rows stay those listed at the opening.
+    std::filesystem::create_directories(dir.Path() / "media" / "maps" / "map3");
+    std::filesystem::create_directories(dir.Path() / "media" / "maps" / "map4");
+    std::filesystem::remove_all(dir.Path() / "media" / "maps" / "map0");
+    game.RenderMapSelector();
+    EXPECT_EQ(ImageCalls(806).size(), 3u);
+    EXPECT_EQ(game.m_mapSelectorFolders.size(), 3u);
+
+    game.m_menuCursor = 0;
+    game.m_listScrollOffset = 0;
+    game.m_mapSelectorFade.timer = game.m_mapSelectorFade.duration;
+    game.m_mapSelectorFade.delay = 0.0f;
+    game.StartSelectedMap();
+    EXPECT_EQ(game.m_mapName, "map0");
+
+    NewFrame();
+    game.m_mapSelectorFade.visible = false;
+    game.OpenMapSelector();
+    game.m_mapSelectorFade.alpha = 1.0f;
+    EXPECT_EQ(game.m_mapSelectorFolders, (std::vector<std::string> {"map1", "map2", "map3", "map4"}));
 }

@@ -388,8 +388,10 @@ TEST_F(ItemTablesTest, CountsPerFamilySlotClassAndRarity)
                              {"TWO_HANDED_BOW", 24}, {"CROSSBOW", 24}, {"GUN", 43}, {"WAND", 15},
                              {"INSTRUMENT", 14}, {"STAFF", 25}, {"SHIELD", 12}, {"MAGICAL_ARTIFACT", 10},
                              {"HEAD", 63}, {"CHEST", 50}, {"GLOVES", 49}, {"LEGS", 50}, {"ACCESSORY", 25}}));
-    auto W = [](int c) { return "w" + std::to_string(c); };
-    auto A = [](int slot, int a) { return "a" + std::to_string(slot) + "/" + std::to_string(a); };
+    auto W = [](int c) { return std::string("w").append(std::to_string(c)); };
+    auto A = [](int slot, int a) {
+        return std::string("a").append(std::to_string(slot)).append("/").append(std::to_string(a));
+    };
     const std::map<std::string, std::vector<int>> expected = {
         // none, starter, common, uncommon, rare, epic, legendary, godly
         {W(WEAPON_CLASS__SWORD), {0, 1, 4, 21, 24, 5, 12, 0}},

@@ -271,7 +271,7 @@ TEST(ItemFileFormat, TextsTravelAsSingleTokens)
     const std::string text = out.str();
     EXPECT_NE(text.find("(0): displayName: Two+Words\n"), std::string::npos);
     EXPECT_NE(text.find("(0): displayDescription: Three+words+here\n"), std::string::npos);
-    EXPECT_NE(text.find("(0): currencyCost: 1.23457e+06\n"), std::string::npos);
+    EXPECT_NE(text.find("(0): currencyCost: 1234567\n"), std::string::npos);
 
     std::vector<ItemFileRecord> back;
     std::string error;
@@ -283,6 +283,60 @@ TEST(ItemFileFormat, TextsTravelAsSingleTokens)
     EXPECT_EQ(back[0].fileName, "-");
     EXPECT_EQ(back[0].equipmentId, "ID_WITH_SPACE");
     EXPECT_EQ(back[0].equipmentImagePath, "p.png");
+}
+
+// Prices leave through the shop file and come back exactly: whole prices are written whole, the others
+// with every digit they need.
+TEST_F(ItemFilesTest, ShopPricesRoundTripExactly)
+{
+    const struct {
+        float price;
+        const char* written;
+    } cases[] = {
+        {1234567.0f, "1234567"}, {16777216.0f, "16777216"}, {99999999.0f, "100000000"}, {100.0f, "100"},
+        {12.5f, "12.5"},         {0.1f, "0.1"},             {12.345678f, "12.345678"},  {1234.5677f, "1234.5677"},
+        {3.0e15f, "3e+15"},      {0.0f, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        items.ClearShop();
+        items.AddShopEquipment(0, WEAPON_CLASS__AXE, ARMOR_CLASS__NONE, "Axe", "weapons/axe/fan_axe", "AXE", "axe.png",
+                               1, c.price);
+        ASSERT_TRUE(Quiet([&] { EXPECT_TRUE(items.ExportShop("round")); }).find("ERROR") == std::string::npos);
+        const std::string text = ReadFile("media/shops/round.ini");
+        EXPECT_NE(text.find(std::string("(0): currencyCost: ") + c.written + "\n"), std::string::npos) << text;
+        items.ClearShop();
+        Quiet([&] { EXPECT_TRUE(items.ImportShop("round")); });
+        ASSERT_EQ(items.CountShopEquipment(0), 1);
+        EXPECT_EQ(items.GetShopEquipment(0, 0)->currencyCost, c.price);
+    }
+}
+
+// A shop file over 1 MB is refused with one error line before it is read; the shop stays as it was.
+TEST_F(ItemFilesTest, ShopFilesOverOneMegabyteAreRefusedWhole)
+{
+    items.AddShopEquipment(0, WEAPON_CLASS__AXE, ARMOR_CLASS__NONE, "Axe", "weapons/axe/fan_axe", "AXE", "axe.png", 1,
+                           5.0f);
+    const struct {
+        size_t padding;
+        bool read;
+    } cases[] = {{1024 * 1024 - std::string(kOneRecordShop).size(), true},
+                 {1024 * 1024 - std::string(kOneRecordShop).size() + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.padding);
+        // Trailing blanks after the record: a well-formed file of exactly the size wanted.
+        WriteFile("media/shops/big.ini", std::string(kOneRecordShop) + std::string(c.padding, ' '));
+        ASSERT_EQ(std::filesystem::file_size("media/shops/big.ini"), std::string(kOneRecordShop).size() + c.padding);
+        const int before = items.CountShopEquipment(0);
+        bool imported = false;
+        const std::string out = Quiet([&] { imported = items.ImportShop("big"); });
+        EXPECT_EQ(imported, c.read);
+        EXPECT_EQ(items.CountShopEquipment(0), before + (c.read ? 1 : 0));
+        if (!c.read) {
+            EXPECT_EQ(out, "Importing shop file: media/shops/big.ini\n"
+                           "[ERROR] Cannot import shop from file: media/shops/big.ini: larger than 1 MB\n");
+        }
+    }
 }
 
 // A shop entry is data: one whose price is below 0, whose stock is below -1 (unlimited), or whose model or

@@ -3,6 +3,8 @@
 #include "battle/GridTestSupport.h"
 #include "core/GameEnums.h"
 #include "party/BattleTurnHost.h"
+#include "party/CharacterPasses.h"
+#include "world/Tile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,9 @@ struct PassRecorder : BattleTurnHost {
     void StartChargedAction(QueuedAction&) override {}
     bool IsBattleDecided() const override { return decided; }
     void PassTurnFromKnockedOutCharacter() override { ++passes; }
+    int loadingReports = 0;
+    void SendLoadingProgress() override { ++loadingReports; }
+    void SendSetDirectionTurn(int32_t, const glm::vec3&) override {}
 };
 
 struct ManagerFrame : GridFixture {
@@ -102,6 +107,26 @@ TEST_F(ManagerFrame, PendingRosterEntriesBecomeCharactersInOrderAtLeastAnEighthA
     EXPECT_NE(out.find("INFO: Adding a Kobit to the multiplayer roster for opponent with KobitIndex: 10044\n"),
               std::string::npos);
     EXPECT_EQ(out.find("party roster with KobitIndex: 10044"), std::string::npos);
+    manager.ClearPartyRoster();
+    manager.ClearOpponentRoster();
+}
+
+TEST_F(ManagerFrame, TheLoadingProgressIsReportedEachFrameTheIntakeCountdownHasRunOut)
+{
+    manager.QueueRosterCharacter(5, false, "", "", "", "", "", "", "", "", true, "A", 1, 20, false, 1);
+    manager.QueueRosterCharacter(10006, true, "", "", "", "", "", "", "", "", false, "B", 1, 20, false, 1);
+    std::vector<int> reportFrames;
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 11; ++frame) {
+        const int before = host.loadingReports;
+        manager.Update(0.05f);
+        if (host.loadingReports != before) {
+            reportFrames.push_back(frame);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    // A character at frames 0 and 4 (0.125 s apart at 0.05 s a frame), then every frame once none waits.
+    EXPECT_EQ(reportFrames, (std::vector<int> {0, 4, 8, 9, 10}));
     manager.ClearPartyRoster();
     manager.ClearOpponentRoster();
 }
@@ -204,4 +229,39 @@ TEST_F(ManagerFrame, RemovingFromThePlacementListPicksTheNextToPlace)
     for (Player* q : p) {
         delete q;
     }
+}
+
+// The ghost of the character being placed stands on the start tile under the cursor: the frame update
+// puts it there; the draw preparation only composes its pose and moves nothing.
+TEST_F(ManagerFrame, TheUpdateSettlesThePlacementGhostAndTheDrawPreparationLeavesItAlone)
+{
+    Player* ghost = MakeLoose("ghost");
+    manager.m_placementCharacters.push_back(ghost);
+    manager.m_placingCharacter = ghost;
+    Tile* start = tiles->GetTileAt(2, 1);
+    tiles->AddPlacementTile(start, 1);
+    tiles->SetCursorGridPosition(2, 1);
+    const glm::vec3 away(50.0f, 7.0f, 50.0f);
+    ghost->m_position = away;
+    ghost->m_stoneTintActive = false;
+    CharacterDrawState state;
+    state.gameState = GAME_STATE__SETUP_BATTLE;
+    state.placementCount = 3;
+
+    manager.PrepareCharacterPoses(state);
+    EXPECT_EQ(ghost->m_position, away);
+    EXPECT_FALSE(ghost->m_stoneTintActive);
+
+    manager.SettlePlacementGhost(state);
+    const glm::vec3 onTile = start->position + glm::vec3(0.0f, 0.25f, 0.0f);
+    EXPECT_EQ(ghost->m_position, onTile);
+    EXPECT_EQ(ghost->m_startPosition, onTile);
+    EXPECT_TRUE(ghost->m_stoneTintActive);
+    EXPECT_EQ(ghost->m_startFacing, glm::vec3(0.0f, 0.0f, 1.0f));   // a map without information
+
+    // Off the start tiles it stays where it last stood.
+    tiles->SetCursorGridPosition(0, 0);
+    ghost->m_position = away;
+    manager.SettlePlacementGhost(state);
+    EXPECT_EQ(ghost->m_position, away);
 }

@@ -139,8 +139,15 @@ TEST_F(PartySave, ExportWritesSaveFolderAndReportsAFailure)
     Member("Hero");
     testing::internal::CaptureStdout();
     manager.ExportParty();
+    // An import replaces the roster: twice still gives one party.
     manager.ImportParty();
-    EXPECT_EQ(manager.m_partyRoster.size(), 2u);
+    manager.ImportParty();
+    ASSERT_EQ(manager.m_partyRoster.size(), 1u);
+    EXPECT_EQ(manager.m_partyRoster[0]->m_nameId, "Hero");
+    // A damaged save keeps the party there is.
+    testsupport::WriteFile("save/party.dat", "numPartyCharacters: 3\n");
+    manager.ImportParty();
+    EXPECT_EQ(manager.m_partyRoster.size(), 1u);
     // A folder where the file should be: nothing can be written.
     std::filesystem::remove("save/party.dat");
     std::filesystem::create_directories("save/party.dat/x");

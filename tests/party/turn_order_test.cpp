@@ -37,6 +37,12 @@ struct RecordingTurnHost : BattleTurnHost {
     void PassTurnFromKnockedOutCharacter() override { ++passes; }
     bool decided = false;
     int passes = 0;
+    void SendLoadingProgress() override {}
+    std::vector<std::pair<int, glm::vec3>> reportedFacings;
+    void SendSetDirectionTurn(int32_t kobitIndex, const glm::vec3& direction) override
+    {
+        reportedFacings.emplace_back(kobitIndex, direction);
+    }
 };
 
 struct TurnFixture : GridFixture {
@@ -216,6 +222,40 @@ TEST_F(TurnFixture, ChargedActionsFireOnTiesAndBeforeTheirOwnersTurn)
     Advance();
     ASSERT_EQ(host.fired.size(), 2u);
     EXPECT_EQ(host.fired[1], tie);
+}
+
+TEST_F(TurnFixture, InAMatchTheDueActionsTurnTowardItsTargetIsReported)
+{
+    BuildFlat(6, 6);
+    Player* caster = AddCharacter(1, 1);
+    Player* other = AddCharacter(4, 4, 1);
+    caster->m_kobitIndex = 10007;   // the opponent's, as the match numbers them
+    bool match = false;
+    context.multiplayerMatch = &match;
+    for (bool inMatch : {false, true}) {
+        SCOPED_TRACE(inMatch);
+        match = inMatch;
+        host.reportedFacings.clear();
+        caster->m_turnScore = 0;
+        other->m_turnScore = 0;
+        glm::vec3 away(0.0f, 0.0f, -1.0f);
+        caster->SetFacingDirection(away);
+        QueuedAction* action = queue->AddAction(90, caster, caster, tiles->GetTileAt(4, 1), nullptr, &skill, false, false);
+        manager.m_currentCharacter = other;
+        Advance();
+        queue->CompleteAction(action);
+        if (!inMatch) {
+            EXPECT_TRUE(host.reportedFacings.empty());
+            continue;
+        }
+        ASSERT_EQ(host.reportedFacings.size(), 1u);
+        EXPECT_EQ(host.reportedFacings[0].first, 10007);
+        const glm::vec3 toward = tiles->GetTileAt(4, 1)->position - caster->m_position;
+        EXPECT_NEAR(host.reportedFacings[0].second.x, toward.x, 1e-4f);
+        EXPECT_EQ(host.reportedFacings[0].second.y, 0.0f);
+        EXPECT_NEAR(host.reportedFacings[0].second.z, toward.z, 1e-4f);
+    }
+    context.multiplayerMatch = nullptr;
 }
 
 TEST_F(TurnFixture, AreasOfDiamondsAndCrosses)

@@ -1,6 +1,7 @@
 // The renderer inside the running game (run under Xvfb): start-up builds the programs, the ten render
 // targets and the background images; the frame draws the backdrop, straight or through the
 // post-processing chain.
+#include "BackdropPixels.h"
 #include "GameProgramFixture.h"
 #include "GlTestContext.h"
 
@@ -25,6 +26,10 @@
 using testsupport::ScopedChdir;
 using testsupport::ScopedTempDir;
 
+using backdroptest::FrontEndImage;
+using backdroptest::Image;
+using backdroptest::ShowsBackground;
+
 namespace {
 
 struct GameRender : GameProgramFixture {
@@ -36,42 +41,6 @@ struct GameRender : GameProgramFixture {
                                    tf(water) + "\nDepthOfField=" + tf(depthOfField) + "\nFXAA=" + tf(fxaa) + "\n");
     }
 };
-
-struct Image {
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-};
-
-// Background images are drawn from corner (1, 1) to (-1, -1): the window's top-right corner shows
-// the image's top-left texel. True when the window pixel matches a texel around the one it maps to.
-bool ShowsBackground(const Image& image, int x, int y, int windowWidth, int windowHeight)
-{
-    unsigned char p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    const int column = static_cast<int>((1.0f - (x + 0.5f) / windowWidth) * image.width);
-    const int row = static_cast<int>((1.0f - (y + 0.5f) / windowHeight) * image.height);
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int cx = std::clamp(column + dx, 0, image.width - 1);
-            const int cy = std::clamp(row + dy, 0, image.height - 1);
-            const unsigned char* t = &image.pixels[(static_cast<size_t>(cy) * image.width + cx) * 4];
-            if (std::abs(t[0] - p[0]) <= 2 && std::abs(t[1] - p[1]) <= 2 && std::abs(t[2] - p[2]) <= 2) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-Image FrontEndImage()
-{
-    Image image;
-    EXPECT_EQ(LoadTga(std::string(kBackgroundTextureFolder) + "frontend_background.tga", image.pixels, image.width,
-                      image.height),
-              1);
-    return image;
-}
 
 } // namespace
 

@@ -1,7 +1,6 @@
 // The particle system without a GPU: spawning up to the capacity, ageing, fading, gravity, the bounce
 // off the nearest tile, delays, bursts and their random draws, the burst registry, the greyscale fade
 // and the instance arrays the passes upload.
-#include "core/Random.h"
 #include "render/GpuMode.h"
 #include "render/ParticleSystem.h"
 #include "world/WorldFixture.h"
@@ -10,7 +9,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -27,11 +28,6 @@ struct ParticleFixture : testing::Test {
 
     ParticleSystem system {nullptr};
 };
-
-float Fraction()
-{
-    return static_cast<float>(static_cast<double>(RandomUInt32()) * (1.0 / 4294967296.0));
-}
 
 } // namespace
 
@@ -204,29 +200,32 @@ TEST_F(ParticleFixture, BurstDrawsItsRandomNumbersInTheFixedOrder)
     burst.m_delayMax = 0.6f;
     const glm::vec3 centre(4.0f, 5.0f, 6.0f);
 
-    std::srand(1234);
+    // The fractions in draw order: position z, y, x; rotation z, y, x; velocity z, y, x; scale;
+    // lifetime; delay.
+    const uint32_t quarter = 0x40000000u, half = 0x80000000u, threeQuarters = 0xC0000000u;
+    const std::vector<uint32_t> draws = {quarter, half, threeQuarters, half,    quarter, threeQuarters,
+                                         0u,      half, quarter,       half,    quarter, threeQuarters};
+    size_t drawn = 0;
+    system.m_random = [&] { return draws.at(drawn++); };
     system.EmitBurst(centre, burst);
-    std::srand(1234);
-    float r[12];
-    for (float& v : r) {
-        v = Fraction();
-    }
+    EXPECT_EQ(drawn, 12u);
     ASSERT_EQ(system.GetParticles().size(), 1u);
     const Particle& p = *system.GetParticles()[0];
-    const float pi = 3.1415927f;
-    for (int axis = 0; axis < 3; ++axis) {
-        SCOPED_TRACE(axis);
-        const int draw = 2 - axis;   // z first, then y, then x
-        EXPECT_FLOAT_EQ(p.position[axis], r[draw] * (2.0f * burst.m_spread[axis]) - burst.m_spread[axis] +
-                                              (burst.m_offset[axis] + centre[axis]));
-        EXPECT_FLOAT_EQ(p.rotation[axis],
-                        r[3 + draw] * burst.m_rotationRandom[axis] * pi / 180.0f + burst.m_rotation[axis]);
-        EXPECT_FLOAT_EQ(p.velocity[axis], r[6 + draw] * (burst.m_velocityMax[axis] - burst.m_velocityMin[axis]) +
-                                              burst.m_velocityMin[axis] + burst.m_velocity[axis]);
-    }
-    EXPECT_FLOAT_EQ(p.scale, r[9] * 0.2f + 0.1f);
-    EXPECT_FLOAT_EQ(p.lifetime, r[10] * 1.0f + 0.25f + 0.5f);
-    EXPECT_FLOAT_EQ(p.delay, r[11] * 0.5f + 0.1f);
+    // Position: fraction x twice the spread - the spread + offset + centre.
+    EXPECT_FLOAT_EQ(p.position.x, 5.25f);   // 0.75 x 1 - 0.5 + 1 + 4
+    EXPECT_FLOAT_EQ(p.position.y, 7.0f);    // 0.5 x 2 - 1 + 2 + 5
+    EXPECT_FLOAT_EQ(p.position.z, 8.0f);    // 0.25 x 4 - 2 + 3 + 6
+    // Rotation: fraction x the random degrees, in radians, + the fixed turn.
+    EXPECT_FLOAT_EQ(p.rotation.x, 1.2780972f);   // 67.5 degrees + 0.1
+    EXPECT_FLOAT_EQ(p.rotation.y, 0.9853982f);   // 45 degrees + 0.2
+    EXPECT_FLOAT_EQ(p.rotation.z, 3.4415927f);   // 180 degrees + 0.3
+    // Velocity: fraction x (max - min) + min + the fixed velocity.
+    EXPECT_FLOAT_EQ(p.velocity.x, 0.5f);    // 0.25 x 2 - 1 + 1
+    EXPECT_FLOAT_EQ(p.velocity.y, 3.5f);    // 0.5 x 5 + 0 + 1
+    EXPECT_FLOAT_EQ(p.velocity.z, -1.0f);   // 0 x 4 - 2 + 1
+    EXPECT_FLOAT_EQ(p.scale, 0.2f);         // 0.5 x 0.2 + 0.1
+    EXPECT_FLOAT_EQ(p.lifetime, 1.0f);      // 0.25 x 1 + 0.25 + 0.5
+    EXPECT_FLOAT_EQ(p.delay, 0.475f);       // 0.75 x 0.5 + 0.1
 }
 
 TEST_F(ParticleFixture, RegistryOwnsBurstsAndFreesFinishedOnesNextUpdate)

@@ -7,6 +7,7 @@
 #include "render/Shader.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,12 +29,13 @@ void CopyShaders(const ScopedTempDir& dir)
 
 std::string TgaFile(int width, int height, const std::vector<unsigned char>& bgr)
 {
-    std::string f(18, '\0');
+    // The 18-byte header and the pixels in one piece of the final size.
+    std::string f(18 + bgr.size(), '\0');
     f[2] = 2;
     f[12] = static_cast<char>(width);
     f[14] = static_cast<char>(height);
     f[16] = 24;
-    f.append(bgr.begin(), bgr.end());
+    std::copy(bgr.begin(), bgr.end(), f.begin() + 18);
     return f;
 }
 

@@ -304,6 +304,60 @@ TEST_F(DialogFixture, TypingSoundsPlayEvery55To80MsAndTheRevealPausesAtLineBreak
     EXPECT_NEAR(broken - plain, 20, 1);   // 0.1 s of 5 ms frames
 }
 
+// Drawing the bubble changes nothing: the speaker is found when the line is shown (by name or by a
+// random draw) and the reveal's pause at a line break comes from the update alone.
+TEST_F(DialogFixture, TheBubbleOnlyDrawsWhatTheUpdateAndTheLineHaveSettled)
+{
+    Add("hero", 0);
+    Add("sidekick", 0);
+    draws = {1u};   // the random friend's draw
+    const struct {
+        const char* code;
+        const char* name;   // null: whoever the draw picked
+    } cases[] = {{"hero", "hero"}, {"RANDOM_FRIEND", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Load({Line("abcde\nfghij", c.code, 1.0f)});
+        box->m_revealing = false;
+        box->Start();
+        PassCooldown();
+        ASSERT_NE(box->m_speaker, nullptr);
+        const std::string speaker = box->m_speaker->m_nameId;
+        if (c.name) {
+            EXPECT_EQ(speaker, c.name);
+        }
+        const size_t drawn = nextDraw;
+        // The characters leave the list the names were looked up in: the bubble still shows its speaker.
+        const std::vector<Player*> list = manager.m_characters;
+        manager.m_characters.clear();
+        for (int frame = 0; frame < 3; ++frame) {
+            Render();
+        }
+        EXPECT_EQ(nextDraw, drawn);
+        const auto name = Texts(32.0f);
+        ASSERT_EQ(name.size(), 1u);
+        EXPECT_EQ(name[0].text, speaker);
+        manager.m_characters = list;
+
+        // Revealed up to the break by updates only: the pause is armed once, drawing arms nothing.
+        for (int frame = 0; frame < 400 && box->m_lineBreaksReached == 0; ++frame) {
+            box->Update(0.005f);
+        }
+        EXPECT_EQ(box->m_lineBreaksReached, 1);
+        EXPECT_GT(box->m_lineBreakPause, 0.0f);
+        EXPECT_NEAR(box->m_revealed, 6.0f / 11.0f, 0.006f);   // just past the break
+        box->m_lineBreakPause = 0.0f;
+        Render();
+        EXPECT_EQ(box->m_lineBreakPause, 0.0f);
+        EXPECT_EQ(box->m_lineBreaksReached, 1);
+    }
+    // A speaker deleted while it talks leaves the bubble without a portrait or name.
+    box->ForgetCharacter(box->m_speaker);
+    EXPECT_EQ(box->m_speaker, nullptr);
+    Render();
+    EXPECT_TRUE(Texts(32.0f).empty());
+}
+
 TEST_F(DialogFixture, LastLineOfAShopOrClassChangeDialogOpensItsPanelOnce)
 {
     Add("hero", 0);

@@ -7,6 +7,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,8 +84,20 @@ TEST_F(Tilezones, ImmediateStreamingMakesEveryNeighbourAtOnce)
     Explore(zone, glm::vec3(12.0f, 0.0f, 12.0f));
     tiles->CreateTilezone(glm::vec3(36.0f, 0.0f, 12.0f), 1, 0, true);
     tiles->UpdateTilezones(0.0f, true);
-    EXPECT_EQ(tiles->m_tilezones.size(), 9u);
     EXPECT_TRUE(tiles->m_pendingTilezones.empty());
+    // The explorer's zone and its eight neighbours, each once, 24 units apart on its region cell.
+    std::vector<std::tuple<float, float, int, int>> zones;
+    for (const auto& z : tiles->m_tilezones) {
+        EXPECT_EQ(z->position.y, 0.0f);
+        zones.emplace_back(z->position.x, z->position.z, z->regionX, z->regionY);
+    }
+    std::sort(zones.begin(), zones.end());
+    const std::vector<std::tuple<float, float, int, int>> expected = {
+        {-12.0f, -12.0f, -1, -1}, {-12.0f, 12.0f, -1, 0}, {-12.0f, 36.0f, -1, 1},
+        {12.0f, -12.0f, 0, -1},   {12.0f, 12.0f, 0, 0},   {12.0f, 36.0f, 0, 1},
+        {36.0f, -12.0f, 1, -1},   {36.0f, 12.0f, 1, 0},   {36.0f, 36.0f, 1, 1},
+    };
+    EXPECT_EQ(zones, expected);
 }
 
 TEST_F(Tilezones, StreamingWaitsOutsideExplorationOrWithoutAZone)

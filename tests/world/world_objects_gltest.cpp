@@ -203,3 +203,66 @@ TEST_F(WorldInGame, DebugOverlayMarksInteractableObjects)
     EXPECT_TRUE(yellow);
     EXPECT_EQ(hidden, 0u);
 }
+
+// In the map editor, with the object highlight on, the scene queues the part boxes of the cursor tile's
+// selected child: twelve white edges per matrix of its model, and nothing without the highlight, for
+// another child or outside the editor.
+TEST_F(WorldInGame, TheEditorsHighlightBoxesTheSelectedChildOfTheCursorTile)
+{
+    ScopedChdir cd(work.Path());
+    struct Case {
+        int mode;
+        bool highlight;
+        int selected;
+        size_t lines = 0;
+        bool white = true;
+    };
+    std::vector<Case> cases = {{GAME_MODE__MAP_EDITOR, true, 1},
+                               {GAME_MODE__MAP_EDITOR, false, 1},
+                               {GAME_MODE__MAP_EDITOR, true, 2},
+                               {GAME_MODE__GAME, true, 1}};
+    size_t boardMatrices = 0;
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int n) {
+        if (n == 0) {
+            game.m_gameMode = GAME_MODE__GAME;
+            game.m_gameState = GAME_STATE__EXPLORATION;
+            Scene scene = BuildBlock(game, game.m_camera->GetPointAlongForward());
+            game.m_tileManager->SetCursorGridPosition(1, 1);
+            // Two more children on the cursor tile (after its side pieces): the tree, then a quest board.
+            WorldObject* board = game.m_objectManager->CreateCatalogueObject(
+                OBJECT_KIND__QUEST_BOARD, 0, scene.raised->position, glm::vec3(0.0f, 0.5f, 0.0f), 0.06f, 0, false);
+            std::vector<WorldObject*>& children = scene.raised->children;
+            const int first = static_cast<int>(children.size());
+            children.push_back(scene.tree);
+            children.push_back(board);
+            for (Case& c : cases) {
+                c.selected += first;
+            }
+            boardMatrices = board->catalogueModel->GetMatrices().size();
+            for (Case& c : cases) {
+                game.m_gameMode = c.mode;
+                game.m_editorObjectHighlight = c.highlight;
+                game.m_mapEditor.selectedChild = c.selected;
+                game.Render();
+                c.lines = game.m_renderer->m_debugLines.size();
+                for (const DebugLine* line : game.m_renderer->m_debugLines) {
+                    c.white = c.white && line->startColour == glm::vec4(1.0f) && line->endColour == glm::vec4(1.0f);
+                }
+            }
+            children.resize(static_cast<size_t>(first));   // the two added go back to the manager alone
+            game.m_gameMode = GAME_MODE__FRONT_END;
+            game.m_gameState = GAME_STATE__NO_STATE;
+            game.m_quitRequested = true;
+        }
+    });
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0);
+    ASSERT_GT(boardMatrices, 0u);
+    EXPECT_EQ(cases[0].lines, 12 * boardMatrices);
+    EXPECT_TRUE(cases[0].white);
+    for (size_t i = 1; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cases[i].lines, 0u);
+    }
+}

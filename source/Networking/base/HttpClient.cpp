@@ -67,7 +67,8 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-Response Perform(const std::string& url, const Header& header, const std::string* body, long timeoutMs)
+// A body goes out with a POST, or with a GET when post is false.
+Response Perform(const std::string& url, const Header& header, const std::string* body, bool post, long timeoutMs)
 {
     InitCurlOnce();
     Response response;
@@ -111,6 +112,9 @@ Response Perform(const std::string& url, const Header& header, const std::string
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->c_str());
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        if (!post) {
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
+        }
     } else {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     }
@@ -121,6 +125,7 @@ Response Perform(const std::string& url, const Header& header, const std::string
     } else {
         response.status_code = 0;
         response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
+        response.errorCode = static_cast<long>(result);
         response.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
     }
     return response;
@@ -130,12 +135,12 @@ Response Perform(const std::string& url, const Header& header, const std::string
 
 Response Get(const std::string& url, const Header& header, long timeoutMs)
 {
-    return Perform(url, header, nullptr, timeoutMs);
+    return Perform(url, header, nullptr, false, timeoutMs);
 }
 
 Response Post(const std::string& url, const Header& header, const std::string& body, long timeoutMs)
 {
-    return Perform(url, header, &body, timeoutMs);
+    return Perform(url, header, &body, true, timeoutMs);
 }
 
 std::future<Response> GetAsync(const std::string& url, const Header& header, long timeoutMs)
@@ -147,6 +152,14 @@ std::future<Response> PostAsync(const std::string& url, const Header& header, co
 {
     return std::async(std::launch::async,
                       [url, header, body, timeoutMs] { return Post(url, header, body, timeoutMs); });
+}
+
+std::future<Response> GetWithBodyAsync(const std::string& url, const Header& header, const std::string& body,
+                                       long timeoutMs)
+{
+    return std::async(std::launch::async, [url, header, body, timeoutMs] {
+        return Perform(url, header, &body, false, timeoutMs);
+    });
 }
 
 } // namespace Networking::Http

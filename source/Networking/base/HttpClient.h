@@ -24,6 +24,7 @@ struct Response {
     std::string text;       // reply body
     std::string url;        // the address asked
     std::string error;      // transport failure text; empty when an answer arrived
+    long errorCode = 0;     // the transport's failure code; 0 when an answer arrived
     bool timedOut = false;  // the transfer ran past its time-out
 };
 
@@ -36,5 +37,8 @@ Response Post(const std::string& url, const Header& header, const std::string& b
 std::future<Response> GetAsync(const std::string& url, const Header& header, long timeoutMs = kDefaultTimeoutMs);
 std::future<Response> PostAsync(const std::string& url, const Header& header, const std::string& body,
                                 long timeoutMs = kDefaultTimeoutMs);
+// A GET that carries a body, as some backend reads expect.
+std::future<Response> GetWithBodyAsync(const std::string& url, const Header& header, const std::string& body,
+                                       long timeoutMs = kDefaultTimeoutMs);
 
 } // namespace Networking::Http

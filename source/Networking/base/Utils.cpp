@@ -4,9 +4,9 @@
 
 namespace Networking::Utils {
 
-Http::Response HttpGet(const std::string& url, const Http::Header& header)
+Http::Response HttpGet(const std::string& url, const Http::Header& header, long timeoutMs)
 {
-    return Http::Get(url, header, kHttpGetTimeoutMs);
+    return Http::Get(url, header, timeoutMs);
 }
 
 // Passwords, tokens and secrets never reach the log: header values, URL queries and bodies are

@@ -23,8 +23,9 @@ using LineMap = std::map<std::string, std::string>;
 
 inline constexpr long kHttpGetTimeoutMs = 5000;
 
-// One blocking GET limited to kHttpGetTimeoutMs; failures come back in the response (status 0).
-Http::Response HttpGet(const std::string& url, const Http::Header& header);
+// One blocking GET limited to kHttpGetTimeoutMs (tests shorten it); failures come back in the response
+// (status 0).
+Http::Response HttpGet(const std::string& url, const Http::Header& header, long timeoutMs = kHttpGetTimeoutMs);
 
 // Parses the whole text with RapidJSON's default flags; throws JsonParseException on any error.
 rapidjson::Document ParseJson(const std::string& json);

@@ -2,13 +2,16 @@
 // build on their own (the fuzz targets use this file alone).
 #include "Networking/base/Utils.h"
 
+#include "core/Printable.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace Networking::Utils {
 
+// The reply is quoted with its secrets hidden, as far as one log line can take it.
 JsonParseException::JsonParseException(const std::string& json)
-    : std::runtime_error("Parse error in json string : " + json)
+    : std::runtime_error("Parse error in json string : " + Printable(RedactSecrets(json)))
 {
 }
 

@@ -92,6 +92,11 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 // stop() waits this long for the close handshake before cutting the connection off.
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 
+} // namespace
+
+// A named namespace, not an unnamed one: WebSocket::Impl, which has external linkage, holds a session.
+namespace sessions {
+
 // One open (or opening) connection. Lives on the client's thread only.
 class SessionBase {
 public:
@@ -184,7 +189,10 @@ private:
     websocket::close_reason m_closeReason;
 };
 
-} // namespace
+} // namespace sessions
+
+using sessions::Session;
+using sessions::SessionBase;
 
 struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     // Configuration, guarded by m_mutex.

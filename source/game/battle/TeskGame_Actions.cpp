@@ -106,7 +106,11 @@ void TeskGame::UpdateMoveFacing(const glm::vec3& targetPoint, const glm::vec3& a
     m_actionCamera.accumulated = 0.0f;
     m_actionCamera.unwindPrevious = 0.0f;
     m_actionCamera.orbit = true;
-    m_orbitApplied = 0.0f;
+    // The orbit runs out over the wait before the action, and winds back over the focus that follows it.
+    m_actionCamera.actionClock = 0.0f;
+    m_actionCamera.actionLength = m_actionDelay;
+    m_actionCamera.returnClock = 0.0f;
+    m_actionCamera.returnLength = m_focusTime;
 }
 
 void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
@@ -156,6 +160,11 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
         }
         actor->m_actedThisTurn = true;
         done = true;
+        if (m_multiplayerMatch) {
+            // The opening travels as a sure hit without damage.
+            SendAttackTurn(actor->m_kobitIndex, target->gridCoords[0], target->gridCoords[1], 0, 100.0f, true, false,
+                           true);
+        }
     } else if (target && skill && skill->m_chargeTurns > 0 && !charged) {
         // 2. A charged skill waits in the queue, ahead by its charge time.
         const int score = m_characterManager->GetChargedActionScore(skill->m_chargeTurns);
@@ -177,6 +186,10 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
         m_chargedTargetChoice = true;
         actor->m_actedThisTurn = true;
         done = true;
+        if (m_multiplayerMatch) {
+            SendChargeSkillTurn(actor->m_kobitIndex, target->gridCoords[0], target->gridCoords[1], skill->m_id, score,
+                                followed != nullptr);
+        }
     } else if (target && m_tileManager->IsInAttackRange(target)) {
         // 3. The target tile, then the area around it.
         clearReceivedRoll();
@@ -232,21 +245,23 @@ void TeskGame::DoAction(Player* actor, Tile* target, bool& done, bool charged)
         }
     }
 
-    // 5. Acting gives the hiding place away.
+    // 5. Acting gives the hiding place away. (The turn-time penalty eases with each reported action, in
+    // the senders, so that both clients ease it as often.)
     if (done) {
         if (actor->HasStatusEffect(STATUS_EFFECT__INVISIBLE)) {
             actor->RemoveStatusEffect(STATUS_EFFECT__INVISIBLE);
         }
-        m_ownTimePenalty *= 0.75f;
     }
 }
 
 void TeskGame::EndTurn(Player* character, bool& ended, bool fromNotification, bool reduceTimer)
 {
     ended = false;
-    (void)reduceTimer;   // only the match's end-turn request carries it
     if (m_multiplayerMatch && !fromNotification) {
         // The server's end-turn notification ends the turn on both sides.
+        if (character) {
+            SendEndTurn(character->m_kobitIndex, reduceTimer);
+        }
         ended = true;
         return;
     }
@@ -322,6 +337,9 @@ void TeskGame::CheckWinConditions()
     }
     m_battleWon = true;
     std::cout << "WIN conditions are satisfied: All enemy characters are dead." << std::endl;
+    if (m_multiplayerMatch) {
+        SendWin();
+    }
     m_endBattleTimer = 0.0f;
     m_endBattleDelay = 3.0f;
     if (!m_screenFade.active) {
@@ -365,8 +383,8 @@ void TeskGame::CollectActionTargets(bool& anyTarget)
         m_actionTargets.push_back(p);
         added = true;
     };
-    // 4. The menu character on the examined tile.
-    Player* menuCharacter = GetMenuCharacter();
+    // 4. The selected character (the one the cursor picked) on the examined tile.
+    Player* menuCharacter = m_rosterCharacter;
     if (menuCharacter && !menuCharacter->m_removed && menuCharacter->m_tile == examined) {
         anyTarget = true;
         m_actionTargets.clear();

@@ -122,6 +122,10 @@ void TeskGame::ResolveAttack(Player* attacker, Tile* target, bool& done, bool ch
         if (effect && effect->m_movesUserToTarget) {
             attacker->m_position = target->position;
             attacker->m_startPosition = target->position;
+            if (m_multiplayerMatch && !replayed && skill) {
+                SendClassSkillTurn(attacker->m_kobitIndex, target->gridCoords[0], target->gridCoords[1], 0, 100.0f,
+                                   true, true, true, skill->m_id);
+            }
             if (m_gameSounds) {
                 m_gameSounds->PlaySound(attacker->BuildSoundEvent(SOUND_EVENT_TYPE__TELEPORT));
             }
@@ -262,6 +266,22 @@ void TeskGame::ResolveAttack(Player* attacker, Tile* target, bool& done, bool ch
     }
     if (effect && effect->m_burst && m_particleSystem) {
         m_particleSystem->EmitBurst(target->position, *effect->m_burst);
+    }
+    // The opponent's client replays this resolution with these values.
+    if (m_multiplayerMatch && !replayed) {
+        const int32_t x = target->gridCoords[0];
+        const int32_t y = target->gridCoords[1];
+        const int32_t dealt = static_cast<int32_t>(damage);
+        if (skill) {
+            SendClassSkillTurn(attacker->m_kobitIndex, x, y, dealt, roll.hitChance, roll.hit, roll.spellEffect,
+                               roll.weaponEffect, skill->m_id);
+        } else {
+            SendAttackTurn(attacker->m_kobitIndex, x, y, dealt, roll.hitChance, roll.hit, roll.spellEffect,
+                           roll.weaponEffect);
+            attacker->m_actedThisTurn = true;
+            done = true;
+            return;
+        }
     }
     if (effect && effect->m_userMayMoveAfter) {
         attacker->m_canMove = true;

@@ -31,22 +31,33 @@ void TeskGame::MoveCharacterToTile(Player* character, Tile* target, bool& moved)
         std::cout << "WARNING: Cannot move to this tile, since it is not the movement list.\n";
         return;
     }
-    character->SetPathToTile(target->gridCoords[0], target->gridCoords[1]);
-    if (character->m_pathStepsLeft < 0) {
+    if (!WalkToCell(*character, target->gridCoords[0], target->gridCoords[1])) {
         return;
-    }
-    character->m_moving = true;
-    // The follower walks only an active path, and heads for the first step at once (a fresh character
-    // has no earlier arrival that would have asked it to).
-    character->m_pathActive = true;
-    character->m_pathAdvance = true;
-    character->SetChargingSpell(false);
-    character->SetChargingBow(false);
-    character->SetChargingSword(false);
-    if (character->m_hasLumexBuddy && character->m_lumexBuddy && character->m_lumexBuddy->m_record) {
-        character->m_lumexBuddy->m_pathDelay = 0.4f;   // the companion's trail restarts with the walk
     }
     character->m_actedThisTurn = true;
     m_ownTimePenalty *= 0.75f;
     moved = true;
+    if (m_multiplayerMatch) {
+        SendMoveTurn(character->m_kobitIndex, target->gridCoords[0], target->gridCoords[1]);
+    }
+}
+
+bool TeskGame::WalkToCell(Player& character, int x, int y)
+{
+    character.SetPathToTile(x, y);
+    if (character.m_pathStepsLeft < 0) {
+        return false;
+    }
+    character.m_moving = true;
+    // The follower walks only an active path, and heads for the first step at once (a fresh character
+    // has no earlier arrival that would have asked it to).
+    character.m_pathActive = true;
+    character.m_pathAdvance = true;
+    character.SetChargingSpell(false);
+    character.SetChargingBow(false);
+    character.SetChargingSword(false);
+    if (character.m_hasLumexBuddy && character.m_lumexBuddy && character.m_lumexBuddy->m_record) {
+        character.m_lumexBuddy->m_pathDelay = 0.4f;   // the companion's trail restarts with the walk
+    }
+    return true;
 }

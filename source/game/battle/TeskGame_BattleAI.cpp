@@ -9,6 +9,7 @@
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "skills/Skill.h"
+#include "world/ObjectManager.h"
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
@@ -91,6 +92,9 @@ void TeskGame::ConfirmAction(Player* actor, Tile* target)
     StoreCameraInAllModeSlots();
     SetActionTarget(actor, target);
     Skill* skill = actor->m_selectedSkill;
+    // Whether a skill is used, and whether a plain action on a pickup's tile opens it.
+    m_skillFromMenu = skill != nullptr;
+    m_interactionAction = !skill && m_objectManager && m_objectManager->FindInteractableObjectOnTile(target);
     const int charge = actor->GetSelectedSkillChargeTurns();
     if (charge > 0 && m_actionQueue && m_characterManager) {
         const Player* highest = m_characterManager->GetHighestTurnScoreCharacter();

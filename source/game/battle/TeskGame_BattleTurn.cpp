@@ -23,9 +23,11 @@
 #include "world/Tile.h"
 #include "world/TileManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,8 @@ public:
     void MoveToMovementCharacter();
     void ChargedAttack(float dt);
     void DoAction(float dt);
+    // The action camera's clocks: the action clock while the orbit runs out, the return clock after.
+    void AdvanceActionCameraClocks(float dt);
     void ShowPlacementPanel();
     void StartActionTimeline();
     void EnterBattleFromExploration();
@@ -333,17 +337,28 @@ void BattleTurnSteps::MoveToMovementCharacter()
     g.m_stepIssued = false;
 }
 
+void BattleTurnSteps::AdvanceActionCameraClocks(float dt)
+{
+    ActionCamera& camera = g.m_actionCamera;
+    if (camera.orbit) {
+        camera.actionClock = std::min(camera.actionClock + dt, camera.actionLength);
+    } else if (camera.returnClock <= camera.returnLength) {
+        camera.returnClock += dt;
+    }
+}
+
 // 5.
 void BattleTurnSteps::ChargedAttack(float dt)
 {
     if (g.m_turnState != TURN_STATE__CHARGED_ATTACK) {
         return;
     }
+    AdvanceActionCameraClocks(dt);
     if (g.m_actionDelayTimer <= g.m_actionDelay) {
         g.m_actionDelayTimer += dt;
         return;
     }
-    QueuedAction* top = g.GetPendingQueuedAction(false);
+    QueuedAction* top = g.GetFiringChargedAction();
     if (g.m_pendingActor && g.m_pendingTargetTile && !g.m_pendingActor->m_turning) {
         const bool remote = top && top->remote;
         if (remote) {
@@ -388,13 +403,9 @@ void BattleTurnSteps::ChargedAttack(float dt)
         g.m_focusTimer += dt;
         return;
     }
+    // The camera update turns the orbit; here only the snapshot follows the camera.
     if (g.m_camera) {
         ActionCamera& snapshot = g.m_actionCamera;
-        if (snapshot.accumulated > g.m_orbitApplied) {
-            g.m_camera->RotateAroundPivot(kTurnUpAxis, snapshot.savedLookAt,
-                                          -(snapshot.accumulated - g.m_orbitApplied));
-            g.m_orbitApplied = snapshot.accumulated;
-        }
         snapshot.savedEye = g.m_camera->m_position;
         snapshot.savedLookAt = g.m_camera->GetPointAlongForward();
     }
@@ -402,13 +413,19 @@ void BattleTurnSteps::ChargedAttack(float dt)
         g.m_settleTimer += dt;
         return;
     }
+    // Only the client that carried its own action out reports it: the opponent's client waits for that.
+    const bool reportCompletion = g.m_multiplayerMatch && !(top && top->remote);
     if (top && g.m_actionQueue) {
         g.m_actionQueue->CompleteAction(top);
     }
+    g.m_firingChargedAction = nullptr;
     if (!g.m_characterManager) {
         return;
     }
     g.m_characterManager->AdvanceTurn(false, false, false);
+    if (reportCompletion) {
+        g.SendChargeSkillCompleted();
+    }
     if (g.m_turnState != TURN_STATE__CHARGED_ATTACK && !IsStatusPhase(g.m_turnState)) {
         if (Player* next = g.m_characterManager->m_currentCharacter) {
             ReturnCameraTo(*next, true);
@@ -428,6 +445,7 @@ void BattleTurnSteps::DoAction(float dt)
     if (g.m_turnState != TURN_STATE__DO_ACTION) {
         return;
     }
+    AdvanceActionCameraClocks(dt);
     if (g.m_actionDelayTimer <= g.m_actionDelay) {
         g.m_actionDelayTimer += dt;
         return;
@@ -462,13 +480,9 @@ void BattleTurnSteps::DoAction(float dt)
         g.m_focusTimer += dt;
         return;
     }
+    // The camera update turns the orbit; here only the snapshot follows the camera.
     if (g.m_camera && g.m_tileManager) {
         ActionCamera& snapshot = g.m_actionCamera;
-        if (std::fabs(snapshot.accumulated) > std::fabs(g.m_orbitApplied)) {
-            const float difference = snapshot.accumulated - g.m_orbitApplied;
-            g.m_camera->RotateAroundPivot(kTurnUpAxis, snapshot.savedLookAt, snapshot.side ? -difference : difference);
-            g.m_orbitApplied = snapshot.accumulated;
-        }
         snapshot.savedEye = g.m_camera->m_position;
         snapshot.savedLookAt = CentreOfCell(*current);
     }
@@ -627,11 +641,18 @@ void TeskGame::FinishCarriedOutAction()
         if (current->m_attackType == ATTACK_TYPE__MAGIC || cost > 0.0f) {
             current->StartManaEase(-cost);
         }
-        if (skill && skill->m_itemType != 0 && m_itemManager) {
+        // Only the player's own stock is spent: an enemy's, an opponent's or a computer-played
+        // character's item is not the player's.
+        const std::vector<Player*>& party = m_characterManager->m_partyRoster;
+        const bool ownItem = !current->m_aiControlled && std::find(party.begin(), party.end(), current) != party.end();
+        if (skill && skill->m_itemType != 0 && m_itemManager && ownItem) {
             ItemType* item = m_itemManager->FindItemType(skill->m_itemType);
             if (item && item->m_quantity > 0) {
                 --item->m_quantity;
             }
+        }
+        if (skill && skill->m_kind == kSkillKindItemUse && ownItem) {
+            RequestUseConsumable(skill->m_id);
         }
     }
     if (m_tileManager) {

@@ -13,13 +13,15 @@
 #include "party/CharacterManager.h"
 #include "render/FloatingTextManager.h"
 #include "render/ModelDrawLog.h"
+#include "scene/DialogBox.h"
 #include "world/TileManager.h"
 
 #include <algorithm>
 
 namespace {
 
-// The characters' overhead texts in the outlined title fonts, their images as GUI images.
+// The characters' overhead texts in the outlined title fonts (plain ones in "arial"), their images as
+// GUI images.
 class GameCharacterOverlays : public CharacterOverlaySink {
 public:
     explicit GameCharacterOverlays(TeskGame& game) : m_game(game) {}
@@ -34,6 +36,11 @@ public:
             return;
         }
         const OverlayText& t = item.text;
+        if (t.plain) {
+            m_game.DrawText("arial", t.size, GuiColour {t.face.r, t.face.g, t.face.b, t.face.a}, t.anchor.x, t.anchor.y,
+                            t.text.c_str(), t.align == OVERLAY_ALIGN__CENTRE, t.align == OVERLAY_ALIGN__RIGHT);
+            return;
+        }
         m_game.DrawOutlinedText("screenloggercoolot", "screenloggercoolbackot", t.size,
                                 GuiColour {t.back.r, t.back.g, t.back.b, t.back.a},
                                 GuiColour {t.face.r, t.face.g, t.face.b, t.face.a}, t.anchor.x, t.anchor.y,
@@ -72,6 +79,8 @@ void TeskGame::CreateCharacterManager()
     m_characterContext.turnState = &m_turnState;
     m_characterContext.random = &m_battleRandom;
     m_characterContext.floatingTexts = &m_floatingTextManager;
+    m_characterContext.pendingActionTile = &m_pendingTargetTile;
+    m_characterContext.regionMode = &m_mapFilesEnabled;
     m_characterContext.startCameraShake = [this](float duration, float interval, float amplitude) {
         StartCameraShake(duration, interval, amplitude);
     };
@@ -104,6 +113,9 @@ void TeskGame::CreateCharacterManager()
         }
         if (m_projectileManager) {
             m_projectileManager->ForgetOwner(character);
+        }
+        if (m_dialogBox) {
+            m_dialogBox->ForgetCharacter(character);
         }
     };
     m_clearPartyRoster = [this]() {

@@ -89,6 +89,7 @@ void TeskGame::PlaceCharacterOnTile()
         // depend on that.
         SettleOnPlacementTile(*character, *tile, side);
         PlaceOnStartTile(*character, *tile, side);
+        SendPlaceOrRemoveCharacter(tile->gridCoords[0], tile->gridCoords[1], character->m_kobitIndex, true);
     }
     // Outside a match the battle also starts when this placement leaves nobody to place or no start
     // tile (a party smaller than the map's count, or a map short of start tiles): nothing else could
@@ -114,10 +115,12 @@ void TeskGame::PlaceRemainingCharacters()
         Tile& tile = *spawns.front();
         SettleOnPlacementTile(character, tile, side);
         PlaceOnStartTile(character, tile, side);
+        SendPlaceOrRemoveCharacter(tile.gridCoords[0], tile.gridCoords[1], character.m_kobitIndex, true);
     }
     if (!m_readySent) {
         m_readyToPlay = true;
         m_readySent = true;
+        SendReadyToPlay();
     }
     // Outside a match the battle starts now even when the loop ran out of characters or start tiles:
     // the time is up and nothing else could end the setup. A party with nobody on the grid has no

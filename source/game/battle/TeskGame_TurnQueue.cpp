@@ -45,6 +45,7 @@ void TeskGame::DestroyActionQueue()
         return;
     }
     m_actionQueue->Clear();
+    m_firingChargedAction = nullptr;
     m_turnQueueEntries.clear();
     m_turnQueueBuilt = false;
     if (m_characterManager) {
@@ -116,6 +117,7 @@ void TeskGame::StartChargedAction(QueuedAction& action)
         SetActionBannerPanelVisible(true);
     }
     m_selectedSkill = action.skill;
+    m_firingChargedAction = &action;
     // The turn-state machine carries the action out from a fresh start.
     m_pendingActor = action.actor;
     m_pendingTargetTile = action.targetTile ? action.targetTile
@@ -166,10 +168,22 @@ QueuedAction* TeskGame::GetPendingQueuedAction(bool nonNegative) const
     return best;
 }
 
+QueuedAction* TeskGame::GetFiringChargedAction() const
+{
+    if (m_firingChargedAction && m_actionQueue) {
+        for (const auto& action : m_actionQueue->actions) {
+            if (action.get() == m_firingChargedAction) {
+                return m_firingChargedAction;
+            }
+        }
+    }
+    return GetPendingQueuedAction(false);
+}
+
 const Player* TeskGame::GetCameraActingCharacter() const
 {
     if (m_turnState == TURN_STATE__CHARGED_ATTACK) {
-        if (const QueuedAction* pending = GetPendingQueuedAction(false)) {
+        if (const QueuedAction* pending = GetFiringChargedAction()) {
             return pending->actor;
         }
     }

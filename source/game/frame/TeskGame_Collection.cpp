@@ -34,6 +34,10 @@ void TeskGame::CreateViewerModel()
     m_lumexBuddyContext.tileManager = &m_tileManager;
     m_lumexBuddyContext.backgroundColours = m_backgroundColours;
     m_lumexBuddyContext.partCache = m_lumexBuddyPartCache;
+    // What the companions of every model read: the state, a playing scene or timeline, the aimed tile.
+    m_lumexBuddyContext.gameState = &m_gameState;
+    m_lumexBuddyContext.cutscenePlaying = [this]() { return IsCutscenePlaying(); };
+    m_lumexBuddyContext.pendingTargetTile = &m_pendingTargetTile;
     m_lumexBuddy = new LumexBuddy(m_renderer, m_lumexBuddyDatabase, 0.5f, &m_lumexBuddyContext);
 }
 

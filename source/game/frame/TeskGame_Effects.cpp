@@ -1,6 +1,7 @@
 // The game object's particles, trails, floating texts and the overlays the frame render queues.
 #include "game/TeskGame.h"
 
+#include "battle/Player.h"
 #include "battle/ProjectileManager.h"
 #include "party/CharacterManager.h"
 #include "render/DebugGeometry.h"
@@ -100,6 +101,11 @@ void TeskGame::QueueDebugGeometry()
     m_renderer->m_debugLines.push_back(new DebugLine {origin, glm::vec3(0.0f, 0.0f, 5.0f), blue, blue});
     if (m_light) {
         m_renderer->AddDebugWireBox(m_light->position, 1.0f, 1.0f, 1.0f, m_light->diffuse);
+    }
+    if (m_characterManager) {
+        for (Player* character : m_characterManager->m_characters) {
+            character->RenderBoundingBox();
+        }
     }
     QueueProjectileDebugBoxes();
     if (m_tileManager) {

@@ -8,7 +8,9 @@
 #include "render/ParticleSystem.h"
 #include "render/TrailManager.h"
 #include "world/GridCharacters.h"
+#include "world/Tile.h"
 #include "world/TileManager.h"
+#include "world/WorldObject.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ void TeskGame::RenderWorldScene(bool transparency)
         m_characterManager) {
         m_characterManager->RenderCharacterOutlines(view, characters);
     }
+    if (m_gameState != GAME_STATE__NO_STATE && m_gameState != GAME_STATE__DIALOG) {
+        QueueEditorPartBoxes();
+    }
     // 7.-8. The objects the exploring character can reach.
     RenderOwnedObjectsOfCurrentCharacter();
     // 9. The highlighted characters over their outlines.
@@ -90,6 +95,16 @@ void TeskGame::RenderWorldScene(bool transparency)
     // 10. Translucent instances last, over everything opaque.
     if (transparency) {
         RenderInstances(true);
+    }
+}
+
+void TeskGame::QueueEditorPartBoxes()
+{
+    if (m_gameMode != GAME_MODE__MAP_EDITOR || !m_editorObjectHighlight || !m_tileManager) {
+        return;
+    }
+    if (const WorldObject* child = GetMapEditorSelectedChild(*m_tileManager, m_mapEditor)) {
+        child->DrawPartBoxes();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "AudioManager/SoundEventEnums.h"
 #include "battle/Player.h"
 #include "core/GameSoundSink.h"
+#include "core/Random.h"
 #include "party/ActionQueue.h"
 #include "party/CharacterManager.h"
 #include "render/InstanceRenderer.h"
@@ -43,21 +44,7 @@ void TeskGame::SetGameState(int state)
 
     if (state == GAME_STATE__END_BATTLE) {
         if (m_battleWon) {
-            if (m_characterManager) {
-                const std::vector<Player*>& list = m_characterManager->m_characters;
-                size_t standing = 0;
-                for (const Player* character : list) {
-                    if (!character->m_knockedOut && !character->m_removed) {
-                        ++standing;
-                    }
-                }
-                // The first n of the list, whichever they are: the screen shows the list's head.
-                for (size_t i = 0; i < standing && i < list.size(); ++i) {
-                    list[i]->m_rewardTimer = 0.0f;
-                    list[i]->m_rewardProgress = 0.0f;
-                    list[i]->m_rewardExperience = 0.0f;
-                }
-            }
+            AwardBattleExperience();
             m_resultsFadeTimer = 0.0f;
             m_resultsFadeDuration = kResultsFadeDuration;
         }
@@ -182,7 +169,7 @@ static void FadeUninvolved(TeskGame& game, bool dimming)
         const Player* current = game.m_characterManager->m_currentCharacter;
         const std::vector<const Player*> charged =
             game.m_turnState == TURN_STATE__CHARGED_ATTACK
-                ? ChargedActionCharacters(game.GetPendingQueuedAction(true), *game.m_characterManager)
+                ? ChargedActionCharacters(game.GetFiringChargedAction(), *game.m_characterManager)
                 : std::vector<const Player*>();
         for (Player* character : game.m_characterManager->m_characters) {
             if (!IsInvolvedInAction(character, game.m_turnState, current, game.m_actionTargets, charged)) {
@@ -192,6 +179,30 @@ static void FadeUninvolved(TeskGame& game, bool dimming)
     }
     if (game.m_instanceRenderer) {
         game.m_instanceRenderer->StartBlackout(dimming, kDimDuration, kDimAmount);
+    }
+}
+
+void TeskGame::AwardBattleExperience()
+{
+    if (!m_characterManager) {
+        return;
+    }
+    // One draw between the map's reward minimum and maximum, both scaled by its tier.
+    int amount = 0;
+    if (m_tileManager) {
+        const int tier = std::max(m_tileManager->m_mapTier, 1);
+        const int low = std::max(m_tileManager->GetMapRewardMin(m_mapName), 0) * tier;
+        const int high = std::max(m_tileManager->GetMapRewardMax(m_mapName) * tier, low);
+        const uint32_t value = m_battleRandom ? m_battleRandom() : RandomUInt32();
+        amount = low + static_cast<int>(value % static_cast<uint32_t>(high - low + 1));
+    }
+    // The party's members who stood to the end gain it; the others' count-up shows nothing.
+    for (Player* character : m_characterManager->m_characters) {
+        if (character->m_team == 1 || character->IsAIControlled()) {
+            continue;
+        }
+        const bool standing = !character->m_knockedOut && !character->m_removed;
+        character->AwardBattleExperience(standing ? static_cast<float>(amount) : 0.0f);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "world/ObjectManager.h"
 #include "world/TileManager.h"
 
+#include <algorithm>
+
 void TeskGame::UpdateTimers(float dt)
 {
     // 1. Start-up hold: the first frame after Init is held back.
@@ -173,6 +175,17 @@ void TeskGame::ReturnToMainMenuAfterBattle()
             m_mapProgression->Set(m_mapName, true, 1);
         }
     }
+    // A won match's item rewards, those the catalogue knows, once.
+    if (m_battleWon && m_multiplayerMatch && m_itemManager) {
+        const size_t count =
+            std::min(m_matchItemRewardIds.size(), static_cast<size_t>(std::max(m_matchItemRewardCount, 0)));
+        for (size_t i = 0; i < count; ++i) {
+            if (m_itemManager->FindEquipmentById(m_matchItemRewardIds[i])) {
+                m_itemManager->AddToInventory(m_matchItemRewardIds[i], 1);
+            }
+        }
+        m_matchItemRewardCount = 0;
+    }
 
     m_battleWon = false;
     m_battleLost = false;
@@ -180,6 +193,7 @@ void TeskGame::ReturnToMainMenuAfterBattle()
     if (m_actionQueue) {
         m_actionQueue->Clear();
     }
+    m_firingChargedAction = nullptr;
     if (m_objectManager) {
         m_objectManager->Clear();
     }

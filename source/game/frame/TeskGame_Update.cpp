@@ -163,6 +163,18 @@ void TeskGame::Update()
         m_instanceRenderer->Update(m_dt);
     }
     // 13. Lighting options into characters, instances and particles.
+    if (m_characterManager) {
+        for (Player* character : m_characterManager->m_characters) {
+            character->SetLightingOptions(m_shadows, m_lighting, m_rimLighting);
+        }
+        // The placement ghost is drawn by the same lit pass.
+        if (Player* ghost = m_characterManager->m_placingCharacter) {
+            ghost->SetLightingOptions(m_shadows, m_lighting, m_rimLighting);
+        }
+    }
+    if (m_lumexBuddy) {
+        m_lumexBuddy->SetLightingOptions(m_shadows, m_lighting, m_rimLighting);
+    }
     if (m_instanceRenderer) {
         m_instanceRenderer->shadowsEnabled = m_shadows;
         m_instanceRenderer->useLighting = m_lighting;
@@ -189,6 +201,11 @@ void TeskGame::Update()
         } else if (m_tileManager) {
             m_tileManager->m_revealFinishTime = 0.0f;
         }
+    }
+
+    // The placement ghost stands on the start tile the cursor has reached this frame.
+    if (m_characterManager) {
+        m_characterManager->SettlePlacementGhost(GetCharacterDrawState());
     }
 
     // 17. Cursor position.

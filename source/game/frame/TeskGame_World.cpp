@@ -33,6 +33,7 @@ void TeskGame::CreateTileManager()
         m_objectManager->m_tileManager = m_tileManager;
     }
     RefreshWorldView();
+    m_tileManager->m_sendCursorPosition = [this](int32_t x, int32_t y) { SendCursorPosition(x, y); };
     m_tileManager->LoadTilesetModelNames();
     m_mapProgression = new MapProgressionTable();
 }

@@ -585,6 +585,7 @@ void TeskGame::CommitAttack(Player& current, Tile* target, Player* victim, Skill
     SetActionTarget(&current, target);
     bool charged = false;
     m_skillFromMenu = skill != nullptr;
+    m_interactionAction = m_interactionInRange;
     if (skill) {
         if (!skill->m_keepsMovement) {
             current.m_canMove = false;
@@ -602,6 +603,9 @@ void TeskGame::CommitAttack(Player& current, Tile* target, Player* victim, Skill
     m_zoomOffset = -m_zoomTween.change;
     if (target != current.m_tile) {
         current.TurnTowardDirection(target->position - feet);
+        if (m_multiplayerMatch) {
+            SendSetDirectionTurn(current.m_kobitIndex, target->position - feet);
+        }
     }
     m_selectedSkill = skill;
     m_tileManager->m_cursorSendCooldown = kCursorCooldown;

@@ -390,7 +390,11 @@ void TeskGame::StepBattleCursor()
 
     // 3. Set Direction: the key turns the character.
     if (m_turnState == TURN_STATE__SET_DIRECTION && current && (step.dx != 0 || step.dy != 0)) {
-        current->TurnTowardDirection(glm::vec3(static_cast<float>(step.dx), 0.0f, static_cast<float>(step.dy)));
+        const glm::vec3 facing(static_cast<float>(step.dx), 0.0f, static_cast<float>(step.dy));
+        current->TurnTowardDirection(facing);
+        if (m_multiplayerMatch) {
+            SendSetDirectionTurn(current->m_kobitIndex, facing);
+        }
         m_pickedDirection = 0;
         if (m_gameSounds) {
             SoundEvent event(SOUND_EVENT_TYPE__TARGET_FORWARD);

@@ -51,6 +51,9 @@ void TeskGame::PickFacingDirection(Player& character)
     }
     m_pickedDirection = picked;
     character.TurnTowardDirection(facings[picked - 1]);
+    if (m_multiplayerMatch) {
+        SendSetDirectionTurn(character.m_kobitIndex, facings[picked - 1]);
+    }
     if (m_gameSounds) {
         SoundEvent event(SOUND_EVENT_TYPE__TARGET_FORWARD);
         event.targetForwardDirection = picked;

@@ -134,6 +134,9 @@ void TeskGame::OnKeyPress(int key, int mods)
             }
             break;
         case GLFW_KEY_ENTER:
+            if (!m_versionAccepted) {
+                break; // the panel shows the version notice, not the form
+            }
             if (!m_loginInProgress) {
                 FillLoginPlaceholders(false, false);
             }
@@ -266,6 +269,8 @@ void TeskGame::OnKeyPress(int key, int mods)
             }
             m_tokenClaimPercent = 0;
             SetPanelFade(m_walletFade, true, 1.0f);
+            m_transactionsPage = 0;
+            RequestLumexBalance(m_transactionsPerPage, 0);
         } else if (exploring) {
             ToggleExplorationPanel(m_walletFade);
         }

@@ -230,6 +230,8 @@ void TeskGame::HandleCancel(float)
                    m_lobbyFade.timer >= m_lobbyFade.duration) {
             m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
             BuildGuiPage(GUI_PAGE__MAIN_MENU);
+            // The arena buttons go at once: over the main menu they would take clicks unseen.
+            RemoveGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
             SetPanelFade(m_lobbyFade, false, 0.65f);
             m_matchmaking = false;
             m_matchFound = false;
@@ -404,6 +406,7 @@ void TeskGame::UndoLastPlacement()
     m_tileManager->NodeToGrid(node, x, y);
     m_tileManager->AddPlacementTile(m_tileManager->GetGridTile(x, y), GetLocalPlacementSide());
     --m_placedCount;
+    SendPlaceOrRemoveCharacter(x, y, character->m_kobitIndex, false);
     if (m_gameSounds) {
         SoundEvent event(SOUND_EVENT_TYPE__CHARACTER_PLACEMENT);
         event.characterPlacementAction = CHARACTER_PLACEMENT_ACTION__UNDO;

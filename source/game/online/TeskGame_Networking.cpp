@@ -3,6 +3,7 @@
 #include "game/TeskGame.h"
 
 #include "Networking/MatchGameLink.h"
+#include "core/GameEnums.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "platform/InternetCheck.h"
@@ -39,6 +40,27 @@ private:
     TeskGame& m_game;
 };
 
+// About 10 s of frames at the 25 ms step.
+constexpr int kMatchHoldFrameLimit = 400;
+
+// Battle notifications wait for the replays before them; besides, during a charged action or a status
+// phase only the charged skill's own hits and its completion come through.
+bool MatchNotificationMayRun(int dataCase, int turnState, bool settled)
+{
+    if (dataCase < Lumex::Notification::kMoveCharacter || dataCase > Lumex::Notification::kChargeSkillCompletedCharacter) {
+        return true;
+    }
+    if (dataCase == Lumex::Notification::kChargeSkillCompletedCharacter) {
+        return true;
+    }
+    if (!settled) {
+        return false;
+    }
+    const bool effectTurn = turnState == TURN_STATE__CHARGED_ATTACK || turnState == TURN_STATE__POISON ||
+                            turnState == TURN_STATE__BURN || turnState == TURN_STATE__REGEN;
+    return !effectTurn || dataCase == Lumex::Notification::kSkillCharacter;
+}
+
 } // namespace
 
 std::unique_ptr<Networking::MatchGameLink> TeskGame::CreateMatchLink()
@@ -66,7 +88,18 @@ void TeskGame::PollMatchNotifications()
         return;
     }
     if (frame.notificationTaken) {
-        DispatchMatchNotification(notification);
+        m_heldMatchNotifications.push_back(std::make_shared<Lumex::Notification>(std::move(notification)));
+    }
+    // Still one per frame, in order; a battle notification waits until the replays before it have played
+    // out, so that it acts on the state its sender acted on. A wait that never ends is cut short.
+    if (!m_heldMatchNotifications.empty()) {
+        const std::shared_ptr<Lumex::Notification> next = m_heldMatchNotifications.front();
+        if (MatchNotificationMayRun(next->data_case(), m_turnState, IsMatchReplaySettled()) ||
+            ++m_matchHoldFrames > kMatchHoldFrameLimit) {
+            m_heldMatchNotifications.pop_front();
+            m_matchHoldFrames = 0;
+            DispatchMatchNotification(*next);
+        }
     }
 
     const int64_t now = connection.m_seams.clockMs();
@@ -107,4 +140,38 @@ void TeskGame::CancelMatchmaking()
     m_opponentLoadingProgress = 0.0f;
     m_messageHandler.StopConnection();
     m_messageHandler.ResetConnection();
+}
+
+void TeskGame::RegisterMatchHandlers()
+{
+    using N = Lumex::Notification;
+    auto& h = m_matchNotificationHandlers;
+    h[N::kStartGame] = [this](const N& n) { OnStartGameNotification(n.start_game()); };
+    h[N::kInit] = [this](const N& n) { OnInitNotification(n.init()); };
+    h[N::kMultiPlayerTeam] = [this](const N& n) { OnInitMultiplayerKobitTeam(n.multiplayer_team()); };
+    h[N::kLoadingProgress] = [this](const N& n) { OnLoadingProgressNotification(n.loading_progress()); };
+    h[N::kCursorPosition] = [this](const N& n) { OnCursorPositionNotification(n.cursor_position()); };
+    h[N::kPlacedCharacter] = [this](const N& n) { OnPlacedCharacterNotification(n.placed_character()); };
+    h[N::kRemoveCharacter] = [this](const N& n) { OnRemoveCharacterNotification(n.remove_character()); };
+    h[N::kReadyToPlay] = [this](const N& n) { OnReadyToPlayNotification(n.ready_to_play()); };
+    h[N::kBattleStarted] = [this](const N& n) { OnBattleStartedNotification(n.battle_started()); };
+    h[N::kMoveCharacter] = [this](const N& n) { OnMoveCharacterNotification(n.move_character()); };
+    h[N::kSetDirectionCharacter] = [this](const N& n) {
+        OnSetDirectionCharacterNotification(n.setdirection_character());
+    };
+    h[N::kEndTurnCharacter] = [this](const N& n) { OnEndTurnCharacterNotification(n.endturn_character()); };
+    h[N::kAttackCharacter] = [this](const N& n) { OnAttackCharacterNotification(n.attack_character()); };
+    h[N::kEquipCharacter] = [this](const N& n) { OnEquipCharacterNotification(n.equip_character()); };
+    h[N::kDefendCharacter] = [this](const N& n) { OnDefendCharacterNotification(n.defend_character()); };
+    h[N::kSkillCharacter] = [this](const N& n) { OnSkillCharacterNotification(n.skill_character()); };
+    h[N::kChargeSkillCharacter] = [this](const N& n) {
+        OnChargeSkillCharacterNotification(n.charge_skill_character());
+    };
+    h[N::kChargeSkillCompletedCharacter] = [this](const N& n) {
+        OnChargeSkillCompletedCharacterNotification(n.charge_skill_completed_character());
+    };
+    h[N::kOpponentLeftGame] = [this](const N&) { OnOpponentLeftGameNotification(); };
+    h[N::kEndMatch] = [this](const N& n) { OnEndMatchGameNotification(n.end_match()); };
+    // The lost server's win comes to the main thread first (the frame step's hand-over).
+    m_serverLostVictoryHandler = [this] { ShowMatchVictory(0.0f, 0, nullptr); };
 }

@@ -1,13 +1,16 @@
 // The game object's REST client: the endpoint requests, the per-frame pass that collects and applies
 // their replies, the console logs of both, the login chain (version check, token, wallet, account,
-// registration) with the access-token refresh, and the party it loads after the login (owned Kobits,
-// recruits, inventory, equipment).
+// registration) with the access-token refresh, the party it loads after the login (owned Kobits,
+// recruits, inventory, equipment), the token wallet and the consumables shop, the multiplayer standing
+// (statistics, ranking, leaderboard, time-outs), and the battle log's page fetch.
 #include "game/TeskGame.h"
 
+#include "Networking/Leaderboard.h"
 #include "Networking/MultiplayerConfig.h"
 #include "Networking/base/Utils.h"
 #include "core/GameVersion.h"
 #include "core/Logger.h"
+#include "core/Printable.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "battle/Player.h"
@@ -18,16 +21,22 @@
 #include "items/ItemType.h"
 #include "items/OnlineItems.h"
 #include "party/CharacterManager.h"
+#include "world/MapTokens.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using Networking::Http::Header;
 using Networking::Http::Response;
@@ -57,6 +66,20 @@ const Endpoint kOwnedKobitsEndpoint {"Getting Kobits for the logged in player", 
 const Endpoint kInventoryEndpoint {"Getting inventory equipment for player ", "Inventory request"};
 const Endpoint kGetEquipmentEndpoint {"Getting equipment status for player's kobits", "Equipment request"};
 const Endpoint kSetEquipmentEndpoint {"Getting equipment status for player's kobits", "Equipment update"};
+const Endpoint kLumexBalanceEndpoint {"Getting LUMEX token balance from game back-end.", "Token balance request"};
+const Endpoint kPendingClaimEndpoint {"Getting pending LUMEX tokens claim.", "Pending claim request"};
+const Endpoint kClaimLumexEndpoint {"Claiming LUMEX tokens.", "Token claim"};
+const Endpoint kClassChangeEndpoint {"Changing kobit class.", "Class change"};
+const Endpoint kConsumablesConfigEndpoint {"Getting consumables config.", "Consumables price list request"};
+const Endpoint kBuyConsumableEndpoint {"Buying consumable.", "Consumable purchase"};
+const Endpoint kUseConsumableEndpoint {"Using consumable - ", "Consumable use"};
+const Endpoint kMultiplayerStatsEndpoint {"Getting the mutiplayer stats for player.", "Statistics request"};
+const Endpoint kPlayerRankingEndpoint {"Getting the ranking for player.", "Ranking request"};
+const Endpoint kLeaderboardPageEndpoint {"Getting the leaderboard for players around our rank.", "Leaderboard request"};
+const Endpoint kUsersStatsEndpoint {"Getting the mutiplayer stats for users, based on their clientId.",
+                                    "Users' statistics request"};
+const Endpoint kPlayerTimeoutsEndpoint {"Getting the mutiplayer player timesouts for the userId.", "Time-outs request"};
+const char* const kLeaderboardsPath = "/leaderboard/v1/public/namespaces/Hollowmere/leaderboards/";
 
 const char* const kParseErrorPrefix = "Parse error in json string : ";
 
@@ -103,6 +126,23 @@ bool Send(PendingRestResponse& slot, const Endpoint& endpoint, bool post, const 
         return true;
     } catch (const std::exception& error) {
         // No thread for the task: the request is dropped like any failed one.
+        std::cout << "ERROR: " << endpoint.name << " could not be started: " << error.what() << std::endl;
+        LOG_ERROR(endpoint.name << " could not be started: " << error.what());
+        return false;
+    }
+}
+
+// The same for a GET that carries a body.
+bool SendGetWithBody(PendingRestResponse& slot, const Endpoint& endpoint, const std::string& url, const Header& header,
+                     const std::string& body)
+{
+    if (!slot.IsEmpty()) {
+        return false;
+    }
+    try {
+        slot.Start(Networking::Http::GetWithBodyAsync(url, header, body, slot.m_timeoutMs));
+        return true;
+    } catch (const std::exception& error) {
         std::cout << "ERROR: " << endpoint.name << " could not be started: " << error.what() << std::endl;
         LOG_ERROR(endpoint.name << " could not be started: " << error.what());
         return false;
@@ -173,6 +213,11 @@ public:
     {
         m_writer.Key(key);
         String(value);
+    }
+    void IntMember(const char* key, int value)
+    {
+        m_writer.Key(key);
+        m_writer.Int(value);
     }
     std::string Text() const { return std::string(m_buffer.GetString(), m_buffer.GetSize()); }
 
@@ -363,9 +408,9 @@ int ParseDecimalId(const std::string& text, const char* member)
     try {
         return std::stoi(text);
     } catch (const std::out_of_range&) {
-        throw std::runtime_error(std::string("member \"") + member + "\" is out of range: " + text);
+        throw std::runtime_error(std::string("member \"") + member + "\" is out of range: " + Printable(text));
     } catch (const std::invalid_argument&) {
-        throw std::runtime_error(std::string("member \"") + member + "\" is not a decimal number: " + text);
+        throw std::runtime_error(std::string("member \"") + member + "\" is not a decimal number: " + Printable(text));
     }
 }
 
@@ -667,6 +712,272 @@ void WriteEquipmentObject(RestBodyWriter& writer, const Player& character)
     writer.EndObject();
 }
 
+// ---- the token wallet and the consumables ----
+
+constexpr int kConsumableShopQuantity = 100;
+
+bool IsGuiPageOpen(const TeskGame& game, int page)
+{
+    return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+}
+
+void RebuildGuiPage(TeskGame& game, int page)
+{
+    game.RemoveGuiPage(page);
+    game.BuildGuiPage(page);
+}
+
+// The balance and transactions of the page the wallet shows.
+void RequestShownTransactions(TeskGame& game)
+{
+    game.RequestLumexBalance(game.m_transactionsPerPage, game.m_transactionsPage * game.m_transactionsPerPage);
+}
+
+void ApplyPendingClaimReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+            const double amount = Utils::GetNumberMember(document, "claimAmount");
+            game.m_hasPendingClaim = true;
+            game.m_pendingClaimAmount = static_cast<float>(amount);
+            // No second claim while one is pending.
+            game.DisableGuiButton("POPUP_LUMEX_CLAIM");
+        });
+    } else {
+        game.m_hasPendingClaim = false;
+        game.m_pendingClaimAmount = 0.0f;
+        if (!game.m_walletAddress.empty()) {
+            game.EnableGuiButton("POPUP_LUMEX_CLAIM");
+        }
+    }
+}
+
+void ApplyClaimLumexReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+            game.m_lumexBalance = static_cast<float>(Utils::GetNumberMember(document, "lumexBalance"));
+        });
+    }
+    // Whatever the answer, the wallet is asked again.
+    game.EnableGuiButton("LUMEX_CLAIM");
+    game.EnableGuiButton("REFRESH_TRANSACTIONS");
+    RequestShownTransactions(game);
+}
+
+// A reply whose content nothing uses: a 200 body is only checked.
+void ApplyUnusedReply(const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [](const rapidjson::Document&) {});
+    }
+}
+
+struct ConsumableOffer {
+    std::string id;
+    std::string name;
+    std::string filePath;
+    std::string description;
+    double cost = 0.0;
+};
+
+// An offer whose id would leave the icon folder, whose model path would leave the media folder, or
+// whose price would pay the buyer is not put up for sale.
+bool IsSafeConsumableOffer(const ConsumableOffer& offer)
+{
+    const float cost = static_cast<float>(offer.cost);
+    return IsSafeMapName(offer.id) && (offer.filePath.empty() || IsSafeRelativePath(offer.filePath)) &&
+           std::isfinite(cost) && cost >= 0.0f;
+}
+
+void ApplyConsumablesConfigReply(TeskGame& game, const Response& response)
+{
+    ItemManager* items = game.m_itemManager;
+    if (response.status_code == 200 && items) {
+        ApplyJsonReply(response, [items](const rapidjson::Document& document) {
+            const rapidjson::Value& costs = Utils::GetArrayMember(document, "consumableCosts");
+            // Read whole before the shop is emptied: a broken element leaves the last price list.
+            std::vector<ConsumableOffer> offers;
+            offers.reserve(costs.Size());
+            for (const rapidjson::Value& element : costs.GetArray()) {
+                ConsumableOffer offer;
+                offer.id = Utils::GetStringMember(element, "consumableId");
+                offer.cost = Utils::GetNumberMember(element, "cost");
+                offer.name = Utils::GetStringMember(element, "name");
+                offer.filePath = Utils::GetStringMember(element, "filepath");
+                offer.description = Utils::GetStringMember(element, "descriptions");
+                offers.push_back(std::move(offer));
+            }
+            items->ClearShop();
+            for (const ConsumableOffer& offer : offers) {
+                if (!IsSafeConsumableOffer(offer)) {
+                    std::cout << "[ERROR] Consumable skipped, its id, model path or price is not valid: " << offer.id
+                              << std::endl;
+                    continue;
+                }
+                Equipment* entry = items->AddShopEquipment(
+                    EQUIPMENT_TYPE__ONLINE_CONSUMABLE, WEAPON_CLASS__ONLINE, ARMOR_CLASS__NOT_ARMOR, offer.name,
+                    offer.filePath, offer.id, "equipment/icons/items/" + offer.id + ".png", kConsumableShopQuantity,
+                    static_cast<float>(offer.cost));
+                entry->SetDescription(offer.description);
+            }
+        });
+    }
+    // The rows are laid out afresh while the shop shows them; a hidden shop gets no clickable rows.
+    if (game.m_shopFade.visible && IsGuiPageOpen(game, GUI_PAGE__SHOP_PANEL)) {
+        RebuildGuiPage(game, GUI_PAGE__SHOP_PANEL);
+    }
+}
+
+void ApplyBuyConsumableReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 200) {
+        return;
+    }
+    ApplyJsonReply(response, [&game](const rapidjson::Document&) {
+        // The id the request sent: the shop's choice may have moved on since.
+        if (ItemManager* items = game.m_itemManager) {
+            if (const ItemType* type = items->FindItemTypeById(game.m_buyConsumableId)) {
+                items->AddItemQuantity(type->m_type, 1);
+            }
+        }
+        RequestShownTransactions(game);
+        game.EnableGuiButton("ITEM_BUY_CONFIRM");
+        game.EnableGuiButton("ITEM_BUY_POPUPCLOSE");
+    });
+}
+
+// ---- the multiplayer standing ----
+
+void ApplyMultiplayerStatsReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 200) {
+        return;
+    }
+    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const bool draft = game.m_draftArena;
+        const double elo = Utils::GetNumberMember(document, GetArenaStatMember("eloScore", draft).c_str());
+        const int wins = Utils::GetIntMember(document, GetArenaStatMember("numWins", draft).c_str());
+        const int loses = Utils::GetIntMember(document, GetArenaStatMember("numLoses", draft).c_str());
+        const int total = Utils::GetIntMember(document, GetArenaStatMember("totalUsers", draft).c_str());
+        game.m_eloScore = static_cast<float>(elo);
+        game.m_numWins = wins;
+        game.m_numLoses = loses;
+        game.m_totalUsers = total;
+        // The rank held now, whichever reply brought it.
+        game.m_rankPercentile = GetRankPercentile(game.m_rank, game.m_totalUsers);
+        const RankingTier tier = GetRankingTier(game.m_rankPercentile);
+        game.m_rankTier = tier.tier;
+        game.m_rankingText = tier.name;
+        game.m_rankStars = tier.stars;
+        game.m_rewardMultiplier = tier.rewardMultiplier;
+    });
+}
+
+void ApplyPlayerRankingReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code == 200) {
+        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+            game.m_rank = Utils::GetIntMember(Utils::GetObjectMember(document, "allTime"), "rank");
+            game.m_leaderboardOffset = 0;
+            game.RequestLeaderboardPage(0);
+            game.RequestMultiplayerStats();
+        });
+    } else if (response.status_code == 404) {
+        // Unranked in this arena; the statistics of before stay.
+        game.m_rank = -1;
+        game.m_leaderboardOffset = 0;
+    }
+}
+
+void ApplyLeaderboardPageReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 200) {
+        return;
+    }
+    game.EnableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_UP");
+    game.EnableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_DOWN");
+    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const rapidjson::Value& data = Utils::GetArrayMember(document, "data");
+        const int rows = static_cast<int>(std::min<rapidjson::SizeType>(data.Size(), kLeaderboardRows));
+        std::string ids[kLeaderboardRows];
+        float points[kLeaderboardRows] = {};
+        for (int i = 0; i < rows; ++i) {
+            const rapidjson::Value& row = data[static_cast<rapidjson::SizeType>(i)];
+            ids[i] = Utils::GetStringMember(row, "userId");
+            points[i] = static_cast<float>(Utils::GetNumberMember(row, "point"));
+        }
+        game.m_leaderboardCount = rows;
+        if (rows < kLeaderboardRows) {
+            game.DisableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_DOWN"); // no further page
+        }
+        const int start = GetLeaderboardStart(game.m_leaderboardOffset, game.m_rank);
+        if (start == 0) {
+            game.DisableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_UP"); // the top is shown
+        }
+        for (int i = 0; i < rows; ++i) {
+            game.m_leaderboardUserIds[i] = std::move(ids[i]);
+            game.m_leaderboardPoints[i] = points[i];
+            game.m_leaderboardPositions[i] = start + i + 1;
+        }
+        game.RequestUsersStats();
+    });
+}
+
+void ApplyUsersStatsReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 200) {
+        return;
+    }
+    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        const bool draft = game.m_draftArena;
+        const std::string winsMember = GetArenaStatMember("numWins", draft);
+        const std::string losesMember = GetArenaStatMember("numLoses", draft);
+        const int rows = std::clamp(game.m_leaderboardCount, 0, kLeaderboardRows);
+        for (const rapidjson::Value& element : Utils::GetArrayMember(document, "usersStats").GetArray()) {
+            const std::string clientId = Utils::GetStringMember(element, "clientId");
+            const std::string name = Utils::GetStringMember(element, "userId");
+            const int wins = Utils::GetIntMember(element, winsMember.c_str());
+            const int loses = Utils::GetIntMember(element, losesMember.c_str());
+            // Every row of that player: a board may list one id twice.
+            for (int i = 0; i < rows; ++i) {
+                if (game.m_leaderboardUserIds[i] == clientId) {
+                    game.m_leaderboardNames[i] = name;
+                    game.m_leaderboardWins[i] = wins;
+                    game.m_leaderboardLoses[i] = loses;
+                }
+            }
+        }
+    });
+}
+
+void ApplyPlayerTimeoutsReply(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 200) {
+        return;
+    }
+    game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
+    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        // Anything but the JSON value true counts as no time-out.
+        bool timeout = false;
+        if (document.IsObject()) {
+            const auto it = document.FindMember("timeout");
+            timeout = it != document.MemberEnd() && it->value.IsTrue();
+        }
+        game.m_hasTimeout = timeout;
+        if (game.m_hasTimeout) {
+            game.m_timeoutMinutes = Utils::GetIntMember(document, "timeoutMinutes");
+            return;
+        }
+        // Only a player who is not locked out gets the arena buttons, and only while the lobby still waits
+        // for the arena choice: laid out anywhere else they would be clickable unseen.
+        if (game.m_frontEndMode == FRONT_END_MODE__MULTIPLAYER_LOBBY && !game.m_draftArena && !game.m_extremeArena &&
+            !game.m_matchmaking) {
+            game.BuildGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
+        }
+    });
+}
+
 } // namespace
 
 // ---- logs ----
@@ -724,6 +1035,10 @@ void TeskGame::CheckGameVersion()
 
 void TeskGame::RequestLogin(bool refresh)
 {
+    // A backend that refused this version gets no password, token or client credential.
+    if (!m_versionAccepted) {
+        return;
+    }
     m_loginInProgress = true;
     if (m_username.empty() || m_username == Settings::kDefaultUsername) {
         m_loginStatus = LOGIN_STATUS__NO_USERNAME;
@@ -965,6 +1280,259 @@ void TeskGame::ApplyOwnedKobitsReply(const Response& response)
     }
 }
 
+// ---- the token wallet and the consumables ----
+
+void TeskGame::RequestLumexBalance(int limit, int offset)
+{
+    PrintDescription(kLumexBalanceEndpoint);
+    const std::string url = m_backendUrl + "/lumexs/lumex_balance?userId=" + Utils::UrlEncode(m_username) +
+                            "&limit=" + std::to_string(limit) + "&offset=" + std::to_string(offset);
+    const Header header = StandardHeaders(m_accessToken);
+    // The backend reads this GET's body.
+    const std::string body = "{ }";
+    LogRestRequest(url, header, body);
+    if (SendGetWithBody(m_lumexBalanceResponse, kLumexBalanceEndpoint, url, header, body)) {
+        RebuildGuiPage(*this, GUI_PAGE__WALLET_TRANSACTIONS);
+    }
+}
+
+void TeskGame::RequestPendingClaim()
+{
+    PrintDescription(kPendingClaimEndpoint);
+    const std::string url = m_backendUrl + "/lumexs/pending_claim?userId=" + Utils::UrlEncode(m_username);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_pendingClaimResponse, kPendingClaimEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestClaimLumex()
+{
+    PrintDescription(kClaimLumexEndpoint);
+    const float amount = static_cast<float>(m_tokenClaimPercent) / 100.0f * m_lumexBalance;
+    char amountText[64];
+    std::snprintf(amountText, sizeof(amountText), "%f", static_cast<double>(amount));
+    const std::string url = m_backendUrl + "/lumexs/claim_lumexs";
+    const Header header = StandardHeaders(m_accessToken);
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    writer.Member("amount", amountText);
+    writer.EndObject();
+    const std::string body = writer.Text();
+    LogRestRequest(url, header, body);
+    if (Send(m_claimLumexResponse, kClaimLumexEndpoint, true, url, header, body)) {
+        DisableGuiButton("LUMEX_CLAIM");
+        DisableGuiButton("REFRESH_TRANSACTIONS");
+    }
+}
+
+void TeskGame::RequestClassChange(int newClass, int kobitIndex)
+{
+    PrintDescription(kClassChangeEndpoint);
+    const std::string url = m_backendUrl + "/lumexs/class_change";
+    const Header header = StandardHeaders(m_accessToken);
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    writer.IntMember("kobitId", kobitIndex);
+    writer.IntMember("newClass", newClass);
+    writer.EndObject();
+    const std::string body = writer.Text();
+    LogRestRequest(url, header, body);
+    Send(m_classChangeResponse, kClassChangeEndpoint, true, url, header, body);
+}
+
+void TeskGame::RequestConsumablesConfig()
+{
+    PrintDescription(kConsumablesConfigEndpoint);
+    const std::string url = m_backendUrl + "/inventory/get_consumables_config";
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_consumablesConfigResponse, kConsumablesConfigEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestBuyConsumable()
+{
+    PrintDescription(kBuyConsumableEndpoint);
+    // The row the shop shows under its cursor, looked up as the rows, the popup and the keys do.
+    const Equipment* entry = m_shopTab == 0 ? LookUpShopCursorRow().entry : nullptr;
+    if (!entry) {
+        std::cout << "[ERROR] No consumable on the shop's row: nothing is bought." << std::endl;
+        return;
+    }
+    const std::string url = m_backendUrl + "/inventory/update_consumable";
+    const Header header = StandardHeaders(m_accessToken);
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    writer.Member("consumableId", entry->equipmentId);
+    writer.IntMember("quantity", 1);
+    writer.EndObject();
+    const std::string body = writer.Text();
+    LogRestRequest(url, header, body);
+    if (Send(m_buyConsumableResponse, kBuyConsumableEndpoint, true, url, header, body)) {
+        m_buyConsumableId = entry->equipmentId;
+    }
+}
+
+void TeskGame::RequestUseConsumable(const std::string& consumableId)
+{
+    PrintRule();
+    std::cout << kUseConsumableEndpoint.description << consumableId << std::endl;
+    const std::string url = m_backendUrl + "/inventory/update_consumable";
+    const Header header = StandardHeaders(m_accessToken);
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.Member("userId", m_username);
+    writer.Member("consumableId", consumableId);
+    writer.IntMember("quantity", -1);
+    writer.EndObject();
+    const std::string body = writer.Text();
+    LogRestRequest(url, header, body);
+    Send(m_useConsumableResponse, kUseConsumableEndpoint, true, url, header, body);
+}
+
+void TeskGame::ApplyLumexBalanceReply(const Response& response)
+{
+    if (response.status_code == 200) {
+        try {
+            // Parsed once: the wallet's transactions page keeps this document.
+            auto document = std::make_shared<rapidjson::Document>(Utils::ParseJson(response.text));
+            m_lumexBalance = static_cast<float>(Utils::GetNumberMember(*document, "lumexBalance"));
+            m_transactionsDocument = std::move(document);
+            // The details page is laid out only while the wallet shows it: hidden, its claim button
+            // would still take clicks.
+            if (m_walletFade.visible) {
+                RebuildGuiPage(*this, GUI_PAGE__WALLET_DETAILS);
+            }
+            RebuildGuiPage(*this, GUI_PAGE__WALLET_TRANSACTIONS);
+            if (m_walletAddress.empty()) {
+                DisableGuiButton("POPUP_LUMEX_CLAIM");
+            }
+        } catch (const std::exception& error) {
+            LOG_ERROR("Parse json error: " << RedactedErrorText(error.what()));
+        }
+    }
+    // Whatever the answer, the pending claim follows.
+    RequestPendingClaim();
+}
+
+// ---- the multiplayer standing ----
+
+void TeskGame::RequestMultiplayerStats()
+{
+    PrintDescription(kMultiplayerStatsEndpoint);
+    const std::string url = m_backendUrl + "/multiplayer/get_stats?userId=" + Utils::UrlEncode(m_username);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_multiplayerStatsResponse, kMultiplayerStatsEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestPlayerRanking()
+{
+    PrintDescription(kPlayerRankingEndpoint);
+    std::string base;
+    if (!ReadPlatformBase(base)) {
+        return;
+    }
+    const std::string url = base + kLeaderboardsPath + GetLeaderboardCode(m_draftArena) + "/users/" +
+                            Utils::UrlEncode(m_platformUserId);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_playerRankingResponse, kPlayerRankingEndpoint, false, url, header, "");
+}
+
+void TeskGame::RequestLeaderboardPage(int relativeOffset)
+{
+    for (int i = 0; i < kLeaderboardRows; ++i) {
+        m_leaderboardUserIds[i].clear();
+        m_leaderboardNames[i].clear();
+        m_leaderboardPoints[i] = 0.0f;
+        m_leaderboardWins[i] = 0;
+        m_leaderboardLoses[i] = 0;
+        m_leaderboardPositions[i] = 0;
+    }
+    PrintDescription(kLeaderboardPageEndpoint);
+    std::string base;
+    if (!ReadPlatformBase(base)) {
+        return;
+    }
+    const std::string url = base + kLeaderboardsPath + GetLeaderboardCode(m_draftArena) + "/alltime?limit=" +
+                            std::to_string(kLeaderboardRows) + "&offset=" +
+                            std::to_string(GetLeaderboardStart(relativeOffset, m_rank));
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    if (Send(m_leaderboardPageResponse, kLeaderboardPageEndpoint, false, url, header, "")) {
+        DisableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_UP");
+        DisableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_DOWN");
+    }
+}
+
+void TeskGame::RequestUsersStats()
+{
+    PrintDescription(kUsersStatsEndpoint);
+    const std::string url = m_backendUrl + "/multiplayer/get_users_stats";
+    const Header header = StandardHeaders(m_accessToken);
+    RestBodyWriter writer;
+    writer.StartObject();
+    writer.StartArray("clientIds");
+    for (int i = 0; i < std::clamp(m_leaderboardCount, 0, kLeaderboardRows); ++i) {
+        writer.String(m_leaderboardUserIds[i]);
+    }
+    writer.EndArray();
+    writer.EndObject();
+    const std::string body = writer.Text();
+    LogRestRequest(url, header, body);
+    Send(m_usersStatsResponse, kUsersStatsEndpoint, true, url, header, body);
+}
+
+void TeskGame::RequestPlayerTimeouts()
+{
+    PrintDescription(kPlayerTimeoutsEndpoint);
+    const std::string url =
+        m_backendUrl + "/accounts/get_player_timeouts?userId=" + Utils::UrlEncode(m_username);
+    const Header header = StandardHeaders(m_accessToken);
+    LogRestRequest(url, header, "");
+    Send(m_playerTimeoutsResponse, kPlayerTimeoutsEndpoint, false, url, header, "");
+}
+
+// ---- the battle log's pages ----
+
+std::shared_ptr<rapidjson::Document> TeskGame::FetchBattleHistoryPage(const std::string& searchServiceUrl, int page,
+                                                                      long timeoutMs)
+{
+    std::cout << "Fetching results" << std::flush;
+    const Header header {{"Accept", "application/json"}};
+    const std::string pageText = std::to_string(page);
+    const std::string url = searchServiceUrl + "/kobits_search?page=" + pageText;
+    const Response response = Utils::HttpGet(url, header, timeoutMs);
+    Utils::LogHttpRequest(false, url, header, "");
+    auto document = std::make_shared<rapidjson::Document>();
+    if (!Utils::CheckHttpResponse(response)) {
+        LOG_ERROR("Failed to fetch battle results");
+        LOG_ERROR(response.status_code);
+        LOG_ERROR(response.errorCode);
+        LOG_ERROR(response.error);
+        return document;
+    }
+    try {
+        document = std::make_shared<rapidjson::Document>(Utils::ParseJson(response.text));
+    } catch (const std::exception&) {
+        // Not JSON: the page stays without a value, which the battle log shows as its error.
+    }
+    // A local page file of valid JSON stands in for the service's page.
+    std::ifstream file("media/battle_history_" + pageText + ".json", std::ios::binary);
+    if (file) {
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        try {
+            document = std::make_shared<rapidjson::Document>(Utils::ParseJson(text));
+        } catch (const std::exception&) {
+            // Keeps the service's page.
+        }
+    }
+    return document;
+}
+
 // ---- the per-frame pass ----
 
 void TeskGame::ProcessOnlineResponses()
@@ -1001,12 +1569,37 @@ void TeskGame::ProcessOnlineResponses()
         m_inventoryRequested = true;
         RequestInventory();
     }
+    // The match's loading: LoadingComplete once the roster is made.
+    CheckMatchLoadingComplete();
 
     // 5. Inventory and equipment.
     CollectReply(m_inventoryResponse, kInventoryEndpoint, [this](const Response& r) { ApplyInventoryReply(*this, r); });
     CollectReply(m_getEquipmentResponse, kGetEquipmentEndpoint,
                  [this](const Response& r) { ApplyGetEquipmentReply(*this, r); });
     CollectReply(m_setEquipmentResponse, kSetEquipmentEndpoint, [](const Response& r) { ApplySetEquipmentReply(r); });
+
+    // 6. The token wallet and the consumables.
+    CollectReply(m_lumexBalanceResponse, kLumexBalanceEndpoint, [this](const Response& r) { ApplyLumexBalanceReply(r); });
+    CollectReply(m_pendingClaimResponse, kPendingClaimEndpoint,
+                 [this](const Response& r) { ApplyPendingClaimReply(*this, r); });
+    CollectReply(m_claimLumexResponse, kClaimLumexEndpoint, [this](const Response& r) { ApplyClaimLumexReply(*this, r); });
+    CollectReply(m_classChangeResponse, kClassChangeEndpoint, [](const Response& r) { ApplyUnusedReply(r); });
+    CollectReply(m_consumablesConfigResponse, kConsumablesConfigEndpoint,
+                 [this](const Response& r) { ApplyConsumablesConfigReply(*this, r); });
+    CollectReply(m_buyConsumableResponse, kBuyConsumableEndpoint,
+                 [this](const Response& r) { ApplyBuyConsumableReply(*this, r); });
+    CollectReply(m_useConsumableResponse, kUseConsumableEndpoint, [](const Response& r) { ApplyUnusedReply(r); });
+
+    // 7. The multiplayer standing.
+    CollectReply(m_multiplayerStatsResponse, kMultiplayerStatsEndpoint,
+                 [this](const Response& r) { ApplyMultiplayerStatsReply(*this, r); });
+    CollectReply(m_playerRankingResponse, kPlayerRankingEndpoint,
+                 [this](const Response& r) { ApplyPlayerRankingReply(*this, r); });
+    CollectReply(m_leaderboardPageResponse, kLeaderboardPageEndpoint,
+                 [this](const Response& r) { ApplyLeaderboardPageReply(*this, r); });
+    CollectReply(m_usersStatsResponse, kUsersStatsEndpoint, [this](const Response& r) { ApplyUsersStatsReply(*this, r); });
+    CollectReply(m_playerTimeoutsResponse, kPlayerTimeoutsEndpoint,
+                 [this](const Response& r) { ApplyPlayerTimeoutsReply(*this, r); });
 }
 
 void TeskGame::InitLoginState(const Settings& settings)
@@ -1029,4 +1622,41 @@ void TeskGame::InitLoginState(const Settings& settings)
         m_backendUrl.pop_back(); // paths are appended with their own '/'
     }
     m_clientCredential = settings.m_clientCredential;
+
+    // The wallet, the shop and the multiplayer standing start empty.
+    m_lumexBalance = 0.0f;
+    m_hasPendingClaim = false;
+    m_pendingClaimAmount = 0.0f;
+    m_transactionsPage = 0;
+    m_transactionsPerPage = 8;
+    m_eloScore = 0.0f;
+    m_numWins = 0;
+    m_numLoses = 0;
+    m_rank = -1;
+    m_leaderboardOffset = 0;
+    m_totalUsers = 0;
+    m_rankPercentile = 0.0f;
+    m_rankTier = 0;
+    m_rankStars = 0;
+    m_rewardMultiplier = 0.0f;
+    m_leaderboardCount = 0;
+    for (int i = 0; i < kLeaderboardRows; ++i) {
+        m_leaderboardUserIds[i].clear();
+        m_leaderboardNames[i].clear();
+        m_leaderboardPoints[i] = 0.0f;
+        m_leaderboardWins[i] = 0;
+        m_leaderboardLoses[i] = 0;
+        m_leaderboardPositions[i] = 0;
+    }
+    m_hasTimeout = false;
+    m_timeoutMinutes = 0;
+
+    // The battle log's pages come from the search service, on the fetcher's workers.
+    std::string searchServiceUrl = settings.m_searchServiceUrl;
+    while (!searchServiceUrl.empty() && searchServiceUrl.back() == '/') {
+        searchServiceUrl.pop_back();
+    }
+    m_battleHistoryFetch = [searchServiceUrl](int page) {
+        return FetchBattleHistoryPage(searchServiceUrl, page, Utils::kHttpGetTimeoutMs);
+    };
 }

@@ -58,7 +58,14 @@ void TeskGame::RunDebugMenuEntry(int entry)
             }
             DebugHit(*character, 500.0f, kDebugHitStagger * static_cast<float>(index));
             ++index;
-            // In a match the enemies' defeat goes out as attack requests; those come with the match senders.
+            // In a match the enemies' defeat goes out as sure hits of the current character.
+            Player* current = characters->m_currentCharacter;
+            if (m_multiplayerMatch && team == 1 && current && m_tileManager) {
+                int32_t x = 0, y = 0;
+                m_tileManager->NodeToGrid(character->m_currentNode, x, y);
+                SendAttackTurn(current->m_kobitIndex, x, y, 500, current->CalculateHitChance(character), true, true,
+                               true);
+            }
         }
         break;
     }

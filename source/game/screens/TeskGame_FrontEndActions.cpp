@@ -105,6 +105,7 @@ void PlayScreenChange(SceneSequencer* sequencer, float fadeInStart, int changeEv
 
 void TeskGame::OpenMapSelector()
 {
+    m_mapSelectorFolders = platform::ListMapFolders();
     m_frontEndMode = FRONT_END_MODE__MAP_SELECTOR;
     SetPanelFade(m_mapSelectorFade, true, 0.65f, 0.65f);
     SetMainMenuPanelVisible(false, false);
@@ -138,7 +139,10 @@ void TeskGame::StartSelectedMap()
         return;
     }
     const int row = m_listScrollOffset + m_menuCursor;
-    m_mapName = GetMapFolderName(row);
+    // The map of the row the player saw, as the folder was listed when the selector opened.
+    m_mapName = row >= 0 && row < static_cast<int>(m_mapSelectorFolders.size())
+                    ? m_mapSelectorFolders[static_cast<size_t>(row)]
+                    : std::string();
     if (m_demoBuild && row >= 2) {
         return; // the demo plays the first two maps only
     }
@@ -147,7 +151,7 @@ void TeskGame::StartSelectedMap()
     SetPanelFade(m_mapSelectorFade, false, 0.65f);
     PlayScreenChange(m_sceneSequencer, 0.655f, SCENE_EVENT__BATTLE_MAP);
     m_multiplayerMatch = false;
-    m_secondTeam = false;
+    ApplyMatchSide(false);
 }
 
 void TeskGame::OpenKobitSelector()
@@ -249,12 +253,19 @@ void TeskGame::OpenMultiplayerLobby()
     m_draftArena = false;
     m_extremeArena = false;
     RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+    ResetMatchState();
+    CheckGameVersion();
+    // Its reply lays out the arena choice unless the player is locked out.
+    RequestPlayerTimeouts();
+}
 
+void TeskGame::ResetMatchState()
+{
     m_matchStarted = false;
     m_multiplayerMatch = false;
     m_matchmaking = false;
     m_matchFound = false;
-    m_secondTeam = false;
+    ApplyMatchSide(false);
     m_cancelMatchmakingDelay = 20.0f;
     m_turnTimeLeft = 45.0f;
     m_turnTimeReset = 45.0f;
@@ -267,8 +278,16 @@ void TeskGame::OpenMultiplayerLobby()
     m_loadingCompleteSent = false;
     m_opponentLeft = false;
     m_matchEnded = false;
-
-    CheckGameVersion();
+    // The last match's sides, clue, penalties, replay values and notifications go with it.
+    m_opponentReady = false;
+    m_readyToPlay = false;
+    m_randomNumberClue = 0;
+    m_ownTimePenalty = 0.0f;
+    m_opponentTimePenalty = 0.0f;
+    m_useReceivedRoll = false;
+    m_opponentChargeCompleted = false;
+    m_heldMatchNotifications.clear();
+    m_matchHoldFrames = 0;
 }
 
 void TeskGame::ShowFirstScreen()

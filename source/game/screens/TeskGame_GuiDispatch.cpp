@@ -2,6 +2,7 @@
 // it; each code calls the same action methods that the keys and the game pad use.
 #include "game/TeskGame.h"
 
+#include "Networking/Leaderboard.h"
 #include "Networking/MultiplayerConfig.h"
 #include "core/GameEnums.h"
 #include "core/Logger.h"
@@ -135,7 +136,6 @@ void TeskGame::RunGuiButtonAction(int action)
     case GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER:
         ToggleHoveredRecruit();
         break;
-    // The wallet's requests (claim, balance pages) come with the wallet service; here only the pages.
     case GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS:
         m_claimPopupOpen = true;
         m_transactionsOpen = false;
@@ -153,6 +153,10 @@ void TeskGame::RunGuiButtonAction(int action)
         m_transactionsOpen = true;
         RemoveGuiPage(GUI_PAGE__WALLET_CLAIM_POPUP);
         BuildGuiPage(GUI_PAGE__WALLET_TRANSACTIONS);
+        RequestClaimLumex();
+        break;
+    case GUI_BUTTON_ACTION__REFRESH_TRANSACTIONS:
+        RequestLumexBalance(m_transactionsPerPage, m_transactionsPage * m_transactionsPerPage);
         break;
     case GUI_BUTTON_ACTION__CLOSE_TRANSACTION:
         m_transactionsOpen = false;
@@ -166,6 +170,7 @@ void TeskGame::RunGuiButtonAction(int action)
         m_transactionsPage = std::max(0, m_transactionsPage);
         RemoveGuiPage(GUI_PAGE__WALLET_TRANSACTIONS);
         BuildGuiPage(GUI_PAGE__WALLET_TRANSACTIONS);
+        RequestLumexBalance(m_transactionsPerPage, m_transactionsPage * m_transactionsPerPage);
         break;
     case GUI_BUTTON_ACTION__TRANSACTION_HISTORY:
         m_claimPopupOpen = false;
@@ -174,23 +179,26 @@ void TeskGame::RunGuiButtonAction(int action)
             SetPanelFade(m_walletFade, true, 1.0f);
         }
         BuildGuiPage(GUI_PAGE__WALLET_TRANSACTIONS);
+        // The request lays the transactions page out again, so it comes after the build: one copy.
+        RequestLumexBalance(m_transactionsPerPage, m_transactionsPage * m_transactionsPerPage);
         RemoveGuiPage(GUI_PAGE__MAIN_MENU);
         break;
     case GUI_BUTTON_ACTION__BUY_CONSUMABLES:
-        // The balance and shop-list requests come with the shop service.
         if (!m_shopFade.visible) {
             SetShopPanelVisible(true);
         }
+        RequestLumexBalance(m_transactionsPerPage, m_transactionsPage * m_transactionsPerPage);
+        RequestConsumablesConfig();
         RemoveGuiPage(GUI_PAGE__MAIN_MENU);
         // The shop's own buttons (close, tabs, rows): without them the player could not leave it.
         BuildGuiPage(GUI_PAGE__SHOP_PANEL);
         break;
     case GUI_BUTTON_ACTION__DRAFT_ARENA_SELECT:
     case GUI_BUTTON_ACTION__EXTREME_ARENA_SELECT: {
-        // The ranking request comes with the ranking service.
         const bool draft = action == GUI_BUTTON_ACTION__DRAFT_ARENA_SELECT;
         m_draftArena = draft;
         m_extremeArena = !draft;
+        RequestPlayerRanking();
         RemoveGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
         BuildGuiPage(GUI_PAGE__MULTIPLAYER_LOBBY);
         if (m_skillDatabase) {
@@ -199,6 +207,14 @@ void TeskGame::RunGuiButtonAction(int action)
         }
         break;
     }
+    case GUI_BUTTON_ACTION__LEADERBOARD_PAGE_UP:
+        m_leaderboardOffset = GetLeaderboardPageUp(m_leaderboardOffset, m_rank);
+        RequestLeaderboardPage(m_leaderboardOffset);
+        break;
+    case GUI_BUTTON_ACTION__LEADERBOARD_PAGE_DOWN:
+        m_leaderboardOffset = GetLeaderboardPageDown(m_leaderboardOffset);
+        RequestLeaderboardPage(m_leaderboardOffset);
+        break;
     case GUI_BUTTON_ACTION__SHOP_PANEL_CLOSE:
         RemoveGuiPage(GUI_PAGE__SHOP_PANEL);
         SetShopPanelVisible(false);
@@ -218,10 +234,12 @@ void TeskGame::RunGuiButtonAction(int action)
         ShopSelectItem();
         break;
     case GUI_BUTTON_ACTION__SHOP_PANEL_CONFIRM_POPUP:
-        // The consumable's buy request comes with the shop service; its reply enables both again.
+        // The buy's reply enables both again.
         DisableGuiButton("ITEM_BUY_CONFIRM");
         DisableGuiButton("ITEM_BUY_POPUPCLOSE");
-        if (m_shopTab == 1) {
+        if (m_shopTab == 0) {
+            RequestBuyConsumable();
+        } else if (m_shopTab == 1) {
             std::cout << "INFO: idenfiying item for: " << std::endl;
         }
         [[fallthrough]];
@@ -274,6 +292,7 @@ void TeskGame::RunGuiButtonAction(int action)
         SetPanelFade(m_kobitSelectorFade, false, 0.5f);
         StartGameFromKobitSelector();
         m_multiplayerMatch = false;
+        ApplyMatchSide(false);
         break;
     case GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_UP:
     case GUI_BUTTON_ACTION__KOBIT_SELECTOR_SCROLL_DOWN:
@@ -294,7 +313,7 @@ void TeskGame::RunGuiButtonAction(int action)
         StartSelectedMap();
         break;
     case GUI_BUTTON_ACTION__START_MATCH_MAKING:
-        OpenMultiplayerLobby(); // its match-state reset
+        ResetMatchState();
         m_messageHandler.StartMatchmaking();
         m_matchmaking = true;
         RemoveGuiPage(GUI_PAGE__MULTIPLAYER_LOBBY);
@@ -314,6 +333,7 @@ void TeskGame::RunGuiButtonAction(int action)
         // comes with the match sends.
         if (m_placementTimeLeft > 0.0f && m_placedCount == m_placementCount) {
             m_readyToPlay = !m_readyToPlay;
+            SendReadyToPlay();
         }
         break;
     case GUI_BUTTON_ACTION__TURN_MENU_MOVE:

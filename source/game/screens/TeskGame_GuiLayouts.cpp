@@ -6,7 +6,6 @@
 #include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
-#include "platform/MapFolders.h"
 
 #include <rapidjson/document.h>
 
@@ -191,7 +190,7 @@ void TeskGame::LayOutFrontEndPage(int page)
         GuiPageLayout l(*this, page, m_mapSelectorFade);
         selectorControls(l, "MAP_SELECTOR_", GUI_BUTTON_ACTION__MAP_SELECTOR_GO_BACK_TO_MAIN_MENU,
                          GUI_BUTTON_ACTION__MAP_SELECTOR_SCROLL_UP);
-        const int maps = GetMapFolderCount();
+        const int maps = static_cast<int>(m_mapSelectorFolders.size());
         for (int k = 0; k < std::min(maps, kSelectorRows); ++k) {
             l.Button("MAP_SELECTOR_MAP" + std::to_string(k + 1), cx - 300.0f, cy - 298.0f + 125.0f * static_cast<float>(k),
                      600.0f, 120.0f, k, GUI_BUTTON_ACTION__KOBIT_SELECTOR_SELECT_MAP);

@@ -2,7 +2,9 @@
 // rectangles (banner and HUD divider) that run earlier in the render.
 #include "game/TeskGame.h"
 
+#include "battle/Player.h"
 #include "gui/GuiCanvas.h"
+#include "party/CharacterManager.h"
 #include "render/Renderer.h"
 #include "scene/DialogBox.h"
 #include "world/TileManager.h"
@@ -72,6 +74,10 @@ void TeskGame::RenderGui()
         if (m_tileManager) {
             m_tileManager->m_revealFinishTime = 0.0f;
         }
+        // The battle HUD, outside exploration.
+        if (m_gameState != GAME_STATE__EXPLORATION && m_gameState != GAME_STATE__EXPLORATION_TRANSITION_BATTLE) {
+            RenderBattleHud();
+        }
         // 4. Battle clock in the top-left corner: whole minutes are not wrapped into hours.
         if (m_gameState == GAME_STATE__BATTLE && m_battleTimer && !IsCutscenePlaying()) {
             const float m = m_hudMargin;
@@ -88,9 +94,12 @@ void TeskGame::RenderGui()
     // The text pop-ups of a playing scene that stay in place after their floating text.
     DrawSceneTexts();
 
-    // 5. The dialog box, in every mode.
+    // 5. The dialog box and the exploration overlay, in every mode.
     if (m_gameState == GAME_STATE__DIALOG && m_dialogBox) {
         m_dialogBox->Render();
+    }
+    if (m_gameState == GAME_STATE__EXPLORATION || m_gameState == GAME_STATE__DIALOG) {
+        RenderExplorationOverlay();
     }
 
     // 6. Dimming under the pause menu.
@@ -138,7 +147,12 @@ void TeskGame::RenderGui()
         DrawGuiImage(m_guiOrigin.x + button->x, m_guiOrigin.y + button->y, button->w, button->h, alpha, image);
     }
 
-    // 10. Debug labels: the region cell and map of each tilezone.
+    // 10. Debug labels: every character's debug texts, then the region cell and map of each tilezone.
+    if (m_debugInfo && m_characterManager && m_camera) {
+        for (Player* character : m_characterManager->m_characters) {
+            character->RenderDebugInfo(*m_camera);
+        }
+    }
     if (m_debugInfo && m_tileManager && m_camera) {
         m_tileManager->DrawTilezoneLabels(*m_camera, [this](const char* topFont, const char* underFont, float size,
                                                             const GuiColour& under, const GuiColour& top, float x,

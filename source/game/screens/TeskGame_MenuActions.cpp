@@ -270,6 +270,11 @@ void TeskGame::ActionMenuDefend()
     }
     c->m_selectedSkill = nullptr;
     c->StartDefending();
+    if (m_multiplayerMatch && m_tileManager) {
+        int32_t x = 0, y = 0;
+        m_tileManager->NodeToGrid(c->m_currentNode, x, y);
+        SendDefendTurn(c->m_kobitIndex, x, y);
+    }
     if (m_releaseRules) {
         c->m_canAct = false;
         c->m_canEquip = false;
@@ -374,6 +379,9 @@ void TeskGame::EquipmentChangeSelectEquipment()
     }
     if (m_gameSounds) {
         m_gameSounds->PlaySound(event);
+    }
+    if (m_multiplayerMatch && m_gameMode == GAME_MODE__GAME) {
+        SendEquipTurn(c->m_kobitIndex, slot, item ? item->equipmentId : std::string());
     }
     if (m_releaseRules) {
         c->m_canAct = false;

@@ -13,7 +13,6 @@
 #include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
-#include "platform/MapFolders.h"
 #include "skills/SkillCategory.h"
 #include "skills/SkillDatabase.h"
 #include "skills/SkillEnums.h"
@@ -148,7 +147,7 @@ MenuShape TeskGame::GetActiveMenuShape() const
             break;
         case FRONT_END_MODE__MAP_SELECTOR:
             s.visibleRows = 5;
-            s.entries = GetMapFolderCount();
+            s.entries = static_cast<int>(m_mapSelectorFolders.size());
             s.selectableRows = std::min(s.entries, 5);
             s.wraps = false;
             break;

@@ -72,4 +72,5 @@ void TeskGame::ConfirmClassChange()
     c->m_class = m_classChangeTarget;
     c->ApplyClass();
     c->ApplyClassLevelStats();
+    RequestClassChange(m_classChangeTarget, c->m_kobitIndex);
 }

@@ -11,7 +11,6 @@
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "party/CharacterManager.h"
-#include "platform/MapFolders.h"
 #include "world/MapProgression.h"
 #include "world/TileManager.h"
 
@@ -174,13 +173,17 @@ void TeskGame::RenderKobitCard(float alpha)
     } else if (selected) {
         title = selected->m_nameId;
     }
+    const bool hidden = m_lumexBuddyDatabase && m_lumexBuddyDatabase->m_importsDisabled;
+    if (hidden) {
+        title = "Kobit ?";
+    }
     DrawShadowedText("memo", 43.0f, 3.0f, SelectorWhite(a), SelectorBlack(a), 200.0f, H - 78.0f, title.c_str(), true,
                      false);
 
     const LumexBuddyRecord* record = m_lumexBuddyDatabase ? m_lumexBuddyDatabase->FindRecord(k) : nullptr;
     bool known = false;
-    GuiColour colour = RarityColour(record ? record->m_rarity : -1, a, known);
-    const char* word = known ? kCardRarityWords[record->m_rarity] : "[RARITY]";
+    GuiColour colour = RarityColour(hidden || !record ? -1 : record->m_rarity, a, known);
+    const char* word = hidden ? "UNKNOWN" : known ? kCardRarityWords[record->m_rarity] : "[RARITY]";
     DrawShadowedText("memo", 40.0f, 3.0f, colour, SelectorBlack(a), 200.0f, H - 125.0f, word, true, false);
 }
 
@@ -223,7 +226,7 @@ void TeskGame::RenderMapSelector()
     DrawGuiImage(W / 2.0f - 350.0f, H / 2.0f - 368.0f + s, 700.0f, 736.0f, a, m_mapSelectorBackground);
     const float L = H / 2.0f - 298.0f;
 
-    const std::vector<std::string> folders = platform::ListMapFolders();
+    const std::vector<std::string>& folders = m_mapSelectorFolders;
     const int n = static_cast<int>(folders.size());
     for (int i = 0; i < std::min(n, 5); ++i) {
         const int j = m_listScrollOffset + i;

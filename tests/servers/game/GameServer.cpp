@@ -39,6 +39,7 @@ struct Player {
     bool subscribedOnce = false;
     bool rejoined = false;              // the next subscription gets After_Rejoin
     bool left = false;
+    std::chrono::steady_clock::time_point leftAt;   // when its stream closed
     bool loadingComplete = false;
     bool ready = false;
 };
@@ -59,20 +60,28 @@ struct Match {
     MatchPhase phase = MATCH_PHASE__WAITING;
 };
 
-// The team a test or local player fields: three characters, distinct per side.
-void FillTeam(Lumex::InitMultiplayerKobitTeam& team, const Player& player)
+void FillTeam(Lumex::InitMultiplayerKobitTeam& team, const Player& player, const GameServerTeamSource& source)
 {
     team.set_user_id(player.userId);
     team.set_team_id(player.team);
-    static const char* const kNames[3] = {"Pip", "Moss", "Tansy"};
-    for (int i = 0; i < 3; ++i) {
+    const std::vector<GameServerTeamMember> members =
+        source ? source(player.userId, player.team) : DefaultGameServerTeam(player.userId, player.team);
+    for (const GameServerTeamMember& m : members) {
         Lumex::Character* character = team.add_characters();
-        character->set_kobitindex(100 * (player.team + 1) + i + 1);
-        character->set_kobitclass(i);
-        character->set_level_stat(1);
-        character->set_kobitname(kNames[i]);
-        character->set_speed_score(60 - 20 * i - 5 * player.team);
-        character->set_is_recruit(false);
+        character->set_kobitindex(m.kobitIndex);
+        character->set_kobitclass(m.kobitClass);
+        character->set_level_stat(m.level);
+        character->set_kobitname(m.name);
+        character->set_speed_score(m.speedScore);
+        character->set_is_recruit(m.isRecruit);
+        character->set_equip_right_weapon(m.rightWeapon);
+        character->set_equip_left_weapon(m.leftWeapon);
+        character->set_equip_head(m.head);
+        character->set_equip_body(m.body);
+        character->set_equip_hands(m.hands);
+        character->set_equip_feet(m.feet);
+        character->set_equip_accessory(m.accessory);
+        character->set_equip_pet(m.pet);
     }
 }
 
@@ -117,6 +126,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     bool holdAnswers = false;
     int wrongIdAnswers = 0;
     int refuseJoinCode = -1;
+    bool joinAnsweredWithAnotherCase = false;
     std::vector<GameServer::RequestRecord> requestLog;
     std::vector<GameServer::SubscriptionRecord> subscriptions;
 
@@ -186,7 +196,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             Push(*p, init);
             for (Player* teamOwner : match.players) {
                 Notification team;
-                FillTeam(*team.mutable_multiplayer_team(), *teamOwner);
+                FillTeam(*team.mutable_multiplayer_team(), *teamOwner, options.teamSource);
                 Push(*p, team);
             }
         }
@@ -483,6 +493,12 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "User_Id is empty");
         }
         if (request->Data_case() == Request::kJoinGame) {
+            if (joinAnsweredWithAnotherCase) {
+                joinAnsweredWithAnotherCase = false;
+                response->mutable_client_ping();
+                Log("Join of ", request->user_id(), " answered with another case as scripted");
+                return grpc::Status::OK;
+            }
             if (refuseJoinCode >= 0) {
                 response->mutable_join_game()->set_return_code(
                     static_cast<Lumex::JoinGameResponse::ReturnCode>(refuseJoinCode));
@@ -673,6 +689,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             Notification next;
             {
                 std::unique_lock<std::mutex> lock(mutex);
+                EndMatchAfterGrace(*player);
                 // Short waits so a cancelled call or a stop is noticed without a wake-up.
                 wake.wait_for(lock, std::chrono::milliseconds(50), [&] {
                     return stopping || PlayerGone(userId, player, generation) || player->endStream ||
@@ -702,6 +719,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
                 // Only a match that has begun has an opponent to tell.
                 if (match.phase != MATCH_PHASE__WAITING && match.phase != MATCH_PHASE__ENDED && !player->left) {
                     player->left = true;
+                    player->leftAt = std::chrono::steady_clock::now();
                     if (Player* other = Opponent(*player)) {
                         Notification left;
                         left.mutable_opponent_left_game();
@@ -714,6 +732,22 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         return grpc::Status::OK;
     }
 
+    // With the mutex held, from the stream of a player still there: an opponent gone during placement or
+    // battle that has not come back within the grace time has lost.
+    void EndMatchAfterGrace(Player& player)
+    {
+        Match& match = *player.match;
+        if (match.phase != MATCH_PHASE__PLACEMENT && match.phase != MATCH_PHASE__BATTLE) {
+            return;
+        }
+        Player* other = Opponent(player);
+        if (!other || !other->left || std::chrono::steady_clock::now() < other->leftAt + options.rejoinGrace) {
+            return;
+        }
+        Log("Match ", match.id, ": ", other->userId, " did not come back within the grace time");
+        EndMatch(match, player);
+    }
+
     // The stream's player was removed, or a newer stream of the same user has replaced this one.
     bool PlayerGone(const std::string& userId, Player* player, uint64_t generation)
     {
@@ -721,6 +755,22 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         return it == players.end() || it->second.get() != player || player->streamGeneration != generation;
     }
 };
+
+std::vector<GameServerTeamMember> DefaultGameServerTeam(const std::string&, int team)
+{
+    static const char* const kNames[3] = {"Pip", "Moss", "Tansy"};
+    std::vector<GameServerTeamMember> members;
+    for (int i = 0; i < 3; ++i) {
+        GameServerTeamMember m;
+        m.kobitIndex = 100 * (team + 1) + i + 1;
+        m.kobitClass = i;
+        m.level = 1;
+        m.name = kNames[i];
+        m.speedScore = 60 - 20 * i - 5 * team;
+        members.push_back(m);
+    }
+    return members;
+}
 
 GameServer::GameServer(GameServerOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
 
@@ -746,6 +796,7 @@ bool GameServer::Start()
         m_impl->holdAnswers = false;
         m_impl->wrongIdAnswers = 0;
         m_impl->refuseJoinCode = -1;
+        m_impl->joinAnsweredWithAnotherCase = false;
     }
     grpc::ServerBuilder builder;
     // Keep-alive agreed with the clients: their pings every 10 s (5 s time-out) are welcome, also
@@ -815,6 +866,12 @@ void GameServer::RefuseNextJoin(int returnCode)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->refuseJoinCode = returnCode;
+}
+
+void GameServer::AnswerNextJoinWithAnotherCase()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->joinAnsweredWithAnotherCase = true;
 }
 
 std::vector<GameServer::RequestRecord> GameServer::Requests() const

@@ -3,19 +3,42 @@
 // clients into a match (by their match attribute), drives the set-up (init, both teams, loading,
 // start, placement, battle start), relays every match request to both players as its notification
 // with the sender's user name, ends the match on a valid Win and tells a player when the opponent's
-// stream has gone. It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp. Tests can end a
+// stream has gone (and, after a grace time without a rejoin, that it has won). It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp. Tests can end a
 // user's stream, hold answers, answer with a wrong id or refuse a join, restart it on its port, and
 // read back every request and subscription.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+// One character of a team the server announces.
+struct GameServerTeamMember {
+    int32_t kobitIndex = 0;
+    std::string name;
+    int32_t kobitClass = 20;   // 20: no class
+    int32_t level = 1;
+    int32_t speedScore = 0;
+    bool isRecruit = false;
+    std::string rightWeapon, leftWeapon, head, body, hands, feet, accessory, pet;
+};
+
+// The team a joined user fields, by its user id and its side (Team_Id 0 or 1).
+using GameServerTeamSource = std::function<std::vector<GameServerTeamMember>(const std::string& userId, int team)>;
+
+// Three characters per side, distinct between the sides: the team when no source is given.
+std::vector<GameServerTeamMember> DefaultGameServerTeam(const std::string& userId, int team);
+
 struct GameServerOptions {
     int port = 0;                      // 0: the system picks a free port (see GameServer::Port)
     std::string mapName = "Arena";     // MapName of every match's InitNotification
+    GameServerTeamSource teamSource;   // empty: DefaultGameServerTeam
+    // A stream closed during placement or battle and not opened again within this time loses the
+    // match: the opponent gets End_Match naming itself.
+    std::chrono::milliseconds rejoinGrace {10000};
     float lumexReward = 10.0f;         // token reward announced with End_Match
     std::vector<std::string> itemRewards; // item ids announced with End_Match
     std::ostream* log = nullptr;       // where the server logs; null means standard output
@@ -45,6 +68,8 @@ public:
     void AnswerWithWrongId(int count);
     // The next join is answered with this return code and not registered.
     void RefuseNextJoin(int returnCode);
+    // The next join is answered with a keep-alive's answer (the right id, another case) and not registered.
+    void AnswerNextJoinWithAnotherCase();
 
     struct RequestRecord {
         std::string userId;

@@ -1,6 +1,7 @@
 // The game server for local play: serves Lumex.Playing on 127.0.0.1 until interrupted.
-//   orvane_game_server [--port N] [--map NAME]
-// The port defaults to 50051; 0 lets the system choose (the chosen port is printed).
+//   orvane_game_server [--port N] [--map NAME] [--grace SECONDS]
+// The port defaults to 50051 (0 lets the system choose; the chosen port is printed), the map to map2
+// (a folder under media/maps/), the time a player may take to come back to 10 s.
 
 #include "GameServer.h"
 #include "../PortArgument.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
 {
     GameServerOptions options;
     options.port = 50051;
+    options.mapName = "map2";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -38,8 +40,16 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--map" && i + 1 < argc) {
             options.mapName = argv[++i];
+        } else if (arg == "--grace" && i + 1 < argc) {
+            char* end = nullptr;
+            const long seconds = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || seconds < 0 || seconds > 3600) {
+                std::cerr << "Invalid grace time (0 to 3600 seconds): " << argv[i] << std::endl;
+                return 2;
+            }
+            options.rejoinGrace = std::chrono::seconds(seconds);
         } else {
-            std::cerr << "Usage: " << argv[0] << " [--port N] [--map NAME]" << std::endl;
+            std::cerr << "Usage: " << argv[0] << " [--port N] [--map NAME] [--grace SECONDS]" << std::endl;
             return 2;
         }
     }

@@ -12,13 +12,17 @@
 #include <list>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace {
 
 constexpr int kPollMs = 50;
 constexpr auto kReadTimeout = std::chrono::seconds(10);
+constexpr auto kWriteTimeout = std::chrono::seconds(10);
 constexpr size_t kMaxRequestBytes = 8 * 1024 * 1024;
+// Connections served at once; more wait in the listen queue until one ends.
+constexpr size_t kMaxConnections = 256;
 
 std::string Lower(std::string text)
 {
@@ -59,12 +63,20 @@ struct HttpServer::Impl {
     std::function<HttpReply(const HttpRequestRecord&)> handler;
     std::vector<HttpRequestRecord> requests;
 
+    bool recordRequests = true;
+
+    // One thread per open connection. A thread marks itself finished as it ends; the accept thread
+    // joins and drops finished ones, so threads and their stacks never outlive their connection.
+    struct Connection {
+        std::thread thread;
+        std::atomic<bool> finished { false };
+    };
+
     int listenFd = -1;
     int port = 0;
     std::atomic<bool> stopping { false };
     std::thread acceptThread;
-    std::mutex connectionsMutex;
-    std::list<std::thread> connections;
+    std::list<Connection> connections; // accept thread only, and Stop() once it has joined that thread
 
     bool WaitReadable(int fd)
     {
@@ -88,9 +100,11 @@ struct HttpServer::Impl {
         const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
         size_t headerEnd = std::string::npos;
         size_t contentLength = 0;
+        size_t searched = 0; // the header end is looked for only in bytes not searched yet
         for (;;) {
             if (headerEnd == std::string::npos) {
-                headerEnd = data.find("\r\n\r\n");
+                headerEnd = data.find("\r\n\r\n", searched);
+                searched = data.size() < 3 ? 0 : data.size() - 3;
                 if (headerEnd != std::string::npos) {
                     std::istringstream lines(data.substr(0, headerEnd));
                     std::string line;
@@ -133,11 +147,24 @@ struct HttpServer::Impl {
         }
     }
 
+    // Gives up when the client stops reading for kWriteTimeout, or at Stop().
     void SendAll(int fd, const std::string& text)
     {
+        const auto deadline = std::chrono::steady_clock::now() + kWriteTimeout;
         size_t sent = 0;
-        while (sent < text.size() && !stopping) {
-            const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        while (sent < text.size() && !stopping && std::chrono::steady_clock::now() < deadline) {
+            pollfd p { fd, POLLOUT, 0 };
+            const int ready = ::poll(&p, 1, kPollMs);
+            if (ready < 0 && errno != EINTR) {
+                return;
+            }
+            if (ready <= 0) {
+                continue;
+            }
+            const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                continue;
+            }
             if (n <= 0) {
                 return;
             }
@@ -152,7 +179,9 @@ struct HttpServer::Impl {
             HttpReply reply;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                requests.push_back(request);
+                if (recordRequests) {
+                    requests.push_back(request);
+                }
                 if (handler) {
                     reply = handler(request);
                 } else {
@@ -188,15 +217,45 @@ struct HttpServer::Impl {
         ::close(fd);
     }
 
+    void JoinFinished()
+    {
+        for (auto it = connections.begin(); it != connections.end();) {
+            if (it->finished) {
+                it->thread.join();
+                it = connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void AcceptLoop()
     {
-        while (WaitReadable(listenFd)) {
+        while (!stopping) {
+            JoinFinished();
+            if (connections.size() >= kMaxConnections) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs / 10));
+                continue;
+            }
+            pollfd p { listenFd, POLLIN, 0 };
+            if (::poll(&p, 1, kPollMs) <= 0) {
+                continue;
+            }
             const int fd = ::accept(listenFd, nullptr, nullptr);
             if (fd < 0) {
                 continue;
             }
-            std::lock_guard<std::mutex> lock(connectionsMutex);
-            connections.emplace_back([this, fd] { Serve(fd); });
+            Connection& connection = connections.emplace_back();
+            try {
+                connection.thread = std::thread([this, fd, &connection] {
+                    Serve(fd);
+                    connection.finished = true;
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: this client is turned away, the server goes on.
+                connections.pop_back();
+                ::close(fd);
+            }
         }
     }
 };
@@ -248,14 +307,10 @@ void HttpServer::Stop()
     if (m_impl->acceptThread.joinable()) {
         m_impl->acceptThread.join();
     }
-    std::list<std::thread> connections;
-    {
-        std::lock_guard<std::mutex> lock(m_impl->connectionsMutex);
-        connections.swap(m_impl->connections);
+    for (auto& connection : m_impl->connections) {
+        connection.thread.join();
     }
-    for (auto& thread : connections) {
-        thread.join();
-    }
+    m_impl->connections.clear();
     ::close(m_impl->listenFd);
     m_impl->listenFd = -1;
 }
@@ -280,6 +335,12 @@ void HttpServer::SetHandler(std::function<HttpReply(const HttpRequestRecord&)> h
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->handler = std::move(handler);
+}
+
+void HttpServer::SetRecordRequests(bool record)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->recordRequests = record;
 }
 
 std::vector<HttpRequestRecord> HttpServer::Requests() const

@@ -2,7 +2,9 @@
 // A scriptable HTTP/1.1 server for tests and local play. A test sets the reply of a method and path
 // (or one handler for everything), points the client at BaseUrl() and reads back what arrived. A
 // reply can be "silent": the request is read and never answered, for time-out tests. One request per
-// connection. It listens on 127.0.0.1 only; Stop() is bounded and never hangs on an open client.
+// connection, each on a thread of its own that ends with it (at most 256 at once), so a server that
+// runs for hours holds no more than its open connections. It listens on 127.0.0.1 only; Stop() is
+// bounded and never hangs on an open client.
 
 #include <atomic>
 #include <functional>
@@ -47,6 +49,8 @@ public:
     // A handler that answers every request instead of the routes.
     void SetHandler(std::function<HttpReply(const HttpRequestRecord&)> handler);
 
+    // Every request is kept for Requests() unless this is turned off (a long-running server).
+    void SetRecordRequests(bool record);
     std::vector<HttpRequestRecord> Requests() const;
 
     struct Impl;

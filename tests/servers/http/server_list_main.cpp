@@ -37,6 +37,7 @@ int main(int argc, char** argv)
         }
     }
     HttpServer server;
+    server.SetRecordRequests(false); // nobody reads them back, and the server may run for hours
     AddServerListRoute(server, { game });
     if (!server.Start(port)) {
         std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";

@@ -206,7 +206,7 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
                 self->Received(std::static_pointer_cast<Connection>(connection), beast::buffers_to_string(message.data()));
             }
         } catch (const beast::system_error& error) {
-            if (error.code() == websocket::error::closed) {
+            if (error.code() == websocket::error::closed && self->options.keepFrames) {
                 const websocket::close_reason& reason = connection->ws.reason();
                 std::lock_guard<std::mutex> lock(self->mutex);
                 self->closes.push_back({ static_cast<uint16_t>(reason.code),
@@ -238,7 +238,9 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
         std::vector<std::string> answers;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            frames.push_back(frame);
+            if (options.keepFrames) {
+                frames.push_back(frame);
+            }
             if (type != fields.end()) {
                 const auto reply = replies.find(type->second);
                 if (reply != replies.end()) {

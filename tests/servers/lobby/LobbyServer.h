@@ -27,6 +27,9 @@ struct LobbyServerOptions {
     std::ostream* log = nullptr;  // where the server logs; null: nowhere
     std::string tlsCertificateFile; // PEM certificate chain: the server speaks wss:// (empty: ws://)
     std::string tlsKeyFile;         // PEM private key of that certificate
+    // Keep every received frame and client close for WaitForFrame and WaitForClose. A server that
+    // nobody reads back (the stand-alone program) turns it off, or its memory grows with every frame.
+    bool keepFrames = true;
 };
 
 struct LobbyCloseRecord {

@@ -2,6 +2,7 @@
 // pairs two clients that ask for the same game mode and sends both the game server's address.
 //   orvane_lobby_server [--port 8181] [--game-server-port 50051]
 #include "LobbyServer.h"
+#include "../PortArgument.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -19,11 +20,13 @@ int main(int argc, char** argv)
     options.port = 8181;
     options.matchmaking = true;
     options.log = &std::cout;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--port") == 0) {
-            options.port = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--game-server-port") == 0) {
-            options.gameServerPort = std::atoi(argv[i + 1]);
+    options.keepFrames = false; // nobody reads them back
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc && ParsePort(argv[i + 1], options.port)) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--game-server-port") == 0 && i + 1 < argc &&
+                   ParsePort(argv[i + 1], options.gameServerPort)) {
+            ++i;
         } else {
             std::cerr << "usage: orvane_lobby_server [--port N] [--game-server-port N]\n";
             return 2;

@@ -1,0 +1,972 @@
+#include "MatchDriver.h"
+
+#include "core/BattleMapInGame.h"
+#include "core/InGameInput.h"
+
+#include "Networking/MessageHandler.h"
+#include "battle/Player.h"
+#include "core/GameEnums.h"
+#include "core/Random.h"
+#include "game/TeskGame.h"
+#include "gui/GuiEnums.h"
+#include "party/CharacterManager.h"
+#include "platform/Platform.h"
+#include "skills/Skill.h"
+#include "skills/SkillDatabase.h"
+#include "world/Tile.h"
+#include "world/TileManager.h"
+
+#include "notifications.pb.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace matchdriver {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool IsWholeNumber(const std::string& text, int low, int high)
+{
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const int value = std::stoi(text);
+    return value >= low && value <= high;
+}
+
+int ArrowKey(const std::string& direction)
+{
+    if (direction == "up") {
+        return GLFW_KEY_UP;
+    }
+    if (direction == "down") {
+        return GLFW_KEY_DOWN;
+    }
+    if (direction == "left") {
+        return GLFW_KEY_LEFT;
+    }
+    if (direction == "right") {
+        return GLFW_KEY_RIGHT;
+    }
+    return 0;
+}
+
+std::string Fixed(float value, int decimals)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(decimals) << value;
+    return out.str();
+}
+
+} // namespace
+
+bool ParseTurn(const std::vector<std::string>& words, std::vector<TurnAction>& actions, std::string& error)
+{
+    actions.clear();
+    for (size_t i = 0; i < words.size(); ++i) {
+        TurnAction action;
+        action.verb = words[i];
+        if (action.verb == "move" || action.verb == "attack" || action.verb == "defend" || action.verb == "kill" ||
+            action.verb == "timeout") {
+            actions.push_back(action);
+            continue;
+        }
+        if (action.verb == "skill") {
+            if (i + 1 >= words.size()) {
+                error = "skill needs an id";
+                return false;
+            }
+            action.argument = words[++i];
+            if (i + 1 < words.size() && words[i + 1] == "rig") {
+                action.rig = true;
+                ++i;
+            }
+            actions.push_back(action);
+            continue;
+        }
+        if (action.verb == "unequip") {
+            if (i + 1 >= words.size() || !IsWholeNumber(words[i + 1], 0, 6)) {
+                error = "unequip needs a slot from 0 to 6";
+                return false;
+            }
+            action.argument = words[++i];
+            actions.push_back(action);
+            continue;
+        }
+        if (action.verb == "end") {
+            if (i + 1 < words.size() && ArrowKey(words[i + 1]) != 0) {
+                action.argument = words[++i];
+            }
+            actions.push_back(action);
+            continue;
+        }
+        error = "unknown turn action '" + action.verb + "'";
+        return false;
+    }
+    if (actions.empty()) {
+        error = "a turn needs at least one action";
+        return false;
+    }
+    return true;
+}
+
+bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error)
+{
+    commands.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) {
+            continue;
+        }
+        Command command;
+        command.verb = words[0];
+        command.words.assign(words.begin() + 1, words.end());
+        std::string problem;
+        if (command.verb == "tune-charge") {
+            if (command.words.size() != 2 || !IsWholeNumber(command.words[1], 0, 9)) {
+                problem = "tune-charge needs a skill id and 0 to 9 turns";
+            }
+        } else if (command.verb == "tune-enable") {
+            if (command.words.size() != 1) {
+                problem = "tune-enable needs a skill id";
+            }
+        } else if (command.verb == "place" || command.verb == "ready") {
+            if (!command.words.empty()) {
+                problem = command.verb + " takes nothing more";
+            }
+        } else if (command.verb == "turn") {
+            std::vector<TurnAction> actions;
+            ParseTurn(command.words, actions, problem);
+        } else {
+            problem = "unknown command '" + command.verb + "'";
+        }
+        if (!problem.empty()) {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+char FacingLetter(const Player& character)
+{
+    glm::vec3 facing = character.m_facing;
+    if (character.m_turning) {
+        // Where the turn under way will end: heading in degrees from +z, toward +x.
+        const float radians = character.m_turnToAngle * 3.14159265f / 180.0f;
+        facing = glm::vec3(std::sin(radians), 0.0f, std::cos(radians));
+    }
+    if (std::fabs(facing.x) > std::fabs(facing.z)) {
+        return facing.x > 0.0f ? 'E' : 'W';
+    }
+    return facing.z > 0.0f ? 'S' : 'N';
+}
+
+std::string SnapshotLine(const TeskGame& game)
+{
+    const CharacterManager* characters = game.m_characterManager;
+    std::ostringstream out;
+    const Player* current = characters ? characters->m_currentCharacter : nullptr;
+    out << "current=" << (current ? current->m_kobitIndex : -1) << " penalties=" << Fixed(game.m_ownTimePenalty, 3)
+        << "," << Fixed(game.m_opponentTimePenalty, 3) << " |";
+    if (!characters || !game.m_tileManager) {
+        return out.str();
+    }
+    std::vector<const Player*> sorted(characters->m_characters.begin(), characters->m_characters.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Player* a, const Player* b) { return a->m_kobitIndex < b->m_kobitIndex; });
+    for (const Player* p : sorted) {
+        int32_t x = 0;
+        int32_t y = 0;
+        game.m_tileManager->NodeToGrid(p->m_currentNode, x, y);
+        float mp = p->m_progress.m_mp;
+        if (p->m_mpEaseActive) {
+            // The MP an ease under way ends at.
+            mp = std::clamp(p->m_mpEaseStart + p->m_mpEaseChange, 0.0f, std::max(p->GetMaxMP(), 0.0f));
+        }
+        std::vector<int32_t> statuses = p->m_statusEffects;
+        std::sort(statuses.begin(), statuses.end());
+        out << " " << p->m_kobitIndex << ":" << x << "," << y << "," << FacingLetter(*p)
+            << ",hp=" << Fixed(p->m_progress.m_hp, 2) << ",mp=" << Fixed(mp, 2) << ",st=";
+        for (size_t i = 0; i < statuses.size(); ++i) {
+            out << (i ? "." : "") << statuses[i];
+        }
+        out << ",ts=" << p->m_turnScore << (p->m_knockedOut ? ",ko" : "") << (p->m_removed ? ",out" : "")
+            << (p->m_charmed ? ",charmed" : "") << " ;";
+    }
+    return out.str();
+}
+
+struct MatchDriver::State {
+    DriverSettings settings;
+    std::vector<Command> commands;
+    size_t next = 0;
+    std::ofstream results;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+
+    gametest::Press press;
+    gametest::ArrowWalk walk;
+    int stage = 0;
+    int stageFrames = 0;
+    gametest::Cell target {-1, -1};
+
+    // Set-up.
+    bool selectorChecked = false;
+    int walkAllowedFrame = -1;
+    bool opponentPlacementChecked = false;
+    int placedBefore = 0;
+
+    // Battle.
+    int turnEnds = 0;
+    int snapshotNumber = 0;
+    int turnStartedAt = -1;
+    bool inTurn = false;
+    std::vector<TurnAction> actions;
+    size_t actionIndex = 0;
+    int actionFrames = 0;
+    int noActionFrames = 0;
+    bool rigged = false;
+    bool battleScreenshot = false;
+
+    // Timing and end.
+    int joinFrame = -1;
+    std::chrono::steady_clock::time_point joinTime;
+    int endFrame = -1;
+
+    void Line(const std::string& text)
+    {
+        results << text << std::endl;
+        std::cout << "[driver " << settings.user << "] " << text << std::endl;
+    }
+    void Screenshot(TeskGame& game, const std::string& name)
+    {
+        if (settings.screenshotDir.empty()) {
+            return;
+        }
+        game.Render();
+        glReadBuffer(GL_BACK);
+        const std::string path = settings.screenshotDir + "/" + name + "-" + settings.user + ".png";
+        if (gametest::SaveFrameScreenshot(path, game.m_windowWidth, game.m_windowHeight)) {
+            Line("screenshot " + path);
+        }
+    }
+
+    // Whether the player may give input now: nothing plays, the camera and the current character rest.
+    static bool Resting(const TeskGame& game)
+    {
+        const Player* current = game.m_characterManager ? game.m_characterManager->m_currentCharacter : nullptr;
+        return !game.IsCutscenePlaying() && !game.IsCameraMoving() && game.m_navRepeatTimer <= 0.0f &&
+               !(current && (current->m_pathActive || current->m_turning || current->IsActionRunning()));
+    }
+
+    // The enemies of the character's side still standing.
+    static std::vector<Player*> Enemies(const TeskGame& game, const Player& of)
+    {
+        std::vector<Player*> out;
+        for (Player* p : game.m_characterManager->m_characters) {
+            if (p->IsOnPlayerSide() != of.IsOnPlayerSide() && !p->m_knockedOut && !p->m_removed) {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+
+    static gametest::Cell CellOf(const TeskGame& game, const Player& p)
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        game.m_tileManager->NodeToGrid(p.m_currentNode, x, y);
+        return {x, y};
+    }
+
+    // Presses and releases keys one frame each; true while a key is still held.
+    bool Pressing(TeskGame& game)
+    {
+        if (press.down) {
+            press.Step(game);
+            return true;
+        }
+        return false;
+    }
+    void PressKey(TeskGame& game, int key)
+    {
+        press = gametest::Press {key};
+        press.Step(game);
+    }
+
+    void Setup(TeskGame& game);
+    void CheckOpponentPlacement(TeskGame& game);
+    void CheckSelector(TeskGame& game, int frame);
+    bool SetupStep(TeskGame& game, int frame);
+    void BattleStep(TeskGame& game);
+    // One frame of the action; true once it is done.
+    bool ActionStep(TeskGame& game, Player& current, const TurnAction& action);
+    bool WalkAndConfirm(TeskGame& game);
+};
+
+MatchDriver::MatchDriver(DriverSettings settings, std::vector<Command> commands)
+    : m_state(std::make_unique<State>())
+{
+    m_state->settings = std::move(settings);
+    m_state->commands = std::move(commands);
+    m_state->results.open(m_state->settings.resultsPath, std::ios::out | std::ios::trunc);
+}
+
+MatchDriver::~MatchDriver() = default;
+
+void MatchDriver::State::Setup(TeskGame& game)
+{
+    // Fixed 25 ms steps of game time, whatever the wall clock does.
+    game.m_previousCounter = 0;
+    game.m_counterSource = [&game, frameMs = settings.frameMs, now = int64_t(0)]() mutable {
+        now += game.m_counterFrequency * frameMs / 1000;
+        return now;
+    };
+    game.m_worldHold.active = false;
+    game.m_username = settings.user;
+    game.m_accessToken = settings.token;
+    game.m_mouseControls = false;
+    for (const Command& command : commands) {
+        Skill* skill = nullptr;
+        if ((command.verb == "tune-charge" || command.verb == "tune-enable") && game.m_skillDatabase) {
+            skill = game.m_skillDatabase->FindSkill(command.words[0]);
+        }
+        if (skill && command.verb == "tune-charge") {
+            skill->m_chargeTurns = std::stoi(command.words[1]);
+        } else if (skill) {
+            skill->m_disabled = false;
+        }
+    }
+    // The end of every turn and the start of the battle are what the results follow.
+    using N = Lumex::Notification;
+    auto endTurn = game.m_matchNotificationHandlers[N::kEndTurnCharacter];
+    game.m_matchNotificationHandlers[N::kEndTurnCharacter] = [this, &game, endTurn](const N& n) {
+        const Player* before = game.m_characterManager->m_currentCharacter;
+        endTurn(n);
+        if (game.m_characterManager->m_currentCharacter != before) {
+            ++turnEnds;
+            Line("turn " + std::to_string(++snapshotNumber) + " " + SnapshotLine(game));
+        }
+    };
+    auto battleStarted = game.m_matchNotificationHandlers[N::kBattleStarted];
+    game.m_matchNotificationHandlers[N::kBattleStarted] = [this, battleStarted](const N& n) {
+        battleStarted(n);
+        if (joinFrame >= 0) {
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - joinTime).count();
+            Line("timing join-to-battle frames=" + std::to_string(stageFrames) + " wall=" + Fixed(static_cast<float>(wall), 2));
+        }
+    };
+    // What the lobby's matchmaking button does; then this run's clocks.
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__START_MATCH_MAKING);
+    game.m_turnTimeReset = settings.turnSeconds;
+    game.m_turnTimeLeft = settings.turnSeconds;
+    game.m_placementTimeReset = settings.placementSeconds;
+    game.m_placementTimeLeft = settings.placementSeconds;
+}
+
+void MatchDriver::State::CheckSelector(TeskGame& game, int frame)
+{
+    TileManager& tiles = *game.m_tileManager;
+    const gametest::Cell cell {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
+    // The selector drawn, then the same frame with it moved off to the far corner.
+    game.Render();
+    const std::vector<unsigned char> shown = gametest::ReadBackBlock(gametest::CellOnScreen(game, cell.first, cell.second));
+    const int farX = cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0;
+    const int farY = cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0;
+    tiles.SetOpponentCursorGridPosition(farX, farY);
+    game.Render();
+    const std::vector<unsigned char> hidden = gametest::ReadBackBlock(gametest::CellOnScreen(game, cell.first, cell.second));
+    tiles.SetOpponentCursorGridPosition(cell.first, cell.second);
+    const int changed = gametest::ChangedPixels(shown, hidden);
+    Line("selector " + std::to_string(cell.first) + "," + std::to_string(cell.second) +
+         " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+    selectorChecked = true;
+    // The opponent reads this client's cursor back too: it keeps still a while longer.
+    walkAllowedFrame = frame + 40;
+}
+
+void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
+{
+    for (Player* p : game.m_characterManager->m_characters) {
+        if (p->m_team != 1 || p->m_kobitIndex < 10000) {
+            continue;
+        }
+        const gametest::Cell cell = CellOf(game, *p);
+        // The frame with the character, then the same frame without it in the battle list (the opponent's
+        // selector, likely on the same cell, is moved off for both).
+        TileManager& tiles = *game.m_tileManager;
+        const gametest::Cell cursor {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
+        Screenshot(game, "placement");
+        tiles.SetOpponentCursorGridPosition(cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0,
+                                            cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0);
+        game.Render();
+        const glm::vec3 at = gametest::CellOnScreen(game, cell.first, cell.second);
+        const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
+        std::vector<Player*>& list = game.m_characterManager->m_characters;
+        const auto place = std::find(list.begin(), list.end(), p);
+        const ptrdiff_t index = place - list.begin();
+        list.erase(place);
+        game.Render();
+        const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
+        list.insert(list.begin() + index, p);
+        tiles.SetOpponentCursorGridPosition(cursor.first, cursor.second);
+        const int changed = gametest::ChangedPixels(shown, hidden);
+        Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
+             std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+        opponentPlacementChecked = true;
+        return;
+    }
+}
+
+bool MatchDriver::State::WalkAndConfirm(TeskGame& game)
+{
+    // Stage 10: the cursor onto the target, then Enter (stage 11 until it is up again). The placement
+    // walks it there with the arrows; in battle the cursor is set as the game's own cursor operation
+    // sets it (the camera follows), since the arrows' grid steps turn with the camera's angle.
+    if (stage != 10) {
+        return true;
+    }
+    if (game.m_gameState == GAME_STATE__BATTLE) {
+        if (!Resting(game)) {
+            return false;
+        }
+        if (gametest::CursorCell(game) != target) {
+            game.MoveCursor(target.first, target.second);
+            return false;
+        }
+        PressKey(game, GLFW_KEY_ENTER);
+        stage = 11;
+        return false;
+    }
+    if (walk.Step(game, target, Resting(game))) {
+        PressKey(game, GLFW_KEY_ENTER);
+        stage = 11;
+    } else if (walk.presses > 200) {
+        Line("stuck walking to " + std::to_string(target.first) + "," + std::to_string(target.second));
+        stage = 21;
+        return true;
+    }
+    return false;
+}
+
+bool MatchDriver::State::SetupStep(TeskGame& game, int frame)
+{
+    if (game.m_gameState != GAME_STATE__SETUP_BATTLE || !game.m_matchStarted || game.IsCutscenePlaying()) {
+        return false;
+    }
+    if (!selectorChecked && Resting(game) && game.NoRevealRunning()) {
+        CheckSelector(game, frame);
+        return true;
+    }
+    if (!opponentPlacementChecked) {
+        CheckOpponentPlacement(game);
+    }
+    if (frame < walkAllowedFrame || next >= commands.size()) {
+        return false;
+    }
+    const Command& command = commands[next];
+    if (command.verb == "tune-charge" || command.verb == "tune-enable") {
+        ++next;
+        return false;
+    }
+    if (command.verb == "ready") {
+        if (game.m_placedCount == game.m_placementCount && game.m_placementTimeLeft > 0.0f && !game.m_readyToPlay) {
+            game.RunGuiButtonAction(GUI_BUTTON_ACTION__CHARACTER_PLACEMENT_READY);
+            Line("ready");
+            ++next;
+        }
+        return false;
+    }
+    if (command.verb != "place") {
+        return false;
+    }
+    TileManager& tiles = *game.m_tileManager;
+    const std::vector<Tile*>& spawns =
+        game.GetLocalPlacementSide() == 2 ? tiles.m_team2PlacementTiles : tiles.m_team1PlacementTiles;
+    switch (stage) {
+    case 0:
+        if (!game.m_characterManager->m_placingCharacter || spawns.empty() || !Resting(game)) {
+            return false;
+        }
+        target = {spawns.front()->gridCoords[0], spawns.front()->gridCoords[1]};
+        placedBefore = game.m_placedCount;
+        stage = 10;
+        return false;
+    case 10:
+        if (WalkAndConfirm(game) && stage != 11) {
+            stage = 0;   // stuck: tried again from the start
+            walk.presses = 0;
+            walk.stuck.clear();
+        }
+        return false;
+    case 11:
+        return false;   // the release comes first
+    default:
+        if (game.m_placedCount > placedBefore) {
+            const Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
+            Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) +
+                 "," + std::to_string(target.second));
+            ++next;
+            walk.presses = 0;
+            walk.stuck.clear();
+        } else {
+            Line("placement refused at " + std::to_string(target.first) + "," + std::to_string(target.second));
+        }
+        stage = 0;
+        return false;
+    }
+}
+
+bool MatchDriver::State::ActionStep(TeskGame& game, Player& current, const TurnAction& action)
+{
+    const int turnState = game.m_turnState;
+    const bool menu = turnState == TURN_STATE__MENU_SELECT && Resting(game);
+    TileManager& tiles = *game.m_tileManager;
+    CharacterManager& characters = *game.m_characterManager;
+    auto settledAfterAction = [&] {
+        return (turnState == TURN_STATE__MENU_SELECT || turnState == TURN_STATE__SET_DIRECTION) && Resting(game) &&
+               !game.m_actionInProgress;
+    };
+
+    if (action.verb == "timeout") {
+        return true;
+    }
+    if (action.verb == "kill") {
+        if (!menu) {
+            return false;
+        }
+        game.RunDebugMenuEntry(1);
+        return true;
+    }
+    if (action.verb == "defend") {
+        if (stage == 0) {
+            if (!menu) {
+                return false;
+            }
+            if (!current.m_canAct) {
+                return true;
+            }
+            game.TurnMenuAction();
+            game.ActionMenuDefend();
+            stage = 1;
+            return false;
+        }
+        return settledAfterAction();
+    }
+    if (action.verb == "unequip") {
+        switch (stage) {
+        case 0:
+            if (!menu) {
+                return false;
+            }
+            if (!current.m_canEquip) {
+                return true;
+            }
+            game.TurnMenuEquip();
+            game.m_menuCursor = std::stoi(action.argument);
+            game.EquipmentSelectSlot();
+            game.m_menuCursor = 0;
+            game.m_listScrollOffset = 0;
+            game.EquipmentChangeSelectEquipment();
+            stage = 1;
+            return false;
+        default:
+            // Back out of the equipment menus with the cancel key.
+            if (game.m_equipMenuFade.visible || game.m_equipChangeFade.visible) {
+                if (Resting(game)) {
+                    PressKey(game, GLFW_KEY_BACKSPACE);
+                }
+                return false;
+            }
+            return settledAfterAction();
+        }
+    }
+    if (action.verb == "end") {
+        switch (stage) {
+        case 0:
+            if (turnState == TURN_STATE__MENU_SELECT && Resting(game)) {
+                game.TurnMenuWait();
+                stage = 1;
+            } else if (turnState == TURN_STATE__SET_DIRECTION && Resting(game)) {
+                stage = 1;
+            }
+            return false;
+        case 1:
+            if (turnState != TURN_STATE__SET_DIRECTION || game.m_turnMenuFade.alpha > 0.0f || !Resting(game)) {
+                return false;
+            }
+            if (!action.argument.empty()) {
+                PressKey(game, ArrowKey(action.argument));
+                stage = 2;
+                return false;
+            }
+            stage = 3;
+            return false;
+        case 2:
+            if (!Resting(game)) {
+                return false;
+            }
+            stage = 3;
+            return false;
+        case 3:
+            PressKey(game, GLFW_KEY_ENTER);
+            stage = 4;
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    // move, attack and skill: choose, walk the cursor, confirm, wait for the result.
+    switch (stage) {
+    case 0: {
+        if (!menu) {
+            return false;
+        }
+        const std::vector<Player*> enemies = Enemies(game, current);
+        if (enemies.empty()) {
+            return true;
+        }
+        auto distanceToEnemies = [&](const gametest::Cell& cell) {
+            int best = std::numeric_limits<int>::max();
+            for (const Player* e : enemies) {
+                best = std::min(best, gametest::Distance(cell, CellOf(game, *e)));
+            }
+            return best;
+        };
+        if (action.verb == "move") {
+            if (!current.CanMove()) {
+                return true;
+            }
+            game.TurnMenuMove();
+            if (game.m_turnState != TURN_STATE__MOVEMENT) {
+                return true;
+            }
+            int best = distanceToEnemies(CellOf(game, current));
+            target = {-1, -1};
+            for (const Tile* tile : tiles.m_movementTiles) {
+                const gametest::Cell cell {tile->gridCoords[0], tile->gridCoords[1]};
+                if (characters.GetCharacterOnTile(tile)) {
+                    continue;
+                }
+                const int d = distanceToEnemies(cell);
+                if (d < best) {
+                    best = d;
+                    target = cell;
+                }
+            }
+            if (target.first < 0) {
+                PressKey(game, GLFW_KEY_BACKSPACE);   // already as near as it gets
+                stage = 20;
+                return false;
+            }
+            stage = 10;
+            return false;
+        }
+        if (!current.m_canAct) {
+            return true;
+        }
+        if (action.verb == "attack") {
+            current.m_selectedSkill = nullptr;
+            current.UpdateAttackType();
+            current.CalculateAttackTiles();
+        } else {
+            // The row of the skill among those the character has learned in its primary list.
+            const std::string category = current.GetPrimarySkillCategory();
+            int row = -1;
+            const int count = game.m_skillDatabase->CountCategorySkills(category, &current);
+            for (int r = 0; r < count; ++r) {
+                const Skill* skill = game.m_skillDatabase->GetCategorySkillAt(category, r, &current);
+                if (skill && skill->m_id == action.argument) {
+                    row = r;
+                }
+            }
+            if (row < 0) {
+                Line("no skill " + action.argument + " for " + std::to_string(current.m_kobitIndex));
+                return true;
+            }
+            game.TurnMenuAction();
+            game.ActionMenuSkill1();
+            game.m_listScrollOffset = 0;
+            game.m_menuCursor = row;
+            game.SkillMenuSelectSkill();
+            if (game.m_turnState != TURN_STATE__ATTACK) {
+                Line("skill " + action.argument + " refused");
+                stage = 21;
+                return false;
+            }
+        }
+        target = {-1, -1};
+        for (const Tile* tile : tiles.m_attackTiles) {
+            const Player* standing = characters.GetCharacterOnTile(tile);
+            if (standing && !standing->m_knockedOut &&
+                std::find(enemies.begin(), enemies.end(), standing) != enemies.end()) {
+                target = {tile->gridCoords[0], tile->gridCoords[1]};
+                break;
+            }
+        }
+        if (target.first < 0 && action.verb == "skill") {
+            for (const Tile* tile : tiles.m_attackTiles) {
+                if (tile != current.m_tile) {
+                    target = {tile->gridCoords[0], tile->gridCoords[1]};
+                    break;
+                }
+            }
+        }
+        if (target.first < 0) {
+            if (action.verb == "attack") {
+                tiles.m_attackTiles.clear();   // only looked at: the menu never opened
+                return true;
+            }
+            stage = 21;
+            return false;
+        }
+        if (action.verb == "attack") {
+            game.TurnMenuAction();
+            game.ActionMenuAttack();
+            if (game.m_turnState != TURN_STATE__ATTACK) {
+                return true;
+            }
+        }
+        stage = 10;
+        return false;
+    }
+    case 10:
+        WalkAndConfirm(game);
+        if (stage == 11 && action.rig) {
+            // Every die of this action comes up 0: the hit and the effect land.
+            rigged = true;
+            game.m_battleRandom = [left = 64]() mutable { return left-- > 0 ? 0u : RandomUInt32(); };
+        }
+        return false;
+    case 11:
+        press.Step(game);   // Enter up
+        stage = 12;
+        return false;
+    case 12:
+        // A question (a charged skill's target) is answered with its first choice.
+        if (game.m_popupFade.visible && Resting(game)) {
+            PressKey(game, GLFW_KEY_ENTER);
+            return false;
+        }
+        if (game.m_turnState == TURN_STATE__MOVEMENT || game.m_turnState == TURN_STATE__ATTACK) {
+            return false;
+        }
+        stage = 13;
+        return false;
+    case 13:
+        if (!settledAfterAction()) {
+            return false;
+        }
+        if (rigged) {
+            rigged = false;
+            game.m_battleRandom = RandomUInt32;
+        }
+        return true;
+    case 20:
+        return menu;
+    default:
+        // Back out of the action and skill menus.
+        if (turnState != TURN_STATE__MENU_SELECT || game.m_actionMenuFade.visible || game.m_skillMenuFade.visible) {
+            if (Resting(game)) {
+                PressKey(game, GLFW_KEY_BACKSPACE);
+            }
+            return false;
+        }
+        return Resting(game);
+    }
+}
+
+void MatchDriver::State::BattleStep(TeskGame& game)
+{
+    CharacterManager& characters = *game.m_characterManager;
+    Player* current = characters.m_currentCharacter;
+    if (inTurn && turnEnds != turnStartedAt) {
+        inTurn = false;   // the turn ended (its end came, or the clock ran out)
+    }
+    if (!inTurn) {
+        const bool decided = game.m_battleWon || game.m_battleLost;
+        // The battle's first turn waits for the player to take it (Enter), as a player would.
+        if (game.m_turnState == TURN_STATE__NO_ACTION && current && current->IsOnPlayerSide() &&
+            !current->IsAIControlled() && !decided && Resting(game) && ++noActionFrames % 10 == 0) {
+            PressKey(game, GLFW_KEY_ENTER);
+            return;
+        }
+        const bool mine = game.m_turnState == TURN_STATE__MENU_SELECT && current && turnEnds != turnStartedAt && !decided;
+        if (!mine) {
+            return;
+        }
+        while (next < commands.size() && commands[next].verb != "turn") {
+            ++next;
+        }
+        std::string error;
+        if (next < commands.size()) {
+            ParseTurn(commands[next].words, actions, error);
+            ++next;
+        } else {
+            actions = {TurnAction {"end", "up", false}};   // the script is done: the turns go by
+        }
+        inTurn = true;
+        turnStartedAt = turnEnds;
+        actionIndex = 0;
+        stage = 0;
+        actionFrames = 0;
+        std::string text = "acting " + std::to_string(current->m_kobitIndex) + ":";
+        for (const TurnAction& a : actions) {
+            text += " " + a.verb + (a.argument.empty() ? "" : " " + a.argument);
+        }
+        Line(text);
+        if (!battleScreenshot && snapshotNumber >= 4) {
+            battleScreenshot = true;
+            Screenshot(game, "battle");
+        }
+    }
+    if (actionIndex >= actions.size() || !current) {
+        return;
+    }
+    ++actionFrames;
+    if (ActionStep(game, *current, actions[actionIndex]) || actionFrames > 1600) {
+        if (actionFrames > 1600) {
+            Line("stuck at " + actions[actionIndex].verb + " in turn state " + std::to_string(game.m_turnState));
+        }
+        ++actionIndex;
+        stage = 0;
+        actionFrames = 0;
+        // The arrows keep what they were learnt to do; a fresh walk may press each again.
+        walk.presses = 0;
+        walk.stuck.clear();
+    }
+}
+
+void MatchDriver::Step(TeskGame& game, int frame)
+{
+    Act(game, frame);
+    // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
+    State& s = *m_state;
+    for (int i = 1; i < s.settings.stepsPerDrawnFrame && !s.press.down && !s.walk.press.down && !game.m_quitRequested;
+         ++i) {
+        game.PollMatchNotifications();
+        game.ProcessOnlineResponses();
+        game.Update();
+    }
+}
+
+void MatchDriver::Act(TeskGame& game, int frame)
+{
+    State& s = *m_state;
+    if (frame == 0) {
+        s.Setup(game);
+    }
+    // No faster than a frame every frameMs of wall time.
+    const auto now = std::chrono::steady_clock::now();
+    const auto frameLength = std::chrono::milliseconds(s.settings.frameMs);
+    if (now - s.lastFrame < frameLength) {
+        std::this_thread::sleep_for(frameLength - (now - s.lastFrame));
+    }
+    s.lastFrame = std::chrono::steady_clock::now();
+    if (std::chrono::duration<double>(s.lastFrame - s.started).count() > s.settings.wallSeconds) {
+        s.Line("wall-clock limit reached");
+        m_exitCode = 4;
+        game.m_quitRequested = true;
+        return;
+    }
+    if (frame >= s.settings.maxFrames) {
+        s.Line("frame limit reached");
+        m_exitCode = 3;
+        game.m_quitRequested = true;
+        return;
+    }
+    if (frame % 200 == 0) {
+        const Player* current = game.m_characterManager ? game.m_characterManager->m_currentCharacter : nullptr;
+        std::cout << "[driver " << s.settings.user << "] frame " << frame << " after "
+                  << Fixed(static_cast<float>(std::chrono::duration<double>(s.lastFrame - s.started).count()), 1)
+                  << " s: mode " << game.m_gameMode << ", state " << game.m_gameState << ", turn state "
+                  << game.m_turnState << ", current " << (current ? current->m_kobitIndex : -1) << ", scene "
+                  << game.IsCutscenePlaying() << ", camera " << game.IsCameraMoving() << ", turns "
+                  << s.turnEnds << std::endl;
+    }
+    game.m_mouseControls = false;
+    if (game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {
+        game.m_loginFade.visible = false;   // the version notice would take the keys
+    }
+    if (s.joinFrame < 0 && game.m_messageHandler.m_status == Networking::NETWORK_STATUS__SETTING_UP_GAME) {
+        s.joinFrame = frame;
+        s.joinTime = std::chrono::steady_clock::now();
+        s.stageFrames = 0;
+    }
+    if (s.joinFrame >= 0) {
+        s.stageFrames = frame - s.joinFrame;
+    }
+
+    // The end of the match: its verdict, a last picture, and a while later the way out.
+    if (game.m_matchEnded && s.endFrame < 0) {
+        s.endFrame = frame;
+        s.Line(std::string("end ") + (game.m_battleWon ? "won" : "lost"));
+    }
+    if (s.endFrame >= 0) {
+        if (frame - s.endFrame == 160) {
+            s.Screenshot(game, "end");
+        }
+        if (frame - s.endFrame > 170) {
+            m_exitCode = 0;
+            game.m_quitRequested = true;
+            std::cout << "[driver " << s.settings.user << "] finished after " << frame << " drawn frames, "
+                      << Fixed(static_cast<float>(std::chrono::duration<double>(s.lastFrame - s.started).count()), 1)
+                      << " s, cpu " << Fixed(static_cast<float>(platform::ProcessCpuSeconds()), 1) << " s"
+                      << std::endl;
+        }
+        return;
+    }
+
+    if (s.Pressing(game)) {
+        if (s.stage == 11) {
+            s.stage = 12;
+        }
+        return;
+    }
+    if (s.SetupStep(game, frame)) {
+        return;
+    }
+    // The map's intro dialog: each line taken with Enter once it has been written out.
+    if (game.m_gameState == GAME_STATE__DIALOG) {
+        if (State::Resting(game) && frame % 8 == 0) {
+            s.PressKey(game, GLFW_KEY_ENTER);
+        }
+        return;
+    }
+    if (game.m_gameState == GAME_STATE__BATTLE && game.m_characterManager && game.m_tileManager) {
+        s.BattleStep(game);
+    }
+}
+
+} // namespace matchdriver

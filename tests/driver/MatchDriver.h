@@ -1,0 +1,96 @@
+#pragma once
+// A scripted player of one match: the whole program runs (RunProgram) and, after each frame, the driver
+// plays its script through the game's operations and the window callbacks of tests/core/InGameInput.h
+// (arrow walks to cells, Enter, Backspace), and writes what both clients must agree on.
+//
+// Script (one command a line, '#' starts a comment):
+//   tune-charge SKILL TURNS   the skill waits TURNS turns before it fires (applied at the start)
+//   tune-enable SKILL         the skill may be chosen though the game keeps it locked (at the start)
+//   place                     the next character onto the side's first free start tile (arrows, Enter)
+//   ready                     the placement screen's ready button
+//   turn ACTION...            one own turn (a character the player controls, a charmed one included):
+//     move                    toward the nearest enemy, onto the reachable tile nearest it
+//     attack                  a plain attack on an enemy in reach (none in reach: nothing)
+//     skill ID [rig]          the primary list's skill on an enemy in reach, else on the first tile it
+//                             reaches; with rig the dice all come up 0 for it (a sure hit and effect)
+//     defend                  the action menu's defend
+//     unequip SLOT            the equipment slot (0 right hand ... 6 accessory) emptied
+//     kill                    the debug menu's hit of 500 on every enemy
+//     end [up|down|left|right]  WAIT, the facing by that arrow, Enter
+//     timeout                 nothing: the turn clock ends the turn
+//
+// Results (one line each, appended as they happen):
+//   placed <kobit> <x>,<y>
+//   selector <x>,<y> shown=<0|1> changed=<pixels>
+//   opponent-placed <kobit> <x>,<y> shown=<0|1> changed=<pixels>
+//   timing join-to-battle frames=<n> wall=<seconds>
+//   turn <n> current=<kobit> penalties=<own>,<opponent> | <kobit>:<x>,<y>,<N|E|S|W>,hp=..,mp=..,st=..,ts=.. ; ...
+//   end won|lost
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TeskGame;
+class Player;
+
+namespace matchdriver {
+
+struct Command {
+    std::string verb;                // tune-charge, place, ready, turn
+    std::vector<std::string> words;  // the rest of the line
+};
+
+// Parses a script; false with a message naming the line when a line is not a command.
+bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
+
+// One action of a turn.
+struct TurnAction {
+    std::string verb;
+    std::string argument;
+    bool rig = false;
+};
+bool ParseTurn(const std::vector<std::string>& words, std::vector<TurnAction>& actions, std::string& error);
+
+struct DriverSettings {
+    std::string user;
+    std::string token;
+    std::string resultsPath;
+    std::string screenshotDir;       // empty: no screenshots
+    float turnSeconds = 45.0f;
+    float placementSeconds = 60.0f;
+    int frameMs = 25;
+    // Frames of the game's own steps (match, online, update) per drawn frame while no key is held: the
+    // software renderer costs far more than a frame's logic.
+    int stepsPerDrawnFrame = 10;
+    int maxFrames = 40000;
+    double wallSeconds = 280.0;
+};
+
+// The world-axis facing of a character (where a turn under way will end): N (-z), E (+x), S (+z), W (-x).
+char FacingLetter(const Player& character);
+// What both clients must agree on after a turn, as the results line gives it (without "turn <n> ").
+std::string SnapshotLine(const TeskGame& game);
+
+class MatchDriver {
+public:
+    MatchDriver(DriverSettings settings, std::vector<Command> commands);
+    ~MatchDriver();
+
+    // Called after each frame by the program loop.
+    void Step(TeskGame& game, int frame);
+    // 0 after the match ended; 3 when the frame limit, 4 when the wall-clock limit was reached.
+    int ExitCode() const { return m_exitCode; }
+
+    struct State;
+
+private:
+    void Act(TeskGame& game, int frame);
+    std::unique_ptr<State> m_state;
+    int m_exitCode = 3;
+};
+
+} // namespace matchdriver

@@ -1,0 +1,247 @@
+// One client of a match, played from a script (see MatchDriver.h), for the two-process tests and for
+// playing a match by hand against it:
+//
+//   orvane_match_driver --client DIR --user NAME --token TOKEN --script FILE --results FILE
+//                       [--media DIR] [--server-list URL] [--lobby URL] [--backend URL]
+//                       [--screenshots DIR] [--turn-seconds S] [--placement-seconds S]
+//                       [--window PIXELS] [--frame-ms MS] [--max-frames N] [--wall-seconds S]
+//                       [--render full|light] [--steps-per-frame N]
+//
+// DIR becomes the client's folder: media/ with config/ copied from --media (the build's media by
+// default) and everything else linked, save/ of its own, and runtime/ as its XDG_RUNTIME_DIR, so two
+// drivers never share a lock, a save or options. --server-list, --lobby and --backend go into its
+// multiplayer.ini (both sections) and settings.ini; the window is --window pixels square (256), and
+// unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off. While no
+// key is held the game takes --steps-per-frame frames of its own steps (match, online, update; 10) for
+// each frame it draws: drawing is what a software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
+// window could not be made, 2 for a bad command line or script, 3 at the frame limit, 4 at the wall-clock
+// limit.
+
+#include "MatchDriver.h"
+
+#include "core/ProgramEntry.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage(const char* program, const std::string& problem)
+{
+    std::cerr << program << ": " << problem << "\n"
+              << "usage: " << program
+              << " --client DIR --user NAME --token TOKEN --script FILE --results FILE [--media DIR]"
+                 " [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR] [--turn-seconds S]"
+                 " [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
+                 " [--wall-seconds S] [--render full|light] [--steps-per-frame N]\n";
+    return 2;
+}
+
+bool ToNumber(const std::string& text, double low, double high, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && value >= low && value <= high;
+}
+
+// Replaces (or appends) key=value in the section of an INI text.
+std::string SetIniValue(const std::string& text, const std::string& section, const std::string& key,
+                        const std::string& value)
+{
+    std::istringstream in(text);
+    std::ostringstream out;
+    std::string line;
+    bool inSection = false;
+    bool done = false;
+    bool sectionSeen = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            if (inSection && !done) {
+                out << key << "=" << value << "\n";
+                done = true;
+            }
+            inSection = line.rfind("[" + section + "]", 0) == 0;
+            sectionSeen = sectionSeen || inSection;
+        } else if (inSection && line.rfind(key + "=", 0) == 0) {
+            if (!done) {
+                out << key << "=" << value << "\n";
+                done = true;
+            }
+            continue;
+        }
+        out << line << "\n";
+    }
+    if (!done) {
+        if (!sectionSeen) {
+            out << "[" << section << "]\n";
+        }
+        out << key << "=" << value << "\n";
+    }
+    return out.str();
+}
+
+bool PrepareClientFolder(const fs::path& client, const fs::path& media, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(client / "media", ec);
+    fs::create_directories(client / "save", ec);
+    fs::create_directories(client / "runtime", ec);
+    if (ec) {
+        error = "cannot create " + client.string() + ": " + ec.message();
+        return false;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(media, ec)) {
+        const fs::path name = entry.path().filename();
+        const fs::path into = client / "media" / name;
+        if (fs::exists(fs::symlink_status(into))) {
+            continue;
+        }
+        if (name == "config") {
+            fs::copy(entry.path(), into, fs::copy_options::recursive, ec);
+        } else {
+            fs::create_symlink(fs::absolute(entry.path()), into, ec);
+        }
+        if (ec) {
+            error = "cannot set up " + into.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot read " + media.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string key = argv[i];
+        if (key.rfind("--", 0) != 0 || i + 1 >= argc) {
+            return Usage(argv[0], "expected --name value pairs, got '" + key + "'");
+        }
+        args[key.substr(2)] = argv[++i];
+    }
+    for (const char* required : {"client", "user", "token", "script", "results"}) {
+        if (!args.count(required)) {
+            return Usage(argv[0], std::string("--") + required + " is missing");
+        }
+    }
+    const std::map<std::string, std::pair<double, double>> numbers = {
+        {"turn-seconds", {1.0, 600.0}},  {"placement-seconds", {1.0, 600.0}}, {"window", {200.0, 2000.0}},
+        {"frame-ms", {1.0, 1000.0}},     {"max-frames", {1.0, 10000000.0}},   {"wall-seconds", {1.0, 86400.0}},
+        {"steps-per-frame", {1.0, 16.0}},
+    };
+    std::map<std::string, double> value;
+    for (const auto& [key, text] : args) {
+        if (numbers.count(key)) {
+            double v = 0.0;
+            if (!ToNumber(text, numbers.at(key).first, numbers.at(key).second, v)) {
+                return Usage(argv[0], "--" + key + " is out of range: " + text);
+            }
+            value[key] = v;
+        } else if (key != "client" && key != "user" && key != "token" && key != "script" && key != "results" &&
+                   key != "media" && key != "server-list" && key != "lobby" && key != "backend" &&
+                   key != "screenshots" && key != "render") {
+            return Usage(argv[0], "unknown option --" + key);
+        }
+    }
+
+    std::vector<matchdriver::Command> commands;
+    std::string error;
+    const std::string script = testsupport::ReadFile(args["script"]);
+    if (script.empty() || !matchdriver::ParseScript(script, commands, error)) {
+        return Usage(argv[0], "script " + args["script"] + ": " + (error.empty() ? "empty or unreadable" : error));
+    }
+
+    const fs::path client = fs::absolute(args["client"]);
+    const fs::path media = args.count("media") ? fs::path(args["media"]) : fs::path(testsupport::BuildDir()) / "media";
+    if (!PrepareClientFolder(client, media, error)) {
+        std::cerr << error << std::endl;
+        return 2;
+    }
+    // The client's own settings: its window, its servers.
+    const fs::path config = client / "media/config";
+    std::string multiplayer = testsupport::ReadFile((config / "multiplayer.ini").string());
+    for (const char* section : {"Multiplayer1", "Multiplayer2"}) {
+        if (args.count("server-list")) {
+            const std::string url = args["server-list"];
+            const size_t path = url.find('/', url.find("://") == std::string::npos ? 0 : url.find("://") + 3);
+            multiplayer = SetIniValue(multiplayer, section, "UrlClientBase", url.substr(0, path));
+            multiplayer = SetIniValue(multiplayer, section, "IpPortListUrl",
+                                      path == std::string::npos ? "/" : url.substr(path));
+        }
+        if (args.count("lobby")) {
+            multiplayer = SetIniValue(multiplayer, section, "WebSocketHost", args["lobby"]);
+        }
+    }
+    testsupport::WriteFile((config / "multiplayer.ini").string(), multiplayer);
+    std::string settings = testsupport::ReadFile((config / "settings.ini").string());
+    const int window = static_cast<int>(value.count("window") ? value["window"] : 256.0);
+    settings = SetIniValue(settings, "Graphics", "WindowWidth", std::to_string(window));
+    settings = SetIniValue(settings, "Graphics", "WindowHeight", std::to_string(window));
+    if (args.count("backend")) {
+        settings = SetIniValue(settings, "Online", "BackendUrl", args["backend"]);
+    }
+    testsupport::WriteFile((config / "settings.ini").string(), settings);
+    // The costly passes (shadows, reflections, depth of field, anti-aliasing) stay off unless asked for:
+    // two clients under a software renderer share the machine.
+    if (args["render"] != "full") {
+        std::string options = testsupport::ReadFile((config / "options.ini").string());
+        for (const char* key : {"Shadows", "WaterReflections", "DepthOfField", "FXAA", "AdvancedRendering"}) {
+            options = SetIniValue(options, "Graphics", key, "False");
+        }
+        testsupport::WriteFile((config / "options.ini").string(), options);
+    }
+
+    matchdriver::DriverSettings driverSettings;
+    driverSettings.user = args["user"];
+    driverSettings.token = args["token"];
+    driverSettings.resultsPath = fs::absolute(args["results"]).string();
+    if (args.count("screenshots")) {
+        fs::create_directories(args["screenshots"]);
+        driverSettings.screenshotDir = fs::absolute(args["screenshots"]).string();
+    }
+    if (value.count("turn-seconds")) {
+        driverSettings.turnSeconds = static_cast<float>(value["turn-seconds"]);
+    }
+    if (value.count("placement-seconds")) {
+        driverSettings.placementSeconds = static_cast<float>(value["placement-seconds"]);
+    }
+    if (value.count("frame-ms")) {
+        driverSettings.frameMs = static_cast<int>(value["frame-ms"]);
+    }
+    if (value.count("max-frames")) {
+        driverSettings.maxFrames = static_cast<int>(value["max-frames"]);
+    }
+    if (value.count("steps-per-frame")) {
+        driverSettings.stepsPerDrawnFrame = static_cast<int>(value["steps-per-frame"]);
+    }
+    if (value.count("wall-seconds")) {
+        driverSettings.wallSeconds = value["wall-seconds"];
+    }
+
+    // The lock of the single-instance guard goes to the client's own runtime folder.
+    setenv("XDG_RUNTIME_DIR", (client / "runtime").c_str(), 1);
+    testsupport::KeepGraphicsDriverLoaded();
+    std::error_code ec;
+    fs::current_path(client, ec);
+    if (ec) {
+        std::cerr << "cannot enter " << client << ": " << ec.message() << std::endl;
+        return 2;
+    }
+    matchdriver::MatchDriver driver(driverSettings, std::move(commands));
+    const int code = RunProgram([&driver](TeskGame& game, int frame) { driver.Step(game, frame); });
+    return code != 0 ? 1 : driver.ExitCode();
+}
