@@ -1,6 +1,6 @@
 // The backend of local play, in-process, answering the game object's own requests: a newcomer's login,
 // registration and recruits, the seeded party and inventory, the equipment round trip into the game
-// server's team, the refused requests (wrong password, used refresh token, bad body, no token, another
+// server's team, the wallet, shop, standing and battle log, the refused requests (wrong password, used refresh token, bad body, no token, another
 // user's data, unknown route) that change nothing, and the seeded ids found in the build's media.
 #include "HttpServer.h"
 #include "LocalBackend.h"
@@ -84,6 +84,7 @@ struct LocalBackendGame : testing::Test {
         game.m_itemManager->RegisterItemTypes();
         game.BuildItemTables();
         game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.m_versionAccepted = true; // the login form is up only then
         game.SetLoginPanelVisible(true);
         testing::internal::CaptureStdout();
         capturing = true;
@@ -116,10 +117,14 @@ struct LocalBackendGame : testing::Test {
 
     std::vector<PendingRestResponse*> Slots()
     {
-        return {&game.m_versionResponse,           &game.m_loginResponse,          &game.m_walletResponse,
+        return {&game.m_versionResponse,           &game.m_loginResponse,           &game.m_walletResponse,
                 &game.m_accountResponse,           &game.m_registerAccountResponse, &game.m_recruitCharactersResponse,
                 &game.m_updateRecruitsResponse,    &game.m_accountCharactersResponse, &game.m_ownedKobitsResponse,
-                &game.m_inventoryResponse,         &game.m_getEquipmentResponse,   &game.m_setEquipmentResponse};
+                &game.m_inventoryResponse,         &game.m_getEquipmentResponse,    &game.m_setEquipmentResponse,
+                &game.m_lumexBalanceResponse,      &game.m_pendingClaimResponse,    &game.m_claimLumexResponse,
+                &game.m_classChangeResponse,       &game.m_consumablesConfigResponse, &game.m_buyConsumableResponse,
+                &game.m_useConsumableResponse,     &game.m_multiplayerStatsResponse, &game.m_playerRankingResponse,
+                &game.m_leaderboardPageResponse,   &game.m_usersStatsResponse,      &game.m_playerTimeoutsResponse};
     }
 
     // Passes (the character manager making queued characters between them) until no request is left.
@@ -182,6 +187,7 @@ struct LocalBackendGame : testing::Test {
 
 TEST_F(LocalBackendGame, ANewcomerLogsInRecruitsAndHoldsTheSeededParty)
 {
+    game.m_versionAccepted = false;
     game.CheckGameVersion();
     Settle();
     EXPECT_TRUE(game.m_versionAccepted);
@@ -339,6 +345,72 @@ TEST_F(LocalBackendGame, RefusedRequestsChangeNothing)
         EXPECT_TRUE(m.head.empty());
     }
     EXPECT_EQ(backend.Party("player2").size(), 3u);
+}
+
+// The token wallet, the shop, the standing and the battle log, through the game's own requests.
+TEST_F(LocalBackendGame, WalletShopStandingAndBattleLog)
+{
+    LogIn("player1", "local-player-1");
+    game.m_recruitOptionSelected[0] = game.m_recruitOptionSelected[1] = game.m_recruitOptionSelected[2] = true;
+    game.RequestUpdateRecruits();
+    Settle();
+    ASSERT_EQ(Quantity("POTION"), 3);
+
+    // The price list, then one potion bought from the shop's first row: 25 - 5 leaves 20.
+    game.RequestConsumablesConfig();
+    Settle();
+    game.m_shopTab = 0;
+    game.m_listScrollOffset = 0;
+    game.m_menuCursor = 0;
+    ASSERT_TRUE(game.LookUpShopCursorRow().entry);
+    ASSERT_EQ(game.LookUpShopCursorRow().entry->equipmentId, "POTION");
+    game.RequestBuyConsumable();
+    Settle();
+    EXPECT_EQ(Quantity("POTION"), 4);
+    EXPECT_FLOAT_EQ(game.m_lumexBalance, 20.0f);
+    ASSERT_TRUE(game.m_transactionsDocument);
+    const int before = (*game.m_transactionsDocument)["numTotalTransactions"].GetInt();
+    EXPECT_EQ(before, 10);
+    EXPECT_FALSE(game.m_hasPendingClaim); // claims are paid at once
+
+    // A claim of 50 % of 20 sends "10.000000", leaves 10 and one more transaction.
+    game.m_tokenClaimPercent = 50;
+    game.RequestClaimLumex();
+    Settle();
+    EXPECT_NE(Output().find("\"amount\":\"10.000000\""), std::string::npos);
+    EXPECT_FLOAT_EQ(game.m_lumexBalance, 10.0f);
+    ASSERT_TRUE(game.m_transactionsDocument);
+    EXPECT_EQ((*game.m_transactionsDocument)["numTotalTransactions"].GetInt(), before + 1);
+
+    // Over the balance: refused, the balance stays.
+    game.m_tokenClaimPercent = 100;
+    game.m_lumexBalance = 1000.0f; // what a stale screen would claim
+    game.RequestClaimLumex();
+    Settle();
+    EXPECT_NE(Output().find("Response code : 400"), std::string::npos);
+    EXPECT_FLOAT_EQ(game.m_lumexBalance, 10.0f);
+
+    // The standing: rank, the leaderboard page with names, statistics, no time-out.
+    game.m_draftArena = false;
+    game.RequestPlayerRanking();
+    game.RequestPlayerTimeouts();
+    Settle();
+    EXPECT_EQ(game.m_rank, 1);
+    EXPECT_EQ(game.m_leaderboardCount, 2);
+    EXPECT_EQ(game.m_leaderboardNames[0], "player1");
+    EXPECT_EQ(game.m_leaderboardNames[1], "player2");
+    EXPECT_EQ(game.m_totalUsers, 2);
+    EXPECT_EQ(game.m_numWins, 3);
+    EXPECT_FALSE(game.m_hasTimeout);
+
+    // The battle log's pages: seven battles on map2, six to a page.
+    const auto page0 = TeskGame::FetchBattleHistoryPage(backend.BaseUrl(), 0, 5000);
+    ASSERT_TRUE(page0 && page0->IsObject());
+    EXPECT_EQ((*page0)["battleHistory"].Size(), 6u);
+    EXPECT_EQ((*page0)["totalCount"].GetInt(), 7);
+    const auto page1 = TeskGame::FetchBattleHistoryPage(backend.BaseUrl(), 1, 5000);
+    ASSERT_TRUE(page1 && page1->IsObject());
+    EXPECT_EQ((*page1)["battleHistory"].Size(), 1u);
 }
 
 // The version route answers without a token, the history pages hold the seven battles of map2, and the

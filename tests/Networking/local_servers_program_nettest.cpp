@@ -1,14 +1,18 @@
 // The program of local play's servers (orvane_local_servers) as a separate process: its ready line with
 // the ports it chose, the backend and the latency probe answering there, no secret in its output, its
 // end with code 0 on SIGTERM and when its parent dies, its refusal of bad arguments and of a port another
-// program holds; and the shipped configuration naming its default addresses.
+// program holds, the game server announcing the backend's parties; and the shipped configuration naming
+// its default addresses.
 #include "LocalServersProcess.h"
 #include "Networking/base/HttpClient.h"
 #include "core/GameVersion.h"
 #include "core/Settings.h"
 #include "support/TestSupport.h"
 
+#include "service.grpc.pb.h"
+
 #include <INIReader.h>
+#include <grpcpp/grpcpp.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -192,10 +196,108 @@ TEST(LocalServers, TheShippedConfigurationNamesTheirDefaultAddresses)
         EXPECT_EQ(multiplayer.Get(section, "IpPortListUrl", ""), "/servers");
         EXPECT_EQ(multiplayer.Get(section, "WebSocketHost", ""), "ws://127.0.0.1:8181/lobby");
     }
+    EXPECT_EQ(settings.Get("Online", "SearchServiceUrl", ""), "http://127.0.0.1:8180");
     // The program's own defaults are those ports (and the game server's 50051, which the list names).
     Spawned usage({ServersProgram(), "--help"});
     EXPECT_EQ(usage.WaitExit(std::chrono::seconds(30)), 2);
     EXPECT_NE(usage.output.find("defaults 8180, 8181 and 50051"), std::string::npos) << usage.output;
+}
+
+// The game server of the program announces each account's party as the backend holds it: a player's
+// equipment set through the backend comes with its team.
+TEST(LocalServers, TheGameServerAnnouncesTheBackendsParties)
+{
+    Spawned servers({ServersProgram(), "--config", ShippedConfig(), "--port", "0"});
+    ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(30))) << servers.output;
+    ReadyPorts ports;
+    ASSERT_TRUE(ParseReadyLine(servers.output, ports)) << servers.output;
+    const std::string base = "http://127.0.0.1:" + std::to_string(ports.backend);
+
+    // player1 recruits and puts a cap on its first owned Kobit.
+    const auto token = Networking::Http::Post(base + "/iam/oauth/token",
+                                              {{"Authorization", Settings::kDefaultClientCredential},
+                                               {"Content-Type", "application/x-www-form-urlencoded"}},
+                                              "grant_type=password&username=player1&password=local-player-1");
+    const size_t at = token.text.find("\"access_token\":\"");
+    ASSERT_NE(at, std::string::npos) << token.text;
+    const Networking::Http::Header bearer {{"Content-Type", "application/json"},
+                                           {"Authorization", "Bearer " + token.text.substr(at + 16, 40)}};
+    ASSERT_EQ(Networking::Http::Post(base + "/accounts/update_recruit_characters", bearer,
+                                     R"({"userId":"player1","recruit1Id":"2000","recruit2Id":"2001","recruit3Id":"2002"})")
+                  .status_code,
+              200);
+    ASSERT_EQ(Networking::Http::Post(base + "/inventory/set_equipment", bearer,
+                                     R"({"userId":"player1","kobits":[{"kobitId":"1000","leftHand":"","rightHand":"",
+                                         "head":"HEAD_ALL_COMMON_CAP","body":"","hands":"","feet":"","accessory":"",
+                                         "pet":""}],"recruits":[]})")
+                  .status_code,
+              200);
+
+    // Two players join one match; each subscription brings Init and both teams.
+    const std::string address = "127.0.0.1:" + std::to_string(ports.game);
+    struct Player {
+        std::string user;
+        std::shared_ptr<grpc::Channel> channel;
+        std::unique_ptr<Lumex::Playing::Stub> stub;
+        std::unique_ptr<grpc::ClientContext> context;
+        std::unique_ptr<grpc::ClientReader<Lumex::Notification>> reader;
+    };
+    std::vector<Player> players(2);
+    players[0].user = "player1";
+    players[1].user = "player2";
+    uint32_t id = 0;
+    for (Player& p : players) {
+        grpc::ChannelArguments args;
+        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        p.channel = grpc::CreateCustomChannel(address, grpc::InsecureChannelCredentials(), args);
+        p.stub = Lumex::Playing::NewStub(p.channel);
+        Lumex::Request join;
+        join.set_request_id(++id);
+        join.set_user_id(p.user);
+        join.mutable_join_game()->set_client_access_token("tok");
+        join.mutable_join_game()->set_custom_attribute("local-test");
+        Lumex::Response response;
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+        ASSERT_TRUE(p.stub->ProcessRequest(&context, join, &response).ok());
+        ASSERT_EQ(response.join_game().return_code(), 0);
+    }
+    for (Player& p : players) {
+        p.context = std::make_unique<grpc::ClientContext>();
+        p.context->set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(20));
+        p.context->AddMetadata("user-id", p.user);
+        Lumex::NotificationSubscribeRequest subscribe;
+        subscribe.set_user_id(p.user);
+        p.reader = p.stub->ProcessNotification(p.context.get(), subscribe);
+    }
+    std::vector<Lumex::InitMultiplayerKobitTeam> teams;
+    Lumex::Notification notification;
+    for (int i = 0; i < 3 && players[1].reader->Read(&notification); ++i) {
+        if (notification.has_multiplayer_team()) {
+            teams.push_back(notification.multiplayer_team());
+        }
+    }
+    for (Player& p : players) {
+        p.context->TryCancel();
+        p.reader->Finish();
+    }
+    ASSERT_EQ(teams.size(), 2u);
+    for (const auto& team : teams) {
+        SCOPED_TRACE(team.user_id());
+        if (team.user_id() == "player1") {
+            // Recruits first, then the owned Kobits, as the client holds them.
+            ASSERT_EQ(team.characters_size(), 6);
+            EXPECT_TRUE(team.characters(0).is_recruit());
+            EXPECT_EQ(team.characters(3).kobitindex(), 1000);
+            EXPECT_EQ(team.characters(3).equip_head(), "HEAD_ALL_COMMON_CAP");
+        } else {
+            // No recruits yet: the three owned Kobits.
+            ASSERT_EQ(team.characters_size(), 3);
+            EXPECT_EQ(team.characters(0).kobitindex(), 1010);
+        }
+    }
+    kill(servers.pid, SIGTERM);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(5)), 0) << servers.output;
 }
 
 } // namespace

@@ -1007,6 +1007,9 @@ struct LocalBackend::State {
         if (leaderboard) {
             return Leaderboards(path.substr(std::string(kLeaderboardsPrefix).size()), query);
         }
+        if (get && path == "/inventory/get_consumables_config") {
+            return ConsumablesConfig(); // the same price list for everyone: no user to check
+        }
         if (usersStats) {
             rapidjson::Document body;
             body.Parse(request.body.c_str(), request.body.size());
@@ -1023,6 +1026,7 @@ LocalBackend::LocalBackend(LocalBackendOptions options) : m_state(std::make_uniq
 {
     m_state->options = std::move(options);
     m_state->Seed();
+    m_state->server.SetRecordRequests(false); // nothing reads them back, and local play may run for hours
     m_state->server.SetHandler([this](const HttpRequestRecord& request) { return Handle(request); });
 }
 

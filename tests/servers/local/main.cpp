@@ -23,6 +23,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,10 +105,37 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Each player's team is the party the backend holds for the account; the backend is made below,
+    // before any client can reach the lobby that sends players here.
+    std::atomic<LocalBackend*> parties {nullptr};
     GameServerOptions gameOptions;
     gameOptions.port = gamePort;
     gameOptions.mapName = LocalBackend::MapName();
     gameOptions.log = &std::cout;
+    gameOptions.teamSource = [&parties](const std::string& userId, int team) {
+        const LocalBackend* backend = parties.load();
+        std::vector<GameServerTeamMember> members;
+        for (const LocalPartyMember& m : backend ? backend->Party(userId) : std::vector<LocalPartyMember> {}) {
+            GameServerTeamMember member;
+            member.kobitIndex = m.kobitIndex;
+            member.name = m.name;
+            member.kobitClass = m.kobitClass;
+            member.level = m.level;
+            member.speedScore = m.speedScore;
+            member.isRecruit = m.isRecruit;
+            member.rightWeapon = m.rightWeapon;
+            member.leftWeapon = m.leftWeapon;
+            member.head = m.head;
+            member.body = m.body;
+            member.hands = m.hands;
+            member.feet = m.feet;
+            member.accessory = m.accessory;
+            member.pet = m.pet;
+            members.push_back(std::move(member));
+        }
+        // A user name no account has (a test client) still fields a team.
+        return members.empty() ? DefaultGameServerTeam(userId, team) : members;
+    };
     GameServer game(gameOptions);
     if (!game.Start()) {
         return CannotListen("game server", gamePort);
@@ -116,6 +144,7 @@ int main(int argc, char** argv)
     backendOptions.servers = {{"local", "127.0.0.1", game.Port()}};
     backendOptions.log = &std::cout;
     LocalBackend backend(backendOptions);
+    parties = &backend;
     if (!backend.Start(backendPort)) {
         game.Stop();
         return CannotListen("backend", backendPort);
@@ -127,6 +156,7 @@ int main(int argc, char** argv)
     lobbyOptions.gameServerIp = "127.0.0.1";
     lobbyOptions.gameServerPort = game.Port();
     lobbyOptions.log = &std::cout;
+    lobbyOptions.keepFrames = false; // nobody reads them back, and the servers may run for hours
     LobbyServer lobby(lobbyOptions);
     if (!lobby.Start()) {
         backend.Stop();
@@ -142,7 +172,8 @@ int main(int argc, char** argv)
     }
     std::cout << "Local servers stopping" << std::endl;
     lobby.Stop();
-    backend.Stop();
     game.Stop();
+    parties = nullptr;
+    backend.Stop();
     return 0;
 }
