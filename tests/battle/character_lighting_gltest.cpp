@@ -85,6 +85,7 @@ TEST_F(CharacterLightingProgram, WithShadowsOffCharactersDoNotSampleTheShadowMap
             game.m_gameState = GAME_STATE__SETUP_BATTLE;   // the camera stays where it is put
             game.m_mouseControls = false;
             game.m_worldParticles = false;   // the set-up's falling particles would cross the hero's chest
+            game.m_hideGui = true;           // so would the battle HUD's panels
             if (!gametest::BuildStoneStrip(game, 3)) {
                 game.m_quitRequested = true;
                 return;

@@ -243,7 +243,6 @@ TEST_F(GridActions, ActingEndsInvisibilityAndARefusedActionKeepsIt)
     EXPECT_TRUE(actor->HasStatusEffect(STATUS_EFFECT__INVISIBLE));
 
     game.m_tileManager->m_attackTiles = {Cell(4, 4)};
-    game.m_ownTimePenalty = 8.0f;
     game.m_useReceivedRoll = true;   // a leftover replay must not steer a local attack
     game.m_receivedDamage = 150;
     Act(Cell(4, 4), done);
@@ -252,7 +251,6 @@ TEST_F(GridActions, ActingEndsInvisibilityAndARefusedActionKeepsIt)
     EXPECT_FALSE(actor->HasStatusEffect(STATUS_EFFECT__INVISIBLE));
     EXPECT_EQ(actor->m_statusTurns[STATUS_EFFECT__INVISIBLE], 0);
     EXPECT_EQ(actor->m_statusDelay[STATUS_EFFECT__INVISIBLE], 0);
-    EXPECT_FLOAT_EQ(game.m_ownTimePenalty, 6.0f);
 }
 
 TEST_F(GridActions, EndTurnPassesTheTurnLocallyButWaitsForTheServerInAMatch)

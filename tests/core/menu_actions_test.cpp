@@ -649,8 +649,10 @@ TEST_F(BattleMenus, AConfirmedClassChangeAppliesTheClassToTheMenusCharacter)
         game.m_classChangeTarget = t.target;
         testing::internal::CaptureStdout();
         game.ConfirmClassChange();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "INFO: Changing class for Kobit #311 from class : 0 to : " + std::to_string(t.target) + "\n");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("INFO: Changing class for Kobit #311 from class : 0 to : " + std::to_string(t.target) + "\n", 0), 0u)
+            << out;
+        EXPECT_NE(out.find("\"kobitId\":311,\"newClass\":" + std::to_string(t.target)), std::string::npos) << out;
         EXPECT_EQ(t.character->GetClass(), t.target);
         EXPECT_EQ(t.character->GetAllowedArmorClass(),
                   game.m_characterManager->m_classArmorClass[t.target]); // the class's rules apply

@@ -404,7 +404,12 @@ TEST_F(GuiDispatch, ConfirmingTheShopPopupClosesItAndIdentifyingSaysSo)
         testing::internal::CaptureStdout();
         game.RunGuiButtonAction(GUI_BUTTON_ACTION__SHOP_PANEL_CONFIRM_POPUP);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, tab == 1 ? "INFO: idenfiying item for: \n" : "");
+        // Tab 0 asks the backend for the row's consumable; this shop has no rows, so nothing is sent.
+        if (tab == 1) {
+            EXPECT_EQ(out, "INFO: idenfiying item for: \n");
+        } else {
+            EXPECT_NE(out.find("[ERROR] No consumable on the shop's row: nothing is bought.\n"), std::string::npos) << out;
+        }
         EXPECT_FALSE(game.m_shopPopupOpen);
         EXPECT_FALSE(PageOpen(GUI_PAGE__SHOP_PANEL_POPUP));
         EXPECT_TRUE(PageOpen(GUI_PAGE__SHOP_PANEL));
