@@ -1,6 +1,7 @@
 #include "game/TeskGame.h"
 
 #include "AudioManager/AudioManager.h"
+#include "core/BuildSettings.h"
 #include "core/GameSoundSink.h"
 #include "core/GuiImageLoader.h"
 #include "core/Random.h"
@@ -241,11 +242,17 @@ bool TeskGame::Init(Settings* settings)
     // 37. The first screen: FrontEnd main menu.
     ShowFirstScreen();
 
-    // 38. Online-only build: debug options off, release rules on, no free camera.
-    settings->m_debugRendering = false;
-    settings->m_debugControls = false;
-    m_releaseRules = true;
-    m_freeCamera = false;
+    // 38. Online-only build: debug options off, release rules on, no free camera. The single-player
+    // setting keeps the debug options of settings.ini and flies the free camera.
+    if (m_onlineOnlyBuild) {
+        settings->m_debugRendering = false;
+        settings->m_debugControls = false;
+        m_releaseRules = true;
+        m_freeCamera = false;
+    } else {
+        m_releaseRules = false;
+        m_freeCamera = true;
+    }
 
     // 39. Show the window and reset the timer.
     glfwShowWindow(m_windowManager->m_window);
@@ -322,7 +329,7 @@ void TeskGame::InitFrameGraphs()
 
 void TeskGame::ApplyStartupOptions(const Settings& settings)
 {
-    m_onlineOnlyBuild = true;   // set before the item tables: the open-beta grant reads it
+    m_onlineOnlyBuild = buildsettings::g_onlineOnlyBuild; // before the item tables: the open-beta grant reads it
     m_advancedRendering = settings.m_advancedRendering;
     m_waterReflections = settings.m_waterReflections;
     m_fxaa = settings.m_fxaa;

@@ -37,7 +37,24 @@ struct GameWithBuildMedia : testing::Test {
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
-        std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+        // The build's media linked folder by folder; the config is a copy whose window is the 800 x 800
+        // these tests judge their pixels in (the shipped settings open a larger one).
+        const std::filesystem::path media = testsupport::BuildDir() + "/media";
+        std::filesystem::create_directories(work.Path() / "media");
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(media)) {
+            if (entry.path().filename() != "config") {
+                std::filesystem::create_directory_symlink(entry.path(), work.Path() / "media" / entry.path().filename());
+            }
+        }
+        std::filesystem::copy(media / "config", work.Path() / "media/config");
+        std::string settings = testsupport::ReadFile((media / "config/settings.ini").string());
+        for (const char* key : {"WindowWidth=", "WindowHeight="}) {
+            const size_t at = settings.find(key);
+            if (at != std::string::npos) {
+                settings.replace(at, settings.find('\n', at) - at, std::string(key) + "800");
+            }
+        }
+        testsupport::WriteFile((work.Path() / "media/config/settings.ini").string(), settings);
     }
 };
 

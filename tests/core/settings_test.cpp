@@ -333,5 +333,10 @@ TEST(Settings, TheShippedFileNamesTheInternetCheckDefault)
 {
     Settings shipped;
     shipped.ReadSettings(testsupport::SourceDir() + "/media/config/settings.ini");
-    EXPECT_EQ(shipped.m_internetCheckAddress, "1.1.1.1:443");
+    // The local backend's address: a local match works offline.
+    EXPECT_EQ(shipped.m_internetCheckAddress, "127.0.0.1:8180");
+    EXPECT_EQ(shipped.m_backendUrl, "http://127.0.0.1:8180");
+    // Wide enough for every button of the local roads (the default 800 cuts off the recruitment confirm).
+    EXPECT_EQ(shipped.m_windowWidth, 1024);
+    EXPECT_EQ(shipped.m_windowHeight, 1024);
 }

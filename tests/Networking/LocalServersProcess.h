@@ -1,0 +1,137 @@
+#pragma once
+// The local servers' program (orvane_local_servers) started as a process of its own for a test: its
+// output read through a pipe, its ready line parsed, its exit waited for with a time-out.
+
+#include "support/TestSupport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace nettest {
+
+using Clock = std::chrono::steady_clock;
+
+inline std::string LocalServersProgram()
+{
+    return testsupport::BuildDir() + "/tests/servers/local/orvane_local_servers";
+}
+
+// A started program whose standard output and error are read through one pipe.
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1;
+    std::string output;
+
+    explicit Spawned(const std::vector<std::string>& args)
+    {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        posix_spawn_file_actions_addclose(&actions, ends[1]);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (std::string& a : copy) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        out = ends[0];
+        fcntl(out, F_SETFL, O_NONBLOCK);
+    }
+
+    ~Spawned()
+    {
+        if (pid > 0 && WaitExit(std::chrono::milliseconds(0)) == -2) {
+            kill(pid, SIGKILL);
+            WaitExit(std::chrono::seconds(5));
+        }
+        if (out >= 0) {
+            close(out);
+        }
+    }
+
+    // Reads what has arrived, waiting at most timeout for more.
+    void Read(std::chrono::milliseconds timeout)
+    {
+        pollfd p {out, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) {
+            return;
+        }
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(out, buffer, sizeof buffer)) > 0) {
+            output.append(buffer, static_cast<size_t>(got));
+        }
+    }
+
+    // Reads until the output holds text or the time is up.
+    bool WaitFor(const std::string& text, std::chrono::seconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (output.find(text) == std::string::npos && Clock::now() < deadline) {
+            Read(std::chrono::milliseconds(50));
+        }
+        return output.find(text) != std::string::npos;
+    }
+
+    // The exit code (-1: ended by a signal; -2: still running after timeout).
+    int WaitExit(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                Read(std::chrono::milliseconds(0));
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() >= deadline) {
+                return -2;
+            }
+            Read(std::chrono::milliseconds(20));
+        }
+    }
+};
+
+struct ReadyPorts {
+    int backend = 0;
+    int lobby = 0;
+    int game = 0;
+};
+
+inline bool ParseReadyLine(const std::string& output, ReadyPorts& ports)
+{
+    static const std::regex line(
+        "Local servers ready: backend http://127\\.0\\.0\\.1:(\\d+) lobby ws://127\\.0\\.0\\.1:(\\d+)/lobby game "
+        "127\\.0\\.0\\.1:(\\d+)\n");
+    std::smatch m;
+    if (!std::regex_search(output, m, line)) {
+        return false;
+    }
+    ports = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+    return true;
+}
+
+} // namespace nettest

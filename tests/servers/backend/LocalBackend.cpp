@@ -1,0 +1,1149 @@
+#include "LocalBackend.h"
+
+#include "HttpServer.h"
+#include "core/GameVersion.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <tuple>
+
+namespace {
+
+using Json = rapidjson::Writer<rapidjson::StringBuffer>;
+
+const char* const kUsersPrefix = "/nft/public/namespaces/Hollowmere/users/";
+const char* const kLeaderboardsPrefix = "/leaderboard/v1/public/namespaces/Hollowmere/leaderboards/";
+const char* const kMap = "map2";
+constexpr double kStartBalance = 25.0;
+constexpr int kRecruitOptions = 6;
+constexpr int kBattlesPerPage = 6;
+constexpr int kBattles = 7;
+constexpr int kMaxPageSize = 100;
+
+// Catalogue items every account holds, one of each.
+const char* const kSeededItems[] = {"AXE_COMMON_FOREST_AXE", "HEAD_ALL_COMMON_BEANIE", "HEAD_ALL_COMMON_CAP",
+                                    "CHEST_HEAVY_COMMON_PLATE_ARMOR", "ACCESSORY_COMMON_PUZZLE_PENDANT"};
+const char* const kUnidentified = "UNIDENTIFIED_ITEM";
+
+struct ConsumableOffer {
+    const char* id;
+    const char* name;
+    double cost;
+    int seeded;
+    const char* description;
+};
+const ConsumableOffer kConsumables[] = {
+    {"POTION", "Potion", 5.0, 3, "Restores some health."},
+    {"ETHER", "Ether", 8.0, 1, "Restores some magic."},
+};
+
+const char* const kPetMembers[] = {
+    "numGiraffe", "numGoldenPanda", "numGoldenDragon", "numBabyApe", "numCat",      "numDog",
+    "numPiglet",  "numBrownBear",   "numSquirrel",     "numPanda",   "numParrot",   "numBat",
+    "numEagle",   "numBees",        "numPigeon",       "numGoldfish", "numTurtle",  "numCrab",
+    "numFrog",    "numPenguin",     "numSlime",        "numGhost",   "numMiniDragon", "numMiniskeleton",
+};
+const char* const kOwnedPet = "numCat";
+
+const char* const kOwnedNames[] = {"Bramblewick", "Tansy", "Old Moss"};
+const char* const kRecruitNames[] = {"Pip", "Corra", "Fennick", "Maddow", "Rusk", "Wren"};
+
+// Collection indices: owned Kobits and recruit options of account i, apart from every other account's.
+int OwnedIndex(int account, int i) { return 1000 + 10 * account + i; }
+int OptionIndex(int account, int i) { return 2000 + 10 * account + i; }
+
+struct Equipment {
+    std::string leftHand, rightHand, head, body, hands, feet, accessory, pet;
+};
+
+struct Transaction {
+    std::string id;
+    double amount = 0.0;
+    double startBalance = 0.0;
+    double endBalance = 0.0;
+    std::string type;
+    std::string date;
+};
+
+struct Kobit {
+    int index = 0;
+    std::string name;
+    int kobitClass = 20;
+};
+
+struct Account {
+    int number = 0;
+    std::string userName;
+    std::string password;
+    std::string platformUserId;
+    std::string wallet;
+    bool registered = false;
+    std::vector<Kobit> owned;
+    std::vector<Kobit> recruits;
+    std::map<int, Equipment> ownedEquipment;   // by collection index
+    std::map<int, Equipment> recruitEquipment;
+    std::map<std::string, int> consumables;
+    double balance = kStartBalance;
+    std::vector<Transaction> transactions;     // oldest first
+    int wins = 0, loses = 0, winsDraft = 0, losesDraft = 0;
+    double elo = 1000.0, eloDraft = 1000.0;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+};
+
+Reply Message(int status, const char* text)
+{
+    rapidjson::StringBuffer buffer;
+    Json json(buffer);
+    json.StartObject();
+    json.Key("message");
+    json.String(text);
+    json.EndObject();
+    return {status, buffer.GetString()};
+}
+
+void Str(Json& json, const char* key, const std::string& value)
+{
+    json.Key(key);
+    json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Decode(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// "a=1&b=2" (a query or a form body), decoded; a repeated key keeps its first value.
+std::map<std::string, std::string> Fields(const std::string& text)
+{
+    std::map<std::string, std::string> fields;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('&', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string pair = text.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        if (!pair.empty()) {
+            fields.emplace(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+bool ParseInt(const std::string& text, long low, long high, long& value)
+{
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value >= low && value <= high && !std::isspace(static_cast<unsigned char>(text[0]));
+}
+
+bool StringMember(const rapidjson::Value& object, const char* name, std::string& value)
+{
+    const auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsString()) {
+        return false;
+    }
+    value.assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
+}
+
+bool IntMember(const rapidjson::Value& object, const char* name, int& value)
+{
+    const auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsInt()) {
+        return false;
+    }
+    value = it->value.GetInt();
+    return true;
+}
+
+std::string RandomToken(std::mt19937_64& random)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 40; ++i) {
+        token += kHex[random() % 16];
+    }
+    return token;
+}
+
+void WriteEquipment(Json& json, int index, const Equipment& e)
+{
+    json.StartObject();
+    Str(json, "kobitId", std::to_string(index));
+    Str(json, "leftHand", e.leftHand);
+    Str(json, "rightHand", e.rightHand);
+    Str(json, "head", e.head);
+    Str(json, "body", e.body);
+    Str(json, "hands", e.hands);
+    Str(json, "feet", e.feet);
+    Str(json, "accessory", e.accessory);
+    Str(json, "pet", e.pet);
+    json.EndObject();
+}
+
+bool ReadEquipment(const rapidjson::Value& object, int& index, Equipment& e)
+{
+    std::string id;
+    long value = 0;
+    return object.IsObject() && StringMember(object, "kobitId", id) && ParseInt(id, 0, 9999, value) &&
+           (index = static_cast<int>(value), true) && StringMember(object, "leftHand", e.leftHand) &&
+           StringMember(object, "rightHand", e.rightHand) && StringMember(object, "head", e.head) &&
+           StringMember(object, "body", e.body) && StringMember(object, "hands", e.hands) &&
+           StringMember(object, "feet", e.feet) && StringMember(object, "accessory", e.accessory) &&
+           StringMember(object, "pet", e.pet);
+}
+
+bool HoldsKobit(const std::vector<Kobit>& kobits, int index)
+{
+    return std::any_of(kobits.begin(), kobits.end(), [index](const Kobit& k) { return k.index == index; });
+}
+
+} // namespace
+
+struct LocalBackend::State {
+    LocalBackendOptions options;
+    HttpServer server;
+    mutable std::mutex mutex;
+    std::vector<Account> accounts;
+    std::map<std::string, int> accessTokens;  // token -> account
+    std::map<std::string, int> refreshTokens; // unused refresh token -> account
+    std::mt19937_64 random{std::random_device{}()};
+    int transactionNumber = 0;
+
+    void AddTransaction(Account& account, double amount, const char* type)
+    {
+        Transaction t;
+        t.id = "tx-" + std::to_string(++transactionNumber);
+        t.amount = amount;
+        t.startBalance = account.balance;
+        account.balance += amount;
+        t.endBalance = account.balance;
+        t.type = type;
+        // Dates of the seeded history, then one a day on.
+        char date[32];
+        std::snprintf(date, sizeof(date), "2026-12-%02dT12:00:00Z", 1 + static_cast<int>(account.transactions.size()) % 28);
+        t.date = date;
+        account.transactions.push_back(std::move(t));
+    }
+
+    void Seed()
+    {
+        for (size_t i = 0; i < options.accounts.size(); ++i) {
+            Account a;
+            a.number = static_cast<int>(i);
+            a.userName = options.accounts[i].userName;
+            a.password = options.accounts[i].password;
+            a.platformUserId = "local-uid-" + std::to_string(i + 1);
+            a.wallet = "0x10ca1" + std::string(35, '0') + std::to_string(i + 1);
+            for (int k = 0; k < 3; ++k) {
+                a.owned.push_back({OwnedIndex(a.number, k), kOwnedNames[k], 20});
+            }
+            for (const ConsumableOffer& c : kConsumables) {
+                a.consumables[c.id] = c.seeded;
+            }
+            // A history of nine rewards that adds up to the starting balance, more than one page.
+            a.balance = 0.0;
+            for (int t = 0; t < 8; ++t) {
+                AddTransaction(a, 2.5, "MATCH_REWARD");
+            }
+            AddTransaction(a, kStartBalance - 20.0, "MATCH_REWARD");
+            a.wins = 3 + a.number;
+            a.loses = 2;
+            a.winsDraft = 1;
+            a.losesDraft = 1 + a.number;
+            a.elo = 1040.0 - 20.0 * a.number;
+            a.eloDraft = 1010.0 - 5.0 * a.number;
+            accounts.push_back(std::move(a));
+        }
+    }
+
+    Account* FindByName(const std::string& name)
+    {
+        for (Account& a : accounts) {
+            if (a.userName == name) {
+                return &a;
+            }
+        }
+        return nullptr;
+    }
+
+    Account* FindByPlatformId(const std::string& id)
+    {
+        for (Account& a : accounts) {
+            if (a.platformUserId == id) {
+                return &a;
+            }
+        }
+        return nullptr;
+    }
+
+    Account* Bearer(const HttpRequestRecord& request)
+    {
+        const auto header = request.headers.find("authorization");
+        if (header == request.headers.end() || header->second.rfind("Bearer ", 0) != 0) {
+            return nullptr;
+        }
+        const auto token = accessTokens.find(header->second.substr(7));
+        return token == accessTokens.end() ? nullptr : &accounts[static_cast<size_t>(token->second)];
+    }
+
+    Reply IssueTokens(Account& account)
+    {
+        const std::string access = RandomToken(random);
+        const std::string refresh = RandomToken(random);
+        accessTokens[access] = account.number;
+        refreshTokens[refresh] = account.number;
+        rapidjson::StringBuffer buffer;
+        Json json(buffer);
+        json.StartObject();
+        Str(json, "access_token", access);
+        Str(json, "refresh_token", refresh);
+        Str(json, "token_type", "Bearer");
+        json.Key("expires_in");
+        json.Int(3600);
+        Str(json, "user_id", account.platformUserId);
+        json.EndObject();
+        return {200, buffer.GetString()};
+    }
+
+    Reply Token(const HttpRequestRecord& request)
+    {
+        const auto credential = request.headers.find("authorization");
+        if (credential == request.headers.end() || credential->second != options.clientCredential) {
+            return Message(401, "invalid_client");
+        }
+        const auto form = Fields(request.body);
+        const auto grant = form.find("grant_type");
+        if (grant != form.end() && grant->second == "password") {
+            const auto user = form.find("username");
+            const auto password = form.find("password");
+            Account* account = user == form.end() ? nullptr : FindByName(user->second);
+            if (!account || password == form.end() || password->second != account->password) {
+                return Message(400, "invalid_grant");
+            }
+            return IssueTokens(*account);
+        }
+        if (grant != form.end() && grant->second == "refresh_token") {
+            const auto token = form.find("refresh_token");
+            const auto known = token == form.end() ? refreshTokens.end() : refreshTokens.find(token->second);
+            if (known == refreshTokens.end()) {
+                return Message(400, "invalid_grant");
+            }
+            Account& account = accounts[static_cast<size_t>(known->second)];
+            refreshTokens.erase(known); // a refresh token is good once
+            return IssueTokens(account);
+        }
+        return Message(400, "unsupported_grant_type");
+    }
+
+    static Reply Object(const std::function<void(Json&)>& members)
+    {
+        rapidjson::StringBuffer buffer;
+        Json json(buffer);
+        json.StartObject();
+        members(json);
+        json.EndObject();
+        return {200, buffer.GetString()};
+    }
+
+    Reply AccountRecord(const Account& a)
+    {
+        return Object([&a](Json& json) {
+            Str(json, "userId", a.userName);
+            Str(json, "clientId", a.platformUserId);
+            Str(json, "walletId", a.wallet);
+        });
+    }
+
+    static Reply RecruitList(const Account& a)
+    {
+        return Object([&a](Json& json) {
+            json.Key("recruits");
+            json.StartArray();
+            for (const Kobit& k : a.recruits) {
+                json.StartObject();
+                json.Key("recruitKobitId");
+                json.Int(k.index);
+                Str(json, "recruitName", k.name);
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    Reply RecruitOptions(const Account& a)
+    {
+        return Object([&a](Json& json) {
+            json.Key("recruits");
+            json.StartArray();
+            for (int i = 0; i < kRecruitOptions; ++i) {
+                json.StartObject();
+                json.Key("kobitClass");
+                json.Int((i * 3 + a.number) % 20);
+                json.Key("kobitRace");
+                json.Int((i + a.number) % 15);
+                Str(json, "kobitId", std::to_string(OptionIndex(a.number, i)));
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    Reply UpdateRecruits(Account& a, const rapidjson::Document& body)
+    {
+        std::string ids[3];
+        if (!StringMember(body, "recruit1Id", ids[0]) || !StringMember(body, "recruit2Id", ids[1]) ||
+            !StringMember(body, "recruit3Id", ids[2])) {
+            return Message(400, "Three recruits are needed");
+        }
+        if (!a.recruits.empty()) {
+            return Message(400, "The recruits were chosen already");
+        }
+        std::set<int> chosen;
+        for (const std::string& id : ids) {
+            long index = 0;
+            bool offered = false;
+            for (int i = 0; i < kRecruitOptions; ++i) {
+                offered = offered || (ParseInt(id, 0, 9999, index) && index == OptionIndex(a.number, i));
+            }
+            if (!offered || !chosen.insert(static_cast<int>(index)).second) {
+                return Message(400, "Three different recruits of the offered ones are needed");
+            }
+        }
+        for (int index : chosen) {
+            a.recruits.push_back({index, kRecruitNames[index - OptionIndex(a.number, 0)], 20});
+        }
+        return RecruitList(a);
+    }
+
+    static Reply OwnedKobits(const Account& a)
+    {
+        return Object([&a](Json& json) {
+            json.Key("data");
+            json.StartArray();
+            for (const Kobit& k : a.owned) {
+                json.StartObject();
+                Str(json, "kobitId", std::to_string(k.index));
+                Str(json, "name", k.name);
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    static Reply Inventory(const Account& a)
+    {
+        return Object([&a](Json& json) {
+            json.Key("inventory");
+            json.StartArray();
+            for (const char* id : kSeededItems) {
+                json.StartObject();
+                Str(json, "itemId", id);
+                json.Key("quantity");
+                json.Int(1);
+                json.EndObject();
+            }
+            json.StartObject();
+            Str(json, "itemId", kUnidentified);
+            json.Key("quantity");
+            json.Int(1);
+            json.EndObject();
+            json.EndArray();
+            json.Key("consumables");
+            json.StartArray();
+            for (const auto& [id, quantity] : a.consumables) {
+                json.StartObject();
+                Str(json, "consumableId", id);
+                json.Key("quantity");
+                json.Int(quantity);
+                json.EndObject();
+            }
+            json.EndArray();
+            json.Key("petsOwned");
+            json.StartObject();
+            for (const char* pet : kPetMembers) {
+                json.Key(pet);
+                json.Int(std::string(pet) == kOwnedPet ? 1 : 0);
+            }
+            json.EndObject();
+        });
+    }
+
+    static Reply GetEquipment(const Account& a, const rapidjson::Document& body)
+    {
+        const auto kobits = body.FindMember("kobitIds");
+        const auto recruits = body.FindMember("recruitIds");
+        if (kobits == body.MemberEnd() || !kobits->value.IsArray() || recruits == body.MemberEnd() ||
+            !recruits->value.IsArray()) {
+            return Message(400, "kobitIds and recruitIds are needed");
+        }
+        for (const auto* list : {&kobits->value, &recruits->value}) {
+            for (const rapidjson::Value& id : list->GetArray()) {
+                if (!id.IsString()) {
+                    return Message(400, "Kobit ids are strings");
+                }
+            }
+        }
+        return Object([&](Json& json) {
+            const struct {
+                const char* key;
+                const rapidjson::Value& ids;
+                const std::vector<Kobit>& held;
+                const std::map<int, Equipment>& equipment;
+            } lists[] = {{"kobits", kobits->value, a.owned, a.ownedEquipment},
+                         {"recruits", recruits->value, a.recruits, a.recruitEquipment}};
+            for (const auto& list : lists) {
+                json.Key(list.key);
+                json.StartArray();
+                for (const rapidjson::Value& id : list.ids.GetArray()) {
+                    long index = 0;
+                    // Characters the account does not hold are left out.
+                    if (!ParseInt(id.GetString(), 0, 9999, index) || !HoldsKobit(list.held, static_cast<int>(index))) {
+                        continue;
+                    }
+                    const auto set = list.equipment.find(static_cast<int>(index));
+                    WriteEquipment(json, static_cast<int>(index), set == list.equipment.end() ? Equipment{} : set->second);
+                }
+                json.EndArray();
+            }
+        });
+    }
+
+    static Reply SetEquipment(Account& a, const rapidjson::Document& body)
+    {
+        const auto kobits = body.FindMember("kobits");
+        const auto recruits = body.FindMember("recruits");
+        if (kobits == body.MemberEnd() || !kobits->value.IsArray() || recruits == body.MemberEnd() ||
+            !recruits->value.IsArray()) {
+            return Message(400, "kobits and recruits are needed");
+        }
+        // Read whole before anything is stored: a bad element changes nothing.
+        std::vector<std::pair<int, Equipment>> owned, recruited;
+        for (auto [list, held, out] : {std::tuple{&kobits->value, &a.owned, &owned},
+                                       std::tuple{&recruits->value, &a.recruits, &recruited}}) {
+            for (const rapidjson::Value& element : list->GetArray()) {
+                int index = 0;
+                Equipment e;
+                if (!ReadEquipment(element, index, e)) {
+                    return Message(400, "Every equipment object needs its kobitId and eight slots");
+                }
+                if (!HoldsKobit(*held, index)) {
+                    return Message(400, "A Kobit the account does not hold");
+                }
+                out->emplace_back(index, std::move(e));
+            }
+        }
+        for (auto& [index, e] : owned) {
+            a.ownedEquipment[index] = std::move(e);
+        }
+        for (auto& [index, e] : recruited) {
+            a.recruitEquipment[index] = std::move(e);
+        }
+        return Object([](Json& json) {
+            json.Key("success");
+            json.Bool(true);
+        });
+    }
+
+    static Reply Balance(const Account& a, const std::map<std::string, std::string>& query)
+    {
+        long limit = 0, offset = 0;
+        const auto l = query.find("limit");
+        const auto o = query.find("offset");
+        if (l == query.end() || o == query.end() || !ParseInt(l->second, 0, kMaxPageSize, limit) ||
+            !ParseInt(o->second, 0, 1000000, offset)) {
+            return Message(400, "limit (0 to 100) and offset are needed");
+        }
+        return Object([&](Json& json) {
+            json.Key("lumexBalance");
+            json.Double(a.balance);
+            json.Key("numTotalTransactions");
+            json.Int(static_cast<int>(a.transactions.size()));
+            json.Key("transactions");
+            json.StartArray();
+            // Newest first.
+            const long total = static_cast<long>(a.transactions.size());
+            for (long i = offset; i < std::min(total, offset + limit); ++i) {
+                const Transaction& t = a.transactions[static_cast<size_t>(total - 1 - i)];
+                json.StartObject();
+                Str(json, "transactionId", t.id);
+                json.Key("transactionAmount");
+                json.Double(t.amount);
+                json.Key("startBalance");
+                json.Double(t.startBalance);
+                json.Key("endBalance");
+                json.Double(t.endBalance);
+                Str(json, "transactionType", t.type);
+                Str(json, "transactionDate", t.date);
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    Reply Claim(Account& a, const rapidjson::Document& body)
+    {
+        std::string text;
+        if (!StringMember(body, "amount", text) || text.empty()) {
+            return Message(400, "amount is needed");
+        }
+        errno = 0;
+        char* end = nullptr;
+        const double amount = std::strtod(text.c_str(), &end);
+        if (errno != 0 || *end != '\0' || !std::isfinite(amount) || amount <= 0.0) {
+            return Message(400, "amount is not a positive number");
+        }
+        if (amount > a.balance + 1e-9) {
+            return Message(400, "amount is over the balance");
+        }
+        AddTransaction(a, -amount, "CLAIM");
+        return Object([&a](Json& json) {
+            json.Key("lumexBalance");
+            json.Double(a.balance);
+        });
+    }
+
+    static Reply ClassChange(Account& a, const rapidjson::Document& body)
+    {
+        int index = 0, newClass = 0;
+        if (!IntMember(body, "kobitId", index) || !IntMember(body, "newClass", newClass) || newClass < 0 ||
+            newClass >= 20) {
+            return Message(400, "kobitId and newClass (0 to 19) are needed");
+        }
+        for (Kobit& k : a.owned) {
+            if (k.index == index) {
+                k.kobitClass = newClass;
+                return Object([&](Json& json) {
+                    json.Key("kobitId");
+                    json.Int(index);
+                    json.Key("newClass");
+                    json.Int(newClass);
+                });
+            }
+        }
+        return Message(400, "A Kobit the account does not own");
+    }
+
+    static Reply ConsumablesConfig()
+    {
+        return Object([](Json& json) {
+            json.Key("consumableCosts");
+            json.StartArray();
+            for (const ConsumableOffer& c : kConsumables) {
+                json.StartObject();
+                Str(json, "consumableId", c.id);
+                json.Key("cost");
+                json.Double(c.cost);
+                Str(json, "name", c.name);
+                Str(json, "filepath", "");
+                Str(json, "descriptions", c.description);
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    Reply UpdateConsumable(Account& a, const rapidjson::Document& body)
+    {
+        std::string id;
+        int quantity = 0;
+        if (!StringMember(body, "consumableId", id) || !IntMember(body, "quantity", quantity) || quantity == 0 ||
+            quantity > 100 || quantity < -100) {
+            return Message(400, "consumableId and a quantity (-100 to 100, not 0) are needed");
+        }
+        const ConsumableOffer* offer = nullptr;
+        for (const ConsumableOffer& c : kConsumables) {
+            offer = id == c.id ? &c : offer;
+        }
+        if (!offer) {
+            return Message(400, "No such consumable");
+        }
+        int& held = a.consumables[id];
+        if (quantity > 0) {
+            const double cost = offer->cost * quantity;
+            if (cost > a.balance + 1e-9) {
+                return Message(400, "The balance is too low");
+            }
+            AddTransaction(a, -cost, "CONSUMABLE_PURCHASE");
+        } else if (held + quantity < 0) {
+            return Message(400, "Not that many held");
+        }
+        held += quantity;
+        return Object([&](Json& json) {
+            Str(json, "consumableId", id);
+            json.Key("quantity");
+            json.Int(held);
+            json.Key("lumexBalance");
+            json.Double(a.balance);
+        });
+    }
+
+    static void StatsMembers(Json& json, const Account& a, int totalUsers)
+    {
+        json.Key("eloScore");
+        json.Double(a.elo);
+        json.Key("numWins");
+        json.Int(a.wins);
+        json.Key("numLoses");
+        json.Int(a.loses);
+        json.Key("totalUsers");
+        json.Int(totalUsers);
+        json.Key("eloScore_Draft");
+        json.Double(a.eloDraft);
+        json.Key("numWins_Draft");
+        json.Int(a.winsDraft);
+        json.Key("numLoses_Draft");
+        json.Int(a.losesDraft);
+        json.Key("totalUsers_Draft");
+        json.Int(totalUsers);
+    }
+
+    // The accounts by points of a board, best first.
+    std::vector<const Account*> Board(bool draft) const
+    {
+        std::vector<const Account*> board;
+        for (const Account& a : accounts) {
+            board.push_back(&a);
+        }
+        std::stable_sort(board.begin(), board.end(), [draft](const Account* x, const Account* y) {
+            return (draft ? x->eloDraft : x->elo) > (draft ? y->eloDraft : y->elo);
+        });
+        return board;
+    }
+
+    Reply Leaderboards(const std::string& rest, const std::map<std::string, std::string>& query)
+    {
+        const size_t slash = rest.find('/');
+        const std::string code = rest.substr(0, slash);
+        if (slash == std::string::npos || (code != "elo4extreme" && code != "elo2draft")) {
+            return Message(404, "No such leaderboard");
+        }
+        const bool draft = code == "elo2draft";
+        const std::vector<const Account*> board = Board(draft);
+        const std::string what = rest.substr(slash + 1);
+        if (what.rfind("users/", 0) == 0) {
+            const std::string id = what.substr(6);
+            for (size_t i = 0; i < board.size(); ++i) {
+                if (board[i]->platformUserId == id) {
+                    return Object([&](Json& json) {
+                        json.Key("allTime");
+                        json.StartObject();
+                        json.Key("rank");
+                        json.Int(static_cast<int>(i) + 1);
+                        json.Key("point");
+                        json.Double(draft ? board[i]->eloDraft : board[i]->elo);
+                        json.EndObject();
+                    });
+                }
+            }
+            return Message(404, "No rank for this user");
+        }
+        if (what != "alltime") {
+            return Message(404, "not found");
+        }
+        long limit = 0, offset = 0;
+        const auto l = query.find("limit");
+        const auto o = query.find("offset");
+        if (l == query.end() || o == query.end() || !ParseInt(l->second, 0, kMaxPageSize, limit) ||
+            !ParseInt(o->second, 0, 1000000, offset)) {
+            return Message(400, "limit (0 to 100) and offset are needed");
+        }
+        return Object([&](Json& json) {
+            json.Key("data");
+            json.StartArray();
+            for (long i = offset; i < std::min(static_cast<long>(board.size()), offset + limit); ++i) {
+                const Account* a = board[static_cast<size_t>(i)];
+                json.StartObject();
+                Str(json, "userId", a->platformUserId);
+                json.Key("point");
+                json.Double(draft ? a->eloDraft : a->elo);
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    Reply UsersStats(const rapidjson::Document& body)
+    {
+        const auto ids = body.FindMember("clientIds");
+        if (ids == body.MemberEnd() || !ids->value.IsArray()) {
+            return Message(400, "clientIds is needed");
+        }
+        return Object([&](Json& json) {
+            json.Key("usersStats");
+            json.StartArray();
+            for (const rapidjson::Value& id : ids->value.GetArray()) {
+                const Account* a = id.IsString() ? FindByPlatformId(id.GetString()) : nullptr;
+                if (!a) {
+                    continue;
+                }
+                json.StartObject();
+                Str(json, "clientId", a->platformUserId);
+                Str(json, "userId", a->userName);
+                json.Key("numWins");
+                json.Int(a->wins);
+                json.Key("numLoses");
+                json.Int(a->loses);
+                json.Key("numWins_Draft");
+                json.Int(a->winsDraft);
+                json.Key("numLoses_Draft");
+                json.Int(a->losesDraft);
+                json.EndObject();
+            }
+            json.EndArray();
+        });
+    }
+
+    static Reply BattleHistory(const std::map<std::string, std::string>& query)
+    {
+        long page = 0;
+        const auto p = query.find("page");
+        if (p == query.end() || !ParseInt(p->second, 0, 1000000, page)) {
+            return Message(400, "page is needed");
+        }
+        return Object([page](Json& json) {
+            json.Key("battleHistory");
+            json.StartArray();
+            for (long i = page * kBattlesPerPage; i < std::min<long>(kBattles, (page + 1) * kBattlesPerPage); ++i) {
+                json.StartObject();
+                Str(json, "battleName", "Mossy Temple skirmish " + std::to_string(i + 1));
+                json.Key("kobits");
+                json.StartArray();
+                for (int k = 0; k < 3; ++k) {
+                    json.StartObject();
+                    json.Key("class");
+                    json.Int(static_cast<int>((i + k * 5) % 20));
+                    json.EndObject();
+                }
+                json.EndArray();
+                json.Key("battleWon");
+                json.Bool(i % 3 != 2);
+                Str(json, "mapName", kMap);
+                json.EndObject();
+            }
+            json.EndArray();
+            json.Key("totalCount");
+            json.Int(kBattles);
+        });
+    }
+
+    // The routes of the backend that want a token and the caller's own user name.
+    Reply OwnData(Account& a, const HttpRequestRecord& request, const std::map<std::string, std::string>& query)
+    {
+        const std::string route = request.method + " " + request.path;
+        static const std::set<std::string> kQueryRoutes = {
+            "GET /accounts/get_account", "GET /accounts/get_recruit_characters",
+            "GET /accounts/get_account_characters", "GET /inventory/inventory", "GET /lumexs/lumex_balance",
+            "GET /lumexs/pending_claim", "GET /multiplayer/get_stats", "GET /accounts/get_player_timeouts"};
+        static const std::set<std::string> kBodyRoutes = {
+            "POST /accounts/register_account", "POST /accounts/update_recruit_characters",
+            "POST /inventory/get_equipment", "POST /inventory/set_equipment", "POST /lumexs/claim_lumexs",
+            "POST /lumexs/class_change", "POST /inventory/update_consumable"};
+        std::string userId;
+        rapidjson::Document body;
+        if (kQueryRoutes.count(route)) {
+            const auto u = query.find("userId");
+            if (u == query.end()) {
+                return Message(400, "userId is needed");
+            }
+            userId = u->second;
+        } else if (kBodyRoutes.count(route)) {
+            body.Parse(request.body.c_str(), request.body.size());
+            if (body.HasParseError() || !body.IsObject() || !StringMember(body, "userId", userId)) {
+                return Message(400, "A JSON object with userId is needed");
+            }
+        } else {
+            return Message(404, "not found");
+        }
+        if (userId != a.userName) {
+            return Message(403, "Another user's data");
+        }
+        if (route == "GET /accounts/get_account") {
+            return a.registered ? AccountRecord(a) : Message(404, "No account");
+        }
+        if (route == "POST /accounts/register_account") {
+            std::string clientId, walletId;
+            if (!StringMember(body, "clientId", clientId) || !StringMember(body, "walletId", walletId)) {
+                return Message(400, "clientId and walletId are needed");
+            }
+            if (clientId != a.platformUserId) {
+                return Message(403, "Another user's platform id");
+            }
+            a.registered = true;
+            return AccountRecord(a);
+        }
+        if (route == "GET /accounts/get_account_characters") {
+            return a.registered ? RecruitList(a) : Message(404, "No account");
+        }
+        if (route == "GET /accounts/get_recruit_characters") {
+            return RecruitOptions(a);
+        }
+        if (route == "POST /accounts/update_recruit_characters") {
+            return UpdateRecruits(a, body);
+        }
+        if (route == "GET /inventory/inventory") {
+            return Inventory(a);
+        }
+        if (route == "POST /inventory/get_equipment") {
+            return GetEquipment(a, body);
+        }
+        if (route == "POST /inventory/set_equipment") {
+            return SetEquipment(a, body);
+        }
+        if (route == "GET /lumexs/lumex_balance") {
+            return Balance(a, query);
+        }
+        if (route == "GET /lumexs/pending_claim") {
+            return Message(404, "No pending claim"); // claims are paid at once
+        }
+        if (route == "POST /lumexs/claim_lumexs") {
+            return Claim(a, body);
+        }
+        if (route == "POST /lumexs/class_change") {
+            return ClassChange(a, body);
+        }
+        if (route == "POST /inventory/update_consumable") {
+            return UpdateConsumable(a, body);
+        }
+        if (route == "GET /multiplayer/get_stats") {
+            const int total = static_cast<int>(accounts.size());
+            return Object([&](Json& json) { StatsMembers(json, a, total); });
+        }
+        // GET /accounts/get_player_timeouts
+        return Object([](Json& json) {
+            json.Key("timeout");
+            json.Bool(false);
+        });
+    }
+
+    Reply Route(const HttpRequestRecord& request)
+    {
+        const std::string& path = request.path;
+        const size_t q = request.target.find('?');
+        const auto query = Fields(q == std::string::npos ? "" : request.target.substr(q + 1));
+        const bool get = request.method == "GET";
+        const bool post = request.method == "POST";
+        if (get && path == "/orvane_version") {
+            return Object([](Json& json) { Str(json, "gameVersion", kOrvaneVersion); });
+        }
+        if (post && path == "/iam/oauth/token") {
+            return Token(request);
+        }
+        if (get && path == "/servers") {
+            return {200, ServerListJson(options.servers)};
+        }
+        if (get && path == "/kobits_search") {
+            return BattleHistory(query);
+        }
+        const bool platformUser = get && path.rfind(kUsersPrefix, 0) == 0;
+        const bool leaderboard = get && path.rfind(kLeaderboardsPrefix, 0) == 0;
+        const bool usersStats = post && path == "/multiplayer/get_users_stats";
+        const bool backend = path.rfind("/accounts/", 0) == 0 || path.rfind("/inventory/", 0) == 0 ||
+                             path.rfind("/lumexs/", 0) == 0 || path == "/multiplayer/get_stats";
+        if (!platformUser && !leaderboard && !usersStats && !backend) {
+            return Message(404, "not found");
+        }
+        Account* account = Bearer(request);
+        if (!account) {
+            return Message(401, "Unauthorized");
+        }
+        if (platformUser) {
+            const std::string rest = path.substr(std::string(kUsersPrefix).size());
+            const size_t slash = rest.find('/');
+            const std::string id = rest.substr(0, slash);
+            const std::string what = slash == std::string::npos ? "" : rest.substr(slash);
+            if (what != "/nft/account" && what != "/nft/assets") {
+                return Message(404, "not found");
+            }
+            if (id != account->platformUserId) {
+                return Message(403, "Another user's data");
+            }
+            return what == "/nft/account" ? Object([account](Json& json) { Str(json, "address", account->wallet); })
+                                          : OwnedKobits(*account);
+        }
+        if (leaderboard) {
+            return Leaderboards(path.substr(std::string(kLeaderboardsPrefix).size()), query);
+        }
+        if (get && path == "/inventory/get_consumables_config") {
+            return ConsumablesConfig(); // the same price list for everyone: no user to check
+        }
+        if (usersStats) {
+            rapidjson::Document body;
+            body.Parse(request.body.c_str(), request.body.size());
+            if (body.HasParseError() || !body.IsObject()) {
+                return Message(400, "A JSON object is needed");
+            }
+            return UsersStats(body);
+        }
+        return OwnData(*account, request, query);
+    }
+};
+
+LocalBackend::LocalBackend(LocalBackendOptions options) : m_state(std::make_unique<State>())
+{
+    m_state->options = std::move(options);
+    m_state->Seed();
+    m_state->server.SetRecordRequests(false); // nothing reads them back, and local play may run for hours
+    m_state->server.SetHandler([this](const HttpRequestRecord& request) { return Handle(request); });
+}
+
+LocalBackend::~LocalBackend()
+{
+    Stop();
+}
+
+bool LocalBackend::Start(int port)
+{
+    return m_state->server.Start(port);
+}
+
+void LocalBackend::Stop()
+{
+    m_state->server.Stop();
+}
+
+int LocalBackend::Port() const
+{
+    return m_state->server.Port();
+}
+
+std::string LocalBackend::BaseUrl() const
+{
+    return m_state->server.BaseUrl();
+}
+
+HttpReply LocalBackend::Handle(const HttpRequestRecord& request)
+{
+    Reply reply;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        reply = m_state->Route(request);
+    }
+    if (m_state->options.log) {
+        // The path only: queries and bodies may hold a user's data, headers a secret.
+        *m_state->options.log << "backend: " << request.method << " " << request.path << " " << reply.status << "\n"
+                              << std::flush;
+    }
+    HttpReply out;
+    out.status = reply.status;
+    out.headers = {{"Content-Type", "application/json"}};
+    out.body = std::move(reply.body);
+    return out;
+}
+
+std::vector<LocalPartyMember> LocalBackend::Party(const std::string& userName) const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    std::vector<LocalPartyMember> party;
+    for (const Account& a : m_state->accounts) {
+        if (a.userName != userName) {
+            continue;
+        }
+        auto add = [&party](const Kobit& k, const std::map<int, Equipment>& equipment, bool recruit) {
+            LocalPartyMember m;
+            m.kobitIndex = k.index;
+            m.name = k.name;
+            m.kobitClass = k.kobitClass;
+            m.level = 20;
+            m.speedScore = recruit ? 0 : 10;
+            m.isRecruit = recruit;
+            const auto e = equipment.find(k.index);
+            if (e != equipment.end()) {
+                m.rightWeapon = e->second.rightHand;
+                m.leftWeapon = e->second.leftHand;
+                m.head = e->second.head;
+                m.body = e->second.body;
+                m.hands = e->second.hands;
+                m.feet = e->second.feet;
+                m.accessory = e->second.accessory;
+                m.pet = e->second.pet;
+            }
+            party.push_back(std::move(m));
+        };
+        for (const Kobit& k : a.recruits) {
+            add(k, a.recruitEquipment, true);
+        }
+        for (const Kobit& k : a.owned) {
+            add(k, a.ownedEquipment, false);
+        }
+    }
+    return party;
+}
+
+std::vector<std::string> LocalBackend::SeededItemIds()
+{
+    std::vector<std::string> ids(std::begin(kSeededItems), std::end(kSeededItems));
+    ids.emplace_back(kUnidentified);
+    return ids;
+}
+
+std::vector<std::string> LocalBackend::SeededConsumableIds()
+{
+    std::vector<std::string> ids;
+    for (const ConsumableOffer& c : kConsumables) {
+        ids.emplace_back(c.id);
+    }
+    return ids;
+}
+
+std::vector<int> LocalBackend::SeededKobitIndices(int accountCount)
+{
+    std::vector<int> indices;
+    for (int a = 0; a < accountCount; ++a) {
+        for (int i = 0; i < 3; ++i) {
+            indices.push_back(OwnedIndex(a, i));
+        }
+        for (int i = 0; i < kRecruitOptions; ++i) {
+            indices.push_back(OptionIndex(a, i));
+        }
+    }
+    return indices;
+}
+
+const char* LocalBackend::MapName()
+{
+    return kMap;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The game's backend, platform service and battle-history search service for local play and tests, on
+// one HttpServer port of 127.0.0.1: the version check, the token grant (password and refresh), the
+// wallet and owned Kobits, accounts and recruits, inventory and equipment, the token balance, claims
+// and consumables, multiplayer statistics, leaderboards and time-outs, the battle history and the
+// game-server list. Everything is held in memory and starts fresh: each account of the options begins
+// unregistered with no recruits, three owned Kobits, a seeded inventory and a balance of 25.
+// Every route but the version, the token, the server list and the battle history wants a bearer token
+// of the token route (401 without); a token reaches only its own account's data (403 otherwise).
+
+#include "ServerList.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct HttpRequestRecord;
+struct HttpReply;
+
+struct LocalAccountOptions {
+    std::string userName;
+    std::string password;
+};
+
+struct LocalBackendOptions {
+    std::vector<LocalAccountOptions> accounts;
+    std::string clientCredential;           // the "Authorization" value the token route accepts
+    std::vector<ServerListEntry> servers;   // what GET /servers lists
+    std::ostream* log = nullptr;            // one line per request (no body, no secret); null: none
+};
+
+// One character of an account's party as the client holds it, with the equipment last set.
+struct LocalPartyMember {
+    int32_t kobitIndex = 0;
+    std::string name;
+    int32_t kobitClass = 20; // 20: the collection record's own class
+    int32_t level = 20;
+    int32_t speedScore = 0;
+    bool isRecruit = false;
+    std::string rightWeapon, leftWeapon, head, body, hands, feet, accessory, pet;
+};
+
+class LocalBackend {
+public:
+    explicit LocalBackend(LocalBackendOptions options);
+    ~LocalBackend();
+
+    LocalBackend(const LocalBackend&) = delete;
+    LocalBackend& operator=(const LocalBackend&) = delete;
+
+    // Serves on 127.0.0.1:port (0: a free port); false when the port can't be bound.
+    bool Start(int port = 0);
+    void Stop();
+    int Port() const;
+    std::string BaseUrl() const;
+
+    // The answer to one request, as the server gives it (also without a socket).
+    HttpReply Handle(const HttpRequestRecord& request);
+
+    // The account's recruits, then its owned Kobits, each with its last equipment; empty for a user
+    // name no account has. Safe from any thread.
+    std::vector<LocalPartyMember> Party(const std::string& userName) const;
+
+    // The ids the accounts are seeded with, for a check that the build's media holds them.
+    static std::vector<std::string> SeededItemIds();
+    static std::vector<std::string> SeededConsumableIds();
+    static std::vector<int> SeededKobitIndices(int accountCount);
+    static const char* MapName();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
