@@ -348,7 +348,8 @@ TEST_F(TwoProcessMatch, BothClientsPlayOneBattleAndAgreeAfterEveryTurn)
     const std::vector<std::string> turnsA = LinesStartingWith(a, "turn ");
     const std::vector<std::string> turnsB = LinesStartingWith(b, "turn ");
     const size_t common = std::min(turnsA.size(), turnsB.size());
-    EXPECT_GE(common, 20u) << Diagnostics("player1") << Diagnostics("player2");
+    // The script's battle: its charm and time-out come within the first 15 turns; who wins decides the rest.
+    EXPECT_GE(common, 15u) << Diagnostics("player1") << Diagnostics("player2");
     for (size_t i = 0; i < common; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(turnsA[i], Mirrored(turnsB[i]));
