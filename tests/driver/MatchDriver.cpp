@@ -7,6 +7,7 @@
 #include "battle/Player.h"
 #include "core/GameEnums.h"
 #include "core/Random.h"
+#include "core/WindowManager.h"
 #include "game/TeskGame.h"
 #include "gui/GuiEnums.h"
 #include "party/CharacterManager.h"
@@ -20,12 +21,19 @@
 
 #include <GLFW/glfw3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -158,7 +166,7 @@ bool ParseScript(const std::string& text, std::vector<Command>& commands, std::s
             if (command.words.size() != 1) {
                 problem = "tune-enable needs a skill id";
             }
-        } else if (command.verb == "place" || command.verb == "ready") {
+        } else if (command.verb == "place" || command.verb == "ready" || command.verb == "quit") {
             if (!command.words.empty()) {
                 problem = command.verb + " takes nothing more";
             }
@@ -226,6 +234,62 @@ std::string SnapshotLine(const TeskGame& game)
     return out.str();
 }
 
+namespace {
+
+// The display's one pointer, taken in turn by the drivers that share it (flock on a shared file).
+class PointerLock {
+public:
+    explicit PointerLock(std::string path) : m_path(std::move(path)) {}
+    PointerLock(const PointerLock&) = delete;
+    PointerLock& operator=(const PointerLock&) = delete;
+    ~PointerLock()
+    {
+        Release();
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+
+    bool TryAcquire()
+    {
+        if (m_held) {
+            return true;
+        }
+        if (m_path.empty()) {
+            return m_held = true;
+        }
+        if (m_fd < 0) {
+            m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_fd < 0) {
+                std::cerr << "cannot open the pointer lock " << m_path << std::endl;
+                return m_held = true;   // no one to share with that could be reached either
+            }
+        }
+        m_held = flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+        return m_held;
+    }
+
+    void Release()
+    {
+        if (m_held && m_fd >= 0) {
+            flock(m_fd, LOCK_UN);
+        }
+        m_held = false;
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+bool DriverPageOpen(const TeskGame& game, int page)
+{
+    return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+}
+
+} // namespace
+
 struct MatchDriver::State {
     DriverSettings settings;
     std::vector<Command> commands;
@@ -257,6 +321,16 @@ struct MatchDriver::State {
     int noActionFrames = 0;
     bool rigged = false;
     bool battleScreenshot = false;
+
+    // A newcomer's gestures, each called once a frame until it returns true, and its way to the match.
+    std::unique_ptr<PointerLock> pointer;
+    std::deque<std::function<bool(TeskGame&)>> gestures;
+    int gestureFrames = 0;
+    int frontStep = 0;
+    gametest::Click tileClick;
+    int quitWait = 0;
+    // Set when the run is over: the exit code it ends with.
+    int finishCode = -1;
 
     // Timing and end.
     int joinFrame = -1;
@@ -324,6 +398,23 @@ struct MatchDriver::State {
         press.Step(game);
     }
 
+    bool Newcomer() const { return !settings.password.empty(); }
+    void Fail(TeskGame& game, const std::string& why)
+    {
+        Line("failed: " + why);
+        Screenshot(game, "failed");
+        finishCode = 5;
+    }
+    void QueueClick(const std::string& name);
+    void QueueType(const std::string& text);
+    void QueueTileClick(const gametest::Cell& cell);
+    void QueueClickAway();
+    void QueueScreenshot(const std::string& name);
+    bool RunGestures(TeskGame& game);
+    void FrontEndStep(TeskGame& game);
+    bool NewcomerSetupStep(TeskGame& game);
+    bool QuitStep(TeskGame& game);
+
     void Setup(TeskGame& game);
     void CheckOpponentPlacement(TeskGame& game);
     void CheckSelector(TeskGame& game, int frame);
@@ -339,6 +430,7 @@ MatchDriver::MatchDriver(DriverSettings settings, std::vector<Command> commands)
 {
     m_state->settings = std::move(settings);
     m_state->commands = std::move(commands);
+    m_state->pointer = std::make_unique<PointerLock>(m_state->settings.pointerLock);
     m_state->results.open(m_state->settings.resultsPath, std::ios::out | std::ios::trunc);
 }
 
@@ -353,9 +445,11 @@ void MatchDriver::State::Setup(TeskGame& game)
         return now;
     };
     game.m_worldHold.active = false;
-    game.m_username = settings.user;
-    game.m_accessToken = settings.token;
-    game.m_mouseControls = false;
+    if (!Newcomer()) {
+        game.m_username = settings.user;
+        game.m_accessToken = settings.token;
+        game.m_mouseControls = false;
+    }
     for (const Command& command : commands) {
         Skill* skill = nullptr;
         if ((command.verb == "tune-charge" || command.verb == "tune-enable") && game.m_skillDatabase) {
@@ -386,8 +480,10 @@ void MatchDriver::State::Setup(TeskGame& game)
             Line("timing join-to-battle frames=" + std::to_string(stageFrames) + " wall=" + Fixed(static_cast<float>(wall), 2));
         }
     };
-    // What the lobby's matchmaking button does; then this run's clocks.
-    game.RunGuiButtonAction(GUI_BUTTON_ACTION__START_MATCH_MAKING);
+    // What the lobby's matchmaking button does (a newcomer clicks its way there); then this run's clocks.
+    if (!Newcomer()) {
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__START_MATCH_MAKING);
+    }
     game.m_turnTimeReset = settings.turnSeconds;
     game.m_turnTimeLeft = settings.turnSeconds;
     game.m_placementTimeReset = settings.placementSeconds;
@@ -446,6 +542,321 @@ void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
         opponentPlacementChecked = true;
         return;
     }
+}
+
+// The pointer onto the middle of a control (which must lie inside the window), then, once the game has
+// read it there, the button down and up; the pointer is kept one frame more for the action's updates.
+void MatchDriver::State::QueueClick(const std::string& name)
+{
+    auto middle = [](const TeskGame& game, const GuiButton& b) {
+        return glm::vec2(game.m_guiOrigin.x + b.x + b.w / 2.0f, game.m_guiOrigin.y + b.y + b.h / 2.0f);
+    };
+    auto point = [middle, name](TeskGame& game) {
+        const GuiButton* b = game.FindGuiButton(name);
+        GLFWwindow* w = game.m_windowManager->m_window;
+        const glm::vec2 at = middle(game, *b);
+        glfwFocusWindow(w);
+        glfwSetCursorPos(w, at.x, at.y);
+    };
+    gestures.push_back([this, name, middle, point](TeskGame& game) {
+        if (!pointer->TryAcquire()) {
+            return false;
+        }
+        const GuiButton* b = game.FindGuiButton(name);
+        if (!b) {
+            return false;
+        }
+        const glm::vec2 lo(game.m_guiOrigin.x + b->x, game.m_guiOrigin.y + b->y);
+        if (lo.x < 0.0f || lo.y < 0.0f || lo.x + b->w > static_cast<float>(game.m_windowWidth) ||
+            lo.y + b->h > static_cast<float>(game.m_windowHeight)) {
+            Fail(game, name + " lies outside the " + std::to_string(game.m_windowWidth) + " x " +
+                           std::to_string(game.m_windowHeight) + " window at x " + Fixed(lo.x, 0) + "-" +
+                           Fixed(lo.x + b->w, 0) + ", y " + Fixed(lo.y, 0) + "-" + Fixed(lo.y + b->h, 0));
+            return true;
+        }
+        point(game);
+        return true;
+    });
+    gestures.push_back([this, name, middle, point](TeskGame& game) {
+        const GuiButton* b = game.FindGuiButton(name);
+        if (!b) {
+            return false;
+        }
+        const glm::vec2 at = middle(game, *b);
+        const WindowManager& window = *game.m_windowManager;
+        if (std::fabs(static_cast<float>(window.m_cursorX) - at.x) > 1.0f ||
+            std::fabs(static_cast<float>(window.m_cursorY) - at.y) > 1.0f) {
+            point(game);   // not read there yet (or the window had lost the focus)
+            return false;
+        }
+        gametest::LeftButton(game, GLFW_PRESS);
+        gametest::LeftButton(game, GLFW_RELEASE);
+        Line("clicked " + name);
+        return true;
+    });
+    gestures.push_back([this](TeskGame&) {
+        pointer->Release();
+        return true;
+    });
+}
+
+// Typed characters through the window's character callback.
+void MatchDriver::State::QueueType(const std::string& text)
+{
+    gestures.push_back([text](TeskGame& game) {
+        GLFWwindow* w = game.m_windowManager->m_window;
+        const GLFWcharfun typed = glfwSetCharCallback(w, nullptr);
+        glfwSetCharCallback(w, typed);
+        for (const char c : text) {
+            typed(w, static_cast<unsigned int>(static_cast<unsigned char>(c)));
+        }
+        return true;
+    });
+}
+
+// The pointer onto a tile until the game hovers it, the button down, then up (tests/core/InGameInput.h).
+void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
+{
+    gestures.push_back([this, cell](TeskGame& game) {
+        if (!pointer->TryAcquire()) {
+            return false;
+        }
+        if (!tileClick.Step(game, cell)) {
+            return false;
+        }
+        tileClick = gametest::Click {};
+        Line("clicked tile " + std::to_string(cell.first) + "," + std::to_string(cell.second));
+        return true;
+    });
+    gestures.push_back([this](TeskGame&) {
+        pointer->Release();
+        return true;
+    });
+}
+
+// A left click where no control lies (the dialog's way on with mouse controls): the pointer onto the
+// first of a few places the game does not count as its GUI, the button down, a frame, then up.
+void MatchDriver::State::QueueClickAway()
+{
+    auto spot = std::make_shared<int>(0);
+    auto point = [spot](TeskGame& game) {
+        static const float kSpots[3][2] = {{0.5f, 0.33f}, {0.5f, 0.12f}, {0.25f, 0.33f}};
+        GLFWwindow* w = game.m_windowManager->m_window;
+        glfwFocusWindow(w);
+        glfwSetCursorPos(w, std::floor(kSpots[*spot % 3][0] * static_cast<float>(game.m_windowWidth)),
+                         std::floor(kSpots[*spot % 3][1] * static_cast<float>(game.m_windowHeight)));
+    };
+    gestures.push_back([this, point](TeskGame& game) {
+        if (!pointer->TryAcquire()) {
+            return false;
+        }
+        point(game);
+        return true;
+    });
+    gestures.push_back([spot, point](TeskGame& game) {
+        double x = 0.0;
+        double y = 0.0;
+        glfwGetCursorPos(game.m_windowManager->m_window, &x, &y);
+        const WindowManager& window = *game.m_windowManager;
+        if (window.m_cursorX != static_cast<int>(std::floor(x)) || window.m_cursorY != static_cast<int>(std::floor(y))) {
+            point(game);   // not read there yet
+            return false;
+        }
+        if (game.IsCursorOverGui()) {
+            ++*spot;
+            point(game);
+            return false;
+        }
+        gametest::LeftButton(game, GLFW_PRESS);
+        return true;
+    });
+    gestures.push_back([](TeskGame& game) {
+        gametest::LeftButton(game, GLFW_RELEASE);
+        return true;
+    });
+    gestures.push_back([this](TeskGame&) {
+        pointer->Release();
+        return true;
+    });
+}
+
+void MatchDriver::State::QueueScreenshot(const std::string& name)
+{
+    gestures.push_back([this, name](TeskGame& game) {
+        Screenshot(game, name);
+        return true;
+    });
+}
+
+// True while gestures wait; one that does not take within its frames fails the run.
+bool MatchDriver::State::RunGestures(TeskGame& game)
+{
+    if (gestures.empty()) {
+        return false;
+    }
+    if (gestures.front()(game)) {
+        gestures.pop_front();
+        gestureFrames = 0;
+    } else if (++gestureFrames > 1200) {
+        pointer->Release();
+        gestures.clear();
+        Fail(game, "a gesture did not take within 1200 frames");
+    }
+    return true;
+}
+
+// A newcomer's way from the login form to the search for a match, one screen at a time.
+void MatchDriver::State::FrontEndStep(TeskGame& game)
+{
+    switch (frontStep) {
+    case 0: // the login form, once the version is accepted and the panel has faded in
+        if (DriverPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f &&
+            game.FindGuiButton("LOGIN_LOGIN")) {
+            Screenshot(game, "1-login");
+            QueueClick("LOGIN_USERNAME");
+            QueueType(settings.user);
+            QueueClick("LOGIN_PASSWORD");
+            QueueType(settings.password);
+            QueueClick("LOGIN_LOGIN");
+            Line("front login");
+            ++frontStep;
+        }
+        break;
+    case 1: // the recruitment page with its six options: three marked, then confirmed
+        if (game.m_recruitOptionCount == 6 && game.m_recruitmentFade.alpha >= 1.0f &&
+            game.FindGuiButton("RECRUITMENT_SELECT_CHARACTER5")) {
+            for (int i : {0, 2, 4}) {
+                QueueClick("RECRUITMENT_SELECT_CHARACTER" + std::to_string(i));
+            }
+            QueueScreenshot("2-recruitment");
+            QueueClick("RECRUITMENT_CONFIG_CONFIRM");
+            Line("front recruits");
+            ++frontStep;
+        }
+        break;
+    case 2: // the main menu, the party loaded
+        if (!game.m_loadingFade.visible && game.m_mainMenuFade.alpha >= 1.0f &&
+            game.FindGuiButton("MAIN_MENU_MULTIPLAYER") && game.m_characterManager) {
+            int recruits = 0;
+            int owned = 0;
+            for (const Player* p : game.m_characterManager->m_partyRoster) {
+                (p->m_isRecruit ? recruits : owned) += 1;
+            }
+            Line("front main-menu recruits=" + std::to_string(recruits) + " owned=" + std::to_string(owned) +
+                 " start=" + (game.FindGuiButton("MAIN_MENU_START") ? "1" : "0"));
+            Screenshot(game, "3-main-menu");
+            QueueClick("MAIN_MENU_MULTIPLAYER");
+            ++frontStep;
+        }
+        break;
+    case 3: // the arena choice
+        if (DriverPageOpen(game, GUI_PAGE__MULTIPLAYER_ARENA_SELECT) && game.m_lobbyFade.alpha >= 1.0f &&
+            game.FindGuiButton("EXTREME_ARENA_SELECT")) {
+            Line("front arena");
+            Screenshot(game, "4-arena");
+            QueueClick("EXTREME_ARENA_SELECT");
+            ++frontStep;
+        }
+        break;
+    case 4: // the extreme arena's lobby
+        if (DriverPageOpen(game, GUI_PAGE__MULTIPLAYER_LOBBY) && game.FindGuiButton("MULTIPLAYER_SEARCH")) {
+            QueueScreenshot("5-lobby");
+            QueueClick("MULTIPLAYER_SEARCH");
+            ++frontStep;
+        }
+        break;
+    case 5: // searching
+        if (DriverPageOpen(game, GUI_PAGE__MULTIPLAYER_SEARCH)) {
+            Line("front search");
+            Screenshot(game, "6-search");
+            ++frontStep;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A newcomer's set-up: each character by a click on the side's first free start tile, then the ready
+// button. True while it acts.
+bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
+{
+    if (game.m_gameState != GAME_STATE__SETUP_BATTLE || !game.m_matchStarted || game.IsCutscenePlaying()) {
+        return false;
+    }
+    if (frontStep < 7) {
+        frontStep = 7;
+        Line("front paired");
+    }
+    if (next >= commands.size() || !Resting(game)) {
+        return false;
+    }
+    const Command& command = commands[next];
+    if (command.verb == "tune-charge" || command.verb == "tune-enable") {
+        ++next;
+        return false;
+    }
+    if (command.verb == "ready") {
+        if (game.m_placedCount == game.m_placementCount && game.m_placementTimeLeft > 0.0f && !game.m_readyToPlay &&
+            game.FindGuiButton("PLACE_CHARACTER_READY")) {
+            QueueScreenshot("7-placed");
+            QueueClick("PLACE_CHARACTER_READY");
+            Line("ready");
+            ++next;
+            return true;
+        }
+        return false;
+    }
+    if (command.verb != "place") {
+        return false;
+    }
+    TileManager& tiles = *game.m_tileManager;
+    const std::vector<Tile*>& spawns =
+        game.GetLocalPlacementSide() == 2 ? tiles.m_team2PlacementTiles : tiles.m_team1PlacementTiles;
+    if (stage == 0) {
+        if (!game.m_characterManager->m_placingCharacter || spawns.empty()) {
+            return false;
+        }
+        target = {spawns.front()->gridCoords[0], spawns.front()->gridCoords[1]};
+        placedBefore = game.m_placedCount;
+        QueueTileClick(target);
+        stage = 1;
+        return true;
+    }
+    if (game.m_placedCount > placedBefore) {
+        const Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
+        Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) +
+             "," + std::to_string(target.second));
+        ++next;
+    } else {
+        Line("placement refused at " + std::to_string(target.first) + "," + std::to_string(target.second));
+    }
+    stage = 0;
+    return false;
+}
+
+// quit: once the battle has begun and its opening has played (or 400 frames have passed), the parties
+// on the map are written and the run ends.
+bool MatchDriver::State::QuitStep(TeskGame& game)
+{
+    if (game.m_gameState != GAME_STATE__BATTLE || next >= commands.size() || commands[next].verb != "quit") {
+        return false;
+    }
+    if ((game.IsCutscenePlaying() || game.IsCameraMoving()) && ++quitWait < 400) {
+        return true;
+    }
+    int own = 0;
+    int opponent = 0;
+    for (const Player* p : game.m_characterManager->m_characters) {
+        if (!p->m_removed) {
+            (p->IsOnPlayerSide() ? own : opponent) += 1;
+        }
+    }
+    Line("battle own=" + std::to_string(own) + " opponent=" + std::to_string(opponent));
+    Screenshot(game, "8-battle");
+    ++next;
+    finishCode = 0;
+    return true;
 }
 
 bool MatchDriver::State::WalkAndConfirm(TeskGame& game)
@@ -915,9 +1326,19 @@ void MatchDriver::Act(TeskGame& game, int frame)
                   << game.IsCutscenePlaying() << ", camera " << game.IsCameraMoving() << ", turns "
                   << s.turnEnds << std::endl;
     }
-    game.m_mouseControls = false;
-    if (game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {
-        game.m_loginFade.visible = false;   // the version notice would take the keys
+    if (s.finishCode >= 0) {
+        m_exitCode = s.finishCode;
+        game.m_quitRequested = true;
+        std::cout << "[driver " << s.settings.user << "] finished after " << frame << " drawn frames, "
+                  << Fixed(static_cast<float>(std::chrono::duration<double>(s.lastFrame - s.started).count()), 1)
+                  << " s, cpu " << Fixed(static_cast<float>(platform::ProcessCpuSeconds()), 1) << " s" << std::endl;
+        return;
+    }
+    if (!s.Newcomer()) {
+        game.m_mouseControls = false;
+        if (game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {
+            game.m_loginFade.visible = false;   // the version notice would take the keys
+        }
     }
     if (s.joinFrame < 0 && game.m_messageHandler.m_status == Networking::NETWORK_STATUS__SETTING_UP_GAME) {
         s.joinFrame = frame;
@@ -954,13 +1375,27 @@ void MatchDriver::Act(TeskGame& game, int frame)
         }
         return;
     }
-    if (s.SetupStep(game, frame)) {
+    if (s.RunGestures(game)) {
+        return;
+    }
+    if (s.Newcomer() && game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {
+        s.FrontEndStep(game);
+        return;
+    }
+    if (s.QuitStep(game)) {
+        return;
+    }
+    if (s.Newcomer() ? s.NewcomerSetupStep(game) : s.SetupStep(game, frame)) {
         return;
     }
     // The map's intro dialog: each line taken with Enter once it has been written out.
     if (game.m_gameState == GAME_STATE__DIALOG) {
         if (State::Resting(game) && frame % 8 == 0) {
-            s.PressKey(game, GLFW_KEY_ENTER);
+            if (s.Newcomer()) {
+                s.QueueClickAway();   // with mouse controls Enter does not confirm
+            } else {
+                s.PressKey(game, GLFW_KEY_ENTER);
+            }
         }
         return;
     }

@@ -3,11 +3,18 @@
 // plays its script through the game's operations and the window callbacks of tests/core/InGameInput.h
 // (arrow walks to cells, Enter, Backspace), and writes what both clients must agree on.
 //
+// A newcomer (DriverSettings::password set) acts only through the window's callbacks with the game's own
+// mouse controls: it types its account into the login form, marks three recruits and confirms them,
+// clicks MULTIPLAYER, EXTREME ARENA and SEARCH, places by clicks on the start tiles and clicks the ready
+// button. Every control it clicks must lie inside the window.
+//
 // Script (one command a line, '#' starts a comment):
 //   tune-charge SKILL TURNS   the skill waits TURNS turns before it fires (applied at the start)
 //   tune-enable SKILL         the skill may be chosen though the game keeps it locked (at the start)
 //   place                     the next character onto the side's first free start tile (arrows, Enter)
 //   ready                     the placement screen's ready button
+//   quit                      once the battle has started and its opening has played: the parties
+//                             written (battle ...) and the program left with 0
 //   turn ACTION...            one own turn (a character the player controls, a charmed one included):
 //     move                    toward the nearest enemy, onto the reachable tile nearest it
 //     attack                  a plain attack on an enemy in reach (none in reach: nothing)
@@ -26,6 +33,9 @@
 //   timing join-to-battle frames=<n> wall=<seconds>
 //   turn <n> current=<kobit> penalties=<own>,<opponent> | <kobit>:<x>,<y>,<N|E|S|W>,hp=..,mp=..,st=..,ts=.. ; ...
 //   end won|lost
+//   front login | front recruits | front main-menu recruits=<n> owned=<n> start=<0|1> |
+//   front arena | front search | front paired          (a newcomer's way to the match)
+//   battle own=<n> opponent=<n>                         (quit: the characters of each side on the map)
 
 #include <chrono>
 #include <cstdint>
@@ -68,6 +78,11 @@ struct DriverSettings {
     int stepsPerDrawnFrame = 10;
     int maxFrames = 40000;
     double wallSeconds = 280.0;
+    // Non-empty: a newcomer with this password (see above); the token is the one its login gets.
+    std::string password;
+    // A file every driver on one display locks while it moves the pointer and clicks: the display has
+    // one pointer, and the game reads it (not its events) every update. Empty: no other driver.
+    std::string pointerLock;
 };
 
 // The world-axis facing of a character (where a turn under way will end): N (-z), E (+x), S (+z), W (-x).
@@ -82,7 +97,8 @@ public:
 
     // Called after each frame by the program loop.
     void Step(TeskGame& game, int frame);
-    // 0 after the match ended; 3 when the frame limit, 4 when the wall-clock limit was reached.
+    // 0 after the match ended (or quit); 3 when the frame limit, 4 when the wall-clock limit was reached;
+    // 5 when a newcomer's control lay outside the window or a gesture never took.
     int ExitCode() const { return m_exitCode; }
 
     struct State;

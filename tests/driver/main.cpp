@@ -1,21 +1,25 @@
 // One client of a match, played from a script (see MatchDriver.h), for the two-process tests and for
 // playing a match by hand against it:
 //
-//   orvane_match_driver --client DIR --user NAME --token TOKEN --script FILE --results FILE
-//                       [--media DIR] [--server-list URL] [--lobby URL] [--backend URL]
+//   orvane_match_driver --client DIR --user NAME (--token TOKEN | --password PASSWORD) --script FILE
+//                       --results FILE [--media DIR] [--server-list URL] [--lobby URL] [--backend URL]
 //                       [--screenshots DIR] [--turn-seconds S] [--placement-seconds S]
 //                       [--window PIXELS] [--frame-ms MS] [--max-frames N] [--wall-seconds S]
-//                       [--render full|light] [--steps-per-frame N]
+//                       [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]
+//
+// With --password the player is a newcomer who logs in, recruits and finds the match by itself through
+// the window's callbacks (MatchDriver.h); its backend then also answers the search and the internet
+// check, and drivers that share a display name one --pointer-lock file.
 //
 // DIR becomes the client's folder: media/ with config/ copied from --media (the build's media by
-// default) and everything else linked, save/ of its own, and runtime/ as its XDG_RUNTIME_DIR, so two
+// default) and everything else linked, save/ of its own, and runtime/ (0700) as its XDG_RUNTIME_DIR, so two
 // drivers never share a lock, a save or options. --server-list, --lobby and --backend go into its
 // multiplayer.ini (both sections) and settings.ini; the window is --window pixels square (256), and
 // unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off. While no
 // key is held the game takes --steps-per-frame frames of its own steps (match, online, update; 10) for
 // each frame it draws: drawing is what a software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
 // window could not be made, 2 for a bad command line or script, 3 at the frame limit, 4 at the wall-clock
-// limit.
+// limit, 5 when a newcomer's control lay outside the window or a gesture never took.
 
 #include "MatchDriver.h"
 
@@ -38,10 +42,10 @@ int Usage(const char* program, const std::string& problem)
 {
     std::cerr << program << ": " << problem << "\n"
               << "usage: " << program
-              << " --client DIR --user NAME --token TOKEN --script FILE --results FILE [--media DIR]"
-                 " [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR] [--turn-seconds S]"
-                 " [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
-                 " [--wall-seconds S] [--render full|light] [--steps-per-frame N]\n";
+              << " --client DIR --user NAME (--token TOKEN | --password PASSWORD) --script FILE --results FILE"
+                 " [--media DIR] [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR]"
+                 " [--turn-seconds S] [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
+                 " [--wall-seconds S] [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]\n";
     return 2;
 }
 
@@ -94,6 +98,8 @@ bool PrepareClientFolder(const fs::path& client, const fs::path& media, std::str
     fs::create_directories(client / "media", ec);
     fs::create_directories(client / "save", ec);
     fs::create_directories(client / "runtime", ec);
+    // The runtime folder holds the single-instance lock: the user's own, as the start script makes it.
+    fs::permissions(client / "runtime", fs::perms::owner_all, fs::perm_options::replace, ec);
     if (ec) {
         error = "cannot create " + client.string() + ": " + ec.message();
         return false;
@@ -133,10 +139,13 @@ int main(int argc, char** argv)
         }
         args[key.substr(2)] = argv[++i];
     }
-    for (const char* required : {"client", "user", "token", "script", "results"}) {
+    for (const char* required : {"client", "user", "script", "results"}) {
         if (!args.count(required)) {
             return Usage(argv[0], std::string("--") + required + " is missing");
         }
+    }
+    if (args.count("token") == args.count("password")) {
+        return Usage(argv[0], "one of --token and --password is needed");
     }
     const std::map<std::string, std::pair<double, double>> numbers = {
         {"turn-seconds", {1.0, 600.0}},  {"placement-seconds", {1.0, 600.0}}, {"window", {200.0, 2000.0}},
@@ -153,7 +162,7 @@ int main(int argc, char** argv)
             value[key] = v;
         } else if (key != "client" && key != "user" && key != "token" && key != "script" && key != "results" &&
                    key != "media" && key != "server-list" && key != "lobby" && key != "backend" &&
-                   key != "screenshots" && key != "render") {
+                   key != "screenshots" && key != "render" && key != "password" && key != "pointer-lock") {
             return Usage(argv[0], "unknown option --" + key);
         }
     }
@@ -193,6 +202,13 @@ int main(int argc, char** argv)
     settings = SetIniValue(settings, "Graphics", "WindowHeight", std::to_string(window));
     if (args.count("backend")) {
         settings = SetIniValue(settings, "Online", "BackendUrl", args["backend"]);
+        if (args.count("password")) {
+            // A newcomer's backend is the local one: it also answers the search and the internet check.
+            const std::string& url = args["backend"];
+            const size_t host = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+            settings = SetIniValue(settings, "Online", "SearchServiceUrl", url);
+            settings = SetIniValue(settings, "Network", "InternetCheckAddress", url.substr(host, url.find('/', host) - host));
+        }
     }
     testsupport::WriteFile((config / "settings.ini").string(), settings);
     // The costly passes (shadows, reflections, depth of field, anti-aliasing) stay off unless asked for:
@@ -208,6 +224,10 @@ int main(int argc, char** argv)
     matchdriver::DriverSettings driverSettings;
     driverSettings.user = args["user"];
     driverSettings.token = args["token"];
+    driverSettings.password = args["password"];
+    if (args.count("pointer-lock")) {
+        driverSettings.pointerLock = fs::absolute(args["pointer-lock"]).string();
+    }
     driverSettings.resultsPath = fs::absolute(args["results"]).string();
     if (args.count("screenshots")) {
         fs::create_directories(args["screenshots"]);
