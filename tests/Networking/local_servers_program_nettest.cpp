@@ -70,6 +70,58 @@ int ProbeAnswerSize(int port)
     return size;
 }
 
+// player1 and player2 join one match on the program's game server; each subscription brings Init and
+// both teams, which player2's stream gives back.
+void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerKobitTeam>& teams)
+{
+    const std::string address = "127.0.0.1:" + std::to_string(ports.game);
+    struct Player {
+        std::string user;
+        std::shared_ptr<grpc::Channel> channel;
+        std::unique_ptr<Lumex::Playing::Stub> stub;
+        std::unique_ptr<grpc::ClientContext> context;
+        std::unique_ptr<grpc::ClientReader<Lumex::Notification>> reader;
+    };
+    std::vector<Player> players(2);
+    players[0].user = "player1";
+    players[1].user = "player2";
+    uint32_t id = 0;
+    for (Player& p : players) {
+        grpc::ChannelArguments args;
+        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        p.channel = grpc::CreateCustomChannel(address, grpc::InsecureChannelCredentials(), args);
+        p.stub = Lumex::Playing::NewStub(p.channel);
+        Lumex::Request join;
+        join.set_request_id(++id);
+        join.set_user_id(p.user);
+        join.mutable_join_game()->set_client_access_token("tok");
+        join.mutable_join_game()->set_custom_attribute("local-test");
+        Lumex::Response response;
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+        ASSERT_TRUE(p.stub->ProcessRequest(&context, join, &response).ok());
+        ASSERT_EQ(response.join_game().return_code(), 0);
+    }
+    for (Player& p : players) {
+        p.context = std::make_unique<grpc::ClientContext>();
+        p.context->set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(20));
+        p.context->AddMetadata("user-id", p.user);
+        Lumex::NotificationSubscribeRequest subscribe;
+        subscribe.set_user_id(p.user);
+        p.reader = p.stub->ProcessNotification(p.context.get(), subscribe);
+    }
+    Lumex::Notification notification;
+    for (int i = 0; i < 3 && players[1].reader->Read(&notification); ++i) {
+        if (notification.has_multiplayer_team()) {
+            teams.push_back(notification.multiplayer_team());
+        }
+    }
+    for (Player& p : players) {
+        p.context->TryCancel();
+        p.reader->Finish();
+    }
+}
+
 TEST(LocalServers, NamesItsPortsAnswersThereAndStopsCleanlyOnSigterm)
 {
     Spawned servers({ServersProgram(), "--config", ShippedConfig(), "--port", "0"});
@@ -148,6 +200,7 @@ TEST(LocalServers, RefuseBadArgumentsAndAHeldPort)
         {{"--lobby-port", "-1"}, 2, "usage: orvane_local_servers"},
         {{"--port"}, 2, "usage: orvane_local_servers"},
         {{"--verbose", "1"}, 2, "usage: orvane_local_servers"},
+        {{"--level-one", ""}, 2, "usage: orvane_local_servers"},
         {{"--config", "/no/such/folder", "--port", "0"}, 2, "cannot read /no/such/folder/multiplayer.ini"},
     };
     for (const auto& c : cases) {
@@ -233,54 +286,8 @@ TEST(LocalServers, TheGameServerAnnouncesTheBackendsParties)
                   .status_code,
               200);
 
-    // Two players join one match; each subscription brings Init and both teams.
-    const std::string address = "127.0.0.1:" + std::to_string(ports.game);
-    struct Player {
-        std::string user;
-        std::shared_ptr<grpc::Channel> channel;
-        std::unique_ptr<Lumex::Playing::Stub> stub;
-        std::unique_ptr<grpc::ClientContext> context;
-        std::unique_ptr<grpc::ClientReader<Lumex::Notification>> reader;
-    };
-    std::vector<Player> players(2);
-    players[0].user = "player1";
-    players[1].user = "player2";
-    uint32_t id = 0;
-    for (Player& p : players) {
-        grpc::ChannelArguments args;
-        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
-        p.channel = grpc::CreateCustomChannel(address, grpc::InsecureChannelCredentials(), args);
-        p.stub = Lumex::Playing::NewStub(p.channel);
-        Lumex::Request join;
-        join.set_request_id(++id);
-        join.set_user_id(p.user);
-        join.mutable_join_game()->set_client_access_token("tok");
-        join.mutable_join_game()->set_custom_attribute("local-test");
-        Lumex::Response response;
-        grpc::ClientContext context;
-        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
-        ASSERT_TRUE(p.stub->ProcessRequest(&context, join, &response).ok());
-        ASSERT_EQ(response.join_game().return_code(), 0);
-    }
-    for (Player& p : players) {
-        p.context = std::make_unique<grpc::ClientContext>();
-        p.context->set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(20));
-        p.context->AddMetadata("user-id", p.user);
-        Lumex::NotificationSubscribeRequest subscribe;
-        subscribe.set_user_id(p.user);
-        p.reader = p.stub->ProcessNotification(p.context.get(), subscribe);
-    }
     std::vector<Lumex::InitMultiplayerKobitTeam> teams;
-    Lumex::Notification notification;
-    for (int i = 0; i < 3 && players[1].reader->Read(&notification); ++i) {
-        if (notification.has_multiplayer_team()) {
-            teams.push_back(notification.multiplayer_team());
-        }
-    }
-    for (Player& p : players) {
-        p.context->TryCancel();
-        p.reader->Finish();
-    }
+    ASSERT_NO_FATAL_FAILURE(AnnouncedTeams(ports, teams));
     ASSERT_EQ(teams.size(), 2u);
     for (const auto& team : teams) {
         SCOPED_TRACE(team.user_id());
@@ -294,6 +301,27 @@ TEST(LocalServers, TheGameServerAnnouncesTheBackendsParties)
             // No recruits yet: the three owned Kobits.
             ASSERT_EQ(team.characters_size(), 3);
             EXPECT_EQ(team.characters(0).kobitindex(), 1010);
+        }
+    }
+    kill(servers.pid, SIGTERM);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(5)), 0) << servers.output;
+}
+
+// --level-one names an account whose party comes at level 1 (a short match); the other keeps its own.
+TEST(LocalServers, LevelOneAnnouncesThatAccountsPartyAtLevelOne)
+{
+    Spawned servers({ServersProgram(), "--config", ShippedConfig(), "--port", "0", "--level-one", "player2"});
+    ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(30))) << servers.output;
+    ReadyPorts ports;
+    ASSERT_TRUE(ParseReadyLine(servers.output, ports)) << servers.output;
+    std::vector<Lumex::InitMultiplayerKobitTeam> teams;
+    ASSERT_NO_FATAL_FAILURE(AnnouncedTeams(ports, teams));
+    ASSERT_EQ(teams.size(), 2u);
+    for (const auto& team : teams) {
+        SCOPED_TRACE(team.user_id());
+        ASSERT_EQ(team.characters_size(), 3);
+        for (const auto& character : team.characters()) {
+            EXPECT_EQ(character.level_stat(), team.user_id() == "player2" ? 1 : 20) << character.kobitindex();
         }
     }
     kill(servers.pid, SIGTERM);

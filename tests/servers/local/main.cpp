@@ -1,9 +1,10 @@
 // The servers of local play in one process, each on 127.0.0.1: the backend (with the platform and the
 // battle-history search service and the game-server list), the lobby with matchmaking and the game
 // server of map2, whose port also answers the latency probe. Every start is fresh.
-//   orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]
+//   orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N] [--level-one USER]...
 // DIR holds multiplayer.ini (the accounts) and settings.ini (the client credential); default
 // media/config. Ports default to 8180, 8181 and 50051; --port 0 puts every server on a free port.
+// --level-one USER announces that account's party at level 1 in its matches (a match of a few turns).
 // Once all listen, one line names them:
 //   Local servers ready: backend http://127.0.0.1:8180 lobby ws://127.0.0.1:8181/lobby game 127.0.0.1:50051
 // SIGINT, SIGTERM or the end of the parent process stops them; the exit code is then 0.
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,9 +38,11 @@ void OnStopSignal(int)
 
 int Usage()
 {
-    std::cerr << "usage: orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]\n"
+    std::cerr << "usage: orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]"
+                 " [--level-one USER]...\n"
                  "  backend, lobby and game server ports (0 to 65535): defaults 8180, 8181 and 50051; --port 0 puts\n"
-                 "  every server on a free port. DIR (default media/config) holds multiplayer.ini and settings.ini\n";
+                 "  every server on a free port. DIR (default media/config) holds multiplayer.ini and settings.ini.\n"
+                 "  --level-one USER: that account's party is announced at level 1 in its matches\n";
     return 2;
 }
 
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
     int gamePort = 50051;
     bool lobbyGiven = false;
     bool gameGiven = false;
+    std::set<std::string> levelOne;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
                 return Usage();
             }
             gameGiven = true;
+        } else if (arg == "--level-one" && argv[i + 1][0] != '\0') {
+            levelOne.insert(argv[++i]);
         } else {
             return Usage();
         }
@@ -112,7 +119,7 @@ int main(int argc, char** argv)
     gameOptions.port = gamePort;
     gameOptions.mapName = LocalBackend::MapName();
     gameOptions.log = &std::cout;
-    gameOptions.teamSource = [&parties](const std::string& userId, int team) {
+    gameOptions.teamSource = [&parties, &levelOne](const std::string& userId, int team) {
         const LocalBackend* backend = parties.load();
         std::vector<GameServerTeamMember> members;
         for (const LocalPartyMember& m : backend ? backend->Party(userId) : std::vector<LocalPartyMember> {}) {
@@ -120,7 +127,7 @@ int main(int argc, char** argv)
             member.kobitIndex = m.kobitIndex;
             member.name = m.name;
             member.kobitClass = m.kobitClass;
-            member.level = m.level;
+            member.level = levelOne.count(userId) ? 1 : m.level;
             member.speedScore = m.speedScore;
             member.isRecruit = m.isRecruit;
             member.rightWeapon = m.rightWeapon;
