@@ -257,7 +257,7 @@ struct TwoProcessMatch : testing::Test {
                               File(user + ".script"), "--results", File(user + ".results"), "--server-list",
                               http->BaseUrl() + "/servers", "--lobby", lobby->Url(), "--backend", http->BaseUrl(),
                               "--screenshots", testsupport::BuildDir() + "/match_screenshots", "--turn-seconds", "20",
-                              "--wall-seconds", std::to_string(wallSeconds)},
+                              "--wall-seconds", std::to_string(wallSeconds), "--result", File(user + ".result")},
                              File(user + ".log"));
     }
 
@@ -369,6 +369,27 @@ TEST_F(TwoProcessMatch, BothClientsPlayOneBattleAndAgreeAfterEveryTurn)
     EXPECT_TRUE(penalty);
     EXPECT_EQ(LinesStartingWith(a, "end "), std::vector<std::string> {"end won"});
     EXPECT_EQ(LinesStartingWith(b, "end "), std::vector<std::string> {"end lost"});
+    // The result files: the same winner, turns and player1's characters (by owner and own index) on
+    // both sides. The script's debug hits that end the battle are the winner's own (the debug menu sends
+    // nothing), so only its file has player2's side knocked out.
+    std::vector<std::string> resultA = Lines(File("player1.result"));
+    std::vector<std::string> resultB = Lines(File("player2.result"));
+    for (auto* result : {&resultA, &resultB}) {
+        ASSERT_EQ(result->size(), 9u) << testsupport::ReadFile(File("player1.result"))
+                                      << testsupport::ReadFile(File("player2.result"));
+        EXPECT_EQ(result->at(2).rfind("frames ", 0), 0u);
+        result->erase(result->begin() + 2);
+    }
+    EXPECT_EQ(resultA[0], "winner player1");
+    EXPECT_EQ(resultB[0], "winner player1");
+    EXPECT_EQ(resultA[1], "turns " + std::to_string(turnsA.size()));
+    EXPECT_EQ(resultB[1], resultA[1]);
+    EXPECT_EQ(LinesStartingWith(resultA, "player1 "), LinesStartingWith(resultB, "player1 "));
+    EXPECT_EQ(LinesStartingWith(resultA, "player1 ").size(), 3u);
+    EXPECT_EQ(LinesStartingWith(resultA, "player2 ").size(), 3u);
+    for (const std::string& line : LinesStartingWith(resultA, "player2 ")) {
+        EXPECT_NE(line.find(" hp=0.00 ko=1"), std::string::npos) << line;
+    }
     EXPECT_NE(testsupport::ReadFile(File("player1.log")).find("EndMatchGameNotification: YOU WON!"), std::string::npos);
     EXPECT_NE(testsupport::ReadFile(File("player2.log")).find("EndMatchGameNotification: YOU LOST!"), std::string::npos);
     for (const char* user : {"player1", "player2"}) {

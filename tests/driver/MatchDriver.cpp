@@ -37,6 +37,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace matchdriver {
 
@@ -289,6 +290,29 @@ bool DriverPageOpen(const TeskGame& game, int page)
 }
 
 } // namespace
+
+std::string ResultText(const TeskGame& game, const std::string& user, int turns, int frames)
+{
+    const std::string opponent = game.m_opponentUserId.empty() ? "opponent" : game.m_opponentUserId;
+    std::ostringstream out;
+    out << "winner " << (game.m_battleWon ? user : opponent) << "\nturns " << turns << "\nframes " << frames << "\n";
+    // The opponent's characters carry its own indices here (this client adds 10000 to them).
+    std::vector<std::tuple<std::string, int32_t, const Player*>> rows;
+    if (game.m_characterManager) {
+        for (const Player* p : game.m_characterManager->m_characters) {
+            const bool own = p->m_kobitIndex < 10000;
+            rows.emplace_back(own ? user : opponent, own ? p->m_kobitIndex : p->m_kobitIndex - 10000, p);
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (const auto& [owner, index, p] : rows) {
+        out << owner << " " << index << " hp=" << Fixed(p->m_progress.m_hp, 2) << " ko=" << (p->m_knockedOut ? 1 : 0)
+            << "\n";
+    }
+    return out.str();
+}
 
 struct MatchDriver::State {
     DriverSettings settings;
@@ -1353,6 +1377,14 @@ void MatchDriver::Act(TeskGame& game, int frame)
     if (game.m_matchEnded && s.endFrame < 0) {
         s.endFrame = frame;
         s.Line(std::string("end ") + (game.m_battleWon ? "won" : "lost"));
+        if (!s.settings.resultPath.empty()) {
+            // Written beside and renamed over: a reader never sees half of it.
+            const std::string part = s.settings.resultPath + ".part";
+            std::ofstream(part, std::ios::out | std::ios::trunc) << ResultText(game, s.settings.user, s.turnEnds, frame);
+            if (std::rename(part.c_str(), s.settings.resultPath.c_str()) != 0) {
+                std::cerr << "cannot write " << s.settings.resultPath << std::endl;
+            }
+        }
     }
     if (s.endFrame >= 0) {
         if (frame - s.endFrame == 160) {

@@ -36,6 +36,13 @@
 //   front login | front recruits | front main-menu recruits=<n> owned=<n> start=<0|1> |
 //   front arena | front search | front paired          (a newcomer's way to the match)
 //   battle own=<n> opponent=<n>                         (quit: the characters of each side on the map)
+//
+// Result (DriverSettings::resultPath), written whole at the match's end, the same on both clients but
+// for the frames:
+//   winner <user>
+//   turns <n>                  the turns that ended (as the turn lines count them)
+//   frames <n>                 the drawn frames of this client
+//   <user> <index> hp=<hp> ko=<0|1>   every character, by its owner and its own index, sorted
 
 #include <chrono>
 #include <cstdint>
@@ -78,6 +85,8 @@ struct DriverSettings {
     int stepsPerDrawnFrame = 10;
     int maxFrames = 40000;
     double wallSeconds = 280.0;
+    // Non-empty: the match's result is written there at its end.
+    std::string resultPath;
     // Non-empty: a newcomer with this password (see above); the token is the one its login gets.
     std::string password;
     // A file every driver on one display locks while it moves the pointer and clicks: the display has
@@ -89,6 +98,8 @@ struct DriverSettings {
 char FacingLetter(const Player& character);
 // What both clients must agree on after a turn, as the results line gives it (without "turn <n> ").
 std::string SnapshotLine(const TeskGame& game);
+// The result file's text (see above): user is this client's own account.
+std::string ResultText(const TeskGame& game, const std::string& user, int turns, int frames);
 
 class MatchDriver {
 public:

@@ -6,7 +6,9 @@
 //                       [--screenshots DIR] [--turn-seconds S] [--placement-seconds S]
 //                       [--window PIXELS] [--frame-ms MS] [--max-frames N] [--wall-seconds S]
 //                       [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]
+//                       [--result FILE]
 //
+// --result names the file the match's result is written to at its end (MatchDriver.h).
 // With --password the player is a newcomer who logs in, recruits and finds the match by itself through
 // the window's callbacks (MatchDriver.h); its backend then also answers the search and the internet
 // check, and drivers that share a display name one --pointer-lock file.
@@ -45,7 +47,8 @@ int Usage(const char* program, const std::string& problem)
               << " --client DIR --user NAME (--token TOKEN | --password PASSWORD) --script FILE --results FILE"
                  " [--media DIR] [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR]"
                  " [--turn-seconds S] [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
-                 " [--wall-seconds S] [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]\n";
+                  " [--wall-seconds S] [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]"
+                 " [--result FILE]\n";
     return 2;
 }
 
@@ -162,7 +165,8 @@ int main(int argc, char** argv)
             value[key] = v;
         } else if (key != "client" && key != "user" && key != "token" && key != "script" && key != "results" &&
                    key != "media" && key != "server-list" && key != "lobby" && key != "backend" &&
-                   key != "screenshots" && key != "render" && key != "password" && key != "pointer-lock") {
+                   key != "screenshots" && key != "render" && key != "password" && key != "pointer-lock" &&
+                   key != "result") {
             return Usage(argv[0], "unknown option --" + key);
         }
     }
@@ -225,6 +229,9 @@ int main(int argc, char** argv)
     driverSettings.user = args["user"];
     driverSettings.token = args["token"];
     driverSettings.password = args["password"];
+    if (args.count("result")) {
+        driverSettings.resultPath = fs::absolute(args["result"]).string();
+    }
     if (args.count("pointer-lock")) {
         driverSettings.pointerLock = fs::absolute(args["pointer-lock"]).string();
     }
