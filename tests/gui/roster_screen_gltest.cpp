@@ -2,7 +2,7 @@
 // login panel hidden by the test, the shipped build flags), played with simulated clicks from the main
 // menu with three Kobits queued as the owned-Kobit reply queues them: PARTY ROSTER, then once the scene
 // has played the character and stats panels; a click on the selected Kobit, EQUIP and the first slot
-// (slot panel and change list); back out with two right clicks, then PET (the pets panel).
+// (slot panel, change list and its tooltip); back out with two right clicks, then PET (the pets panel).
 // Screenshots: screenshots/gui7-roster.png, gui7-pets.png.
 #include "GuiTestSupport.h"
 #include "core/BattleMapInGame.h"
@@ -149,6 +149,7 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
     RosterImageProbe statsPanel(images + "character_stats.png", 450, 160, {{2, 80}, {9, 80}});
     RosterImageProbe slotPanel(images + "character_equip_panel.png", 450, 236, {{2, 118}, {9, 118}});
     RosterImageProbe changeList(images + "equip_change_panel.png", 450, 314, {{2, 157}, {9, 157}});
+    RosterImageProbe tooltip(images + "tooltip_background.png", 375, 136, {{2, 68}, {9, 68}, {365, 68}, {372, 68}});
     RosterImageProbe petsPanel(images + "pets/pet_main_background.png", 1046, 460, {{2, 230}, {9, 230}, {1040, 230}});
 
     enum Step { kMainMenu, kScene, kPanels, kSelect, kMenu, kSlot, kChangeList, kBackOut, kPets, kPetsShown, kDone };
@@ -262,10 +263,13 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
             }
             break;
         case kChangeList:
-            if (RosterFadeSettled(game.m_equipChangeFade) && frame - stepFrame > 12) {
+            // The tooltip follows the list after its own delay.
+            if (RosterFadeSettled(game.m_equipChangeFade) && game.m_tooltipFade.alpha >= 1.0f &&
+                frame - stepFrame > 12) {
                 shotRoster = DrawReadAndSaveRoster(game, shots + "gui7-roster.png", [&] {
                     slotPanel.Read(W / 2.0f + 65.0f, 280.0f, H);
                     changeList.Read(W / 2.0f + 65.0f, 540.0f, H);
+                    tooltip.Read(W / 2.0f + 65.0f, 870.0f, H);
                 });
                 next(kBackOut, frame);
             }
@@ -330,6 +334,7 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
     statsPanel.Expect("stats panel");
     slotPanel.Expect("equipment slot panel");
     changeList.Expect("equipment change list");
+    tooltip.Expect("change list tooltip");
     petsPanel.Expect("pets panel");
     EXPECT_TRUE(shotRoster);
     EXPECT_TRUE(shotPets);

@@ -17,8 +17,8 @@ GuiColour RosterRgb(float r, float g, float b, float a) { return MakeGuiColour(r
 GuiColour RosterBrown(float a) { return RosterRgb(0.506f, 0.322f, 0.251f, a); }
 GuiColour RosterLightShadow(float a) { return RosterRgb(0.878f, 0.737f, 0.651f, a); }
 
-constexpr int kPetCount = 30;   // companion values 0-29
-constexpr int kGiraffe = 6;
+constexpr int kRosterPetValues = 30;   // companion values 0-29
+constexpr int kRosterGiraffe = 6;
 
 } // namespace
 
@@ -191,7 +191,7 @@ void TeskGame::RenderPetsPanel(Player* character, float x, float y, float alpha)
                           false, a);
         }
     }
-    RenderPetCard(kGiraffe, x, y + 456.0f, false, a);
+    RenderPetCard(kRosterGiraffe, x, y + 456.0f, false, a);
 }
 
 void TeskGame::RenderPetCard(int companion, float x, float y, bool equippedCard, float alpha)
@@ -204,7 +204,7 @@ void TeskGame::RenderPetCard(int companion, float x, float y, bool equippedCard,
 
     DrawGuiImage(x, y, 240.0f, 74.0f, a, m_petButtonBackground);
     // The unhatched eggs (1-5) and values outside the table have no picture.
-    const bool known = companion >= 0 && companion < kPetCount;
+    const bool known = companion >= 0 && companion < kRosterPetValues;
     const int image = known ? (look.hidden ? m_petUnknownImages[companion] : m_petImages[companion]) : 0;
     if (image != 0) {
         DrawGuiImage(x + 20.0f, y - 10.0f, 64.0f, 64.0f, a, image);
