@@ -8,6 +8,7 @@
 #include "characters/CharacterEnums.h"
 #include "gui/ImGuiCanvas.h"
 #include "items/Equipment.h"
+#include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 
 #include <benchmark/benchmark.h>
