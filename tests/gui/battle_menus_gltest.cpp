@@ -198,6 +198,8 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
     HudImageProbe slotPanel(images + "character_equip_panel.png", 450, 236, {{2, 118}, {9, 118}});
     HudImageProbe statsPanel(images + "character_stats.png", 450, 160, {{2, 80}, {9, 80}});
     HudImageProbe changeList(images + "equip_change_panel.png", 450, 314, {{2, 157}, {9, 157}});
+    HudImageProbe equipTooltip(images + "tooltip_background.png", 375, 136, {{2, 68}, {9, 68}, {365, 68}, {372, 68}});
+    std::string equipTooltipTitle;
 
     enum Step {
         kMainMenu, kMapSelector, kPlace, kBattle, kAwayFromOwn, kClickOwn, kTurnMenu, kActionMenu, kAttack,
@@ -425,12 +427,16 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
             }
             break;
         case kChangeList:
-            if (Settled(game.m_equipChangeFade) && frame - stepFrame > 12) {
+            // The menu tooltip comes back by itself for the change list, after its half-second wait.
+            if (Settled(game.m_equipChangeFade) && game.m_tooltipFade.visible && game.m_tooltipFade.alpha >= 1.0f &&
+                frame - stepFrame > 12) {
                 shot3 = DrawReadAndSave(game, shots + "gui6-equip.png", [&] {
                     slotPanel.Read(W / 2.0f - 515.0f, 300.0f, H);
                     statsPanel.Read(W / 2.0f + 65.0f, 100.0f, H);
                     changeList.Read(W / 2.0f + 65.0f, 300.0f, H);
+                    equipTooltip.Read(W / 2.0f + 65.0f, 630.0f, H);
                 });
+                equipTooltipTitle = game.m_tooltipTitle;
                 next(kDone, frame);
             }
             break;
@@ -457,6 +463,9 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
     slotPanel.Expect("equipment slot panel");
     statsPanel.Expect("stats panel");
     changeList.Expect("equipment change list");
+    equipTooltip.Expect("menu tooltip under the stats panel");
+    EXPECT_FALSE(equipTooltipTitle.empty());
+    EXPECT_NE(equipTooltipTitle, "---");   // an item of the list, or "Unequip" after the last
     EXPECT_TRUE(shot1);
     EXPECT_TRUE(shot2);
     EXPECT_TRUE(shot3);
