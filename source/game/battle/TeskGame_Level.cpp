@@ -187,6 +187,8 @@ void TeskGame::ResetBattleState()
     m_resultsFadeDuration = 0.0f;
     m_rewardsPanel.armed = false;
     m_rewardsPanel.timer = 0.0f;
+    m_rewardsPanel.revealed = false;
+    m_resultsClosing = false;
     m_zoomTween.zoomStep = 3;
     m_pitchTween.pitchToggle = true;
     SetTurnState(TURN_STATE__NO_ACTION);
