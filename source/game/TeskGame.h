@@ -1258,6 +1258,12 @@ public:
     // is selected and its turn begun, so the menus work as in a battle.
     void BuildPartyRosterStage();
 
+    // ---- the party roster's screen, menu and pets panel (TeskGame_ScreensRoster.cpp) ----
+    void RenderPartyRosterScreen();
+    void RenderPartyRosterMenu(float x, float y, float alpha);
+    void RenderPetsPanel(Player* character, float x, float y, float alpha);
+    void RenderPetCard(int companion, float x, float y, bool equippedCard, float alpha);
+
     // ---- battle menu and party roster actions (TeskGame_MenuActions.cpp) ----
     // The next (left) or previous (right) character to place; a change locks further ones for 0.45 s
     // (the mouse release clears the lock, so only held keys are slowed).
@@ -1586,6 +1592,18 @@ public:
     // What the current character's action does to the target, under its preview panel at (x, y); sets
     // m_actionTooltipHeight to how much taller than its strip it grew.
     void RenderActionTooltip(const Player* target, float x, float y, float alpha);
+
+    // ---- placement and battle-end screens, action banner, map-name, objectives and timer HUD
+    // (TeskGame_ScreensBattleEnd.cpp) ----
+    void RenderPlacementScreen();
+    void RenderBattleWonScreen();
+    void RenderBattleLostScreen();
+    void RenderActionBanner(float x, float y, float alpha);
+    void RenderMapNameHud();
+    void RenderObjectivesHud();
+    void RenderBattleTimerHud();
+    Player* m_placementPanelCharacter = nullptr;   // the character the placement screen showed last; not owned
+    bool m_resultsClosing = false;                 // the flyover leaving the battle runs: the end screen fades out
 
     // ---- options menu, wallet, inventory, debug menu and overlay (TeskGame_Screens{Options,Wallet,
     // Inventory,Debug}.cpp) ----
