@@ -353,6 +353,7 @@ struct MatchDriver::State {
     int frontStep = 0;
     gametest::Click tileClick;
     int quitWait = 0;
+    int quitLinger = 0;
     // Set when the run is over: the exit code it ends with.
     int finishCode = -1;
 
@@ -860,9 +861,16 @@ bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
 }
 
 // quit: once the battle has begun and its opening has played (or 400 frames have passed), the parties
-// on the map are written and the run ends.
+// on the map are written and, 120 frames later, the run ends.
 bool MatchDriver::State::QuitStep(TeskGame& game)
 {
+    if (quitLinger > 0) {
+        // The other client, slower through its dialog, still sees this one in the battle a while.
+        if (++quitLinger > 120) {
+            finishCode = 0;
+        }
+        return true;
+    }
     if (game.m_gameState != GAME_STATE__BATTLE || next >= commands.size() || commands[next].verb != "quit") {
         return false;
     }
@@ -879,7 +887,7 @@ bool MatchDriver::State::QuitStep(TeskGame& game)
     Line("battle own=" + std::to_string(own) + " opponent=" + std::to_string(opponent));
     Screenshot(game, "8-battle");
     ++next;
-    finishCode = 0;
+    quitLinger = 1;
     return true;
 }
 

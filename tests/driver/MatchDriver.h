@@ -14,7 +14,7 @@
 //   place                     the next character onto the side's first free start tile (arrows, Enter)
 //   ready                     the placement screen's ready button
 //   quit                      once the battle has started and its opening has played: the parties
-//                             written (battle ...) and the program left with 0
+//                             written (battle ...) and, 120 frames later, the program left with 0
 //   turn ACTION...            one own turn (a character the player controls, a charmed one included):
 //     move                    toward the nearest enemy, onto the reachable tile nearest it
 //     attack                  a plain attack on an enemy in reach (none in reach: nothing)
