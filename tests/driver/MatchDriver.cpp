@@ -548,6 +548,9 @@ void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
         TileManager& tiles = *game.m_tileManager;
         const gametest::Cell cursor {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
         Screenshot(game, "placement");
+        // The map without the GUI: the placement panels cover much of a small window.
+        const bool hideGui = game.m_hideGui;
+        game.m_hideGui = true;
         tiles.SetOpponentCursorGridPosition(cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0,
                                             cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0);
         game.Render();
@@ -561,6 +564,7 @@ void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
         const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
         list.insert(list.begin() + index, p);
         tiles.SetOpponentCursorGridPosition(cursor.first, cursor.second);
+        game.m_hideGui = hideGui;
         const int changed = gametest::ChangedPixels(shown, hidden);
         Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
              std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
