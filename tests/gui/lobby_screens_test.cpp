@@ -364,14 +364,19 @@ TEST_F(LobbyScreens, FrontEndRenderPassDrawsTheLobbyAfterTheMapSelector)
     const auto at = [&images](int id) { return std::find(images.begin(), images.end(), id) - images.begin(); };
     ASSERT_LT(at(730), static_cast<long>(images.size()));
     ASSERT_LT(at(701), static_cast<long>(images.size()));
-    ASSERT_LT(at(711), static_cast<long>(images.size()));
     EXPECT_LT(at(730), at(701));
-    EXPECT_LT(at(701), at(711));
+    // The bars come after the panel (the login's loading panel shares the bar frame image).
+    const auto bars = ImageCalls(711);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_FLOAT_EQ(bars.back()->y, kLobbyH / 2 + 65);
+    EXPECT_GT(std::find(images.rbegin(), images.rend(), 711).base() - images.begin(), at(701));
 
     // Outside the front end neither is drawn.
     game.m_gameMode = GAME_MODE__PARTY_ROSTER;
     NewFrame();
     game.RenderGui();
     EXPECT_EQ(ImageCall(701), nullptr);
-    EXPECT_EQ(ImageCall(711), nullptr);
+    for (const GuiDrawCall* bar : ImageCalls(711)) {
+        EXPECT_NE(bar->y, kLobbyH / 2 + 65);
+    }
 }
