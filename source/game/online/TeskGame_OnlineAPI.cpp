@@ -132,6 +132,15 @@ bool Send(PendingRestResponse& slot, const Endpoint& endpoint, bool post, const 
     }
 }
 
+// A backend request under the player's token: logged with its secrets redacted, then sent. True when sent.
+bool SendWithToken(PendingRestResponse& slot, const Endpoint& endpoint, bool post, const std::string& url,
+                   const std::string& accessToken, const std::string& body = "")
+{
+    const Header header = StandardHeaders(accessToken);
+    TeskGame::LogRestRequest(url, header, body);
+    return Send(slot, endpoint, post, url, header, body);
+}
+
 // The same for a GET that carries a body.
 bool SendGetWithBody(PendingRestResponse& slot, const Endpoint& endpoint, const std::string& url, const Header& header,
                      const std::string& body)
@@ -1087,25 +1096,20 @@ void TeskGame::RequestWallet()
         return;
     }
     const std::string url = base + kPlatformUsersPath + Utils::UrlEncode(m_platformUserId) + "/nft/account";
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_walletResponse, kWalletEndpoint, false, url, header, "");
+    SendWithToken(m_walletResponse, kWalletEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestAccount()
 {
     PrintDescription(kAccountEndpoint);
     const std::string url = m_backendUrl + "/accounts/get_account?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_accountResponse, kAccountEndpoint, false, url, header, "");
+    SendWithToken(m_accountResponse, kAccountEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestRegisterAccount()
 {
     PrintDescription(kRegisterEndpoint);
     const std::string url = m_backendUrl + "/accounts/register_account";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.Member("clientId", m_platformUserId);
@@ -1113,8 +1117,7 @@ void TeskGame::RequestRegisterAccount()
     writer.Member("walletId", m_walletAddress);
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    Send(m_registerAccountResponse, kRegisterEndpoint, true, url, header, body);
+    SendWithToken(m_registerAccountResponse, kRegisterEndpoint, true, url, m_accessToken, body);
 }
 
 void TeskGame::RequestRecruitCharacters()
@@ -1122,9 +1125,7 @@ void TeskGame::RequestRecruitCharacters()
     PrintDescription(kRecruitOptionsEndpoint);
     const std::string url =
         m_backendUrl + "/accounts/get_recruit_characters?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_recruitCharactersResponse, kRecruitOptionsEndpoint, false, url, header, "");
+    SendWithToken(m_recruitCharactersResponse, kRecruitOptionsEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestUpdateRecruits()
@@ -1140,7 +1141,6 @@ void TeskGame::RequestUpdateRecruits()
         }
     }
     const std::string url = m_backendUrl + "/accounts/update_recruit_characters";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.Member("userId", m_username);
@@ -1149,8 +1149,7 @@ void TeskGame::RequestUpdateRecruits()
     writer.Member("recruit3Id", chosen[2]);
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    Send(m_updateRecruitsResponse, kUpdateRecruitsEndpoint, true, url, header, body);
+    SendWithToken(m_updateRecruitsResponse, kUpdateRecruitsEndpoint, true, url, m_accessToken, body);
 }
 
 void TeskGame::RequestAccountCharacters()
@@ -1158,9 +1157,7 @@ void TeskGame::RequestAccountCharacters()
     PrintDescription(kAccountCharactersEndpoint);
     const std::string url =
         m_backendUrl + "/accounts/get_account_characters?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_accountCharactersResponse, kAccountCharactersEndpoint, false, url, header, "");
+    SendWithToken(m_accountCharactersResponse, kAccountCharactersEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestOwnedKobits()
@@ -1172,38 +1169,30 @@ void TeskGame::RequestOwnedKobits()
     }
     const std::string url =
         base + kPlatformUsersPath + Utils::UrlEncode(m_platformUserId) + "/nft/assets?source=kobits";
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_ownedKobitsResponse, kOwnedKobitsEndpoint, false, url, header, "");
+    SendWithToken(m_ownedKobitsResponse, kOwnedKobitsEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestInventory()
 {
     PrintDescription(kInventoryEndpoint);
     const std::string url = m_backendUrl + "/inventory/inventory?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_inventoryResponse, kInventoryEndpoint, false, url, header, "");
+    SendWithToken(m_inventoryResponse, kInventoryEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestGetEquipment()
 {
     PrintDescription(kGetEquipmentEndpoint);
     const std::string url = m_backendUrl + "/inventory/get_equipment";
-    const Header header = StandardHeaders(m_accessToken);
     const std::string body = BuildGetEquipmentBody();
-    LogRestRequest(url, header, body);
-    Send(m_getEquipmentResponse, kGetEquipmentEndpoint, true, url, header, body);
+    SendWithToken(m_getEquipmentResponse, kGetEquipmentEndpoint, true, url, m_accessToken, body);
 }
 
 void TeskGame::RequestSetEquipment()
 {
     PrintDescription(kSetEquipmentEndpoint);
     const std::string url = m_backendUrl + "/inventory/set_equipment";
-    const Header header = StandardHeaders(m_accessToken);
     const std::string body = BuildSetEquipmentBody();
-    LogRestRequest(url, header, body);
-    Send(m_setEquipmentResponse, kSetEquipmentEndpoint, true, url, header, body);
+    SendWithToken(m_setEquipmentResponse, kSetEquipmentEndpoint, true, url, m_accessToken, body);
 }
 
 std::string TeskGame::BuildGetEquipmentBody() const
@@ -1300,9 +1289,7 @@ void TeskGame::RequestPendingClaim()
 {
     PrintDescription(kPendingClaimEndpoint);
     const std::string url = m_backendUrl + "/lumexs/pending_claim?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_pendingClaimResponse, kPendingClaimEndpoint, false, url, header, "");
+    SendWithToken(m_pendingClaimResponse, kPendingClaimEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestClaimLumex()
@@ -1312,15 +1299,13 @@ void TeskGame::RequestClaimLumex()
     char amountText[64];
     std::snprintf(amountText, sizeof(amountText), "%f", static_cast<double>(amount));
     const std::string url = m_backendUrl + "/lumexs/claim_lumexs";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.Member("userId", m_username);
     writer.Member("amount", amountText);
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    if (Send(m_claimLumexResponse, kClaimLumexEndpoint, true, url, header, body)) {
+    if (SendWithToken(m_claimLumexResponse, kClaimLumexEndpoint, true, url, m_accessToken, body)) {
         DisableGuiButton("LUMEX_CLAIM");
         DisableGuiButton("REFRESH_TRANSACTIONS");
     }
@@ -1330,7 +1315,6 @@ void TeskGame::RequestClassChange(int newClass, int kobitIndex)
 {
     PrintDescription(kClassChangeEndpoint);
     const std::string url = m_backendUrl + "/lumexs/class_change";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.Member("userId", m_username);
@@ -1338,17 +1322,14 @@ void TeskGame::RequestClassChange(int newClass, int kobitIndex)
     writer.IntMember("newClass", newClass);
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    Send(m_classChangeResponse, kClassChangeEndpoint, true, url, header, body);
+    SendWithToken(m_classChangeResponse, kClassChangeEndpoint, true, url, m_accessToken, body);
 }
 
 void TeskGame::RequestConsumablesConfig()
 {
     PrintDescription(kConsumablesConfigEndpoint);
     const std::string url = m_backendUrl + "/inventory/get_consumables_config";
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_consumablesConfigResponse, kConsumablesConfigEndpoint, false, url, header, "");
+    SendWithToken(m_consumablesConfigResponse, kConsumablesConfigEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestBuyConsumable()
@@ -1361,7 +1342,6 @@ void TeskGame::RequestBuyConsumable()
         return;
     }
     const std::string url = m_backendUrl + "/inventory/update_consumable";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.Member("userId", m_username);
@@ -1369,8 +1349,7 @@ void TeskGame::RequestBuyConsumable()
     writer.IntMember("quantity", 1);
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    if (Send(m_buyConsumableResponse, kBuyConsumableEndpoint, true, url, header, body)) {
+    if (SendWithToken(m_buyConsumableResponse, kBuyConsumableEndpoint, true, url, m_accessToken, body)) {
         m_buyConsumableId = entry->equipmentId;
     }
 }
@@ -1380,7 +1359,6 @@ void TeskGame::RequestUseConsumable(const std::string& consumableId)
     PrintRule();
     std::cout << kUseConsumableEndpoint.description << consumableId << std::endl;
     const std::string url = m_backendUrl + "/inventory/update_consumable";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.Member("userId", m_username);
@@ -1388,8 +1366,7 @@ void TeskGame::RequestUseConsumable(const std::string& consumableId)
     writer.IntMember("quantity", -1);
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    Send(m_useConsumableResponse, kUseConsumableEndpoint, true, url, header, body);
+    SendWithToken(m_useConsumableResponse, kUseConsumableEndpoint, true, url, m_accessToken, body);
 }
 
 void TeskGame::ApplyLumexBalanceReply(const Response& response)
@@ -1423,9 +1400,7 @@ void TeskGame::RequestMultiplayerStats()
 {
     PrintDescription(kMultiplayerStatsEndpoint);
     const std::string url = m_backendUrl + "/multiplayer/get_stats?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_multiplayerStatsResponse, kMultiplayerStatsEndpoint, false, url, header, "");
+    SendWithToken(m_multiplayerStatsResponse, kMultiplayerStatsEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestPlayerRanking()
@@ -1437,9 +1412,7 @@ void TeskGame::RequestPlayerRanking()
     }
     const std::string url = base + kLeaderboardsPath + GetLeaderboardCode(m_draftArena) + "/users/" +
                             Utils::UrlEncode(m_platformUserId);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_playerRankingResponse, kPlayerRankingEndpoint, false, url, header, "");
+    SendWithToken(m_playerRankingResponse, kPlayerRankingEndpoint, false, url, m_accessToken);
 }
 
 void TeskGame::RequestLeaderboardPage(int relativeOffset)
@@ -1460,9 +1433,7 @@ void TeskGame::RequestLeaderboardPage(int relativeOffset)
     const std::string url = base + kLeaderboardsPath + GetLeaderboardCode(m_draftArena) + "/alltime?limit=" +
                             std::to_string(kLeaderboardRows) + "&offset=" +
                             std::to_string(GetLeaderboardStart(relativeOffset, m_rank));
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    if (Send(m_leaderboardPageResponse, kLeaderboardPageEndpoint, false, url, header, "")) {
+    if (SendWithToken(m_leaderboardPageResponse, kLeaderboardPageEndpoint, false, url, m_accessToken)) {
         DisableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_UP");
         DisableGuiButton("MULTIPLAYER_LEADERBOARD_PAGE_DOWN");
     }
@@ -1472,7 +1443,6 @@ void TeskGame::RequestUsersStats()
 {
     PrintDescription(kUsersStatsEndpoint);
     const std::string url = m_backendUrl + "/multiplayer/get_users_stats";
-    const Header header = StandardHeaders(m_accessToken);
     RestBodyWriter writer;
     writer.StartObject();
     writer.StartArray("clientIds");
@@ -1482,8 +1452,7 @@ void TeskGame::RequestUsersStats()
     writer.EndArray();
     writer.EndObject();
     const std::string body = writer.Text();
-    LogRestRequest(url, header, body);
-    Send(m_usersStatsResponse, kUsersStatsEndpoint, true, url, header, body);
+    SendWithToken(m_usersStatsResponse, kUsersStatsEndpoint, true, url, m_accessToken, body);
 }
 
 void TeskGame::RequestPlayerTimeouts()
@@ -1491,9 +1460,7 @@ void TeskGame::RequestPlayerTimeouts()
     PrintDescription(kPlayerTimeoutsEndpoint);
     const std::string url =
         m_backendUrl + "/accounts/get_player_timeouts?userId=" + Utils::UrlEncode(m_username);
-    const Header header = StandardHeaders(m_accessToken);
-    LogRestRequest(url, header, "");
-    Send(m_playerTimeoutsResponse, kPlayerTimeoutsEndpoint, false, url, header, "");
+    SendWithToken(m_playerTimeoutsResponse, kPlayerTimeoutsEndpoint, false, url, m_accessToken);
 }
 
 // ---- the battle log's pages ----
