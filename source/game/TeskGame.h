@@ -1590,6 +1590,18 @@ public:
     // m_actionTooltipHeight to how much taller than its strip it grew.
     void RenderActionTooltip(const Player* target, float x, float y, float alpha);
 
+    // ---- placement and battle-end screens, action banner, map-name, objectives and timer HUD
+    // (TeskGame_ScreensBattleEnd.cpp) ----
+    void RenderPlacementScreen();
+    void RenderBattleWonScreen();
+    void RenderBattleLostScreen();
+    void RenderActionBanner(float x, float y, float alpha);
+    void RenderMapNameHud();
+    void RenderObjectivesHud();
+    void RenderBattleTimerHud();
+    Player* m_placementPanelCharacter = nullptr;   // the character the placement screen showed last; not owned
+    bool m_resultsClosing = false;                 // the flyover leaving the battle runs: the end screen fades out
+
     // ---- options menu, wallet, inventory, debug menu and overlay (TeskGame_Screens{Options,Wallet,
     // Inventory,Debug}.cpp) ----
     void RenderOptionsMenu();

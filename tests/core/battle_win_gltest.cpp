@@ -189,8 +189,8 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
             if (rewardsArmedAt < 0 && game.m_victoryRewardsStarted) {
                 rewardsArmedAt = frame;
             }
-            // Enter again once the rewards show and each member's experience has counted up: the flyover.
-            if (game.m_rewardsPanel.armed && game.m_rewardsPanel.showDelay <= 0.0f) {
+            // Enter again once the loot is revealed and each member's experience has counted up: the flyover.
+            if (game.m_rewardsPanel.armed && game.m_rewardsPanel.showDelay <= 0.0f && game.m_rewardsPanel.revealed) {
                 for (const Player* p : manager.m_characters) {
                     if (p->m_team == 0 && p->m_rewardTimer < p->m_rewardDuration) {
                         return;

@@ -438,7 +438,14 @@ TEST_F(Confirm, VictoryArmsTheRewardsDelayOnceByThePlayersCharacters)
     Press();
     EXPECT_FALSE(game.m_flyoverQueued);
     EXPECT_FALSE(game.IsScenePlaying());
+    // Nor once the delay has run, while the loot is still being revealed.
     game.m_rewardsPanel.showDelay = 0.0f;
+    game.m_rewardsPanel.revealed = false;
+    game.m_confirmArmed = true;
+    Press();
+    EXPECT_FALSE(game.m_flyoverQueued);
+    EXPECT_FALSE(game.IsScenePlaying());
+    game.m_rewardsPanel.revealed = true;
     game.m_confirmArmed = true;
     Press();
     EXPECT_FLOAT_EQ(game.m_rewardsPanel.showDelay, 0.0f);

@@ -259,6 +259,35 @@ TEST_F(LevelLoading, ExplorationBringsTheThreeZoneCharacters)
     }
 }
 
+TEST_F(LevelLoading, AKobitBackFromABattleExploresWithEveryItemMenuRowOpen)
+{
+    Player* explorer = AddRosterMember("explorer");
+    // Its last battle turn moved, acted and changed equipment.
+    explorer->m_canMove = false;
+    explorer->m_canAct = false;
+    explorer->m_canEquip = false;
+    game.m_releaseRules = true;
+    game.m_gameState = GAME_STATE__EXPLORATION;
+    game.m_selectedRosterIndex = 0;
+    testing::internal::CaptureStdout();
+    game.LoadLevel();
+    game.CreateEmptyMap(true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(game.m_characterManager->m_currentCharacter, explorer);
+
+    // A shopkeeper's dialog has ended on its item menu: S walks BUY, SELL, EQUIP, EXIT and wraps.
+    game.m_gameState = GAME_STATE__DIALOG;
+    game.m_itemMenuFade.visible = true;
+    game.RefreshActionMenu();
+    EXPECT_EQ(game.m_menuCursor, 0);
+    for (int row : {1, 2, 3, 0}) {
+        game.m_navDown = true;
+        game.ProcessMenuKeys(0.0f);
+        game.m_navDown = false;
+        EXPECT_EQ(game.m_menuCursor, row);
+    }
+}
+
 TEST_F(LevelLoading, OutsideAMatchTheFirstTurnIsPickedAndTheQueueShown)
 {
     for (bool match : {false, true}) {

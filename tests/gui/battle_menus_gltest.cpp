@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/WindowManager.h"
 #include "gui/GuiEnums.h"
+#include "gui/screens/EquipmentLayout.h"
 #include "party/CharacterManager.h"
 #include "scene/DialogBox.h"
 #include "support/TestSupport.h"
@@ -47,7 +48,7 @@ struct BattleMenusInGame : testing::Test {
     testsupport::ScopedTempDir work;
     std::string shots = testsupport::BuildDir() + "/screenshots/";
 
-    // The build's media linked folder by folder; the config folder is a copy the test writes into.
+    // The build's media linked folder by folder; the config and dialog folders are copies the test writes into.
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
@@ -56,7 +57,7 @@ struct BattleMenusInGame : testing::Test {
         for (const fs::directory_entry& entry : fs::directory_iterator(media)) {
             const fs::path target = work.Path() / "media" / entry.path().filename();
             const std::string name = entry.path().filename().string();
-            if (name == "config") {
+            if (name == "config" || name == "dialog") {
                 fs::copy(entry.path(), target, fs::copy_options::recursive);
             } else {
                 fs::create_directory_symlink(entry.path(), target);
@@ -197,6 +198,8 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
     HudImageProbe slotPanel(images + "character_equip_panel.png", 450, 236, {{2, 118}, {9, 118}});
     HudImageProbe statsPanel(images + "character_stats.png", 450, 160, {{2, 80}, {9, 80}});
     HudImageProbe changeList(images + "equip_change_panel.png", 450, 314, {{2, 157}, {9, 157}});
+    HudImageProbe equipTooltip(images + "tooltip_background.png", 375, 136, {{2, 68}, {9, 68}, {365, 68}, {372, 68}});
+    std::string equipTooltipTitle;
 
     enum Step {
         kMainMenu, kMapSelector, kPlace, kBattle, kAwayFromOwn, kClickOwn, kTurnMenu, kActionMenu, kAttack,
@@ -424,12 +427,16 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
             }
             break;
         case kChangeList:
-            if (Settled(game.m_equipChangeFade) && frame - stepFrame > 12) {
+            // The menu tooltip comes back by itself for the change list, after its half-second wait.
+            if (Settled(game.m_equipChangeFade) && game.m_tooltipFade.visible && game.m_tooltipFade.alpha >= 1.0f &&
+                frame - stepFrame > 12) {
                 shot3 = DrawReadAndSave(game, shots + "gui6-equip.png", [&] {
                     slotPanel.Read(W / 2.0f - 515.0f, 300.0f, H);
                     statsPanel.Read(W / 2.0f + 65.0f, 100.0f, H);
                     changeList.Read(W / 2.0f + 65.0f, 300.0f, H);
+                    equipTooltip.Read(W / 2.0f + 65.0f, 630.0f, H);
                 });
+                equipTooltipTitle = game.m_tooltipTitle;
                 next(kDone, frame);
             }
             break;
@@ -456,7 +463,231 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
     slotPanel.Expect("equipment slot panel");
     statsPanel.Expect("stats panel");
     changeList.Expect("equipment change list");
+    equipTooltip.Expect("menu tooltip under the stats panel");
+    EXPECT_FALSE(equipTooltipTitle.empty());
+    EXPECT_NE(equipTooltipTitle, "---");   // an item of the list, or "Unequip" after the last
     EXPECT_TRUE(shot1);
     EXPECT_TRUE(shot2);
     EXPECT_TRUE(shot3);
+}
+
+// Exploration from the Kobit selector's START: a shopkeeper's dialog (mode 2) clicked to its end opens
+// the item menu; S twice and a click: the equipment slot panel; back, BUY: the shop, empty with nobody
+// near; then a class trainer's dialog (mode 3): the class change popup. Screenshots:
+// screenshots/gui6-item-menu.png, gui6-class-change.png.
+TEST_F(BattleMenusInGame, ItemMenuShopAndClassChangeInExploration)
+{
+    testsupport::ScopedChdir cd(work.Path());
+    testsupport::WriteFile(work.File("media/dialog/gui_test_shop.ini"),
+                           "mode: 2\nnumLines: 2\n"
+                           "(0): text: Welcome!\n(0): speaker: SAME_AS_PREVIOUS\n(0): leftSide: 0\n(0): top: 1\n"
+                           "(0): revealSeconds: 0.2\n"
+                           "(1): text: Have+a+look.\n(1): speaker: SAME_AS_PREVIOUS\n(1): leftSide: 0\n(1): top: 1\n"
+                           "(1): revealSeconds: 0.2\n");
+    testsupport::WriteFile(work.File("media/dialog/gui_test_class.ini"),
+                           "mode: 3\nnumLines: 1\n"
+                           "(0): text: A+new+path?\n(0): speaker: SAME_AS_PREVIOUS\n(0): leftSide: 0\n(0): top: 1\n"
+                           "(0): revealSeconds: 0.2\n");
+    const std::string images = "media/images/";
+    HudImageProbe itemMenu(images + "menu_turn_background.png", 100, 132, {{2, 66}, {9, 66}, {90, 66}, {97, 66}});
+    HudImageProbe slotPanel(images + "character_equip_panel.png", 450, 236, {{2, 118}, {9, 118}, {447, 118}});
+    HudImageProbe shop(images + "shop/shop_buy_background.png", 472, 518, {{3, 259}, {10, 259}, {468, 259}});
+
+    enum Step {
+        kMainMenu, kKobitSelector, kExploring, kShopDialog, kItemMenu, kDown, kEquip, kSlotPanel, kBackToItemMenu,
+        kUp, kBuy, kShop, kLeaveShop, kLeaveItemMenu, kClassDialog, kClassChange, kDone
+    };
+    Step step = kMainMenu;
+    std::vector<int> reached;
+    int stepFrame = 0;
+    int64_t ticks = 0;
+    bool loginHidden = false;
+    HudMouseClick click;
+    HudMouseClick rightClick {GLFW_MOUSE_BUTTON_RIGHT};
+    gametest::Press keyPress;
+    int presses = 0;
+    std::vector<int> cursorAfterPress;
+    int rowOnEquip = -1;
+    bool shot1 = false, shot2 = false;
+    int shopEntries = -1;
+    bool classPageOpen = false;
+    std::array<int, 3> classCentre {}, classCentreBehind {};
+    Texels classBackground;
+    const auto next = [&](Step s, int frame) {
+        reached.push_back(static_cast<int>(step));
+        step = s;
+        stepFrame = frame;
+    };
+
+    testing::internal::CaptureStdout();
+    const int code = RunProgram([&](TeskGame& game, int frame) {
+        const float W = static_cast<float>(game.m_windowWidth);
+        const int H = game.m_windowHeight;
+        if (frame == 0) {
+            StartHudRun(game, ticks);
+            return;
+        }
+        if (frame > kHudFrameLimit || step == kDone) {
+            game.m_quitRequested = true;   // done, or a step never came
+            return;
+        }
+        if (!loginHidden) {
+            if (game.m_versionResponse.IsEmpty()) {
+                game.SetLoginPanelVisible(false);
+                loginHidden = true;
+            }
+            return;
+        }
+        CharacterManager& manager = *game.m_characterManager;
+        const bool idle = !game.IsCameraMoving() && !game.IsCutscenePlaying();
+        // A click away from every button and panel: the confirm of the dialog and of the item menu.
+        const int offX = 60, offY = game.m_windowHeight - 60;
+        switch (step) {
+        case kMainMenu:
+            if (game.m_mainMenuFade.alpha >= 1.0f && game.m_menuCursor != -1 && manager.m_partyRoster.size() == 3 &&
+                ClickHudButton(game, "MAIN_MENU_START")) {
+                next(kKobitSelector, frame);
+            }
+            break;
+        case kKobitSelector:
+            if (frame - stepFrame > 80 && ClickHudButton(game, "KOBIT_SELECTOR_START")) {
+                game.m_windowManager->m_cursorX = offX;
+                game.m_windowManager->m_cursorY = offY;
+                next(kExploring, frame);
+            }
+            break;
+        case kExploring:
+            if (game.m_gameState == GAME_STATE__EXPLORATION && idle && manager.m_currentCharacter &&
+                frame - stepFrame > 200) {
+                game.StartExplorationDialog("gui_test_shop");
+                next(kShopDialog, frame);
+            }
+            break;
+        case kShopDialog:
+            // Clicked through, line by line, until the last line opens the item menu.
+            if (Settled(game.m_itemMenuFade) && !click.down) {
+                next(kItemMenu, frame);
+            } else if (click.down || (frame - stepFrame) % 30 == 0) {
+                click.Step(game, offX, offY);
+            }
+            break;
+        case kItemMenu:
+            if (frame - stepFrame > 12) {
+                shot1 = DrawReadAndSave(game, shots + "gui6-item-menu.png",
+                                        [&] { itemMenu.Read(W / 2.0f + 265.0f, 150.0f, H); });
+                next(kDown, frame);
+            }
+            break;
+        case kDown:
+        case kUp:
+            // Two presses, each held one frame, the second once the key's repeat wait has run out.
+            if (keyPress.down || (game.m_navRepeatTimer <= 0.0f && frame - stepFrame > 4)) {
+                if (!keyPress.down) {
+                    keyPress.key = step == kDown ? GLFW_KEY_S : GLFW_KEY_W;
+                }
+                if (keyPress.Step(game)) {
+                    cursorAfterPress.push_back(game.m_menuCursor);
+                    if (++presses == 2) {
+                        presses = 0;
+                        next(step == kDown ? kEquip : kBuy, frame);
+                    } else {
+                        stepFrame = frame;
+                    }
+                }
+            }
+            break;
+        case kEquip:
+            if (click.Step(game, offX, offY)) {
+                next(kSlotPanel, frame);
+            }
+            break;
+        case kSlotPanel:
+            if (Settled(game.m_equipMenuFade) && frame - stepFrame > 12) {
+                DrawReadAndSave(game, shots + "gui6-item-slots.png",
+                                [&] { slotPanel.Read(W / 2.0f - 515.0f, 300.0f, H); });
+                rowOnEquip = game.m_menuCursor;
+                next(kBackToItemMenu, frame);
+            }
+            break;
+        case kBackToItemMenu:
+            if (!rightClick.down && !game.m_equipMenuFade.visible && game.m_equipMenuFade.alpha <= 0.0f) {
+                next(kUp, frame);
+            } else if (rightClick.down || game.m_equipMenuFade.visible) {
+                rightClick.Step(game, offX, offY);
+            }
+            break;
+        case kBuy:
+            if (click.Step(game, offX, offY)) {
+                next(kShop, frame);
+            }
+            break;
+        case kShop:
+            if (Settled(game.m_shopFade) && frame - stepFrame > 12) {
+                shopEntries = game.LookUpShopRow(0).count;
+                DrawReadAndSave(game, shots + "gui6-item-shop.png", [&] { shop.Read(W / 2.0f - 466.0f, 265.0f, H); });
+                next(kLeaveShop, frame);
+            }
+            break;
+        case kLeaveShop:
+        case kLeaveItemMenu:
+            // One cancel closes the shop, the next leaves the item menu and ends the dialog.
+            if (rightClick.down || frame - stepFrame == 2) {
+                if (rightClick.Step(game, offX, offY)) {
+                    next(step == kLeaveShop ? kLeaveItemMenu : kClassDialog, frame);
+                }
+            }
+            break;
+        case kClassDialog:
+            if (game.m_gameState == GAME_STATE__EXPLORATION && idle && frame - stepFrame > 40) {
+                game.StartExplorationDialog("gui_test_class");
+                next(kClassChange, frame);
+            }
+            break;
+        case kClassChange:
+            if (Settled(game.m_classChangeFade) && !click.down && frame - stepFrame > 12) {
+                classPageOpen = HudPageOpen(game, GUI_PAGE__CLASS_CHANGE_MENU);
+                const Player* c = manager.m_currentCharacter;
+                const int b = c ? c->GetBaseClass() : -1;
+                const int n = b >= 0 && b < kClassCount
+                                  ? static_cast<int>(manager.m_classUnlockRequirements[b].size())
+                                  : 0;
+                const ClassChangePopupShape shape = GetClassChangePopupShape(n);
+                classBackground = LoadTexels(images + "2d_classes/class_change_background_" +
+                                             std::to_string(shape.background) + ".png");
+                // A point of the background's left edge, below the first card.
+                const int px = 6, py = static_cast<int>(shape.height) - 8;
+                shot2 = DrawReadAndSave(game, shots + "gui6-class-change.png", [&] {
+                    classCentre = WindowPixel(static_cast<int>(W / 2.0f - 460.0f) + px,
+                                              H / 2 - static_cast<int>(shape.height / 2.0f) + py, H);
+                });
+                if (classBackground.width > 0) {
+                    classCentreBehind = classBackground.At(px * classBackground.width / 420,
+                                                           py * classBackground.height / static_cast<int>(shape.height));
+                }
+                next(kDone, frame);
+            } else if (!Settled(game.m_classChangeFade) && (click.down || (frame - stepFrame) % 30 == 0)) {
+                click.Step(game, offX, offY);
+            }
+            break;
+        case kDone:
+            break;
+        }
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string tail = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(step, kDone) << "stopped after steps " << testing::PrintToString(reached) << "\n" << tail;
+    EXPECT_TRUE(shot1);
+    itemMenu.Expect("item menu");
+    // SELL, then EQUIP; back on the item menu W goes to SELL, then BUY.
+    EXPECT_EQ(cursorAfterPress, (std::vector<int> {1, 2, 1, 0}));
+    EXPECT_EQ(rowOnEquip, 0);   // the slot menu's first row
+    slotPanel.Expect("equipment slot panel");
+    EXPECT_EQ(shopEntries, 0);
+    shop.Expect("shop panel");
+    EXPECT_TRUE(shot2);
+    EXPECT_TRUE(classPageOpen);
+    EXPECT_TRUE(NearColour(classCentre, classCentreBehind, 4))
+        << ShowColour(classCentre) << " not " << ShowColour(classCentreBehind);
 }

@@ -103,6 +103,9 @@ void TeskGame::CreateCharacterManager()
         if (m_rosterCharacter == character) {
             m_rosterCharacter = nullptr;
         }
+        if (m_placementPanelCharacter == character) {
+            m_placementPanelCharacter = nullptr;
+        }
         m_actionTargets.erase(std::remove(m_actionTargets.begin(), m_actionTargets.end(), character),
                               m_actionTargets.end());
         m_placedCharacters.erase(std::remove(m_placedCharacters.begin(), m_placedCharacters.end(), character),
@@ -134,6 +137,7 @@ void TeskGame::DestroyCharacterManager()
         m_floatingTextManager->m_characterManager = nullptr;
     }
     m_rosterCharacter = nullptr;
+    m_placementPanelCharacter = nullptr;
     m_actionTargets.clear();
     m_clearPartyRoster = nullptr;
     delete m_characterManager;

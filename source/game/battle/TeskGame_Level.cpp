@@ -187,6 +187,8 @@ void TeskGame::ResetBattleState()
     m_resultsFadeDuration = 0.0f;
     m_rewardsPanel.armed = false;
     m_rewardsPanel.timer = 0.0f;
+    m_rewardsPanel.revealed = false;
+    m_resultsClosing = false;
     m_zoomTween.zoomStep = 3;
     m_pitchTween.pitchToggle = true;
     SetTurnState(TURN_STATE__NO_ACTION);
@@ -278,6 +280,13 @@ void TeskGame::LoadLevel()
             const bool inRoster = m_selectedRosterIndex >= 0 &&
                                   m_selectedRosterIndex < static_cast<int>(characters.m_partyRoster.size());
             characters.m_currentCharacter = inRoster ? characters.m_partyRoster[m_selectedRosterIndex] : nullptr;
+            // A battle leaves the Kobit's last turn spent, and exploring has no turns: the item menu would
+            // grey and skip SELL and EQUIP for good.
+            if (Player* explorer = characters.m_currentCharacter) {
+                explorer->m_canMove = true;
+                explorer->m_canAct = true;
+                explorer->m_canEquip = true;
+            }
         }
         if (characters.m_currentCharacter) {
             characters.m_currentCharacter->ResetForBattle();

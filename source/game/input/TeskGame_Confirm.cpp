@@ -632,8 +632,8 @@ void TeskGame::ConfirmEndBattle()
             m_victoryRewardsStarted = true;
             return;
         }
-        // Later confirms close the battle with the camera flyover once the rewards show.
-        if (m_rewardsPanel.armed && m_rewardsPanel.showDelay <= 0.0f) {
+        // Later confirms close the battle with the camera flyover once the loot has been revealed.
+        if (m_rewardsPanel.armed && m_rewardsPanel.showDelay <= 0.0f && m_rewardsPanel.revealed) {
             PlayCameraFlyover();
         }
         return;

@@ -66,6 +66,10 @@ void TeskGame::PlayFlyoverEvents()
     s.Play();
     m_battleHudFade = PanelFade {};
     m_flyoverQueued = true;
+    // The won or lost screen fades out while the camera rises.
+    m_resultsClosing = true;
+    m_resultsFadeTimer = 0.0f;
+    m_resultsFadeDuration = 1.5f;
 }
 
 void TeskGame::CreateSceneSequencer()

@@ -85,6 +85,11 @@ void TeskGame::RenderGui()
         // The battle HUD, outside exploration.
         if (m_gameState != GAME_STATE__EXPLORATION && m_gameState != GAME_STATE__EXPLORATION_TRANSITION_BATTLE) {
             RenderBattleHud();
+        } else {
+            RenderMapNameHud();
+        }
+        if (m_gameState == GAME_STATE__BATTLE && !IsCutscenePlaying()) {
+            RenderObjectivesHud();
         }
         // 4. Battle clock in the top-left corner: whole minutes are not wrapped into hours.
         if (m_gameState == GAME_STATE__BATTLE && m_battleTimer && !IsCutscenePlaying()) {
@@ -96,6 +101,9 @@ void TeskGame::RenderGui()
             std::snprintf(text, sizeof(text), "%02i:%02i:%02i", 0, seconds / 60, seconds % 60);
             DrawShadowedText("memo", 35.0f, 2.0f, GuiColour {1.0f, 1.0f, 1.0f, a}, GuiColour {0.0f, 0.0f, 0.0f, a},
                              m + 36.0f, H - 35.0f - m, text, false, false);
+        }
+        if ((m_gameState == GAME_STATE__BATTLE || m_gameState == GAME_STATE__SETUP_BATTLE) && !IsCutscenePlaying()) {
+            RenderBattleTimerHud();
         }
         if (m_gameMode == GAME_MODE__GAME) {
             if (m_walletBadgeFade.alpha > 0.0f) {

@@ -265,6 +265,11 @@ void TeskGame::UpdatePanelFades(float dt)
             m_rewardsPanel.revealed = false;
         } else {
             m_rewardsPanel.timer += dt;
+            // The first row's reveal has run (the won screen marks it too): drawn or not, the battle
+            // can be left, even with the GUI hidden.
+            if (m_rewardsPanel.timer >= 0.5f) {
+                m_rewardsPanel.revealed = true;
+            }
         }
     }
 

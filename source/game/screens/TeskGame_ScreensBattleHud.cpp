@@ -40,8 +40,6 @@ float HudSlid(const PanelFade& fade)
 
 // ---- the HUD ----
 
-// Steps 2 (the battle-end screens), 4 (the placement screen) and 8.4 (the action banner) belong to the
-// screens of the placement and battle end.
 void TeskGame::RenderBattleHud()
 {
     // 1. Nothing in the map editor.
@@ -49,6 +47,14 @@ void TeskGame::RenderBattleHud()
         return;
     }
     const float W = static_cast<float>(m_windowWidth);
+
+    // 2. The won or lost screen once the battle's end delay has run.
+    if (m_battleWon && m_endBattleTimer >= m_endBattleDelay) {
+        RenderBattleWonScreen();
+    }
+    if (m_battleLost && m_endBattleTimer >= m_endBattleDelay) {
+        RenderBattleLostScreen();
+    }
 
     // 3. Where the sliding panels stand, each with its own fade.
     const float targetPanelX = W / 2.0f - 560.0f + HudSlid(m_targetCharacterFade);
@@ -60,6 +66,11 @@ void TeskGame::RenderBattleHud()
     const float turnMenuX = W / 2.0f - 95.0f + HudSlid(m_turnMenuFade);
     const float actionMenuX = W / 2.0f - 50.0f + HudSlid(m_actionMenuFade);
     const float skillMenuX = W / 2.0f - 5.0f + HudSlid(m_skillMenuFade);
+
+    // 4. The placement screen, at its own fade.
+    if (m_gameMode == GAME_MODE__GAME) {
+        RenderPlacementScreen();
+    }
 
     // 5. From the moment a battle is decided nothing below is drawn.
     if (m_battleWon || m_battleLost) {
@@ -88,6 +99,9 @@ void TeskGame::RenderBattleHud()
         }
         if (m_equipChangeFade.alpha > 0.0f) {
             RenderEquipmentChangeList(current, changeListX, 300.0f, m_equipChangeFade.alpha);
+        }
+        if (m_actionBannerFade.alpha > 0.0f) {
+            RenderActionBanner(W / 2.0f - 136.0f, 100.0f, m_actionBannerFade.alpha);
         }
     }
 
