@@ -1258,6 +1258,12 @@ public:
     // is selected and its turn begun, so the menus work as in a battle.
     void BuildPartyRosterStage();
 
+    // ---- the party roster's screen, menu and pets panel (TeskGame_ScreensRoster.cpp) ----
+    void RenderPartyRosterScreen();
+    void RenderPartyRosterMenu(float x, float y, float alpha);
+    void RenderPetsPanel(Player* character, float x, float y, float alpha);
+    void RenderPetCard(int companion, float x, float y, bool equippedCard, float alpha);
+
     // ---- battle menu and party roster actions (TeskGame_MenuActions.cpp) ----
     // The next (left) or previous (right) character to place; a change locks further ones for 0.45 s
     // (the mouse release clears the lock, so only held keys are slowed).

@@ -73,6 +73,8 @@ void TeskGame::RenderGui()
         }
         RenderWalletDetails();
         RenderShopPanel(W / 2.0f - 466.0f, 265.0f, m_shopFade.alpha);
+    } else if (m_gameMode == GAME_MODE__PARTY_ROSTER) {
+        RenderPartyRosterScreen();
     } else if (m_gameMode == GAME_MODE__LUMEX_BUDDY) {
         RenderKobitCard(1.0f);
     } else if (m_gameMode == GAME_MODE__MAP_EDITOR) {
