@@ -1522,6 +1522,9 @@ public:
     void RenderMapSelector();
     void RenderMapRow(const std::string& name, const std::string& description, int image, int rating,
                       bool completed, bool selected, bool locked, float x, float y, float alpha);
+    // The multiplayer lobby (arena choice or page, search popup) and, while a match loads, its two bars.
+    void RenderMultiplayerLobby();
+    void RenderMatchLoadingBars();
     // The battle log: a fetch per page on a worker, of which only the newest request's answer shows.
     void RenderBattleHistory();
     void StartBattleHistoryFetch();

@@ -428,8 +428,11 @@ TEST_F(BattleHud, TurnQueueByTheOptionAndNothingOnceTheBattleIsDecided)
         EXPECT_EQ(HasText("Current Turn"), option);
     }
 
-    // Everything shown; the battle is won (or lost): nothing of the HUD below the end screens draws.
+    // Everything shown; the battle is won (or lost): nothing of the HUD below the end screens draws, and
+    // the end screens wait for the end delay.
     game.m_turnOrderGui = true;
+    game.m_endBattleDelay = 3.0f;
+    game.m_endBattleTimer = 0.0f;
     for (PanelFade* fade : {&game.m_turnMenuFade, &game.m_actionMenuFade, &game.m_skillMenuFade,
                             &game.m_activeCharacterFade, &game.m_targetCharacterFade, &game.m_targetPreviewFade,
                             &game.m_equipMenuFade, &game.m_popupFade, static_cast<PanelFade*>(&game.m_tooltipFade)}) {

@@ -38,6 +38,14 @@ struct GuiRenderPass : GuiFixture {
         EXPECT_FLOAT_EQ(call->h, h);
     }
 
+    // The buttons' images: those drawn at the buttons' panel alpha (the battle HUDs draw at the HUD fade's).
+    std::vector<GuiDrawCall> ButtonImages() const
+    {
+        std::vector<GuiDrawCall> images = Calls(GUI_DRAW_KIND__IMAGE);
+        std::erase_if(images, [](const GuiDrawCall& c) { return c.alpha == 0.0f; });
+        return images;
+    }
+
     const GuiDrawCall* ImageCall(int image) const
     {
         for (const GuiDrawCall& c : canvas.m_calls) {
@@ -84,7 +92,9 @@ TEST_F(GuiRenderPass, BattleClockInTheTopLeftCorner)
         ExpectRect(icon, 15.0f, 13.0f, 32.0f, 32.0f);
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->alpha, 0.5f);
-        const std::vector<GuiDrawCall> texts = Calls(GUI_DRAW_KIND__TEXT);
+        // The objectives and timer HUDs of the battle draw texts of their own.
+        std::vector<GuiDrawCall> texts = Calls(GUI_DRAW_KIND__TEXT);
+        std::erase_if(texts, [&](const GuiDrawCall& t) { return t.text != c.text; });
         ASSERT_EQ(texts.size(), 4u);   // three shadow layers, then the text
         // Anchored at (51, H - 50) measured upward, that is 50 pixels below the top: the layers sit
         // a shadow's half-width around it.
@@ -183,7 +193,7 @@ TEST_F(GuiRenderPass, ButtonsDrawTheImageOfTheirState)
             b->state = c.state;
         }
         game.RenderGui();
-        std::vector<GuiDrawCall> images = Calls(GUI_DRAW_KIND__IMAGE);
+        std::vector<GuiDrawCall> images = ButtonImages();
         ASSERT_EQ(images.size(), c.second == -1 ? 1u : 2u);
         EXPECT_EQ(images[0].image, c.first);
         ExpectRect(&images[0], 105.0f, 207.0f, 60.0f, 30.0f);
@@ -199,7 +209,7 @@ TEST_F(GuiRenderPass, ButtonsDrawTheImageOfTheirState)
     }
     game.m_debugInfo = true;
     game.RenderGui();
-    std::vector<GuiDrawCall> images = Calls(GUI_DRAW_KIND__IMAGE);
+    std::vector<GuiDrawCall> images = ButtonImages();
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[1].image, -1);
     EXPECT_FLOAT_EQ(images[1].alpha, 0.8f * 0.75f);
@@ -336,6 +346,8 @@ TEST_F(GuiRenderPass, DebugLabelsNameEachTilezonesCellAndMap)
                                       [](const GuiDrawCall& c) { return c.text.rfind("DEV ", 0) == 0; });
     ASSERT_NE(overlay, texts.end());
     texts.erase(overlay, texts.end());
+    // The battle's objectives and timer HUDs write in the "memo" font.
+    std::erase_if(texts, [](const GuiDrawCall& c) { return c.font == "memo"; });
     ASSERT_EQ(texts.size(), 12u);   // two labels of two layers per zone
     const char* expected[] = {"(0, 0)", "map2", "(1, 0)", "desert_edge", "(0, 1)", "no_map"};
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -358,7 +370,8 @@ TEST_F(GuiRenderPass, DebugLabelsNameEachTilezonesCellAndMap)
 
     game.m_debugInfo = false;
     game.RenderGui();
-    EXPECT_TRUE(Calls(GUI_DRAW_KIND__TEXT).empty());
+    texts = Calls(GUI_DRAW_KIND__TEXT);
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const GuiDrawCall& c) { return c.font != "memo"; }));
 }
 
 TEST_F(GuiRenderPass, EachModeDrawsItsScreens)

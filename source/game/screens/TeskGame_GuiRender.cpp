@@ -63,6 +63,8 @@ void TeskGame::RenderGui()
     if (m_gameMode == GAME_MODE__FRONT_END) {
         RenderMainMenu();
         RenderMapSelector();
+        RenderMultiplayerLobby();
+        RenderMatchLoadingBars();
         RenderKobitSelector();
         RenderKobitCard(m_kobitSelectorFade.alpha);
         // At alpha 0 the badge lies beyond the right edge.
