@@ -138,6 +138,8 @@ TEST_F(EffectsInGame, LetterboxTransitionAndFadeCoverTheFrame)
     Picture earlier, letterboxed, covered, faded;
     const int code = Run([&](TeskGame& game, int n) {
         if (n == 0) {
+            // No battle set-up here: its placement screen would stand over the bars and the fade.
+            game.m_gameState = GAME_STATE__NO_STATE;
             earlier = Draw(game);
             game.m_letterbox = Letterbox {true, true, 0.0f, 1.0f};
         } else if (n == 41) {   // 41 frames of 25 ms: past the second
