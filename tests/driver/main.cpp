@@ -270,5 +270,5 @@ int main(int argc, char** argv)
     }
     matchdriver::MatchDriver driver(driverSettings, std::move(commands));
     const int code = RunProgram([&driver](TeskGame& game, int frame) { driver.Step(game, frame); });
-    return code != 0 ? 1 : driver.ExitCode();
+    return testsupport::CheckLeaksNow(code != 0 ? 1 : driver.ExitCode());
 }
