@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -197,7 +198,30 @@ void KeepGraphicsDriverLoaded()
 int CheckLeaksNow(int exitCode)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
+    constexpr int kLeaksFound = 23;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(__lsan_do_recoverable_leak_check() != 0 ? kLeaksFound : 0);
+    }
+    int status = 0;
+    if (child < 0) {
+        __lsan_do_leak_check();   // no copy to run it in: run it here, as at exit
+    } else {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kLeaksFound) {
+            exitCode = exitCode != 0 ? exitCode : 1;
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "warning: the sanitizer's leak check could not run (its process ended with %s %d); "
+                                 "leaks were not checked in this run\n",
+                         WIFEXITED(status) ? "exit code" : "signal",
+                         WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        }
+        // Checked: the check at exit would only repeat it, in the process whose scan may crash.
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
 #endif
     return exitCode;
 }

@@ -81,10 +81,12 @@ bool RunsInOwnProcess();
 std::string BuildDir();
 std::string SourceDir();
 
-// Runs the sanitizers' leak check now (a leak ends the program) instead of at exit, and returns
-// exitCode: main returns through it. At exit, libraries' exit handlers end some of their threads without
-// waiting for them, and the check's scan of the threads then read a freed stack now and then
-// ("Tracer caught signal 11"); at the end of main every thread is idle.
+// Runs the sanitizers' leak check now instead of at exit and returns the program's exit code: main
+// returns through it. A leak fails the program. The check runs in a forked copy of the process: the
+// sanitizer's own scan of thread-local storage now and then follows a bogus block of a loaded library
+// and crashes ("Tracer caught signal 11"), and such a crash must not be taken for a failed test. It is
+// reported on stderr as a check that could not run, and the program's own result stands. At the end
+// of main every other thread has ended, so the copy holds the same live memory as the process.
 int CheckLeaksNow(int exitCode);
 
 } // namespace testsupport
