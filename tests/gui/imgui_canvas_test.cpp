@@ -235,3 +235,21 @@ TEST(ImGuiCanvasImages, PlannedLoadsDecodeEachFileOnceAndStillGiveEachLoadItsOwn
     EXPECT_TRUE(canvas.LoadImage(a, id));
     EXPECT_EQ(canvas.DecodedImageCount(), 4);
 }
+
+TEST(ImGuiCanvasFonts, TheOutlineFacesAdvanceAlikeSoTheUnderCopyStaysUnderTheText)
+{
+    // Outlined text (turn queue titles, damage numbers, map labels) draws the back face under the front
+    // one at the same point; with other advances the under copy showed as a second, shifted text.
+    ImGuiCanvas canvas(false);
+    ASSERT_TRUE(canvas.AddFont("screenloggercoolot", "media/fonts/screenloggercoolot.ttf"));
+    ASSERT_TRUE(canvas.AddFont("screenloggercoolbackot", "media/fonts/screenloggercoolbackot.ttf"));
+    ASSERT_TRUE(canvas.BuildFonts());
+    for (const char* text : {"Current Turn", "Turn Queue", "1234567890", "(12, -3) Mossy Temple"}) {
+        for (const float size : {18.0f, 30.0f, 72.0f}) {
+            const char* end = text + std::strlen(text);
+            EXPECT_FLOAT_EQ(canvas.TextAdvance("screenloggercoolbackot", size, text, end),
+                            canvas.TextAdvance("screenloggercoolot", size, text, end))
+                << text << " at " << size;
+        }
+    }
+}

@@ -481,5 +481,5 @@ bool LoadPainterFonts()
         return true;
     }
     return LoadFont(g_regular, GuiFontSourcePath("EquipmentPro.ttf")) &&
-           LoadFont(g_bold, GuiFontSourcePath("screenloggercoolbackot.ttf"));
+           LoadFont(g_bold, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }

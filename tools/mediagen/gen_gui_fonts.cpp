@@ -19,7 +19,9 @@ const FontCopy kFonts[] = {
     {"arial.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
     {"EquipmentPro.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"screenloggercoolot.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
-    {"screenloggercoolbackot.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    // Outlined text draws this face under screenloggercoolot at the same point: it must advance alike,
+    // or the under copy drifts off and shows as a second, shifted text.
+    {"screenloggercoolbackot.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
 };
 
 } // namespace
