@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Orvane and starts it with its local servers (backend 127.0.0.1:8180, lobby 8181, game server
 # 50051; every start fresh), which stop when the game ends. With no display, the game runs under Xvfb
-# for a few seconds and a screenshot of its window is saved as <build>/screenshot.png.
+# for a few seconds (ORVANE_HEADLESS_SECONDS, 10), until it has drawn, and a screenshot of its window
+# is saved as <build>/screenshot.png.
 #
 #   scripts/run.sh [--single-player] [--second-client] [--no-servers]
 #
@@ -129,7 +130,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ "${#second[@]}" -gt 0 ]; then "${second[@]}" & pids+=($!); fi
   "${first[@]}" & pids+=($!)
   sleep "$seconds"
-  xwd -root -silent -out "$shot" || true
+  # A busy machine may not have drawn the first frame yet: take the picture once the screen is not
+  # all black (its first rows, the dump header among them, are skipped), for at most 60 s more.
+  for _ in $(seq 1 30); do
+    xwd -root -silent -out "$shot" || true
+    if [ -n "$(tail -c +16385 "$shot" 2>/dev/null | tr -d "\000" | head -c 1)" ]; then break; fi
+    kill -0 "${pids[@]}" 2>/dev/null || break
+    sleep 2
+  done
   kill "${pids[@]}" 2>/dev/null || true
   wait "${pids[@]}" 2>/dev/null || true
 ' _ "$seconds" "$build/screenshot.xwd" "${game1[@]}" -- ${game2[@]+"${game2[@]}"}
