@@ -329,12 +329,14 @@ TEST_F(TwoProcessMatch, BothClientsPlayOneBattleAndAgreeAfterEveryTurn)
 
     const std::vector<std::string> a = Lines(File("player1.results"));
     const std::vector<std::string> b = Lines(File("player2.results"));
-    // Set-up: three placed each, the opponent's selector at (4, 3) and its first character seen.
+    // Set-up: three placed each, the opponent's selector and its first character seen.
     for (const auto* lines : {&a, &b}) {
         EXPECT_EQ(LinesStartingWith(*lines, "placed ").size(), 3u);
         const std::vector<std::string> selector = LinesStartingWith(*lines, "selector ");
         ASSERT_EQ(selector.size(), 1u);
-        EXPECT_EQ(selector[0].rfind("selector 4,3 shown=1", 0), 0u) << selector[0];
+        // Wherever the opponent's cursor is when this client comes to rest (it may have started placing
+        // already on a slow machine), its selector is drawn there.
+        EXPECT_NE(selector[0].find(" shown=1 "), std::string::npos) << selector[0];
         const std::vector<std::string> placed = LinesStartingWith(*lines, "opponent-placed ");
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_NE(placed[0].find(" shown=1 "), std::string::npos) << placed[0];

@@ -5,6 +5,7 @@
 // reveals the loot, one more that starts the flyover, in which the screen fades out. Screenshots:
 // screenshots/gui7-placement.png, gui7-won.png.
 #include "GuiTestSupport.h"
+#include "InGameGuiFixture.h"
 #include "core/BattleMapInGame.h"
 #include "core/InGameInput.h"
 #include "game/TeskGame.h"
@@ -36,44 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr int kEndScreenFrameLimit = 9000;
 
-struct BattleEndInGame : testing::Test {
-    testsupport::ScopedRuntimeDir runtime;
-    testsupport::ScopedTempDir work;
-    std::string shots = testsupport::BuildDir() + "/screenshots/";
-
-    void SetUp() override
-    {
-        testsupport::KeepGraphicsDriverLoaded();
-        const fs::path media = testsupport::BuildDir() + "/media";
-        fs::create_directories(work.Path() / "media");
-        for (const fs::directory_entry& entry : fs::directory_iterator(media)) {
-            const fs::path target = work.Path() / "media" / entry.path().filename();
-            if (entry.path().filename() == "config") {
-                fs::copy(entry.path(), target, fs::copy_options::recursive);
-            } else {
-                fs::create_directory_symlink(entry.path(), target);
-            }
-        }
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                               "[Online]\nBackendUrl=http://127.0.0.1:1\n");
-        fs::create_directories(shots);
-    }
-};
-
-bool ClickEndScreenButton(TeskGame& game, const std::string& name)
-{
-    const GuiButton* b = game.FindGuiButton(name);
-    if (!b || b->state == GUI_ELEMENT_STATE__DISABLED) {
-        return false;
-    }
-    game.m_windowManager->m_cursorX = static_cast<int>(game.m_guiOrigin.x + b->x + b->w / 2);
-    game.m_windowManager->m_cursorY = static_cast<int>(game.m_guiOrigin.y + b->y + b->h / 2);
-    game.UpdateGuiHover();
-    game.OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    game.OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-    return true;
-}
+using BattleEndInGame = InGameGuiFixture;
 
 // A left press off the GUI in one frame, its release in the next: the confirm of the end state.
 struct EndScreenClick {
@@ -216,12 +180,12 @@ TEST_F(BattleEndInGame, PlacementTimerBarsThenTheWonScreenRevealsFadesAndLeaves)
         switch (step) {
         case kMainMenu:
             if (game.m_mainMenuFade.alpha >= 1.0f && game.m_menuCursor != -1 && manager.m_partyRoster.size() == 3 &&
-                ClickEndScreenButton(game, "MAIN_MENU_BATTLESTART")) {
+                ClickGuiButton(game, "MAIN_MENU_BATTLESTART")) {
                 next(kMapSelector, frame);
             }
             break;
         case kMapSelector:
-            if (frame - stepFrame > 60 && ClickEndScreenButton(game, "MAP_SELECTOR_MAP1")) {
+            if (frame - stepFrame > 60 && ClickGuiButton(game, "MAP_SELECTOR_MAP1")) {
                 mapName = game.m_mapName;
                 next(kPlace, frame);
             }

@@ -5,6 +5,7 @@
 // (slot panel, change list and its tooltip); back out with two right clicks, then PET (the pets panel).
 // Screenshots: screenshots/gui7-roster.png, gui7-pets.png.
 #include "GuiTestSupport.h"
+#include "InGameGuiFixture.h"
 #include "core/BattleMapInGame.h"
 #include "core/InGameInput.h"
 #include "game/TeskGame.h"
@@ -40,46 +41,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRosterFrameLimit = 3000;
 
-struct RosterScreenInGame : testing::Test {
-    testsupport::ScopedRuntimeDir runtime;
-    testsupport::ScopedTempDir work;
-    std::string shots = testsupport::BuildDir() + "/screenshots/";
-
-    // The build's media linked folder by folder; the config folder is a copy the test writes into.
-    void SetUp() override
-    {
-        testsupport::KeepGraphicsDriverLoaded();
-        const fs::path media = testsupport::BuildDir() + "/media";
-        fs::create_directories(work.Path() / "media");
-        for (const fs::directory_entry& entry : fs::directory_iterator(media)) {
-            const fs::path target = work.Path() / "media" / entry.path().filename();
-            if (entry.path().filename() == "config") {
-                fs::copy(entry.path(), target, fs::copy_options::recursive);
-            } else {
-                fs::create_directory_symlink(entry.path(), target);
-            }
-        }
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                               "[Online]\nBackendUrl=http://127.0.0.1:1\n");
-        fs::create_directories(shots);
-    }
-};
-
-// One click on a GUI button: the cursor onto its middle, a left press and a left release.
-bool ClickRosterButton(TeskGame& game, const std::string& name)
-{
-    const GuiButton* b = game.FindGuiButton(name);
-    if (!b || b->state == GUI_ELEMENT_STATE__DISABLED) {
-        return false;
-    }
-    game.m_windowManager->m_cursorX = static_cast<int>(game.m_guiOrigin.x + b->x + b->w / 2);
-    game.m_windowManager->m_cursorY = static_cast<int>(game.m_guiOrigin.y + b->y + b->h / 2);
-    game.UpdateGuiHover();
-    game.OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    game.OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-    return true;
-}
+using RosterScreenInGame = InGameGuiFixture;
 
 // An image file drawn w x h with its top-left corner at (x, y): the window shows, at the given points,
 // the opaque texels nearest sampling picks for them.
@@ -212,7 +174,7 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
         switch (step) {
         case kMainMenu:
             if (game.m_mainMenuFade.alpha >= 1.0f && game.m_menuCursor != -1 && manager.m_partyRoster.size() == 3 &&
-                ClickRosterButton(game, "MAIN_MENU_PARTYROSTER")) {
+                ClickGuiButton(game, "MAIN_MENU_PARTYROSTER")) {
                 sceneStart = now;
                 next(kScene, frame);
             }
@@ -252,13 +214,13 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
         }
         case kMenu:
             if (game.m_gameState == GAME_STATE__PARTY_ROSTER_FOCUS && RosterFadeSettled(game.m_turnMenuFade) &&
-                !game.IsCameraMoving() && frame - stepFrame > 12 && ClickRosterButton(game, "PARTY_ROSTER_EQUIP")) {
+                !game.IsCameraMoving() && frame - stepFrame > 12 && ClickGuiButton(game, "PARTY_ROSTER_EQUIP")) {
                 next(kSlot, frame);
             }
             break;
         case kSlot:
             if (RosterFadeSettled(game.m_equipMenuFade) && frame - stepFrame > 12 &&
-                ClickRosterButton(game, "PARTY_ROSTER_EQUIP_MENU_1")) {
+                ClickGuiButton(game, "PARTY_ROSTER_EQUIP_MENU_1")) {
                 next(kChangeList, frame);
             }
             break;
@@ -301,7 +263,7 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
             game.m_itemManager->m_petsOwned[11] = 2;
             game.m_itemManager->m_petsInUse[11] = 1;
             game.m_itemManager->m_petsOwned[10] = 1;
-            if (ClickRosterButton(game, "PARTY_ROSTER_PETS")) {
+            if (ClickGuiButton(game, "PARTY_ROSTER_PETS")) {
                 next(kPetsShown, frame);
             }
             break;

@@ -17,10 +17,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 // The limit is an alarm signal rather than a watching thread: with such a thread the sanitizers' leak
@@ -91,17 +87,6 @@ std::chrono::seconds TestTimeLimit()
     return std::chrono::seconds(300);
 }
 
-// The leak check runs here, while every thread the tests left (driver, sound and network pools) is idle,
-// instead of at exit: exit handlers of those libraries end some of their threads without waiting, and
-// the check's thread scan then read a thread's freed memory ("Tracer caught signal 11") now and then.
-int LeakCheckedResult(int result)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
-#endif
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,12 +94,12 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     const std::chrono::seconds limit = TestTimeLimit();
     if (limit.count() == 0) {
-        return LeakCheckedResult(RUN_ALL_TESTS());
+        return testsupport::CheckLeaksNow(RUN_ALL_TESTS());
     }
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     auto* watchdog = new TestWatchdog(limit);
     listeners.Append(watchdog);
     const int result = RUN_ALL_TESTS();
     delete listeners.Release(watchdog);
-    return LeakCheckedResult(result);
+    return testsupport::CheckLeaksNow(result);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +192,14 @@ void KeepGraphicsDriverLoaded()
         return true;
     }();
     (void)pinned;
+}
+
+int CheckLeaksNow(int exitCode)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    return exitCode;
 }
 
 } // namespace testsupport

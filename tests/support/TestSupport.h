@@ -81,4 +81,10 @@ bool RunsInOwnProcess();
 std::string BuildDir();
 std::string SourceDir();
 
+// Runs the sanitizers' leak check now (a leak ends the program) instead of at exit, and returns
+// exitCode: main returns through it. At exit, libraries' exit handlers end some of their threads without
+// waiting for them, and the check's scan of the threads then read a freed stack now and then
+// ("Tracer caught signal 11"); at the end of main every thread is idle.
+int CheckLeaksNow(int exitCode);
+
 } // namespace testsupport
