@@ -169,6 +169,11 @@ struct ComputerTurnBattle {
         game.CreateFloatingTextManager();
         game.CreateSceneSequencer();
         game.CreateDialogBox();
+        // The GUI step's image loader for the maps, chests, equipment and skill icons.
+        game.m_tileManager->m_guiImageLoader = &images;
+        game.m_objectManager->m_guiImageLoader = &images;
+        game.m_itemManager->m_guiImageLoader = &images;
+        game.m_skillDatabase->m_guiImageLoader = &images;
         game.ApplyStartupOptions(settings);
         // The single-player setting, as the game without the online-only flag runs it.
         game.m_onlineOnlyBuild = false;
