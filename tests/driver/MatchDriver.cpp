@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -357,6 +358,21 @@ struct MatchDriver::State {
     // Set when the run is over: the exit code it ends with.
     int finishCode = -1;
 
+    // Single player: the battle's way, turn by turn, and its end.
+    bool seeded = false;
+    int dialogFrames = 0;
+    const Player* turnActor = nullptr;
+    int spTurns = 0;
+    bool attackTried = false;
+    bool moveTried = false;
+    int decisions = 0;
+    enum class Awaiting { kNothing, kAttackTiles, kMoveTiles } awaiting = Awaiting::kNothing;
+    bool singleDone = false;
+
+    double simSeconds = 0.0;
+    double turnStartSim = 0.0;
+    bool verdictWritten = false;
+
     // Timing and end.
     int joinFrame = -1;
     std::chrono::steady_clock::time_point joinTime;
@@ -435,6 +451,10 @@ struct MatchDriver::State {
     void QueueTileClick(const gametest::Cell& cell);
     void QueueClickAway();
     void QueueScreenshot(const std::string& name);
+    void QueueRightClick();
+    bool SinglePlayerStep(TeskGame& game);
+    void SinglePlayerBattleStep(TeskGame& game);
+    void TurnLine(const TeskGame& game);
     bool RunGestures(TeskGame& game);
     void FrontEndStep(TeskGame& game);
     bool NewcomerSetupStep(TeskGame& game);
@@ -774,7 +794,21 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
             Line("front main-menu recruits=" + std::to_string(recruits) + " owned=" + std::to_string(owned) +
                  " start=" + (game.FindGuiButton("MAIN_MENU_START") ? "1" : "0"));
             Screenshot(game, "3-main-menu");
+            if (settings.singlePlayer) {
+                QueueClick("MAIN_MENU_BATTLESTART");
+                frontStep = 10;
+                break;
+            }
             QueueClick("MAIN_MENU_MULTIPLAYER");
+            ++frontStep;
+        }
+        break;
+    case 10: // the map selector, faded in: map2 is its first row
+        if (DriverPageOpen(game, GUI_PAGE__MAP_SELECTOR) && game.m_mapSelectorFade.alpha >= 1.0f &&
+            game.FindGuiButton("MAP_SELECTOR_MAP1")) {
+            Line("front map-selector");
+            Screenshot(game, "4-map-selector");
+            QueueClick("MAP_SELECTOR_MAP1");
             ++frontStep;
         }
         break;
@@ -1254,6 +1288,247 @@ bool MatchDriver::State::ActionStep(TeskGame& game, Player& current, const TurnA
     }
 }
 
+// A right click (the game's way back): the button down, a frame, then up.
+void MatchDriver::State::QueueRightClick()
+{
+    auto button = [](TeskGame& game, int action) {
+        GLFWwindow* w = game.m_windowManager->m_window;
+        const GLFWmousebuttonfun callback = glfwSetMouseButtonCallback(w, nullptr);
+        glfwSetMouseButtonCallback(w, callback);
+        callback(w, GLFW_MOUSE_BUTTON_RIGHT, action, 0);
+    };
+    gestures.push_back([button](TeskGame& game) {
+        button(game, GLFW_PRESS);
+        return true;
+    });
+    gestures.push_back([this, button](TeskGame& game) {
+        button(game, GLFW_RELEASE);
+        Line("right-clicked");
+        return true;
+    });
+}
+
+// A newcomer's battle against the computer: the placement, the intro dialog and the battle's turns. True
+// while it acts (or the run is over).
+bool MatchDriver::State::SinglePlayerStep(TeskGame& game)
+{
+    if (singleDone) {
+        return true;
+    }
+    if (game.m_gameMode != GAME_MODE__GAME || !game.m_characterManager || !game.m_tileManager) {
+        return false;
+    }
+    CharacterManager& characters = *game.m_characterManager;
+    TileManager& tiles = *game.m_tileManager;
+    if (game.m_gameState == GAME_STATE__SETUP_BATTLE) {
+        if (!characters.m_placingCharacter || tiles.m_team1PlacementTiles.empty() || game.IsCutscenePlaying() ||
+            game.IsCameraMoving()) {
+            return false;
+        }
+        if (!seeded) {
+            // The battle's dice from here on are this run's own.
+            std::srand(settings.seed);
+            game.m_battleRandom = RandomUInt32;
+            seeded = true;
+            Line("placement placed=" + std::to_string(game.m_placedCount) + " of " + std::to_string(game.m_placementCount));
+            Screenshot(game, "5-placement");
+        }
+        if (!Resting(game)) {
+            return false;
+        }
+        if (stage == 0) {
+            target = {tiles.m_team1PlacementTiles.front()->gridCoords[0], tiles.m_team1PlacementTiles.front()->gridCoords[1]};
+            placedBefore = game.m_placedCount;
+            QueueTileClick(target);
+            stage = 1;
+            return true;
+        }
+        if (game.m_placedCount > placedBefore) {
+            const Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
+            Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) +
+                 "," + std::to_string(target.second));
+        } else {
+            Line("placement refused at " + std::to_string(target.first) + "," + std::to_string(target.second));
+        }
+        stage = 0;
+        return false;
+    }
+    if (stage != 0 && placedBefore < game.m_placedCount) {
+        // The last placement started the battle at once.
+        const Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
+        Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) + "," +
+             std::to_string(target.second));
+        stage = 0;
+        placedBefore = game.m_placedCount;
+    }
+    if (game.m_gameState == GAME_STATE__DIALOG) {
+        // Counted from the seed on, not by the frame number (the login's waits shift that): every run
+        // clicks the dialog on at the same step, and so draws the same dice after it.
+        if (Resting(game) && ++dialogFrames % 8 == 0) {
+            QueueClickAway();
+        }
+        return true;
+    }
+    if (game.m_gameState == GAME_STATE__BATTLE) {
+        SinglePlayerBattleStep(game);
+        return true;
+    }
+    return false;
+}
+
+// With the script's quit a single-player run ends after this many turns (the turn queue's frame taken).
+constexpr int kSinglePlayerQuitTurns = 6;
+
+void MatchDriver::State::TurnLine(const TeskGame& game)
+{
+    std::string hp;
+    for (const Player* p : game.m_characterManager->m_characters) {
+        hp += (hp.empty() ? "" : ",") + Fixed(p->m_progress.m_hp, 0);
+    }
+    Line("sp-turn " + std::to_string(++spTurns) + " actor=" + std::to_string(turnActor->m_team) + ":" +
+         std::to_string(turnActor->m_kobitIndex) + " seconds=" + Fixed(static_cast<float>(simSeconds - turnStartSim), 2) +
+         " hp=" + hp);
+}
+
+void MatchDriver::State::SinglePlayerBattleStep(TeskGame& game)
+{
+    CharacterManager& characters = *game.m_characterManager;
+    TileManager& tiles = *game.m_tileManager;
+    Player* current = characters.m_currentCharacter;
+    const bool decided = game.m_battleWon || game.m_battleLost;
+    if (decided) {
+        if (!verdictWritten) {
+            verdictWritten = true;
+            const bool won = game.m_battleWon;
+            if (turnActor) {
+                TurnLine(game);
+            }
+            Line(std::string("sp-verdict ") + (won ? "won" : "lost"));
+        }
+        return;
+    }
+    if (current != turnActor) {
+        if (turnActor) {
+            TurnLine(game);
+            const bool quit = std::any_of(commands.begin(), commands.end(), [](const Command& c) { return c.verb == "quit"; });
+            if (quit && spTurns >= kSinglePlayerQuitTurns) {
+                Line("sp-quit turns=" + std::to_string(spTurns));
+                singleDone = true;
+                finishCode = 0;
+                return;
+            }
+        }
+        turnActor = current;
+        turnStartSim = simSeconds;
+        attackTried = false;
+        moveTried = false;
+        decisions = 0;
+        awaiting = Awaiting::kNothing;
+    }
+    if (!current || !current->IsOnPlayerSide() || current->IsAIControlled() || !Resting(game)) {
+        return;
+    }
+    const std::vector<Player*> enemies = Enemies(game, *current);
+    switch (game.m_turnState) {
+    case TURN_STATE__NO_ACTION:
+        if (++noActionFrames % 10 == 0) {
+            QueueClickAway();   // the turn taken, as a player clicks to begin it
+        }
+        return;
+    case TURN_STATE__SET_DIRECTION:
+        if (game.m_turnMenuFade.alpha <= 0.0f) {
+            QueueClickAway();   // the facing the pointer gives, and the turn ends
+        }
+        return;
+    case TURN_STATE__MOVEMENT: {
+        if (awaiting != Awaiting::kMoveTiles) {
+            QueueRightClick();
+            return;
+        }
+        awaiting = Awaiting::kNothing;
+        auto distanceToEnemies = [&](const gametest::Cell& cell) {
+            int best = std::numeric_limits<int>::max();
+            for (const Player* e : enemies) {
+                best = std::min(best, gametest::Distance(cell, CellOf(game, *e)));
+            }
+            return best;
+        };
+        int best = distanceToEnemies(CellOf(game, *current));
+        target = {-1, -1};
+        for (const Tile* tile : tiles.m_movementTiles) {
+            const gametest::Cell cell {tile->gridCoords[0], tile->gridCoords[1]};
+            if (characters.GetCharacterOnTile(tile)) {
+                continue;
+            }
+            const int d = distanceToEnemies(cell);
+            if (d < best) {
+                best = d;
+                target = cell;
+            }
+        }
+        if (target.first < 0) {
+            QueueRightClick();   // already as near as it gets
+        } else {
+            QueueTileClick(target);
+        }
+        return;
+    }
+    case TURN_STATE__ATTACK: {
+        if (awaiting != Awaiting::kAttackTiles) {
+            QueueRightClick();
+            return;
+        }
+        awaiting = Awaiting::kNothing;
+        target = {-1, -1};
+        for (const Tile* tile : tiles.m_attackTiles) {
+            const Player* standing = characters.GetCharacterOnTile(tile);
+            if (standing && std::find(enemies.begin(), enemies.end(), standing) != enemies.end()) {
+                target = {tile->gridCoords[0], tile->gridCoords[1]};
+                break;
+            }
+        }
+        if (target.first < 0) {
+            QueueRightClick();   // nobody in reach
+        } else {
+            QueueTileClick(target);
+        }
+        return;
+    }
+    case TURN_STATE__MENU_SELECT:
+        if (game.m_actionMenuFade.visible || game.m_skillMenuFade.visible || game.m_equipMenuFade.visible) {
+            awaiting = Awaiting::kNothing;
+            QueueRightClick();
+            return;
+        }
+        if (!game.m_turnMenuFade.visible || game.m_turnMenuFade.alpha < 1.0f) {
+            return;
+        }
+        if (!battleScreenshot && spTurns >= 4) {
+            battleScreenshot = true;
+            Screenshot(game, "7-battle");
+        }
+        if (++decisions > 8) {
+            Line("sp-wait after " + std::to_string(decisions - 1) + " tries");
+            QueueClick("TURN_MENU_WAIT");
+        } else if (current->CanAct() && !attackTried) {
+            attackTried = true;
+            awaiting = Awaiting::kAttackTiles;
+            QueueClick("TURN_MENU_ACTION");
+            QueueClick("ACTION_MENU_ATTACK");
+        } else if (current->CanMove() && !moveTried) {
+            moveTried = true;
+            attackTried = false;   // nearer now: another look for someone in reach
+            awaiting = Awaiting::kMoveTiles;
+            QueueClick("TURN_MENU_MOVE");
+        } else {
+            QueueClick("TURN_MENU_WAIT");
+        }
+        return;
+    default:
+        return;
+    }
+}
+
 void MatchDriver::State::BattleStep(TeskGame& game)
 {
     CharacterManager& characters = *game.m_characterManager;
@@ -1320,11 +1595,14 @@ void MatchDriver::Step(TeskGame& game, int frame)
     Act(game, frame);
     // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
     State& s = *m_state;
+    const double step = s.settings.frameMs / 1000.0;
+    s.simSeconds += step;
     for (int i = 1; i < s.settings.stepsPerDrawnFrame && !s.press.down && !s.walk.press.down && !game.m_quitRequested;
          ++i) {
         game.PollMatchNotifications();
         game.ProcessOnlineResponses();
         game.Update();
+        s.simSeconds += step;
     }
 }
 
@@ -1360,7 +1638,9 @@ void MatchDriver::Act(TeskGame& game, int frame)
                   << " s: mode " << game.m_gameMode << ", state " << game.m_gameState << ", turn state "
                   << game.m_turnState << ", current " << (current ? current->m_kobitIndex : -1) << ", scene "
                   << game.IsCutscenePlaying() << ", camera " << game.IsCameraMoving() << ", turns "
-                  << s.turnEnds << std::endl;
+                  << s.turnEnds << ", placing "
+                  << (game.m_characterManager && game.m_characterManager->m_placingCharacter ? 1 : 0) << ", start tiles "
+                  << (game.m_tileManager ? game.m_tileManager->m_team1PlacementTiles.size() : 0) << std::endl;
     }
     if (s.finishCode >= 0) {
         m_exitCode = s.finishCode;
@@ -1420,6 +1700,9 @@ void MatchDriver::Act(TeskGame& game, int frame)
         return;
     }
     if (s.RunGestures(game)) {
+        return;
+    }
+    if (s.settings.singlePlayer && s.SinglePlayerStep(game)) {
         return;
     }
     if (s.Newcomer() && game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {

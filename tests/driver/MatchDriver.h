@@ -26,6 +26,19 @@
 //     end [up|down|left|right]  WAIT, the facing by that arrow, Enter
 //     timeout                 nothing: the turn clock ends the turn
 //
+// Single player (DriverSettings::singlePlayer, a newcomer): after the recruits it clicks BATTLE SELECT and
+// map2's row, seeds the game's random source when the placement screen opens, places by clicks, clicks
+// the intro dialog through and plays the battle's own turns through the turn menu and tile clicks (attack
+// an enemy in reach, else move toward the nearest and look again, else wait). With the script's quit the
+// run ends after six turns. Its lines:
+//   front map-selector
+//   placement placed=<n> of <n>
+//   sp-turn <n> actor=<team>:<index> seconds=<game seconds the turn lasted> hp=<each character's, in
+//           the battle list's order>
+//   sp-verdict won|lost                                 (the battle decided)
+//   sp-wait after <n> tries | right-clicked
+//   sp-quit turns=<n>
+//
 // Results (one line each, appended as they happen):
 //   placed <kobit> <x>,<y>
 //   selector <x>,<y> shown=<0|1> changed=<pixels>
@@ -92,6 +105,10 @@ struct DriverSettings {
     // A file every driver on one display locks while it moves the pointer and clicks: the display has
     // one pointer, and the game reads it (not its events) every update. Empty: no other driver.
     std::string pointerLock;
+    // A newcomer's battle against the computer on map2 instead of a match (see above).
+    bool singlePlayer = false;
+    // What srand gets when the placement screen opens (single player).
+    unsigned seed = 1;
 };
 
 // The world-axis facing of a character (where a turn under way will end): N (-z), E (+x), S (+z), W (-x).

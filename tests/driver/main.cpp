@@ -6,8 +6,11 @@
 //                       [--screenshots DIR] [--turn-seconds S] [--placement-seconds S]
 //                       [--window PIXELS] [--frame-ms MS] [--max-frames N] [--wall-seconds S]
 //                       [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]
-//                       [--result FILE]
+//                       [--result FILE] [--single-player SEED]
 //
+// --single-player makes the newcomer (--password) play map2 against the computer instead of a match, as
+// the single-player build does (its online-only flag cleared before Init); SEED goes to srand when the
+// placement screen opens. The turn queue is switched on in its options.ini.
 // --result names the file the match's result is written to at its end (MatchDriver.h).
 // With --password the player is a newcomer who logs in, recruits and finds the match by itself through
 // the window's callbacks (MatchDriver.h); its backend then also answers the search and the internet
@@ -25,6 +28,7 @@
 
 #include "MatchDriver.h"
 
+#include "core/BuildSettings.h"
 #include "core/ProgramEntry.h"
 #include "support/TestSupport.h"
 
@@ -49,7 +53,7 @@ int Usage(const char* program, const std::string& problem)
                  " [--media DIR] [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR]"
                  " [--turn-seconds S] [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
                   " [--wall-seconds S] [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]"
-                 " [--result FILE]\n";
+                 " [--result FILE] [--single-player SEED]\n";
     return 2;
 }
 
@@ -151,10 +155,13 @@ int main(int argc, char** argv)
     if (args.count("token") == args.count("password")) {
         return Usage(argv[0], "one of --token and --password is needed");
     }
+    if (args.count("single-player") && !args.count("password")) {
+        return Usage(argv[0], "--single-player is a newcomer's: it needs --password");
+    }
     const std::map<std::string, std::pair<double, double>> numbers = {
         {"turn-seconds", {1.0, 600.0}},  {"placement-seconds", {1.0, 600.0}}, {"window", {200.0, 2000.0}},
         {"frame-ms", {1.0, 1000.0}},     {"max-frames", {1.0, 10000000.0}},   {"wall-seconds", {1.0, 86400.0}},
-        {"steps-per-frame", {1.0, 16.0}},
+        {"steps-per-frame", {1.0, 16.0}}, {"single-player", {0.0, 4294967295.0}},
     };
     std::map<std::string, double> value;
     for (const auto& [key, text] : args) {
@@ -225,6 +232,11 @@ int main(int argc, char** argv)
         }
         testsupport::WriteFile((config / "options.ini").string(), options);
     }
+    if (args.count("single-player")) {
+        // The turn queue draws only with this option (shipped off).
+        const std::string options = testsupport::ReadFile((config / "options.ini").string());
+        testsupport::WriteFile((config / "options.ini").string(), SetIniValue(options, "Gameplay", "TurnOrderGUI", "True"));
+    }
 
     matchdriver::DriverSettings driverSettings;
     driverSettings.user = args["user"];
@@ -258,6 +270,12 @@ int main(int argc, char** argv)
     }
     if (value.count("wall-seconds")) {
         driverSettings.wallSeconds = value["wall-seconds"];
+    }
+    if (value.count("single-player")) {
+        driverSettings.singlePlayer = true;
+        driverSettings.seed = static_cast<unsigned>(value["single-player"]);
+        // As the single-player build is made: the flag is read during Init.
+        buildsettings::g_onlineOnlyBuild = false;
     }
 
     // The lock of the single-instance guard goes to the client's own runtime folder.

@@ -1,0 +1,189 @@
+// A newcomer's battle against the computer, end to end (under Xvfb): the local servers' program with fresh
+// accounts and one scripted client (tests/driver) in the single-player setting. Acting only through the
+// window's callbacks it logs in, recruits three, clicks BATTLE SELECT and map2, places the party by clicks,
+// clicks the intro dialog through and plays its turns through the turn menu and tile clicks for six turns.
+// A second run on fresh servers with the same seed must play them alike. Screenshots go to
+// build/test/e2e/single_player/.
+#include "Networking/LocalServersProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The time the test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit), less a margin for
+// the servers and the checks.
+double E2eSeconds()
+{
+    const char* text = std::getenv("ORVANE_TEST_TIMEOUT");
+    double limit = text && *text ? std::strtod(text, nullptr) : 300.0;
+    if (!(limit > 0.0)) {
+        limit = 3600.0;
+    }
+    return std::max(limit - 60.0, 60.0);
+}
+
+std::vector<std::string> E2eLines(const std::string& text, const std::string& prefix = "")
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string E2eLastLines(const std::string& output, size_t count)
+{
+    const std::vector<std::string> lines = E2eLines(output);
+    std::string out;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+bool E2eSanitizerReported(const std::string& output)
+{
+    return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
+}
+
+// One run: fresh servers, one newcomer, until it exits (or its time is up).
+struct SinglePlayerRun {
+    int code = -2;
+    std::string output;
+    std::string results;
+    std::string lastScreenshot;
+    std::string diagnostics;
+};
+
+SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots, double seconds)
+{
+    SinglePlayerRun run;
+    nettest::Spawned servers({nettest::LocalServersProgram(), "--config", testsupport::BuildDir() + "/media/config",
+                              "--port", "0"});
+    nettest::ReadyPorts ports;
+    if (!servers.WaitFor("Local servers ready:", std::chrono::seconds(60)) ||
+        !nettest::ParseReadyLine(servers.output, ports)) {
+        run.diagnostics = "the local servers did not start:\n" + servers.output;
+        return run;
+    }
+    const std::string backend = "http://127.0.0.1:" + std::to_string(ports.backend);
+    fs::create_directories(work);
+    testsupport::WriteFile((work / "script").string(), "# the turns are played by the driver's own rules\nquit\n");
+    {
+        nettest::Spawned client({testsupport::BuildDir() + "/tests/driver/orvane_match_driver", "--client",
+                                 (work / "player1").string(), "--user", "player1", "--password", "local-player-1",
+                                 "--script", (work / "script").string(), "--results", (work / "results").string(),
+                                 "--server-list", backend + "/servers",
+                                 "--lobby", "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby", "--backend",
+                                 backend, "--window", "1024", "--screenshots", shots, "--single-player", "7",
+                                 "--wall-seconds", std::to_string(static_cast<int>(seconds)),
+                                 "--max-frames", "1000000"});
+        // Read as it goes (a full pipe would stop the client); it ends by itself or at its wall-clock limit.
+        run.code = client.WaitExit(std::chrono::seconds(static_cast<int>(seconds) + 30));
+        run.output = client.output;
+        // A client still running here is ended by its id (the destructor).
+    }
+    run.results = testsupport::ReadFile((work / "results").string());
+    const std::vector<std::string> shotsTaken = E2eLines(run.results, "screenshot ");
+    run.lastScreenshot = shotsTaken.empty() ? "(none)" : shotsTaken.back().substr(11);
+    run.diagnostics = "exit " + std::to_string(run.code) + ", last screenshot " + run.lastScreenshot +
+                      "\n--- results:\n" + run.results + "--- last 50 output lines:\n" + E2eLastLines(run.output, 50);
+    kill(servers.pid, SIGTERM);
+    const int serversCode = servers.WaitExit(std::chrono::seconds(10));
+    if (serversCode != 0 || E2eSanitizerReported(servers.output)) {
+        run.diagnostics += "--- servers (exit " + std::to_string(serversCode) + "):\n" + E2eLastLines(servers.output, 50);
+        run.code = run.code == 0 ? -3 : run.code;
+    }
+    return run;
+}
+
+TEST(E2eSinglePlayer, ANewcomerTakesThePartyToMap2AndPlaysItsFirstTurnsTheSameOnEveryRun)
+{
+    testsupport::ScopedTempDir work;
+    const std::string shots = testsupport::BuildDir() + "/e2e/single_player";
+    fs::remove_all(shots);
+    // Two runs share the time.
+    const double seconds = E2eSeconds() / 2.0 - 20.0;
+    const SinglePlayerRun first = PlaySinglePlayer(work.Path() / "first", shots, seconds);
+    ASSERT_EQ(first.code, 0) << first.diagnostics;
+    EXPECT_FALSE(E2eSanitizerReported(first.output)) << E2eLastLines(first.output, 50);
+    const std::string& results = first.results;
+    auto only = [&results](const std::string& prefix) { return E2eLines(results, prefix); };
+
+    // The newcomer's way to the map, in order, and the single player's main menu with its START.
+    EXPECT_EQ(only("front "), (std::vector<std::string> {"front login", "front recruits",
+                                                         "front main-menu recruits=3 owned=3 start=1",
+                                                         "front map-selector"}))
+        << first.diagnostics;
+    // The placement screen opens with nobody placed; each of the party placed by a click.
+    const std::vector<std::string> placement = only("placement placed=");
+    ASSERT_EQ(placement.size(), 1u) << first.diagnostics;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(placement[0], m, std::regex("placement placed=0 of ([0-9]+)"))) << placement[0];
+    const size_t needed = std::stoul(m[1]);
+    EXPECT_GT(needed, 0u);
+    EXPECT_EQ(only("placed ").size(), needed) << first.diagnostics;
+    EXPECT_TRUE(only("placement refused").empty()) << first.diagnostics;
+    EXPECT_EQ(Occurrences(first.output, "--- STARTING BATTLE! ---"), 1u);
+
+    // Six turns played through the turn menu and tile clicks, each within 60 s of game time; both sides
+    // acted, and nothing decided the battle yet.
+    const std::vector<std::string> turns = only("sp-turn ");
+    EXPECT_EQ(turns.size(), 6u) << first.diagnostics;
+    EXPECT_EQ(only("sp-quit "), std::vector<std::string> {"sp-quit turns=6"}) << first.diagnostics;
+    bool ownTurn = false;
+    bool computerTurn = false;
+    for (const std::string& line : turns) {
+        ASSERT_TRUE(std::regex_match(line, m, std::regex("sp-turn [0-9]+ actor=([01]):-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+")))
+            << line;
+        (m[1] == "0" ? ownTurn : computerTurn) = true;
+        EXPECT_LE(std::stod(m[2]), 60.0) << line;
+    }
+    EXPECT_TRUE(ownTurn);
+    EXPECT_TRUE(computerTurn);
+    EXPECT_FALSE(only("clicked TURN_MENU_ACTION").empty());
+    EXPECT_FALSE(only("clicked tile ").empty());
+    EXPECT_TRUE(only("sp-verdict ").empty()) << first.diagnostics;
+    EXPECT_TRUE(only("failed").empty()) << first.diagnostics;
+
+    // The key frames, login to the battle with its turn queue.
+    for (const char* frame : {"1-login", "2-recruitment", "3-main-menu", "4-map-selector", "5-placement", "7-battle"}) {
+        const std::string path = shots + "/" + frame + "-player1.png";
+        EXPECT_EQ(only("screenshot " + path).size(), 1u) << path;
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+
+    // Fresh servers, the same seed: the same placements and the same turns, hit points included.
+    const SinglePlayerRun second = PlaySinglePlayer(work.Path() / "second", shots + "/second", seconds);
+    ASSERT_EQ(second.code, 0) << second.diagnostics;
+    EXPECT_EQ(E2eLines(second.results, "placed "), only("placed "));
+    EXPECT_EQ(E2eLines(second.results, "sp-turn "), turns) << second.diagnostics;
+}
+
+} // namespace
