@@ -819,7 +819,8 @@ Picture PaintGuiImage(const std::string& file, int w, int h)
             }
         }
     } else if (stem == "end_match_exp_box") {
-        pic.Text("EXP", w / 2.0f, h * 0.3f, h * 0.22f, kInk);
+        // The gain ("+28") is written from 64 of the box's 144 px on: the label keeps to the left of it.
+        pic.Text("EXP", w * 0.22f, h * 0.3f, h * 0.22f, kInk);
     } else if (stem == "multiplayer_draft_arena" || stem == "multiplayer_extreme_arena") {
         const Rgba emblem = Contains(stem, "draft") ? Rgba {70, 130, 220, 255} : Rgba {210, 70, 50, 255};
         pic.FillEllipse(w / 2.0f, h * 0.3f, w * 0.22f, w * 0.22f, emblem);
