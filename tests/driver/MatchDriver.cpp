@@ -1667,7 +1667,8 @@ void MatchDriver::State::CheckEndScreen(TeskGame& game)
 bool MatchDriver::State::SinglePlayerEndStep(TeskGame& game, int frame)
 {
     if (endScreenFrame >= 0 && game.m_gameMode == GAME_MODE__FRONT_END) {
-        if (!game.m_mainMenuFade.visible || game.m_mainMenuFade.alpha < 1.0f || !game.FindGuiButton("MAIN_MENU_BATTLESTART")) {
+        if (!game.m_mainMenuFade.visible || game.m_mainMenuFade.alpha < 1.0f ||
+            !game.FindGuiButton("MAIN_MENU_BATTLESTART")) {
             return true;
         }
         for (const auto& [id, before] : loot) {

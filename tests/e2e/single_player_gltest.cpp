@@ -105,7 +105,8 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
                                  "--lobby", "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby", "--backend",
                                  backend, "--window", "1024", "--screenshots", shots, "--single-player", "7",
                                  "--result", shots + "/result.txt",
-                                 "--steps-per-frame", "16", "--wall-seconds", std::to_string(static_cast<int>(seconds)),
+                                 "--steps-per-frame", "16",
+                                 "--wall-seconds", std::to_string(static_cast<int>(seconds)),
                                  "--max-frames", "1000000"});
         // Read as it goes (a full pipe would stop the client); it ends by itself or at its wall-clock limit.
         run.code = client.WaitExit(std::chrono::seconds(static_cast<int>(seconds) + 30));
@@ -163,8 +164,9 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     ASSERT_FALSE(turns.empty()) << first.diagnostics;
     bool ownTurn = false;
     bool computerTurn = false;
+    const std::regex turnLine("sp-turn [0-9]+ actor=([01]):-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+");
     for (const std::string& line : turns) {
-        ASSERT_TRUE(std::regex_match(line, m, std::regex("sp-turn [0-9]+ actor=([01]):-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+")))
+        ASSERT_TRUE(std::regex_match(line, m, turnLine))
             << line;
         (m[1] == "0" ? ownTurn : computerTurn) = true;
         EXPECT_LE(std::stod(m[2]), 60.0) << line;
@@ -215,8 +217,9 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     EXPECT_EQ(result[1], "turns " + std::to_string(turns.size()));
     EXPECT_TRUE(std::regex_match(result[2], std::regex("frames [1-9][0-9]*"))) << result[2];
     size_t own = 0;
+    const std::regex characterLine("(player1|computer) [0-9]+ kobit=-?[0-9]+ hp=([0-9.]+) ko=([01])");
     for (size_t i = 3; i < result.size(); ++i) {
-        ASSERT_TRUE(std::regex_match(result[i], m, std::regex("(player1|computer) [0-9]+ kobit=-?[0-9]+ hp=([0-9.]+) ko=([01])")))
+        ASSERT_TRUE(std::regex_match(result[i], m, characterLine))
             << result[i];
         own += m[1] == "player1";
         if ((m[1] == "player1") != won) {
