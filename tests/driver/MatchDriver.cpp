@@ -380,7 +380,6 @@ struct MatchDriver::State {
 
     // Single player's end: the verdict's game time, the end screen, the loot and the way back.
     int seedFrame = -1;
-    double verdictSim = -1.0;
     bool won = false;
     int endScreenFrame = -1;
     bool lootRevealed = false;
@@ -1419,7 +1418,6 @@ void MatchDriver::State::SinglePlayerBattleStep(TeskGame& game)
     if (decided) {
         if (!verdictWritten) {
             verdictWritten = true;
-            verdictSim = simSeconds;
             won = game.m_battleWon;
             if (turnActor) {
                 TurnLine(game);

@@ -176,6 +176,8 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     EXPECT_FALSE(only("clicked TURN_MENU_ACTION").empty());
     EXPECT_FALSE(only("clicked tile ").empty());
     EXPECT_TRUE(only("failed").empty()) << first.diagnostics;
+    // Every reply was in before the step after it (else the run's steps would follow the servers' speed).
+    EXPECT_TRUE(only("sp-replies").empty()) << first.diagnostics;
 
     // Exactly one verdict, printed once; EndBattle 3 s of game time after it; the end screen drawn.
     const size_t wins = Occurrences(first.output, "WIN conditions are satisfied: All enemy characters are dead.");
