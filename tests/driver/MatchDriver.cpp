@@ -420,6 +420,14 @@ struct MatchDriver::State {
                !(current && (current->m_pathActive || current->m_turning || current->IsActionRunning()));
     }
 
+    // The computer's side acts in an undecided battle and no gesture of the player waits.
+    bool ComputerPlaying(const TeskGame& game) const
+    {
+        const Player* current = game.m_characterManager ? game.m_characterManager->m_currentCharacter : nullptr;
+        return game.m_gameState == GAME_STATE__BATTLE && !game.m_battleWon && !game.m_battleLost && current &&
+               !current->IsOnPlayerSide() && gestures.empty();
+    }
+
     // The enemies of the character's side still standing.
     static std::vector<Player*> Enemies(const TeskGame& game, const Player& of)
     {
@@ -1778,8 +1786,13 @@ void MatchDriver::Step(TeskGame& game, int frame)
     s.WatchBattleEnd(game);
     Act(game, frame);
     // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
-    for (int i = 1; i < s.settings.stepsPerDrawnFrame && !s.press.down && !s.walk.press.down && !game.m_quitRequested;
-         ++i) {
+    // While the computer plays its turn against the newcomer there is nothing to click or see: four times
+    // as many. Chosen from the battle's own state, so every run of one seed steps alike.
+    int steps = s.settings.stepsPerDrawnFrame;
+    if (s.settings.singlePlayer && s.ComputerPlaying(game)) {
+        steps *= 4;
+    }
+    for (int i = 1; i < steps && !s.press.down && !s.walk.press.down && !game.m_quitRequested; ++i) {
         s.AwaitReplies(game);
         game.PollMatchNotifications();
         game.ProcessOnlineResponses();
