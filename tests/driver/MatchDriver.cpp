@@ -10,11 +10,14 @@
 #include "core/WindowManager.h"
 #include "game/TeskGame.h"
 #include "gui/GuiEnums.h"
+#include "items/Equipment.h"
+#include "items/ItemManager.h"
 #include "party/CharacterManager.h"
 #include "platform/Platform.h"
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
 #include "world/Tile.h"
+#include "world/MapProgression.h"
 #include "world/TileManager.h"
 
 #include "notifications.pb.h"
@@ -26,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -36,6 +40,7 @@
 #include <limits>
 #include <memory>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -373,6 +378,17 @@ struct MatchDriver::State {
     double turnStartSim = 0.0;
     bool verdictWritten = false;
 
+    // Single player's end: the verdict's game time, the end screen, the loot and the way back.
+    int seedFrame = -1;
+    bool won = false;
+    int endScreenFrame = -1;
+    bool lootRevealed = false;
+    std::string battleMap;
+    std::vector<std::pair<std::string, bool>> loot;   // the map's loot and whether it was owned before
+    double verdictStepSim = -1.0;   // game time after the step that decided the battle
+    double endStepSim = -1.0;       // and after the one that ended it
+    bool repliesUnwaited = false;
+
     // Timing and end.
     int joinFrame = -1;
     std::chrono::steady_clock::time_point joinTime;
@@ -402,6 +418,14 @@ struct MatchDriver::State {
         const Player* current = game.m_characterManager ? game.m_characterManager->m_currentCharacter : nullptr;
         return !game.IsCutscenePlaying() && !game.IsCameraMoving() && game.m_navRepeatTimer <= 0.0f &&
                !(current && (current->m_pathActive || current->m_turning || current->IsActionRunning()));
+    }
+
+    // The computer's side acts in an undecided battle and no gesture of the player waits.
+    bool ComputerPlaying(const TeskGame& game) const
+    {
+        const Player* current = game.m_characterManager ? game.m_characterManager->m_currentCharacter : nullptr;
+        return game.m_gameState == GAME_STATE__BATTLE && !game.m_battleWon && !game.m_battleLost && current &&
+               !current->IsOnPlayerSide() && gestures.empty();
     }
 
     // The enemies of the character's side still standing.
@@ -452,9 +476,15 @@ struct MatchDriver::State {
     void QueueClickAway();
     void QueueScreenshot(const std::string& name);
     void QueueRightClick();
-    bool SinglePlayerStep(TeskGame& game);
+    bool SinglePlayerStep(TeskGame& game, int frame);
     void SinglePlayerBattleStep(TeskGame& game);
     void TurnLine(const TeskGame& game);
+    void SeedBattle(TeskGame& game, int frame);
+    bool SinglePlayerEndStep(TeskGame& game, int frame);
+    void CheckEndScreen(TeskGame& game);
+    void WriteSinglePlayerResult(const TeskGame& game, int frame);
+    void AwaitReplies(TeskGame& game);
+    void WatchBattleEnd(const TeskGame& game);
     bool RunGestures(TeskGame& game);
     void FrontEndStep(TeskGame& game);
     bool NewcomerSetupStep(TeskGame& game);
@@ -1310,9 +1340,9 @@ void MatchDriver::State::QueueRightClick()
 
 // A newcomer's battle against the computer: the placement, the intro dialog and the battle's turns. True
 // while it acts (or the run is over).
-bool MatchDriver::State::SinglePlayerStep(TeskGame& game)
+bool MatchDriver::State::SinglePlayerStep(TeskGame& game, int frame)
 {
-    if (singleDone) {
+    if (singleDone || SinglePlayerEndStep(game, frame)) {
         return true;
     }
     if (game.m_gameMode != GAME_MODE__GAME || !game.m_characterManager || !game.m_tileManager) {
@@ -1326,10 +1356,7 @@ bool MatchDriver::State::SinglePlayerStep(TeskGame& game)
             return false;
         }
         if (!seeded) {
-            // The battle's dice from here on are this run's own.
-            std::srand(settings.seed);
-            game.m_battleRandom = RandomUInt32;
-            seeded = true;
+            SeedBattle(game, frame);
             Line("placement placed=" + std::to_string(game.m_placedCount) + " of " + std::to_string(game.m_placementCount));
             Screenshot(game, "5-placement");
         }
@@ -1399,11 +1426,20 @@ void MatchDriver::State::SinglePlayerBattleStep(TeskGame& game)
     if (decided) {
         if (!verdictWritten) {
             verdictWritten = true;
-            const bool won = game.m_battleWon;
+            won = game.m_battleWon;
             if (turnActor) {
                 TurnLine(game);
             }
             Line(std::string("sp-verdict ") + (won ? "won" : "lost"));
+            // The map's loot, and whether the account held each piece before the battle.
+            battleMap = game.m_mapName;
+            const int tier = tiles.m_mapTier;
+            for (int i = 0; i < tiles.CountMapLootItems(battleMap, tier); ++i) {
+                if (const Equipment* item = tiles.GetMapLootItem(battleMap, i, tier)) {
+                    loot.emplace_back(item->equipmentId, game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(
+                                                                                   item->equipmentId) != nullptr);
+                }
+            }
         }
         return;
     }
@@ -1529,6 +1565,158 @@ void MatchDriver::State::SinglePlayerBattleStep(TeskGame& game)
     }
 }
 
+// The battle's dice from the placement on: srand for the game's own draws and, for the battle's source, a
+// generator of this run's own, so that what the effects and the sounds draw from rand() never moves a die.
+void MatchDriver::State::SeedBattle(TeskGame& game, int frame)
+{
+    std::srand(settings.seed);
+    game.m_battleRandom = [engine = std::make_shared<std::mt19937>(settings.seed)]() {
+        return static_cast<uint32_t>((*engine)());
+    };
+    seeded = true;
+    seedFrame = frame;
+}
+
+// Before each of the game's steps: every reply it waits for is in, so each is taken at the same step on
+// every run however long the servers took. A reply slower than 20 s ends the waiting for the rest of the run.
+void MatchDriver::State::AwaitReplies(TeskGame& game)
+{
+    if (!settings.singlePlayer || repliesUnwaited) {
+        return;
+    }
+    const PendingRestResponse* const slots[] = {
+        &game.m_versionResponse,         &game.m_loginResponse,           &game.m_walletResponse,
+        &game.m_accountResponse,         &game.m_registerAccountResponse, &game.m_recruitCharactersResponse,
+        &game.m_updateRecruitsResponse,  &game.m_accountCharactersResponse, &game.m_ownedKobitsResponse,
+        &game.m_inventoryResponse,       &game.m_getEquipmentResponse,    &game.m_setEquipmentResponse,
+        &game.m_lumexBalanceResponse,    &game.m_pendingClaimResponse,    &game.m_claimLumexResponse,
+        &game.m_classChangeResponse,     &game.m_consumablesConfigResponse, &game.m_buyConsumableResponse,
+        &game.m_useConsumableResponse,   &game.m_multiplayerStatsResponse, &game.m_playerRankingResponse,
+        &game.m_leaderboardPageResponse, &game.m_usersStatsResponse,      &game.m_playerTimeoutsResponse,
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (const PendingRestResponse* slot : slots) {
+        while (!slot->IsEmpty() && !slot->IsReady()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                repliesUnwaited = true;
+                Line("sp-replies not awaited any more: one took over 20 s");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+// After each of the game's steps: the game time at which the battle was decided and at which it ended.
+void MatchDriver::State::WatchBattleEnd(const TeskGame& game)
+{
+    if (!settings.singlePlayer) {
+        return;
+    }
+    if (verdictStepSim < 0.0 && (game.m_battleWon || game.m_battleLost)) {
+        verdictStepSim = simSeconds;
+    }
+    if (endStepSim < 0.0 && verdictStepSim >= 0.0 && game.m_gameState == GAME_STATE__END_BATTLE) {
+        endStepSim = simSeconds;
+    }
+}
+
+// A battle against the computer: its characters have no collection index, so every character goes by its
+// side and its place in the battle list. The frames are those drawn since the placement opened.
+std::string SinglePlayerResultText(const TeskGame& game, const std::string& user, int turns, int frames)
+{
+    std::ostringstream out;
+    out << "winner " << (game.m_battleWon ? user : std::string("computer")) << "\nturns " << turns << "\nframes "
+        << frames << "\n";
+    std::array<int, 2> places {0, 0};
+    for (const Player* p : game.m_characterManager->m_characters) {
+        const int side = p->IsOnPlayerSide() ? 0 : 1;
+        out << (side == 0 ? user : std::string("computer")) << " " << places[side]++ << " kobit=" << p->m_kobitIndex
+            << " hp=" << Fixed(p->m_progress.m_hp, 2) << " ko=" << (p->m_knockedOut ? 1 : 0) << "\n";
+    }
+    return out.str();
+}
+
+void MatchDriver::State::WriteSinglePlayerResult(const TeskGame& game, int frame)
+{
+    if (settings.resultPath.empty()) {
+        return;
+    }
+    // Written beside and renamed over: a reader never sees half of it.
+    const std::string part = settings.resultPath + ".part";
+    std::ofstream(part, std::ios::out | std::ios::trunc)
+        << SinglePlayerResultText(game, settings.user, spTurns, frame - seedFrame);
+    if (std::rename(part.c_str(), settings.resultPath.c_str()) != 0) {
+        std::cerr << "cannot write " << settings.resultPath << std::endl;
+    }
+}
+
+// The end screen's background read back: the frame with the GUI, then without it, around a point inside
+// the background near its top (the won one runs 888 pixels down, the lost one 200).
+void MatchDriver::State::CheckEndScreen(TeskGame& game)
+{
+    const glm::vec3 at(game.m_windowWidth / 2.0f, game.m_windowHeight - 190.0f, 0.0f);
+    game.Render();
+    const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
+    const bool hideGui = game.m_hideGui;
+    game.m_hideGui = true;
+    game.Render();
+    const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
+    game.m_hideGui = hideGui;
+    const int changed = gametest::ChangedPixels(shown, hidden);
+    Line(std::string("sp-end-screen ") + (won ? "won" : "lost") + " shown=" + (changed > 3000 ? "1" : "0") +
+         " changed=" + std::to_string(changed));
+}
+
+// The end: the end screen once EndBattle has come, a click that starts the loot (or, after a loss, closes
+// the battle), a click once the loot is revealed, then the main menu with the loot owned. True while it acts.
+bool MatchDriver::State::SinglePlayerEndStep(TeskGame& game, int frame)
+{
+    if (endScreenFrame >= 0 && game.m_gameMode == GAME_MODE__FRONT_END) {
+        if (!game.m_mainMenuFade.visible || game.m_mainMenuFade.alpha < 1.0f ||
+            !game.FindGuiButton("MAIN_MENU_BATTLESTART")) {
+            return true;
+        }
+        for (const auto& [id, before] : loot) {
+            const bool owned = game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(id) != nullptr;
+            Line("sp-loot " + id + " before=" + (before ? "1" : "0") + " owned=" + (owned ? "1" : "0"));
+        }
+        const MapProgression* progression = game.m_mapProgression ? game.m_mapProgression->Find(battleMap) : nullptr;
+        Line("sp-progression " + battleMap + " completed=" + (progression && progression->completed ? "1" : "0") +
+             " rating=" + std::to_string(progression ? progression->rating : -1));
+        Line("sp-main-menu");
+        Screenshot(game, "11-main-menu");
+        singleDone = true;
+        finishCode = 0;
+        return true;
+    }
+    if (game.m_gameMode != GAME_MODE__GAME || game.m_gameState != GAME_STATE__END_BATTLE || !verdictWritten) {
+        return false;
+    }
+    if (endScreenFrame < 0) {
+        endScreenFrame = frame;
+        Line(std::string("sp-end ") + (won ? "won" : "lost") + " after=" +
+             Fixed(static_cast<float>(endStepSim - verdictStepSim), 2));
+        WriteSinglePlayerResult(game, frame);
+        return true;
+    }
+    // The end screen has faded in (a few seconds of game time): read back, taken, clicked on.
+    if (frame - endScreenFrame == 16) {
+        CheckEndScreen(game);
+        Screenshot(game, won ? "9-won" : "9-lost");
+        QueueClickAway();   // a win's first confirm starts the loot; a loss's closes the battle
+        return true;
+    }
+    if (won && frame - endScreenFrame > 16 && !lootRevealed && game.m_rewardsPanel.armed &&
+        game.m_rewardsPanel.showDelay <= 0.0f && game.m_rewardsPanel.revealed) {
+        lootRevealed = true;
+        Line("sp-loot-revealed rows=" + std::to_string(loot.size()));
+        Screenshot(game, "10-loot");
+        QueueClickAway();   // closes the battle: the camera's flyover, then the main menu
+    }
+    return true;
+}
+
 void MatchDriver::State::BattleStep(TeskGame& game)
 {
     CharacterManager& characters = *game.m_characterManager;
@@ -1592,18 +1780,27 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 
 void MatchDriver::Step(TeskGame& game, int frame)
 {
-    Act(game, frame);
-    // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
     State& s = *m_state;
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
-    for (int i = 1; i < s.settings.stepsPerDrawnFrame && !s.press.down && !s.walk.press.down && !game.m_quitRequested;
-         ++i) {
+    s.WatchBattleEnd(game);
+    Act(game, frame);
+    // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
+    // While the computer plays its turn against the newcomer there is nothing to click or see: four times
+    // as many. Chosen from the battle's own state, so every run of one seed steps alike.
+    int steps = s.settings.stepsPerDrawnFrame;
+    if (s.settings.singlePlayer && s.ComputerPlaying(game)) {
+        steps *= 4;
+    }
+    for (int i = 1; i < steps && !s.press.down && !s.walk.press.down && !game.m_quitRequested; ++i) {
+        s.AwaitReplies(game);
         game.PollMatchNotifications();
         game.ProcessOnlineResponses();
         game.Update();
         s.simSeconds += step;
+        s.WatchBattleEnd(game);
     }
+    s.AwaitReplies(game);
 }
 
 void MatchDriver::Act(TeskGame& game, int frame)
@@ -1702,7 +1899,7 @@ void MatchDriver::Act(TeskGame& game, int frame)
     if (s.RunGestures(game)) {
         return;
     }
-    if (s.settings.singlePlayer && s.SinglePlayerStep(game)) {
+    if (s.settings.singlePlayer && s.SinglePlayerStep(game, frame)) {
         return;
     }
     if (s.Newcomer() && game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {

@@ -27,17 +27,28 @@
 //     timeout                 nothing: the turn clock ends the turn
 //
 // Single player (DriverSettings::singlePlayer, a newcomer): after the recruits it clicks BATTLE SELECT and
-// map2's row, seeds the game's random source when the placement screen opens, places by clicks, clicks
-// the intro dialog through and plays the battle's own turns through the turn menu and tile clicks (attack
-// an enemy in reach, else move toward the nearest and look again, else wait). With the script's quit the
-// run ends after six turns. Its lines:
+// map2's row, seeds the game's random source when the placement screen opens (srand, and a generator of
+// its own for the battle's source), places by clicks, clicks the intro dialog through and plays the
+// battle's own turns through the turn menu and tile clicks (attack an enemy in reach, else move toward the
+// nearest and look again, else wait), clicks the end screen and a win's loot through and ends once back
+// at the main menu; with the script's quit it ends after six turns instead. Each reply the game waits for
+// is in before its next step, so a run's steps do not follow the servers' speed. Its lines:
 //   front map-selector
 //   placement placed=<n> of <n>
 //   sp-turn <n> actor=<team>:<index> seconds=<game seconds the turn lasted> hp=<each character's, in
 //           the battle list's order>
 //   sp-verdict won|lost                                 (the battle decided)
+//   sp-end won|lost after=<game seconds from the step that decided it to the one that ended it>
+//   sp-end-screen won|lost shown=<0|1> changed=<pixels> (its background read back, with and without GUI)
+//   sp-loot-revealed rows=<n>                           (a win's loot shown whole)
+//   sp-loot <equipment id> before=<0|1> owned=<0|1>    (a win's loot, back at the main menu)
+//   sp-progression <map> completed=<0|1> rating=<n>     (-1: none kept)
+//   sp-main-menu
 //   sp-wait after <n> tries | right-clicked
 //   sp-quit turns=<n>
+// Its result file (DriverSettings::resultPath, written when the battle ends) names the winner (the account
+// or "computer"), the turns, the frames drawn since the placement opened, then every character in the
+// battle's list as <user|computer> <place on its side> kobit=<index> hp=<hp> ko=<0|1>.
 //
 // Results (one line each, appended as they happen):
 //   placed <kobit> <x>,<y>
@@ -107,7 +118,7 @@ struct DriverSettings {
     std::string pointerLock;
     // A newcomer's battle against the computer on map2 instead of a match (see above).
     bool singlePlayer = false;
-    // What srand gets when the placement screen opens (single player).
+    // What srand and the battle source's generator get when the placement screen opens (single player).
     unsigned seed = 1;
 };
 

@@ -1,9 +1,10 @@
 // A newcomer's battle against the computer, end to end (under Xvfb): the local servers' program with fresh
 // accounts and one scripted client (tests/driver) in the single-player setting. Acting only through the
 // window's callbacks it logs in, recruits three, clicks BATTLE SELECT and map2, places the party by clicks,
-// clicks the intro dialog through and plays its turns through the turn menu and tile clicks for six turns.
-// A second run on fresh servers with the same seed must play them alike. Screenshots go to
-// build/test/e2e/single_player/.
+// clicks the intro dialog through and plays the battle through the turn menu and tile clicks to its end,
+// clicks the end screen and its loot through and comes back to the main menu. A second run on fresh
+// servers with the same seed must play the same battle and write the same result file. Screenshots and
+// result files go to build/test/e2e/single_player/ (the second run's to second/).
 #include "Networking/LocalServersProcess.h"
 #include "support/TestSupport.h"
 
@@ -77,6 +78,7 @@ struct SinglePlayerRun {
     int code = -2;
     std::string output;
     std::string results;
+    std::string result;   // the result file
     std::string lastScreenshot;
     std::string diagnostics;
 };
@@ -94,7 +96,7 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
     }
     const std::string backend = "http://127.0.0.1:" + std::to_string(ports.backend);
     fs::create_directories(work);
-    testsupport::WriteFile((work / "script").string(), "# the turns are played by the driver's own rules\nquit\n");
+    testsupport::WriteFile((work / "script").string(), "# the turns are played by the driver's own rules\n");
     {
         nettest::Spawned client({testsupport::BuildDir() + "/tests/driver/orvane_match_driver", "--client",
                                  (work / "player1").string(), "--user", "player1", "--password", "local-player-1",
@@ -102,6 +104,8 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
                                  "--server-list", backend + "/servers",
                                  "--lobby", "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby", "--backend",
                                  backend, "--window", "1024", "--screenshots", shots, "--single-player", "7",
+                                 "--result", shots + "/result.txt",
+                                 "--steps-per-frame", "16",
                                  "--wall-seconds", std::to_string(static_cast<int>(seconds)),
                                  "--max-frames", "1000000"});
         // Read as it goes (a full pipe would stop the client); it ends by itself or at its wall-clock limit.
@@ -110,6 +114,7 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
         // A client still running here is ended by its id (the destructor).
     }
     run.results = testsupport::ReadFile((work / "results").string());
+    run.result = testsupport::ReadFile(shots + "/result.txt");
     const std::vector<std::string> shotsTaken = E2eLines(run.results, "screenshot ");
     run.lastScreenshot = shotsTaken.empty() ? "(none)" : shotsTaken.back().substr(11);
     run.diagnostics = "exit " + std::to_string(run.code) + ", last screenshot " + run.lastScreenshot +
@@ -123,11 +128,12 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
     return run;
 }
 
-TEST(E2eSinglePlayer, ANewcomerTakesThePartyToMap2AndPlaysItsFirstTurnsTheSameOnEveryRun)
+TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
 {
     testsupport::ScopedTempDir work;
     const std::string shots = testsupport::BuildDir() + "/e2e/single_player";
     fs::remove_all(shots);
+    fs::create_directories(shots + "/second");
     // Two runs share the time.
     const double seconds = E2eSeconds() / 2.0 - 20.0;
     const SinglePlayerRun first = PlaySinglePlayer(work.Path() / "first", shots, seconds);
@@ -152,15 +158,15 @@ TEST(E2eSinglePlayer, ANewcomerTakesThePartyToMap2AndPlaysItsFirstTurnsTheSameOn
     EXPECT_TRUE(only("placement refused").empty()) << first.diagnostics;
     EXPECT_EQ(Occurrences(first.output, "--- STARTING BATTLE! ---"), 1u);
 
-    // Six turns played through the turn menu and tile clicks, each within 60 s of game time; both sides
-    // acted, and nothing decided the battle yet.
+    // The battle, played through the turn menu and tile clicks: every turn within 60 s of game time and
+    // both sides acting.
     const std::vector<std::string> turns = only("sp-turn ");
-    EXPECT_EQ(turns.size(), 6u) << first.diagnostics;
-    EXPECT_EQ(only("sp-quit "), std::vector<std::string> {"sp-quit turns=6"}) << first.diagnostics;
+    ASSERT_FALSE(turns.empty()) << first.diagnostics;
     bool ownTurn = false;
     bool computerTurn = false;
+    const std::regex turnLine("sp-turn [0-9]+ actor=([01]):-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+");
     for (const std::string& line : turns) {
-        ASSERT_TRUE(std::regex_match(line, m, std::regex("sp-turn [0-9]+ actor=([01]):-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+")))
+        ASSERT_TRUE(std::regex_match(line, m, turnLine))
             << line;
         (m[1] == "0" ? ownTurn : computerTurn) = true;
         EXPECT_LE(std::stod(m[2]), 60.0) << line;
@@ -169,21 +175,80 @@ TEST(E2eSinglePlayer, ANewcomerTakesThePartyToMap2AndPlaysItsFirstTurnsTheSameOn
     EXPECT_TRUE(computerTurn);
     EXPECT_FALSE(only("clicked TURN_MENU_ACTION").empty());
     EXPECT_FALSE(only("clicked tile ").empty());
-    EXPECT_TRUE(only("sp-verdict ").empty()) << first.diagnostics;
     EXPECT_TRUE(only("failed").empty()) << first.diagnostics;
+    // Every reply was in before the step after it (else the run's steps would follow the servers' speed).
+    EXPECT_TRUE(only("sp-replies").empty()) << first.diagnostics;
 
-    // The key frames, login to the battle with its turn queue.
-    for (const char* frame : {"1-login", "2-recruitment", "3-main-menu", "4-map-selector", "5-placement", "7-battle"}) {
+    // Exactly one verdict, printed once; EndBattle 3 s of game time after it; the end screen drawn.
+    const size_t wins = Occurrences(first.output, "WIN conditions are satisfied: All enemy characters are dead.");
+    const size_t losses = Occurrences(first.output, "LOSE conditions are satisfied: All player characters are dead.");
+    ASSERT_EQ(wins + losses, 1u) << first.diagnostics;
+    const bool won = wins == 1;
+    const std::string verdict = won ? "won" : "lost";
+    EXPECT_EQ(only("sp-verdict "), std::vector<std::string> {"sp-verdict " + verdict});
+    const std::vector<std::string> end = only("sp-end ");
+    ASSERT_EQ(end.size(), 1u) << first.diagnostics;
+    ASSERT_TRUE(std::regex_match(end[0], m, std::regex("sp-end " + verdict + " after=([0-9.]+)"))) << end[0];
+    EXPECT_NEAR(std::stod(m[1]), 3.0, 0.05) << end[0];
+    const std::vector<std::string> endScreen = only("sp-end-screen ");
+    ASSERT_EQ(endScreen.size(), 1u) << first.diagnostics;
+    EXPECT_EQ(endScreen[0].rfind("sp-end-screen " + verdict + " shown=1 ", 0), 0u) << endScreen[0];
+
+    // After a win the loot is revealed and, back at the main menu, owned; map2 is completed at rating 1.
+    if (won) {
+        const std::vector<std::string> revealed = only("sp-loot-revealed ");
+        ASSERT_EQ(revealed.size(), 1u) << first.diagnostics;
+        const std::vector<std::string> loot = only("sp-loot ");
+        EXPECT_FALSE(loot.empty()) << first.diagnostics;
+        EXPECT_EQ(revealed[0], "sp-loot-revealed rows=" + std::to_string(loot.size()));
+        for (const std::string& line : loot) {
+            EXPECT_TRUE(std::regex_match(line, std::regex("sp-loot [A-Z0-9_]+ before=0 owned=1"))) << line;
+        }
+        EXPECT_EQ(only("sp-progression "), std::vector<std::string> {"sp-progression map2 completed=1 rating=1"});
+    } else {
+        EXPECT_TRUE(only("sp-loot").empty()) << first.diagnostics;
+        EXPECT_EQ(only("sp-progression "), std::vector<std::string> {"sp-progression map2 completed=0 rating=-1"});
+    }
+    EXPECT_EQ(only("sp-main-menu"), std::vector<std::string> {"sp-main-menu"}) << first.diagnostics;
+
+    // The result file: the winner, the turns, the frames, then every character by side with its hit
+    // points and whether it was knocked out (all of the losing side).
+    const std::vector<std::string> result = E2eLines(first.result);
+    ASSERT_GE(result.size(), 3u + needed) << first.result;
+    EXPECT_EQ(result[0], std::string("winner ") + (won ? "player1" : "computer"));
+    EXPECT_EQ(result[1], "turns " + std::to_string(turns.size()));
+    EXPECT_TRUE(std::regex_match(result[2], std::regex("frames [1-9][0-9]*"))) << result[2];
+    size_t own = 0;
+    const std::regex characterLine("(player1|computer) [0-9]+ kobit=-?[0-9]+ hp=([0-9.]+) ko=([01])");
+    for (size_t i = 3; i < result.size(); ++i) {
+        ASSERT_TRUE(std::regex_match(result[i], m, characterLine))
+            << result[i];
+        own += m[1] == "player1";
+        if ((m[1] == "player1") != won) {
+            EXPECT_EQ(m[3], "1") << result[i];
+        }
+    }
+    EXPECT_EQ(own, needed) << first.result;
+
+    // The key frames, login to the main menu after the battle.
+    std::vector<std::string> frames {"1-login", "2-recruitment", "3-main-menu", "4-map-selector", "5-placement",
+                                     "7-battle", won ? "9-won" : "9-lost", "11-main-menu"};
+    if (won) {
+        frames.push_back("10-loot");
+    }
+    for (const std::string& frame : frames) {
         const std::string path = shots + "/" + frame + "-player1.png";
         EXPECT_EQ(only("screenshot " + path).size(), 1u) << path;
         EXPECT_TRUE(fs::exists(path)) << path;
     }
 
-    // Fresh servers, the same seed: the same placements and the same turns, hit points included.
+    // Fresh servers, the same seed: the same placements, the same turns (their game time and hit points
+    // included) and the same result file.
     const SinglePlayerRun second = PlaySinglePlayer(work.Path() / "second", shots + "/second", seconds);
     ASSERT_EQ(second.code, 0) << second.diagnostics;
     EXPECT_EQ(E2eLines(second.results, "placed "), only("placed "));
     EXPECT_EQ(E2eLines(second.results, "sp-turn "), turns) << second.diagnostics;
+    EXPECT_EQ(second.result, first.result);
 }
 
 } // namespace
