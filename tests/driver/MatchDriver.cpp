@@ -383,6 +383,7 @@ struct MatchDriver::State {
     std::vector<std::string> playRewardIds;
     bool queueChecked = false;
     bool damageSeen = false;
+    bool readyMarkPending = false;
 
     // Timing and end.
     int joinFrame = -1;
@@ -475,6 +476,7 @@ struct MatchDriver::State {
     bool PlayStep(TeskGame& game, int frame);
     void CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
                     const std::function<std::function<void()>()>& hide);
+    void AfterGameStep(TeskGame& game);
 
     void Setup(TeskGame& game);
     void CheckOpponentPlacement(TeskGame& game);
@@ -905,19 +907,8 @@ bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
             game.FindGuiButton("PLACE_CHARACTER_READY")) {
             QueueScreenshot("7-placed");
             QueueClick("PLACE_CHARACTER_READY");
-            if (Playing(next + 1)) {
-                // The own ready mark: the check image once ready, the empty box before.
-                gestures.push_back([this](TeskGame& g) {
-                    if (!g.m_readyToPlay) {
-                        return false;
-                    }
-                    CheckShown(g, "ready-mark", static_cast<float>(g.m_windowWidth) - 120.0f, 130.0f, 34.0f, 30.0f, [&g] {
-                        g.m_readyToPlay = false;
-                        return std::function<void()>([&g] { g.m_readyToPlay = true; });
-                    });
-                    return true;
-                });
-            }
+            // The own ready mark is read back after the game step that makes this side ready (AfterGameStep).
+            readyMarkPending = Playing(next + 1);
             Line("ready");
             ++next;
             return true;
@@ -1683,6 +1674,21 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
     return false;
 }
 
+// After each of the game's steps, drawn or not: the own ready mark, once this side is ready, read back
+// before the opponent's readiness can start the battle and take the placement screen away.
+void MatchDriver::State::AfterGameStep(TeskGame& game)
+{
+    if (!readyMarkPending || !game.m_readyToPlay) {
+        return;
+    }
+    readyMarkPending = false;
+    // The check image once ready, the empty box before.
+    CheckShown(game, "ready-mark", static_cast<float>(game.m_windowWidth) - 120.0f, 130.0f, 34.0f, 30.0f, [&game] {
+        game.m_readyToPlay = false;
+        return std::function<void()>([&game] { game.m_readyToPlay = true; });
+    });
+}
+
 // A control of the screen read back: the frame as it is, then drawn again with the control hidden (hide
 // returns what puts it back); the pixels of its rectangle (window pixels, y down) that changed.
 void MatchDriver::State::CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
@@ -1770,6 +1776,7 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 
 void MatchDriver::Step(TeskGame& game, int frame)
 {
+    m_state->AfterGameStep(game);
     Act(game, frame);
     // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
     State& s = *m_state;
@@ -1781,6 +1788,7 @@ void MatchDriver::Step(TeskGame& game, int frame)
         game.ProcessOnlineResponses();
         game.Update();
         s.simSeconds += step;
+        s.AfterGameStep(game);
     }
 }
 

@@ -137,7 +137,9 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             work.File(c.user + ".results"), "--result", work.File(c.user + ".result"), "--server-list",
             backend + "/servers", "--lobby", "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby", "--backend",
             backend, "--window", "1024", "--screenshots", shots, "--pointer-lock", work.File("pointer.lock"),
-            "--wall-seconds", std::to_string(static_cast<int>(seconds)), "--max-frames", "1000000"};
+            "--wall-seconds", std::to_string(static_cast<int>(seconds)), "--max-frames", "1000000",
+            // The most game steps a drawn frame allows: a match takes some fifty turns.
+            "--steps-per-frame", "16"};
         args.insert(args.end(), extra.begin(), extra.end());
         c.process = std::make_unique<nettest::Spawned>(args);
     }
