@@ -108,6 +108,8 @@ struct Spawned {
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             if (Clock::now() >= deadline) {
+                // What has arrived is taken even without waiting: a full pipe would stop the program.
+                Read(std::chrono::milliseconds(0));
                 return -2;
             }
             Read(std::chrono::milliseconds(20));

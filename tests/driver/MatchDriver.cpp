@@ -3,6 +3,7 @@
 #include "core/BattleMapInGame.h"
 #include "core/InGameInput.h"
 
+#include "Networking/LoginStatus.h"
 #include "Networking/MessageHandler.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"
@@ -14,6 +15,7 @@
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
 #include "platform/Platform.h"
+#include "render/FloatingTextManager.h"
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
 #include "world/Tile.h"
@@ -173,7 +175,7 @@ bool ParseScript(const std::string& text, std::vector<Command>& commands, std::s
             if (command.words.size() != 1) {
                 problem = "tune-enable needs a skill id";
             }
-        } else if (command.verb == "place" || command.verb == "ready" || command.verb == "quit") {
+        } else if (command.verb == "place" || command.verb == "ready" || command.verb == "quit" || command.verb == "play") {
             if (!command.words.empty()) {
                 problem = command.verb + " takes nothing more";
             }
@@ -389,6 +391,15 @@ struct MatchDriver::State {
     double endStepSim = -1.0;       // and after the one that ended it
     bool repliesUnwaited = false;
 
+    // A newcomer's match played by decisions (play): its end screen, the way back and QUIT.
+    int playEndFrame = -1;
+    bool playRewardsClicked = false;
+    bool playQuitClicked = false;
+    std::vector<std::string> playRewardIds;
+    bool queueChecked = false;
+    bool damageSeen = false;
+    bool readyMarkPending = false;
+
     // Timing and end.
     int joinFrame = -1;
     std::chrono::steady_clock::time_point joinTime;
@@ -489,6 +500,12 @@ struct MatchDriver::State {
     void FrontEndStep(TeskGame& game);
     bool NewcomerSetupStep(TeskGame& game);
     bool QuitStep(TeskGame& game);
+    bool Playing(size_t at) const { return at < commands.size() && commands[at].verb == "play"; }
+    bool Playing() const { return Playing(next); }
+    bool PlayStep(TeskGame& game, int frame);
+    void CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
+                    const std::function<std::function<void()>()>& hide);
+    void AfterGameStep(TeskGame& game);
 
     void Setup(TeskGame& game);
     void CheckOpponentPlacement(TeskGame& game);
@@ -795,10 +812,35 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
             QueueClick("LOGIN_USERNAME");
             QueueType(settings.user);
             QueueClick("LOGIN_PASSWORD");
+            QueueType(settings.firstPassword.empty() ? settings.password : settings.firstPassword);
+            QueueClick("LOGIN_LOGIN");
+            if (!settings.firstPassword.empty()) {
+                frontStep = 20;
+                break;
+            }
+            Line("front login");
+            ++frontStep;
+        }
+        break;
+    case 20: // the first try refused: the form given back with its message and the typed name
+        if (game.m_loginStatus != LOGIN_STATUS__NONE && !game.m_loginInProgress && game.FindGuiButton("LOGIN_LOGIN")) {
+            Line("front login-refused status=" + std::to_string(game.m_loginStatus) + " user-kept=" +
+                 (game.m_username == settings.user ? "1" : "0"));
+            Screenshot(game, "1-login-refused");
+            QueueClick("LOGIN_PASSWORD");
+            // The refused password erased key by key, then the right one typed.
+            gestures.push_back([](TeskGame& g) {
+                if (g.m_password.empty()) {
+                    return true;
+                }
+                gametest::Key(g, GLFW_KEY_BACKSPACE, GLFW_PRESS);
+                gametest::Key(g, GLFW_KEY_BACKSPACE, GLFW_RELEASE);
+                return false;
+            });
             QueueType(settings.password);
             QueueClick("LOGIN_LOGIN");
             Line("front login");
-            ++frontStep;
+            frontStep = 1;
         }
         break;
     case 1: // the recruitment page with its six options: three marked, then confirmed
@@ -894,6 +936,8 @@ bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
             game.FindGuiButton("PLACE_CHARACTER_READY")) {
             QueueScreenshot("7-placed");
             QueueClick("PLACE_CHARACTER_READY");
+            // The own ready mark is read back after the game step that makes this side ready (AfterGameStep).
+            readyMarkPending = Playing(next + 1);
             Line("ready");
             ++next;
             return true;
@@ -1717,6 +1761,145 @@ bool MatchDriver::State::SinglePlayerEndStep(TeskGame& game, int frame)
     return true;
 }
 
+// play: a newcomer's match by decisions, as the single-player road plays its battle (the intro dialog
+// clicked through; an own turn attacks an enemy in reach, else moves toward the nearest and looks again,
+// else waits). Once the match has ended and its end screen shows, the screen is clicked through (a win's
+// rewards revealed first) to the main menu, the reward items looked up in the inventory, and QUIT
+// clicked. True while it acts.
+bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
+{
+    if (playQuitClicked) {
+        return true;
+    }
+    if (game.m_gameMode == GAME_MODE__FRONT_END && playEndFrame >= 0) {
+        if (!game.m_mainMenuFade.visible || game.m_mainMenuFade.alpha < 1.0f || !game.FindGuiButton("MAIN_MENU_QUIT")) {
+            return true;
+        }
+        for (const std::string& id : playRewardIds) {
+            const bool owned = game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(id) != nullptr;
+            Line("play-reward " + id + " owned=" + (owned ? "1" : "0"));
+        }
+        Line("play-main-menu");
+        if (!settings.secretsPath.empty()) {
+            // What a test looks for in the output, where it must never be.
+            std::ofstream(settings.secretsPath, std::ios::out | std::ios::trunc)
+                << game.m_accessToken << "\n" << game.m_refreshToken << "\n";
+        }
+        Screenshot(game, "12-main-menu");
+        QueueClick("MAIN_MENU_QUIT");
+        playQuitClicked = true;
+        std::cout << "[driver " << settings.user << "] finished after " << frame << " drawn frames, "
+                  << Fixed(static_cast<float>(std::chrono::duration<double>(lastFrame - started).count()), 1)
+                  << " s, cpu " << Fixed(static_cast<float>(platform::ProcessCpuSeconds()), 1) << " s" << std::endl;
+        return true;
+    }
+    if (game.m_gameMode != GAME_MODE__GAME || !game.m_characterManager || !game.m_tileManager) {
+        return false;
+    }
+    if (game.m_gameState == GAME_STATE__END_BATTLE) {
+        // The loser's screen may come before the match's end does: the way back waits for it.
+        if (endFrame < 0) {
+            return true;
+        }
+        if (playEndFrame < 0) {
+            playEndFrame = frame;
+            playRewardIds = game.m_matchItemRewardIds;
+            Line(std::string("play-end ") + (game.m_battleWon ? "won" : "lost") + " tokens=" +
+                 Fixed(game.m_matchTokenReward, 3) + " items=" + std::to_string(playRewardIds.size()));
+            return true;
+        }
+        // The won or lost screen faded in (1.5 s of game time: 6 drawn frames at most).
+        if (frame - playEndFrame == 12) {
+            // The won screen's background, or the lost one's (the screen's fade taken back to nothing).
+            const float W = static_cast<float>(game.m_windowWidth);
+            CheckShown(game, game.m_battleWon ? "won-background" : "lost-background", W / 2.0f - 260.0f, 125.0f, 520.0f,
+                       game.m_battleWon ? 888.0f : 200.0f, [&game] {
+                           const float timer = game.m_resultsFadeTimer;
+                           game.m_resultsFadeTimer = 0.0f;
+                           return std::function<void()>([&game, timer] { game.m_resultsFadeTimer = timer; });
+                       });
+            Screenshot(game, game.m_battleWon ? "10-won" : "10-lost");
+            QueueClickAway();   // a win's first click starts the rewards; a loss's closes the screen
+            return true;
+        }
+        if (game.m_battleWon && frame - playEndFrame > 12 && !playRewardsClicked && game.m_rewardsPanel.armed &&
+            game.m_rewardsPanel.showDelay <= 0.0f && game.m_rewardsPanel.revealed) {
+            playRewardsClicked = true;
+            Screenshot(game, "11-rewards");
+            QueueClickAway();
+        }
+        return true;
+    }
+    if (game.m_gameState == GAME_STATE__DIALOG) {
+        if (Resting(game) && ++dialogFrames % 8 == 0) {
+            QueueClickAway();
+        }
+        return true;
+    }
+    if (game.m_gameState == GAME_STATE__BATTLE) {
+        if (!damageSeen && game.m_floatingTextManager) {
+            for (const auto& text : game.m_floatingTextManager->GetTexts()) {
+                if (!text->expired && text->text.find("DMG") != std::string::npos && text->elapsed > 0.3f) {
+                    damageSeen = true;
+                    Line("damage-text " + text->text);
+                    Screenshot(game, "9-damage");
+                    break;
+                }
+            }
+        }
+        if (!queueChecked && spTurns >= 4 && game.m_battleHudFade.alpha >= 1.0f && Resting(game)) {
+            queueChecked = true;
+            // The turn queue's top slot.
+            CheckShown(game, "turn-queue", 10.0f, 294.0f, 230.0f, 100.0f, [&game] {
+                game.m_turnOrderGui = false;
+                return std::function<void()>([&game] { game.m_turnOrderGui = true; });
+            });
+        }
+        SinglePlayerBattleStep(game);
+        return true;
+    }
+    return false;
+}
+
+// After each of the game's steps, drawn or not: the own ready mark, once this side is ready, read back
+// before the opponent's readiness can start the battle and take the placement screen away.
+void MatchDriver::State::AfterGameStep(TeskGame& game)
+{
+    if (!readyMarkPending || !game.m_readyToPlay) {
+        return;
+    }
+    readyMarkPending = false;
+    // The check image once ready, the empty box before.
+    CheckShown(game, "ready-mark", static_cast<float>(game.m_windowWidth) - 120.0f, 130.0f, 34.0f, 30.0f, [&game] {
+        game.m_readyToPlay = false;
+        return std::function<void()>([&game] { game.m_readyToPlay = true; });
+    });
+}
+
+// A control of the screen read back: the frame as it is, then drawn again with the control hidden (hide
+// returns what puts it back); the pixels of its rectangle (window pixels, y down) that changed.
+void MatchDriver::State::CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
+                                    const std::function<std::function<void()>()>& hide)
+{
+    auto read = [&game, x, y, w, h] {
+        const int width = static_cast<int>(w);
+        const int height = static_cast<int>(h);
+        std::vector<unsigned char> block(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(static_cast<int>(x), game.m_windowHeight - static_cast<int>(y) - height, width, height, GL_RGBA,
+                     GL_UNSIGNED_BYTE, block.data());
+        return block;
+    };
+    game.Render();
+    const std::vector<unsigned char> shown = read();
+    const std::function<void()> restore = hide();
+    game.Render();
+    const std::vector<unsigned char> hidden = read();
+    restore();
+    Line("shown " + name + " changed=" + std::to_string(gametest::ChangedPixels(shown, hidden)) + " of " +
+         std::to_string(static_cast<int>(w) * static_cast<int>(h)));
+}
+
 void MatchDriver::State::BattleStep(TeskGame& game)
 {
     CharacterManager& characters = *game.m_characterManager;
@@ -1784,6 +1967,7 @@ void MatchDriver::Step(TeskGame& game, int frame)
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
     s.WatchBattleEnd(game);
+    s.AfterGameStep(game);
     Act(game, frame);
     // More of the frame loop's own steps, undrawn, while no key is held and nothing waits to be read back.
     // While the computer plays its turn against the newcomer there is nothing to click or see: four times
@@ -1799,6 +1983,7 @@ void MatchDriver::Step(TeskGame& game, int frame)
         game.Update();
         s.simSeconds += step;
         s.WatchBattleEnd(game);
+        s.AfterGameStep(game);
     }
     s.AwaitReplies(game);
 }
@@ -1875,7 +2060,7 @@ void MatchDriver::Act(TeskGame& game, int frame)
             }
         }
     }
-    if (s.endFrame >= 0) {
+    if (s.endFrame >= 0 && !s.Playing()) {
         if (frame - s.endFrame == 160) {
             s.Screenshot(game, "end");
         }
@@ -1900,6 +2085,12 @@ void MatchDriver::Act(TeskGame& game, int frame)
         return;
     }
     if (s.settings.singlePlayer && s.SinglePlayerStep(game, frame)) {
+        return;
+    }
+    if (s.Newcomer() && s.Playing() && s.PlayStep(game, frame)) {
+        if (s.playQuitClicked) {
+            m_exitCode = 0;   // the main menu's QUIT ends the program
+        }
         return;
     }
     if (s.Newcomer() && game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {

@@ -13,6 +13,8 @@
 //   tune-enable SKILL         the skill may be chosen though the game keeps it locked (at the start)
 //   place                     the next character onto the side's first free start tile (arrows, Enter)
 //   ready                     the placement screen's ready button
+//   play                      (a newcomer) the battle by decisions as single player plays it, then the
+//                             end screen clicked through to the main menu and its QUIT
 //   quit                      once the battle has started and its opening has played: the parties
 //                             written (battle ...) and, 120 frames later, the program left with 0
 //   turn ACTION...            one own turn (a character the player controls, a charmed one included):
@@ -50,6 +52,14 @@
 // or "computer"), the turns, the frames drawn since the placement opened, then every character in the
 // battle's list as <user|computer> <place on its side> kobit=<index> hp=<hp> ko=<0|1>.
 //
+// A match played (play) writes the sp-turn and sp-verdict lines too, then:
+//   play-end won|lost tokens=<reward> items=<n>         (the end screen, once the match has ended)
+//   play-reward <equipment id> owned=<0|1>              (back at the main menu, each reward item)
+//   play-main-menu
+//   shown <control> changed=<pixels> of <pixels>        (read back: the frame, then drawn with the
+//           control hidden) for ready-mark, turn-queue, won-background and lost-background
+//   damage-text <text>                                  (the first "DMG" text seen in the battle)
+//
 // Results (one line each, appended as they happen):
 //   placed <kobit> <x>,<y>
 //   selector <x>,<y> shown=<0|1> changed=<pixels>
@@ -57,6 +67,7 @@
 //   timing join-to-battle frames=<n> wall=<seconds>
 //   turn <n> current=<kobit> penalties=<own>,<opponent> | <kobit>:<x>,<y>,<N|E|S|W>,hp=..,mp=..,st=..,ts=.. ; ...
 //   end won|lost
+//   front login-refused status=<login status> user-kept=<0|1>   (a first try with --first-password)
 //   front login | front recruits | front main-menu recruits=<n> owned=<n> start=<0|1> |
 //   front arena | front search | front paired          (a newcomer's way to the match)
 //   battle own=<n> opponent=<n>                         (quit: the characters of each side on the map)
@@ -116,6 +127,11 @@ struct DriverSettings {
     // A file every driver on one display locks while it moves the pointer and clicks: the display has
     // one pointer, and the game reads it (not its events) every update. Empty: no other driver.
     std::string pointerLock;
+    // Non-empty: a newcomer's first login try types this password; once refused, its own.
+    std::string firstPassword;
+    // Non-empty: the tokens the client held are written there back at the main menu after a match
+    // played (play), for a test to make sure no output holds them.
+    std::string secretsPath;
     // A newcomer's battle against the computer on map2 instead of a match (see above).
     bool singlePlayer = false;
     // What srand and the battle source's generator get when the placement screen opens (single player).

@@ -6,11 +6,13 @@
 //                       [--screenshots DIR] [--turn-seconds S] [--placement-seconds S]
 //                       [--window PIXELS] [--frame-ms MS] [--max-frames N] [--wall-seconds S]
 //                       [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]
-//                       [--result FILE] [--single-player SEED]
+//                       [--result FILE] [--single-player SEED] [--first-password PASSWORD] [--secrets FILE]
 //
+// --first-password makes the newcomer's first login try type that password; once it is refused, its own.
+// --secrets names the file the tokens it held are written to at the main menu after a match played.
 // --single-player makes the newcomer (--password) play map2 against the computer instead of a match, as
 // the single-player build does (its online-only flag cleared before Init); SEED goes to srand when the
-// placement screen opens. The turn queue is switched on in its options.ini.
+// placement screen opens. A newcomer's options.ini switches the turn queue on.
 // --result names the file the match's result is written to at its end (MatchDriver.h).
 // With --password the player is a newcomer who logs in, recruits and finds the match by itself through
 // the window's callbacks (MatchDriver.h); its backend then also answers the search and the internet
@@ -53,7 +55,7 @@ int Usage(const char* program, const std::string& problem)
                  " [--media DIR] [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR]"
                  " [--turn-seconds S] [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
                   " [--wall-seconds S] [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]"
-                 " [--result FILE] [--single-player SEED]\n";
+                 " [--result FILE] [--single-player SEED] [--first-password PASSWORD] [--secrets FILE]\n";
     return 2;
 }
 
@@ -174,7 +176,7 @@ int main(int argc, char** argv)
         } else if (key != "client" && key != "user" && key != "token" && key != "script" && key != "results" &&
                    key != "media" && key != "server-list" && key != "lobby" && key != "backend" &&
                    key != "screenshots" && key != "render" && key != "password" && key != "pointer-lock" &&
-                   key != "result") {
+                   key != "result" && key != "first-password" && key != "secrets") {
             return Usage(argv[0], "unknown option --" + key);
         }
     }
@@ -232,8 +234,8 @@ int main(int argc, char** argv)
         }
         testsupport::WriteFile((config / "options.ini").string(), options);
     }
-    if (args.count("single-player")) {
-        // The turn queue draws only with this option (shipped off).
+    if (args.count("password")) {
+        // A newcomer's turn queue: it draws only with this option (shipped off).
         const std::string options = testsupport::ReadFile((config / "options.ini").string());
         testsupport::WriteFile((config / "options.ini").string(), SetIniValue(options, "Gameplay", "TurnOrderGUI", "True"));
     }
@@ -242,6 +244,15 @@ int main(int argc, char** argv)
     driverSettings.user = args["user"];
     driverSettings.token = args["token"];
     driverSettings.password = args["password"];
+    if (args.count("first-password")) {
+        if (!args.count("password")) {
+            return Usage(argv[0], "--first-password is a newcomer's: it needs --password");
+        }
+        driverSettings.firstPassword = args["first-password"];
+    }
+    if (args.count("secrets")) {
+        driverSettings.secretsPath = fs::absolute(args["secrets"]).string();
+    }
     if (args.count("result")) {
         driverSettings.resultPath = fs::absolute(args["result"]).string();
     }

@@ -1,0 +1,319 @@
+// Two newcomers' match, end to end (under Xvfb): the local servers' program with fresh accounts (player2's
+// party announced at level 1, so the match lasts a few turns) and two scripted clients (tests/driver), each
+// in its own client folder. Acting only through the window's callbacks they log in, recruit three, find
+// the match, place by clicks, play their turns by decisions through the turn menu and tile clicks until
+// one side is down, click the end screen through to the main menu and QUIT. Screenshots go to
+// build/test/e2e/match/.
+#include "Networking/LocalServersProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The time the test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit), less a margin for
+// the servers and the checks.
+double MatchRoadSeconds()
+{
+    const char* text = std::getenv("ORVANE_TEST_TIMEOUT");
+    double limit = text && *text ? std::strtod(text, nullptr) : 300.0;
+    if (!(limit > 0.0)) {
+        limit = 3600.0;
+    }
+    return std::max(limit - 60.0, 60.0);
+}
+
+std::vector<std::string> MatchRoadLines(const std::string& text, const std::string& prefix = "")
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string MatchRoadLastLines(const std::string& output, size_t count)
+{
+    const std::vector<std::string> lines = MatchRoadLines(output);
+    std::string out;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
+size_t MatchRoadCount(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+bool MatchRoadSanitizerReported(const std::string& output)
+{
+    return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
+}
+
+// Who acts after each turn's end, as (owner, own index): a client gives the opponent's characters their
+// index + 10000.
+std::vector<std::string> MatchRoadActors(const std::vector<std::string>& turns, const std::string& user,
+                                         const std::string& opponent)
+{
+    std::vector<std::string> actors;
+    const std::regex current("^turn [0-9]+ current=(-?[0-9]+) ");
+    for (const std::string& line : turns) {
+        std::smatch m;
+        if (!std::regex_search(line, m, current)) {
+            actors.push_back("? " + line);
+            continue;
+        }
+        const int k = std::stoi(m[1]);
+        actors.push_back(k < 0 ? "none" : k >= 10000 ? opponent + ":" + std::to_string(k - 10000)
+                                                      : user + ":" + std::to_string(k));
+    }
+    return actors;
+}
+
+struct MatchRoadClient {
+    std::string user;
+    std::unique_ptr<nettest::Spawned> process;
+    int code = -2;
+    std::string output;
+    std::string results;
+    std::string result;
+};
+
+TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainMenu)
+{
+    testsupport::ScopedTempDir work;
+    const std::string shots = testsupport::BuildDir() + "/e2e/match";
+    fs::remove_all(shots);
+    const double seconds = MatchRoadSeconds();
+    const auto deadline = nettest::Clock::now() + std::chrono::seconds(static_cast<int>(seconds) + 20);
+
+    nettest::Spawned servers({nettest::LocalServersProgram(), "--config", testsupport::BuildDir() + "/media/config",
+                              "--port", "0", "--level-one", "player2"});
+    nettest::ReadyPorts ports;
+    ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(60))) << servers.output;
+    ASSERT_TRUE(nettest::ParseReadyLine(servers.output, ports)) << servers.output;
+    const std::string backend = "http://127.0.0.1:" + std::to_string(ports.backend);
+    testsupport::WriteFile(work.File("script"), "place\nplace\nplace\nready\n# the turns by the driver's own rules\nplay\n");
+
+    std::array<MatchRoadClient, 2> clients;
+    const std::array<std::string, 2> passwords {"local-player-1", "local-player-2"};
+    // player1's first try carries a wrong password.
+    const std::string wrongPassword = "not-the-password-1";
+    for (size_t i = 0; i < 2; ++i) {
+        MatchRoadClient& c = clients[i];
+        c.user = "player" + std::to_string(i + 1);
+        std::vector<std::string> extra {"--secrets", work.File(c.user + ".secrets")};
+        if (i == 0) {
+            extra.insert(extra.end(), {"--first-password", wrongPassword});
+        }
+        std::vector<std::string> args {
+            testsupport::BuildDir() + "/tests/driver/orvane_match_driver", "--client", work.File(c.user), "--user",
+            c.user, "--password", passwords[i], "--script", work.File("script"), "--results",
+            work.File(c.user + ".results"), "--result", work.File(c.user + ".result"), "--server-list",
+            backend + "/servers", "--lobby", "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby", "--backend",
+            backend, "--window", "1024", "--screenshots", shots, "--pointer-lock", work.File("pointer.lock"),
+            "--wall-seconds", std::to_string(static_cast<int>(seconds)), "--max-frames", "1000000",
+            // The most game steps a drawn frame allows: a match takes some fifty turns.
+            "--steps-per-frame", "16"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        c.process = std::make_unique<nettest::Spawned>(args);
+    }
+    // All three read as they go (a full pipe would stop a program); a client that fails ends the wait.
+    while (nettest::Clock::now() < deadline && (clients[0].code == -2 || clients[1].code == -2)) {
+        servers.Read(std::chrono::milliseconds(0));
+        for (MatchRoadClient& c : clients) {
+            if (c.code == -2) {
+                c.code = c.process->WaitExit(std::chrono::milliseconds(0));
+            }
+        }
+        if ((clients[0].code != -2 && clients[0].code != 0) || (clients[1].code != -2 && clients[1].code != 0)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string diagnostics;
+    for (MatchRoadClient& c : clients) {
+        c.output = c.process->output;
+        c.results = testsupport::ReadFile(work.File(c.user + ".results"));
+        c.result = testsupport::ReadFile(work.File(c.user + ".result"));
+        const std::vector<std::string> taken = MatchRoadLines(c.results, "screenshot ");
+        diagnostics += "--- " + c.user + " (exit " + std::to_string(c.code) + "), last screenshot " +
+                       (taken.empty() ? std::string("(none)") : taken.back().substr(11)) + "\n--- results:\n" +
+                       c.results + "--- result:\n" + c.result + "--- last 50 output lines:\n" +
+                       MatchRoadLastLines(c.output, 50);
+    }
+    // A client still running is ended by its id, then the servers.
+    for (MatchRoadClient& c : clients) {
+        c.process.reset();
+    }
+    kill(servers.pid, SIGTERM);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(10)), 0) << MatchRoadLastLines(servers.output, 50);
+    EXPECT_FALSE(MatchRoadSanitizerReported(servers.output)) << MatchRoadLastLines(servers.output, 50);
+    for (const MatchRoadClient& c : clients) {
+        ASSERT_EQ(c.code, 0) << c.user << "\n" << diagnostics;
+    }
+
+    // The winner and the loser, by their end lines.
+    const bool firstWon = MatchRoadLines(clients[0].results, "end won").size() == 1;
+    const MatchRoadClient& winner = clients[firstWon ? 0 : 1];
+    const MatchRoadClient& loser = clients[firstWon ? 1 : 0];
+    EXPECT_EQ(MatchRoadLines(winner.results, "end "), std::vector<std::string> {"end won"}) << diagnostics;
+    EXPECT_EQ(MatchRoadLines(loser.results, "end "), std::vector<std::string> {"end lost"}) << diagnostics;
+    // For the record: the winner, each client's drawn frames and times.
+    std::cout << "winner " << winner.user << std::endl;
+    for (const MatchRoadClient& c : clients) {
+        for (const std::string& line : MatchRoadLines(c.output, "[driver " + c.user + "] finished after ")) {
+            std::cout << line << std::endl;
+        }
+    }
+
+    for (const MatchRoadClient& c : clients) {
+        SCOPED_TRACE(c.user);
+        auto only = [&c](const std::string& prefix) { return MatchRoadLines(c.results, prefix); };
+        EXPECT_FALSE(MatchRoadSanitizerReported(c.output)) << MatchRoadLastLines(c.output, 50);
+        EXPECT_EQ(MatchRoadCount(c.output, "BattleStartedNotification! - STARTING BATTLE"), 1u);
+        EXPECT_EQ(MatchRoadCount(c.output, "SENDING LOADING COMPLETE"), 1u);
+        // The newcomer's way to the match, in order: player1's first try refused with "Incorrect login
+        // details" (status 3), the typed name kept.
+        std::vector<std::string> way {"front login", "front recruits", "front main-menu recruits=3 owned=3 start=0",
+                                      "front arena", "front search", "front paired"};
+        if (c.user == "player1") {
+            way.insert(way.begin(), "front login-refused status=3 user-kept=1");
+        }
+        EXPECT_EQ(only("front "), way) << diagnostics;
+        // No line of output holds a password or a token; the options keep no password.
+        std::vector<std::string> secrets = MatchRoadLines(testsupport::ReadFile(work.File(c.user + ".secrets")));
+        EXPECT_EQ(secrets.size(), 2u) << c.user;
+        secrets.insert(secrets.end(), {passwords[0], passwords[1], wrongPassword});
+        for (const std::string& secret : secrets) {
+            ASSERT_FALSE(secret.empty());
+            EXPECT_EQ(c.output.find(secret), std::string::npos) << "the output holds a secret of " << c.user;
+            EXPECT_EQ(c.results.find(secret), std::string::npos) << "the results hold a secret of " << c.user;
+            EXPECT_EQ(servers.output.find(secret), std::string::npos) << "the servers' output holds a secret";
+        }
+        const std::vector<std::string> options =
+            MatchRoadLines(testsupport::ReadFile(work.File(c.user + "/media/config/options.ini")), "Password=");
+        EXPECT_EQ(options, std::vector<std::string> {"Password="});
+        EXPECT_EQ(only("placed ").size(), 3u) << diagnostics;
+        EXPECT_TRUE(only("placement refused").empty()) << diagnostics;
+        EXPECT_EQ(only("clicked PLACE_CHARACTER_READY").size(), 1u);
+        EXPECT_TRUE(only("failed").empty()) << diagnostics;
+        // Turns played by decisions through the turn menu and tile clicks, none over 60 s of game time.
+        const std::vector<std::string> turns = only("sp-turn ");
+        EXPECT_FALSE(turns.empty()) << diagnostics;
+        for (const std::string& line : turns) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, std::regex("sp-turn [0-9]+ actor=[01]:-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+")))
+                << line;
+            EXPECT_LE(std::stod(m[1]), 60.0) << line;
+        }
+        EXPECT_FALSE(only("clicked TURN_MENU_").empty()) << diagnostics;
+        // Read back: the own ready mark once ready, the turn queue's top slot mid-battle, the end screen's
+        // background; a "DMG" text seen in the battle.
+        for (const char* control : {"ready-mark", "turn-queue", &c == &winner ? "won-background" : "lost-background"}) {
+            const std::vector<std::string> shown = only(std::string("shown ") + control + " ");
+            ASSERT_EQ(shown.size(), 1u) << control << "\n" << diagnostics;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(shown[0], m, std::regex("shown [a-z-]+ changed=([0-9]+) of ([0-9]+)"))) << shown[0];
+            // A twentieth of the rectangle at least (the ready mark's check is a thin stroke).
+            EXPECT_GE(std::stoi(m[1]) * 20, std::stoi(m[2])) << shown[0];
+        }
+        const std::vector<std::string> damage = only("damage-text ");
+        ASSERT_EQ(damage.size(), 1u) << diagnostics;
+        EXPECT_TRUE(std::regex_match(damage[0], std::regex("damage-text [0-9]+ DMG"))) << damage[0];
+        // The end screen, then the way back and QUIT.
+        EXPECT_EQ(only("play-main-menu").size(), 1u) << diagnostics;
+        EXPECT_EQ(only("clicked MAIN_MENU_QUIT").size(), 1u) << diagnostics;
+    }
+
+    // The end as each side sees it: the winner told by the server, the loser's party down once.
+    EXPECT_EQ(MatchRoadCount(winner.output, "WIN - Opponent left the multiplayer match, therefore we have won."), 1u);
+    EXPECT_EQ(MatchRoadCount(winner.output, "EndMatchGameNotification: YOU WON!"), 1u);
+    EXPECT_EQ(MatchRoadCount(winner.output, "LOSE conditions are satisfied"), 0u);
+    EXPECT_EQ(MatchRoadCount(loser.output, "EndMatchGameNotification: YOU LOST!"), 1u);
+    EXPECT_EQ(MatchRoadCount(loser.output, "LOSE conditions are satisfied: All player characters are dead."), 1u);
+    EXPECT_EQ(MatchRoadLines(winner.results, "sp-verdict "), std::vector<std::string> {"sp-verdict won"});
+    EXPECT_EQ(MatchRoadLines(loser.results, "sp-verdict "), std::vector<std::string> {"sp-verdict lost"});
+
+    // Both saw the same turns end, with the same character acting next.
+    const std::vector<std::string> turnsWinner = MatchRoadLines(winner.results, "turn ");
+    const std::vector<std::string> turnsLoser = MatchRoadLines(loser.results, "turn ");
+    EXPECT_FALSE(turnsWinner.empty());
+    EXPECT_EQ(MatchRoadActors(turnsWinner, winner.user, loser.user), MatchRoadActors(turnsLoser, loser.user, winner.user));
+
+    // The result files agree on the winner, the turns and every character's HP and knocked-out flag; the
+    // loser's characters are all down.
+    std::array<std::vector<std::string>, 2> result {MatchRoadLines(winner.result), MatchRoadLines(loser.result)};
+    for (std::vector<std::string>& r : result) {
+        ASSERT_EQ(r.size(), 9u) << winner.result << loser.result;
+        EXPECT_EQ(r[2].rfind("frames ", 0), 0u) << r[2];
+        r.erase(r.begin() + 2);
+    }
+    EXPECT_EQ(result[0], result[1]);
+    EXPECT_EQ(result[0][0], "winner " + winner.user);
+    EXPECT_EQ(result[0][1], "turns " + std::to_string(turnsWinner.size()));
+    for (const std::string& line : MatchRoadLines(winner.result, loser.user + " ")) {
+        EXPECT_NE(line.find(" ko=1"), std::string::npos) << line;
+    }
+    bool standing = false;
+    for (const std::string& line : MatchRoadLines(winner.result, winner.user + " ")) {
+        standing = standing || line.find(" ko=0") != std::string::npos;
+    }
+    EXPECT_TRUE(standing) << winner.result;
+
+    // The winner's rewards: shown on the end screen, each item owned back at the main menu.
+    const std::vector<std::string> winnerEnd = MatchRoadLines(winner.results, "play-end ");
+    ASSERT_EQ(winnerEnd.size(), 1u) << diagnostics;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(winnerEnd[0], m, std::regex("play-end won tokens=([0-9.]+) items=([0-9]+)"))) << winnerEnd[0];
+    // The game server's reward (the local servers announce 10 tokens and no items).
+    EXPECT_EQ(m[1].str(), "10.000");
+    const std::vector<std::string> rewards = MatchRoadLines(winner.results, "play-reward ");
+    EXPECT_EQ(rewards.size(), std::stoul(m[2]));
+    for (const std::string& line : rewards) {
+        EXPECT_NE(line.find(" owned=1"), std::string::npos) << line;
+    }
+    EXPECT_EQ(MatchRoadLines(loser.results, "play-end "), std::vector<std::string> {"play-end lost tokens=0.000 items=0"});
+
+    // The key frames, login to the main menu after the match.
+    for (const MatchRoadClient& c : clients) {
+        std::vector<std::string> frames {"1-login", "2-recruitment", "3-main-menu", "4-arena", "5-lobby", "6-search",
+                                         "7-placed", "7-battle", "9-damage", "12-main-menu"};
+        frames.push_back(&c == &winner ? "10-won" : "10-lost");
+        if (&c == &winner) {
+            frames.push_back("11-rewards");
+        }
+        for (const std::string& frame : frames) {
+            const std::string path = shots + "/" + frame + "-" + c.user + ".png";
+            EXPECT_EQ(MatchRoadLines(c.results, "screenshot " + path).size(), 1u) << path;
+            EXPECT_TRUE(fs::exists(path)) << path;
+        }
+    }
+}
+
+} // namespace
