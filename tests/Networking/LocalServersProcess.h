@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -115,6 +116,55 @@ struct Spawned {
             Read(std::chrono::milliseconds(20));
         }
     }
+};
+
+// An X server of the test's own (Xvfb, which picks a free display itself) that the clients it starts
+// afterwards draw on: tests run side by side under one X server share its pointer, and a client that
+// moves it there would move it under another test's clicks. DISPLAY names it while this lives; without
+// Xvfb (or when it does not start) the shared display stays and Ready() is false.
+struct PrivateDisplay {
+    PrivateDisplay() : server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"})
+    {
+        // Its number comes as a line of digits on standard output; warnings may come before it.
+        static const std::regex number("(^|\n)(\\d+)\n");
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        std::smatch m;
+        while (!std::regex_search(server.output, m, number) && Clock::now() < deadline &&
+               server.WaitExit(std::chrono::milliseconds(50)) == -2) {
+        }
+        if (!std::regex_search(server.output, m, number)) {
+            return;
+        }
+        hadDisplay = std::getenv("DISPLAY") != nullptr;
+        previous = hadDisplay ? std::getenv("DISPLAY") : "";
+        setenv("DISPLAY", (":" + m[2].str()).c_str(), 1);
+        ready = true;
+    }
+
+    ~PrivateDisplay()
+    {
+        if (ready) {
+            if (hadDisplay) {
+                setenv("DISPLAY", previous.c_str(), 1);
+            } else {
+                unsetenv("DISPLAY");
+            }
+        }
+        if (server.pid > 0) {
+            kill(server.pid, SIGTERM);
+            server.WaitExit(std::chrono::seconds(5));
+        }
+    }
+
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool Ready() const { return ready; }
+
+    Spawned server;
+    std::string previous;
+    bool hadDisplay = false;
+    bool ready = false;
 };
 
 struct ReadyPorts {

@@ -72,6 +72,7 @@ bool SanitizerReported(const std::string& output)
 
 struct LocalMatch : testing::Test {
     testsupport::ScopedTempDir work;
+    const nettest::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
     std::unique_ptr<nettest::Spawned> servers;
     nettest::ReadyPorts ports;
 

@@ -107,6 +107,7 @@ struct MatchRoadClient {
 TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainMenu)
 {
     testsupport::ScopedTempDir work;
+    const nettest::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
     const std::string shots = testsupport::BuildDir() + "/e2e/match";
     fs::remove_all(shots);
     const double seconds = MatchRoadSeconds();

@@ -131,6 +131,7 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
 TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
 {
     testsupport::ScopedTempDir work;
+    const nettest::PrivateDisplay display;   // the client's pointer, out of other tests' way
     const std::string shots = testsupport::BuildDir() + "/e2e/single_player";
     fs::remove_all(shots);
     fs::create_directories(shots + "/second");
