@@ -379,6 +379,7 @@ struct MatchDriver::State {
     double simSeconds = 0.0;
     double turnStartSim = 0.0;
     bool verdictWritten = false;
+    bool resultWritten = false;   // the match's result file
 
     // Single player's end: the verdict's game time, the end screen, the loot and the way back.
     int seedFrame = -1;
@@ -2051,6 +2052,13 @@ void MatchDriver::Act(TeskGame& game, int frame)
     if (game.m_matchEnded && s.endFrame < 0) {
         s.endFrame = frame;
         s.Line(std::string("end ") + (game.m_battleWon ? "won" : "lost"));
+    }
+    // The result once the battle has closed (its end screen up), or just before the way out: when the
+    // end comes the blow that decided it may still be falling on this side, its target at 0 HP and not
+    // yet knocked out.
+    if (s.endFrame >= 0 && !s.resultWritten &&
+        (game.m_gameState == GAME_STATE__END_BATTLE || frame - s.endFrame >= 150)) {
+        s.resultWritten = true;
         if (!s.settings.resultPath.empty()) {
             // Written beside and renamed over: a reader never sees half of it.
             const std::string part = s.settings.resultPath + ".part";
