@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,56 @@ using Clock = std::chrono::steady_clock;
 inline std::string LocalServersProgram()
 {
     return testsupport::BuildDir() + "/tests/servers/local/orvane_local_servers";
+}
+
+// The time a test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit, taken as an hour), less a
+// margin for the servers and the checks.
+inline double TestSecondsLeft(double margin)
+{
+    const char* text = std::getenv("ORVANE_TEST_TIMEOUT");
+    double limit = text && *text ? std::strtod(text, nullptr) : 300.0;
+    if (!(limit > 0.0)) {
+        limit = 3600.0;
+    }
+    return std::max(limit - margin, margin);
+}
+
+// The lines of a program's output that start with prefix (every line without one).
+inline std::vector<std::string> OutputLines(const std::string& text, const std::string& prefix = "")
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The last count lines of a program's output, for a failure's message.
+inline std::string LastOutputLines(const std::string& output, size_t count)
+{
+    const std::vector<std::string> lines = OutputLines(output);
+    std::string out;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
+inline size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+inline bool SanitizerReported(const std::string& output)
+{
+    return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
 }
 
 // A started program whose standard output and error are read through one pipe.

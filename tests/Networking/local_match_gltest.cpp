@@ -26,40 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The time the test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit), less a margin for
-// the servers and the checks.
-double LocalMatchSeconds()
-{
-    const char* text = std::getenv("ORVANE_TEST_TIMEOUT");
-    double limit = text && *text ? std::strtod(text, nullptr) : 300.0;
-    if (!(limit > 0.0)) {
-        limit = 3600.0;
-    }
-    return std::max(limit - 30.0, 30.0);
-}
-
-std::vector<std::string> LocalMatchLines(const std::string& text, const std::string& prefix = "")
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::string LastLines(const std::string& output, size_t count)
-{
-    const std::vector<std::string> lines = LocalMatchLines(output);
-    std::string out;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
-        out += lines[i] + "\n";
-    }
-    return out;
-}
-
 bool SanitizerReported(const std::string& output)
 {
     for (const char* mark : {"Sanitizer", "runtime error:"}) {
@@ -109,7 +75,7 @@ struct LocalMatch : testing::Test {
 
 TEST_F(LocalMatch, TwoNewcomersArePairedPlaceTheirPartiesAndReachTheBattle)
 {
-    const double seconds = LocalMatchSeconds();
+    const double seconds = nettest::TestSecondsLeft(30.0);
     const auto deadline = nettest::Clock::now() + std::chrono::seconds(static_cast<int>(seconds) + 10);
     const std::array<std::string, 2> users {"player1", "player2"};
     std::array<std::unique_ptr<nettest::Spawned>, 2> clients {StartNewcomer(users[0], "local-player-1", seconds),
@@ -131,12 +97,12 @@ TEST_F(LocalMatch, TwoNewcomersArePairedPlaceTheirPartiesAndReachTheBattle)
     for (size_t i = 0; i < 2; ++i) {
         diagnostics += "--- " + users[i] + " (exit " + std::to_string(codes[i]) + "), results:\n" +
                        testsupport::ReadFile(work.File(users[i] + ".results")) + "--- last 50 output lines:\n" +
-                       LastLines(clients[i]->output, 50);
+                       nettest::LastOutputLines(clients[i]->output, 50);
     }
     // Whatever did not end is ended, by its id (the destructor), before the checks.
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(codes[i], 0) << users[i] << "\n" << diagnostics;
-        EXPECT_FALSE(SanitizerReported(clients[i]->output)) << users[i] << "\n" << LastLines(clients[i]->output, 50);
+        EXPECT_FALSE(SanitizerReported(clients[i]->output)) << users[i] << "\n" << nettest::LastOutputLines(clients[i]->output, 50);
     }
     if (codes[0] != 0 || codes[1] != 0) {
         return;
@@ -145,7 +111,7 @@ TEST_F(LocalMatch, TwoNewcomersArePairedPlaceTheirPartiesAndReachTheBattle)
     std::array<std::vector<std::string>, 2> results;
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(users[i]);
-        results[i] = LocalMatchLines(testsupport::ReadFile(work.File(users[i] + ".results")));
+        results[i] = nettest::OutputLines(testsupport::ReadFile(work.File(users[i] + ".results")));
         auto only = [&](const std::string& prefix) {
             std::vector<std::string> out;
             std::copy_if(results[i].begin(), results[i].end(), std::back_inserter(out),

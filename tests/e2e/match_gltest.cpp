@@ -27,54 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The time the test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit), less a margin for
-// the servers and the checks.
-double MatchRoadSeconds()
-{
-    const char* text = std::getenv("ORVANE_TEST_TIMEOUT");
-    double limit = text && *text ? std::strtod(text, nullptr) : 300.0;
-    if (!(limit > 0.0)) {
-        limit = 3600.0;
-    }
-    return std::max(limit - 60.0, 60.0);
-}
-
-std::vector<std::string> MatchRoadLines(const std::string& text, const std::string& prefix = "")
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::string MatchRoadLastLines(const std::string& output, size_t count)
-{
-    const std::vector<std::string> lines = MatchRoadLines(output);
-    std::string out;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
-        out += lines[i] + "\n";
-    }
-    return out;
-}
-
-size_t MatchRoadCount(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
-
-bool MatchRoadSanitizerReported(const std::string& output)
-{
-    return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
-}
-
 // Who acts after each turn's end, as (owner, own index): a client gives the opponent's characters their
 // index + 10000.
 std::vector<std::string> MatchRoadActors(const std::vector<std::string>& turns, const std::string& user,
@@ -110,7 +62,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     const nettest::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
     const std::string shots = testsupport::BuildDir() + "/e2e/match";
     fs::remove_all(shots);
-    const double seconds = MatchRoadSeconds();
+    const double seconds = nettest::TestSecondsLeft(60.0);
     const auto deadline = nettest::Clock::now() + std::chrono::seconds(static_cast<int>(seconds) + 20);
 
     nettest::Spawned servers({nettest::LocalServersProgram(), "--config", testsupport::BuildDir() + "/media/config",
@@ -162,43 +114,43 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         c.output = c.process->output;
         c.results = testsupport::ReadFile(work.File(c.user + ".results"));
         c.result = testsupport::ReadFile(work.File(c.user + ".result"));
-        const std::vector<std::string> taken = MatchRoadLines(c.results, "screenshot ");
+        const std::vector<std::string> taken = nettest::OutputLines(c.results, "screenshot ");
         diagnostics += "--- " + c.user + " (exit " + std::to_string(c.code) + "), last screenshot " +
                        (taken.empty() ? std::string("(none)") : taken.back().substr(11)) + "\n--- results:\n" +
                        c.results + "--- result:\n" + c.result + "--- last 50 output lines:\n" +
-                       MatchRoadLastLines(c.output, 50);
+                       nettest::LastOutputLines(c.output, 50);
     }
     // A client still running is ended by its id, then the servers.
     for (MatchRoadClient& c : clients) {
         c.process.reset();
     }
     kill(servers.pid, SIGTERM);
-    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(10)), 0) << MatchRoadLastLines(servers.output, 50);
-    EXPECT_FALSE(MatchRoadSanitizerReported(servers.output)) << MatchRoadLastLines(servers.output, 50);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(10)), 0) << nettest::LastOutputLines(servers.output, 50);
+    EXPECT_FALSE(nettest::SanitizerReported(servers.output)) << nettest::LastOutputLines(servers.output, 50);
     for (const MatchRoadClient& c : clients) {
         ASSERT_EQ(c.code, 0) << c.user << "\n" << diagnostics;
     }
 
     // The winner and the loser, by their end lines.
-    const bool firstWon = MatchRoadLines(clients[0].results, "end won").size() == 1;
+    const bool firstWon = nettest::OutputLines(clients[0].results, "end won").size() == 1;
     const MatchRoadClient& winner = clients[firstWon ? 0 : 1];
     const MatchRoadClient& loser = clients[firstWon ? 1 : 0];
-    EXPECT_EQ(MatchRoadLines(winner.results, "end "), std::vector<std::string> {"end won"}) << diagnostics;
-    EXPECT_EQ(MatchRoadLines(loser.results, "end "), std::vector<std::string> {"end lost"}) << diagnostics;
+    EXPECT_EQ(nettest::OutputLines(winner.results, "end "), std::vector<std::string> {"end won"}) << diagnostics;
+    EXPECT_EQ(nettest::OutputLines(loser.results, "end "), std::vector<std::string> {"end lost"}) << diagnostics;
     // For the record: the winner, each client's drawn frames and times.
     std::cout << "winner " << winner.user << std::endl;
     for (const MatchRoadClient& c : clients) {
-        for (const std::string& line : MatchRoadLines(c.output, "[driver " + c.user + "] finished after ")) {
+        for (const std::string& line : nettest::OutputLines(c.output, "[driver " + c.user + "] finished after ")) {
             std::cout << line << std::endl;
         }
     }
 
     for (const MatchRoadClient& c : clients) {
         SCOPED_TRACE(c.user);
-        auto only = [&c](const std::string& prefix) { return MatchRoadLines(c.results, prefix); };
-        EXPECT_FALSE(MatchRoadSanitizerReported(c.output)) << MatchRoadLastLines(c.output, 50);
-        EXPECT_EQ(MatchRoadCount(c.output, "BattleStartedNotification! - STARTING BATTLE"), 1u);
-        EXPECT_EQ(MatchRoadCount(c.output, "SENDING LOADING COMPLETE"), 1u);
+        auto only = [&c](const std::string& prefix) { return nettest::OutputLines(c.results, prefix); };
+        EXPECT_FALSE(nettest::SanitizerReported(c.output)) << nettest::LastOutputLines(c.output, 50);
+        EXPECT_EQ(nettest::Occurrences(c.output, "BattleStartedNotification! - STARTING BATTLE"), 1u);
+        EXPECT_EQ(nettest::Occurrences(c.output, "SENDING LOADING COMPLETE"), 1u);
         // The newcomer's way to the match, in order: player1's first try refused with "Incorrect login
         // details" (status 3), the typed name kept.
         std::vector<std::string> way {"front login", "front recruits", "front main-menu recruits=3 owned=3 start=0",
@@ -208,7 +160,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         }
         EXPECT_EQ(only("front "), way) << diagnostics;
         // No line of output holds a password or a token; the options keep no password.
-        std::vector<std::string> secrets = MatchRoadLines(testsupport::ReadFile(work.File(c.user + ".secrets")));
+        std::vector<std::string> secrets = nettest::OutputLines(testsupport::ReadFile(work.File(c.user + ".secrets")));
         EXPECT_EQ(secrets.size(), 2u) << c.user;
         secrets.insert(secrets.end(), {passwords[0], passwords[1], wrongPassword});
         for (const std::string& secret : secrets) {
@@ -218,7 +170,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             EXPECT_EQ(servers.output.find(secret), std::string::npos) << "the servers' output holds a secret";
         }
         const std::vector<std::string> options =
-            MatchRoadLines(testsupport::ReadFile(work.File(c.user + "/media/config/options.ini")), "Password=");
+            nettest::OutputLines(testsupport::ReadFile(work.File(c.user + "/media/config/options.ini")), "Password=");
         EXPECT_EQ(options, std::vector<std::string> {"Password="});
         EXPECT_EQ(only("placed ").size(), 3u) << diagnostics;
         EXPECT_TRUE(only("placement refused").empty()) << diagnostics;
@@ -253,23 +205,23 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     }
 
     // The end as each side sees it: the winner told by the server, the loser's party down once.
-    EXPECT_EQ(MatchRoadCount(winner.output, "WIN - Opponent left the multiplayer match, therefore we have won."), 1u);
-    EXPECT_EQ(MatchRoadCount(winner.output, "EndMatchGameNotification: YOU WON!"), 1u);
-    EXPECT_EQ(MatchRoadCount(winner.output, "LOSE conditions are satisfied"), 0u);
-    EXPECT_EQ(MatchRoadCount(loser.output, "EndMatchGameNotification: YOU LOST!"), 1u);
-    EXPECT_EQ(MatchRoadCount(loser.output, "LOSE conditions are satisfied: All player characters are dead."), 1u);
-    EXPECT_EQ(MatchRoadLines(winner.results, "sp-verdict "), std::vector<std::string> {"sp-verdict won"});
-    EXPECT_EQ(MatchRoadLines(loser.results, "sp-verdict "), std::vector<std::string> {"sp-verdict lost"});
+    EXPECT_EQ(nettest::Occurrences(winner.output, "WIN - Opponent left the multiplayer match, therefore we have won."), 1u);
+    EXPECT_EQ(nettest::Occurrences(winner.output, "EndMatchGameNotification: YOU WON!"), 1u);
+    EXPECT_EQ(nettest::Occurrences(winner.output, "LOSE conditions are satisfied"), 0u);
+    EXPECT_EQ(nettest::Occurrences(loser.output, "EndMatchGameNotification: YOU LOST!"), 1u);
+    EXPECT_EQ(nettest::Occurrences(loser.output, "LOSE conditions are satisfied: All player characters are dead."), 1u);
+    EXPECT_EQ(nettest::OutputLines(winner.results, "sp-verdict "), std::vector<std::string> {"sp-verdict won"});
+    EXPECT_EQ(nettest::OutputLines(loser.results, "sp-verdict "), std::vector<std::string> {"sp-verdict lost"});
 
     // Both saw the same turns end, with the same character acting next.
-    const std::vector<std::string> turnsWinner = MatchRoadLines(winner.results, "turn ");
-    const std::vector<std::string> turnsLoser = MatchRoadLines(loser.results, "turn ");
+    const std::vector<std::string> turnsWinner = nettest::OutputLines(winner.results, "turn ");
+    const std::vector<std::string> turnsLoser = nettest::OutputLines(loser.results, "turn ");
     EXPECT_FALSE(turnsWinner.empty());
     EXPECT_EQ(MatchRoadActors(turnsWinner, winner.user, loser.user), MatchRoadActors(turnsLoser, loser.user, winner.user));
 
     // The result files agree on the winner, the turns and every character's HP and knocked-out flag; the
     // loser's characters are all down.
-    std::array<std::vector<std::string>, 2> result {MatchRoadLines(winner.result), MatchRoadLines(loser.result)};
+    std::array<std::vector<std::string>, 2> result {nettest::OutputLines(winner.result), nettest::OutputLines(loser.result)};
     for (std::vector<std::string>& r : result) {
         ASSERT_EQ(r.size(), 9u) << winner.result << loser.result;
         EXPECT_EQ(r[2].rfind("frames ", 0), 0u) << r[2];
@@ -278,28 +230,28 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     EXPECT_EQ(result[0], result[1]);
     EXPECT_EQ(result[0][0], "winner " + winner.user);
     EXPECT_EQ(result[0][1], "turns " + std::to_string(turnsWinner.size()));
-    for (const std::string& line : MatchRoadLines(winner.result, loser.user + " ")) {
+    for (const std::string& line : nettest::OutputLines(winner.result, loser.user + " ")) {
         EXPECT_NE(line.find(" ko=1"), std::string::npos) << line;
     }
     bool standing = false;
-    for (const std::string& line : MatchRoadLines(winner.result, winner.user + " ")) {
+    for (const std::string& line : nettest::OutputLines(winner.result, winner.user + " ")) {
         standing = standing || line.find(" ko=0") != std::string::npos;
     }
     EXPECT_TRUE(standing) << winner.result;
 
     // The winner's rewards: shown on the end screen, each item owned back at the main menu.
-    const std::vector<std::string> winnerEnd = MatchRoadLines(winner.results, "play-end ");
+    const std::vector<std::string> winnerEnd = nettest::OutputLines(winner.results, "play-end ");
     ASSERT_EQ(winnerEnd.size(), 1u) << diagnostics;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(winnerEnd[0], m, std::regex("play-end won tokens=([0-9.]+) items=([0-9]+)"))) << winnerEnd[0];
     // The game server's reward (the local servers announce 10 tokens and no items).
     EXPECT_EQ(m[1].str(), "10.000");
-    const std::vector<std::string> rewards = MatchRoadLines(winner.results, "play-reward ");
+    const std::vector<std::string> rewards = nettest::OutputLines(winner.results, "play-reward ");
     EXPECT_EQ(rewards.size(), std::stoul(m[2]));
     for (const std::string& line : rewards) {
         EXPECT_NE(line.find(" owned=1"), std::string::npos) << line;
     }
-    EXPECT_EQ(MatchRoadLines(loser.results, "play-end "), std::vector<std::string> {"play-end lost tokens=0.000 items=0"});
+    EXPECT_EQ(nettest::OutputLines(loser.results, "play-end "), std::vector<std::string> {"play-end lost tokens=0.000 items=0"});
 
     // The key frames, login to the main menu after the match.
     for (const MatchRoadClient& c : clients) {
@@ -311,7 +263,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         }
         for (const std::string& frame : frames) {
             const std::string path = shots + "/" + frame + "-" + c.user + ".png";
-            EXPECT_EQ(MatchRoadLines(c.results, "screenshot " + path).size(), 1u) << path;
+            EXPECT_EQ(nettest::OutputLines(c.results, "screenshot " + path).size(), 1u) << path;
             EXPECT_TRUE(fs::exists(path)) << path;
         }
     }

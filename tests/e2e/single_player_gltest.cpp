@@ -25,54 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The time the test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit), less a margin for
-// the servers and the checks.
-double E2eSeconds()
-{
-    const char* text = std::getenv("ORVANE_TEST_TIMEOUT");
-    double limit = text && *text ? std::strtod(text, nullptr) : 300.0;
-    if (!(limit > 0.0)) {
-        limit = 3600.0;
-    }
-    return std::max(limit - 60.0, 60.0);
-}
-
-std::vector<std::string> E2eLines(const std::string& text, const std::string& prefix = "")
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::string E2eLastLines(const std::string& output, size_t count)
-{
-    const std::vector<std::string> lines = E2eLines(output);
-    std::string out;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
-        out += lines[i] + "\n";
-    }
-    return out;
-}
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
-
-bool E2eSanitizerReported(const std::string& output)
-{
-    return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
-}
-
 // One run: fresh servers, one newcomer, until it exits (or its time is up).
 struct SinglePlayerRun {
     int code = -2;
@@ -115,14 +67,14 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
     }
     run.results = testsupport::ReadFile((work / "results").string());
     run.result = testsupport::ReadFile(shots + "/result.txt");
-    const std::vector<std::string> shotsTaken = E2eLines(run.results, "screenshot ");
+    const std::vector<std::string> shotsTaken = nettest::OutputLines(run.results, "screenshot ");
     run.lastScreenshot = shotsTaken.empty() ? "(none)" : shotsTaken.back().substr(11);
     run.diagnostics = "exit " + std::to_string(run.code) + ", last screenshot " + run.lastScreenshot +
-                      "\n--- results:\n" + run.results + "--- last 50 output lines:\n" + E2eLastLines(run.output, 50);
+                      "\n--- results:\n" + run.results + "--- last 50 output lines:\n" + nettest::LastOutputLines(run.output, 50);
     kill(servers.pid, SIGTERM);
     const int serversCode = servers.WaitExit(std::chrono::seconds(10));
-    if (serversCode != 0 || E2eSanitizerReported(servers.output)) {
-        run.diagnostics += "--- servers (exit " + std::to_string(serversCode) + "):\n" + E2eLastLines(servers.output, 50);
+    if (serversCode != 0 || nettest::SanitizerReported(servers.output)) {
+        run.diagnostics += "--- servers (exit " + std::to_string(serversCode) + "):\n" + nettest::LastOutputLines(servers.output, 50);
         run.code = run.code == 0 ? -3 : run.code;
     }
     return run;
@@ -136,12 +88,12 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     fs::remove_all(shots);
     fs::create_directories(shots + "/second");
     // Two runs share the time.
-    const double seconds = E2eSeconds() / 2.0 - 20.0;
+    const double seconds = nettest::TestSecondsLeft(60.0) / 2.0 - 20.0;
     const SinglePlayerRun first = PlaySinglePlayer(work.Path() / "first", shots, seconds);
     ASSERT_EQ(first.code, 0) << first.diagnostics;
-    EXPECT_FALSE(E2eSanitizerReported(first.output)) << E2eLastLines(first.output, 50);
+    EXPECT_FALSE(nettest::SanitizerReported(first.output)) << nettest::LastOutputLines(first.output, 50);
     const std::string& results = first.results;
-    auto only = [&results](const std::string& prefix) { return E2eLines(results, prefix); };
+    auto only = [&results](const std::string& prefix) { return nettest::OutputLines(results, prefix); };
 
     // The newcomer's way to the map, in order, and the single player's main menu with its START.
     EXPECT_EQ(only("front "), (std::vector<std::string> {"front login", "front recruits",
@@ -157,7 +109,7 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     EXPECT_GT(needed, 0u);
     EXPECT_EQ(only("placed ").size(), needed) << first.diagnostics;
     EXPECT_TRUE(only("placement refused").empty()) << first.diagnostics;
-    EXPECT_EQ(Occurrences(first.output, "--- STARTING BATTLE! ---"), 1u);
+    EXPECT_EQ(nettest::Occurrences(first.output, "--- STARTING BATTLE! ---"), 1u);
 
     // The battle, played through the turn menu and tile clicks: every turn within 60 s of game time and
     // both sides acting.
@@ -181,8 +133,8 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     EXPECT_TRUE(only("sp-replies").empty()) << first.diagnostics;
 
     // Exactly one verdict, printed once; EndBattle 3 s of game time after it; the end screen drawn.
-    const size_t wins = Occurrences(first.output, "WIN conditions are satisfied: All enemy characters are dead.");
-    const size_t losses = Occurrences(first.output, "LOSE conditions are satisfied: All player characters are dead.");
+    const size_t wins = nettest::Occurrences(first.output, "WIN conditions are satisfied: All enemy characters are dead.");
+    const size_t losses = nettest::Occurrences(first.output, "LOSE conditions are satisfied: All player characters are dead.");
     ASSERT_EQ(wins + losses, 1u) << first.diagnostics;
     const bool won = wins == 1;
     const std::string verdict = won ? "won" : "lost";
@@ -214,7 +166,7 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
 
     // The result file: the winner, the turns, the frames, then every character by side with its hit
     // points and whether it was knocked out (all of the losing side).
-    const std::vector<std::string> result = E2eLines(first.result);
+    const std::vector<std::string> result = nettest::OutputLines(first.result);
     ASSERT_GE(result.size(), 3u + needed) << first.result;
     EXPECT_EQ(result[0], std::string("winner ") + (won ? "player1" : "computer"));
     EXPECT_EQ(result[1], "turns " + std::to_string(turns.size()));
@@ -247,8 +199,8 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     // included) and the same result file.
     const SinglePlayerRun second = PlaySinglePlayer(work.Path() / "second", shots + "/second", seconds);
     ASSERT_EQ(second.code, 0) << second.diagnostics;
-    EXPECT_EQ(E2eLines(second.results, "placed "), only("placed "));
-    EXPECT_EQ(E2eLines(second.results, "sp-turn "), turns) << second.diagnostics;
+    EXPECT_EQ(nettest::OutputLines(second.results, "placed "), only("placed "));
+    EXPECT_EQ(nettest::OutputLines(second.results, "sp-turn "), turns) << second.diagnostics;
     EXPECT_EQ(second.result, first.result);
 }
 
