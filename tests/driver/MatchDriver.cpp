@@ -833,7 +833,9 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
     case 0: // the login form, once the version is accepted and the panel has faded in
         if (DriverPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f &&
             game.FindGuiButton("LOGIN_LOGIN")) {
-            CheckLoginForm(game);
+            if (!settings.singlePlayer) {
+                CheckLoginForm(game);
+            }
             Screenshot(game, "1-login");
             QueueClick("LOGIN_USERNAME");
             QueueType(settings.user);
@@ -872,13 +874,18 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
     case 1: // the recruitment page with its six options: three marked, then confirmed
         if (game.m_recruitOptionCount == 6 && game.m_recruitmentFade.alpha >= 1.0f &&
             game.FindGuiButton("RECRUITMENT_SELECT_CHARACTER5")) {
-            // The confirm button read back before the first mark and after each.
-            QueueConfirmReadBack(0);
+            // In a match the confirm button is read back before the first mark and after each.
+            const bool readBack = !settings.singlePlayer;
+            if (readBack) {
+                QueueConfirmReadBack(0);
+            }
             std::string marked;
             int marks = 0;
             for (int i : {0, 2, 4}) {
                 QueueClick("RECRUITMENT_SELECT_CHARACTER" + std::to_string(i));
-                QueueConfirmReadBack(++marks);
+                if (readBack) {
+                    QueueConfirmReadBack(++marks);
+                }
                 marked += " " + game.m_recruitOptionKobitId[i];
             }
             Line("recruit-marked" + marked);
