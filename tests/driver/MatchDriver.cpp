@@ -12,6 +12,7 @@
 #include "game/TeskGame.h"
 #include "gui/GuiEnums.h"
 #include "items/Equipment.h"
+#include "items/ItemEnums.h"
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
 #include "platform/Platform.h"
@@ -401,6 +402,16 @@ struct MatchDriver::State {
     bool damageSeen = false;
     bool readyMarkPending = false;
 
+    // Checks along a newcomer's match road: set-up, loading bars, the roster's weapon.
+    bool setupWritten = false;
+    bool loadingBarsChecked = false;
+    std::vector<const Player*> opponentPlacedSeen;
+    int rosterKobit = -1;
+    std::string rosterWeapon;
+    int rosterTab = 0;
+    int rosterTabClicks = 0;
+    int rosterFrames = 0;
+
     // Timing and end.
     int joinFrame = -1;
     std::chrono::steady_clock::time_point joinTime;
@@ -507,6 +518,15 @@ struct MatchDriver::State {
     void CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
                     const std::function<std::function<void()>()>& hide);
     void AfterGameStep(TeskGame& game);
+    static std::vector<unsigned char> ReadRect(const TeskGame& game, float x, float y, float w, float h);
+    void OpponentPlacedLine(TeskGame& game, Player* p);
+    void CheckLoginForm(TeskGame& game);
+    void QueueConfirmReadBack(int marks);
+    void WriteSetup(const TeskGame& game);
+    void CheckOpponentPlacements(TeskGame& game);
+    void CheckLoadingBars(TeskGame& game);
+    bool RosterStep(TeskGame& game);
+    void WeaponKeptLine(const TeskGame& game);
 
     void Setup(TeskGame& game);
     void CheckOpponentPlacement(TeskGame& game);
@@ -610,35 +630,40 @@ void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
         if (p->m_team != 1 || p->m_kobitIndex < 10000) {
             continue;
         }
-        const gametest::Cell cell = CellOf(game, *p);
-        // The frame with the character, then the same frame without it in the battle list (the opponent's
-        // selector, likely on the same cell, is moved off for both).
-        TileManager& tiles = *game.m_tileManager;
-        const gametest::Cell cursor {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
         Screenshot(game, "placement");
-        // The map without the GUI: the placement panels cover much of a small window.
-        const bool hideGui = game.m_hideGui;
-        game.m_hideGui = true;
-        tiles.SetOpponentCursorGridPosition(cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0,
-                                            cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0);
-        game.Render();
-        const glm::vec3 at = gametest::CellOnScreen(game, cell.first, cell.second);
-        const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
-        std::vector<Player*>& list = game.m_characterManager->m_characters;
-        const auto place = std::find(list.begin(), list.end(), p);
-        const ptrdiff_t index = place - list.begin();
-        list.erase(place);
-        game.Render();
-        const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
-        list.insert(list.begin() + index, p);
-        tiles.SetOpponentCursorGridPosition(cursor.first, cursor.second);
-        game.m_hideGui = hideGui;
-        const int changed = gametest::ChangedPixels(shown, hidden);
-        Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
-             std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+        OpponentPlacedLine(game, p);
         opponentPlacementChecked = true;
         return;
     }
+}
+
+// An opponent's character read back at its cell: the frame with it, then the same frame without it in the
+// battle list (the opponent's selector, likely on the same cell, is moved off for both).
+void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
+{
+    const gametest::Cell cell = CellOf(game, *p);
+    TileManager& tiles = *game.m_tileManager;
+    const gametest::Cell cursor {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
+    // The map without the GUI: the placement panels cover much of a small window.
+    const bool hideGui = game.m_hideGui;
+    game.m_hideGui = true;
+    tiles.SetOpponentCursorGridPosition(cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0,
+                                        cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0);
+    game.Render();
+    const glm::vec3 at = gametest::CellOnScreen(game, cell.first, cell.second);
+    const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
+    std::vector<Player*>& list = game.m_characterManager->m_characters;
+    const auto place = std::find(list.begin(), list.end(), p);
+    const ptrdiff_t index = place - list.begin();
+    list.erase(place);
+    game.Render();
+    const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
+    list.insert(list.begin() + index, p);
+    tiles.SetOpponentCursorGridPosition(cursor.first, cursor.second);
+    game.m_hideGui = hideGui;
+    const int changed = gametest::ChangedPixels(shown, hidden);
+    Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
+         std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
 }
 
 // The pointer onto the middle of a control (which must lie inside the window), then, once the game has
@@ -809,6 +834,9 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
     case 0: // the login form, once the version is accepted and the panel has faded in
         if (DriverPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f &&
             game.FindGuiButton("LOGIN_LOGIN")) {
+            if (!settings.singlePlayer) {
+                CheckLoginForm(game);
+            }
             Screenshot(game, "1-login");
             QueueClick("LOGIN_USERNAME");
             QueueType(settings.user);
@@ -847,9 +875,21 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
     case 1: // the recruitment page with its six options: three marked, then confirmed
         if (game.m_recruitOptionCount == 6 && game.m_recruitmentFade.alpha >= 1.0f &&
             game.FindGuiButton("RECRUITMENT_SELECT_CHARACTER5")) {
+            // In a match the confirm button is read back before the first mark and after each.
+            const bool readBack = !settings.singlePlayer;
+            if (readBack) {
+                QueueConfirmReadBack(0);
+            }
+            std::string marked;
+            int marks = 0;
             for (int i : {0, 2, 4}) {
                 QueueClick("RECRUITMENT_SELECT_CHARACTER" + std::to_string(i));
+                if (readBack) {
+                    QueueConfirmReadBack(++marks);
+                }
+                marked += " " + game.m_recruitOptionKobitId[i];
             }
+            Line("recruit-marked" + marked);
             QueueScreenshot("2-recruitment");
             QueueClick("RECRUITMENT_CONFIG_CONFIRM");
             Line("front recruits");
@@ -870,6 +910,25 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
             if (settings.singlePlayer) {
                 QueueClick("MAIN_MENU_BATTLESTART");
                 frontStep = 10;
+                break;
+            }
+            {
+                std::vector<int> recruited;
+                for (const Player* p : game.m_characterManager->m_partyRoster) {
+                    if (p->m_isRecruit) {
+                        recruited.push_back(p->m_kobitIndex);
+                    }
+                }
+                std::sort(recruited.begin(), recruited.end());
+                std::string text;
+                for (const int index : recruited) {
+                    text += (text.empty() ? "" : ",") + std::to_string(index);
+                }
+                Line("roster-recruits " + text);
+            }
+            if (settings.rosterEquip) {
+                QueueClick("MAIN_MENU_PARTYROSTER");   // RosterStep, then MULTIPLAYER
+                frontStep = 30;
                 break;
             }
             QueueClick("MAIN_MENU_MULTIPLAYER");
@@ -923,6 +982,7 @@ bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
     if (frontStep < 7) {
         frontStep = 7;
         Line("front paired");
+        WriteSetup(game);
     }
     if (next >= commands.size() || !Resting(game)) {
         return false;
@@ -1780,6 +1840,7 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
             const bool owned = game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(id) != nullptr;
             Line("play-reward " + id + " owned=" + (owned ? "1" : "0"));
         }
+        WeaponKeptLine(game);
         Line("play-main-menu");
         if (!settings.secretsPath.empty()) {
             // What a test looks for in the output, where it must never be.
@@ -1866,6 +1927,10 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
 // before the opponent's readiness can start the battle and take the placement screen away.
 void MatchDriver::State::AfterGameStep(TeskGame& game)
 {
+    if (Newcomer() && !settings.singlePlayer) {
+        CheckLoadingBars(game);
+        CheckOpponentPlacements(game);
+    }
     if (!readyMarkPending || !game.m_readyToPlay) {
         return;
     }
@@ -1899,6 +1964,308 @@ void MatchDriver::State::CheckShown(TeskGame& game, const std::string& name, flo
     restore();
     Line("shown " + name + " changed=" + std::to_string(gametest::ChangedPixels(shown, hidden)) + " of " +
          std::to_string(static_cast<int>(w) * static_cast<int>(h)));
+}
+
+// ---- Checks along a newcomer's match road: login, recruitment, roster, set-up ----
+
+// A rectangle of the back buffer (window pixels, y down) as RGBA.
+std::vector<unsigned char> MatchDriver::State::ReadRect(const TeskGame& game, float x, float y, float w, float h)
+{
+    const int width = static_cast<int>(w);
+    const int height = static_cast<int>(h);
+    std::vector<unsigned char> block(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(static_cast<int>(x), game.m_windowHeight - static_cast<int>(y) - height, width, height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, block.data());
+    return block;
+}
+
+// The login form's panel, drawn again without its background image.
+void MatchDriver::State::CheckLoginForm(TeskGame& game)
+{
+    const float W = static_cast<float>(game.m_windowWidth);
+    const float H = static_cast<float>(game.m_windowHeight);
+    CheckShown(game, "login-form", W / 2.0f - 187.0f, H / 2.0f - 197.0f, 374.0f, 394.0f, [&game] {
+        const int image = game.m_loginPanelBackground;
+        game.m_loginPanelBackground = -1;
+        return std::function<void()>([&game, image] { game.m_loginPanelBackground = image; });
+    });
+}
+
+// Once the page holds that many marks: the confirm button as drawn, against the same frame with the
+// button drawn disabled and drawn normal (0 changed pixels: that is the image it shows).
+void MatchDriver::State::QueueConfirmReadBack(int marks)
+{
+    gestures.push_back([this, marks](TeskGame& game) {
+        int marked = 0;
+        for (int i = 0; i < game.m_recruitOptionCount && i < 12; ++i) {
+            marked += game.m_recruitOptionSelected[i] ? 1 : 0;
+        }
+        GuiButton* b = game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+        if (marked != marks || !b) {
+            return false;
+        }
+        const float x = game.m_guiOrigin.x + b->x;
+        const float y = game.m_guiOrigin.y + b->y;
+        game.Render();
+        const std::vector<unsigned char> shown = ReadRect(game, x, y, b->w, b->h);
+        const int state = b->state;
+        std::array<int, 2> changed {};
+        const std::array<int, 2> forced {GUI_ELEMENT_STATE__DISABLED, GUI_ELEMENT_STATE__NORMAL};
+        for (size_t i = 0; i < forced.size(); ++i) {
+            b->state = forced[i];
+            game.Render();
+            changed[i] = gametest::ChangedPixels(shown, ReadRect(game, x, y, b->w, b->h));
+        }
+        b->state = state;
+        Line("recruit-confirm marks=" + std::to_string(marks) + " at=" + Fixed(x, 0) + "," + Fixed(y, 0) +
+             " as-disabled=" + std::to_string(changed[0]) + " as-normal=" + std::to_string(changed[1]));
+        return true;
+    });
+}
+
+// The placement's sides: this client's team and both rosters' indices (the opponent's as this client
+// keeps them).
+void MatchDriver::State::WriteSetup(const TeskGame& game)
+{
+    if (setupWritten || !game.m_characterManager) {
+        return;
+    }
+    setupWritten = true;
+    auto indices = [](const std::vector<Player*>& roster) {
+        std::vector<int> sorted;
+        for (const Player* p : roster) {
+            sorted.push_back(p->m_kobitIndex);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        std::string text;
+        for (const int index : sorted) {
+            text += (text.empty() ? "" : ",") + std::to_string(index);
+        }
+        return text;
+    };
+    Line(std::string("setup second-team=") + (game.m_secondTeam ? "1" : "0") +
+         " own=" + indices(game.m_characterManager->m_partyRoster) +
+         " opponent=" + indices(game.m_characterManager->m_opponentRoster));
+}
+
+// After each game step of the placement: every opponent character that has come onto the map, read back
+// at its cell.
+void MatchDriver::State::CheckOpponentPlacements(TeskGame& game)
+{
+    if (game.m_gameMode != GAME_MODE__GAME || game.m_gameState != GAME_STATE__SETUP_BATTLE || !game.m_matchStarted ||
+        !game.m_characterManager || !game.m_tileManager || game.IsCutscenePlaying() || game.IsCameraMoving() ||
+        !game.NoRevealRunning()) {
+        return;
+    }
+    const std::vector<Player*> battle = game.m_characterManager->m_characters;
+    for (Player* p : battle) {
+        if (p->m_kobitIndex >= 10000 &&
+            std::find(opponentPlacedSeen.begin(), opponentPlacedSeen.end(), p) == opponentPlacedSeen.end()) {
+            opponentPlacedSeen.push_back(p);
+            OpponentPlacedLine(game, p);
+        }
+    }
+}
+
+// While the match loads: both loading bars, drawn again without their images.
+void MatchDriver::State::CheckLoadingBars(TeskGame& game)
+{
+    const PanelFade& lobby = game.m_lobbyFade;
+    if (loadingBarsChecked || game.m_gameMode != GAME_MODE__FRONT_END || !game.m_matchLoading || !lobby.visible ||
+        lobby.alpha < 1.0f || lobby.timer < lobby.duration) {
+        return;
+    }
+    loadingBarsChecked = true;
+    const float W = static_cast<float>(game.m_windowWidth);
+    const float H = static_cast<float>(game.m_windowHeight);
+    auto hide = [&game] {
+        std::array<int*, 4> images {&game.m_loadingBarBackground, &game.m_loadingBarProgressLeft,
+                                    &game.m_loadingBarProgressMiddle, &game.m_loadingBarProgressRight};
+        std::array<int, 4> kept {};
+        for (size_t i = 0; i < images.size(); ++i) {
+            kept[i] = *images[i];
+            *images[i] = -1;
+        }
+        return std::function<void()>([images, kept] {
+            for (size_t i = 0; i < images.size(); ++i) {
+                *images[i] = kept[i];
+            }
+        });
+    };
+    CheckShown(game, "loading-bar-own", W / 2.0f - 164.0f, H / 2.0f - 15.0f, 328.0f, 38.0f, hide);
+    CheckShown(game, "loading-bar-opponent", W / 2.0f - 164.0f, H / 2.0f + 65.0f, 328.0f, 38.0f, hide);
+    Screenshot(game, "6-loading");
+}
+
+// --roster-equip: from the main menu to the party roster, the first weapon into a right hand, and back by
+// right clicks. True while it acts.
+bool MatchDriver::State::RosterStep(TeskGame& game)
+{
+    if (frontStep < 30 || frontStep > 37) {
+        return false;
+    }
+    if (++rosterFrames > 3000) {
+        Fail(game, "the party roster did not answer within 3000 frames (step " + std::to_string(frontStep) + ")");
+        frontStep = 0;
+        return true;
+    }
+    CharacterManager* characters = game.m_characterManager;
+    auto findKobit = [characters](int index) -> Player* {
+        for (Player* p : characters->m_partyRoster) {
+            if (p->m_kobitIndex == index) {
+                return p;
+            }
+        }
+        return nullptr;
+    };
+    const bool roster = game.m_gameMode == GAME_MODE__PARTY_ROSTER && characters && game.m_tileManager &&
+                        game.m_itemManager && !game.IsScenePlaying() && Resting(game) && !game.m_zoomTween.active;
+    switch (frontStep) {
+    case 30: { // the stage: the first character whose right hand takes a weapon the account holds
+        if (!roster || game.m_gameState != GAME_STATE__PARTY_ROSTER_SELECTION) {
+            return true;
+        }
+        Screenshot(game, "3-roster");
+        for (const Player* p : characters->m_partyRoster) {
+            const int characterClass = p->GetClass();
+            if (characterClass < 0 || characterClass >= kClassCount) {
+                continue;
+            }
+            const std::vector<int32_t>& tabs = characters->m_classWeaponClasses[characterClass];
+            for (size_t t = 0; t < tabs.size() && rosterKobit < 0; ++t) {
+                if (game.m_itemManager->CountInventoryWeapons(EQUIPMENT_TYPE__WEAPON_RIGHT, tabs[t]) > 0) {
+                    rosterKobit = p->m_kobitIndex;
+                    rosterTab = static_cast<int>(t);
+                }
+            }
+            if (rosterKobit >= 0) {
+                break;
+            }
+        }
+        // Its floor tile on the stage.
+        TileManager& tiles = *game.m_tileManager;
+        target = {-1, -1};
+        for (int x = 0; x < tiles.m_gridTilesX && target.first < 0; ++x) {
+            for (int y = 0; y < tiles.m_gridTilesY; ++y) {
+                const Tile* tile = tiles.GetTileAt(x, y);
+                const Player* standing = tile ? characters->GetCharacterOnTile(tile) : nullptr;
+                if (standing && standing->m_kobitIndex == rosterKobit) {
+                    target = {x, y};
+                    break;
+                }
+            }
+        }
+        if (rosterKobit < 0 || target.first < 0) {
+            Fail(game, "no character on the roster's stage takes a weapon the account holds");
+            return true;
+        }
+        QueueTileClick(target);
+        target = {-1, -1};
+        frontStep = 31;
+        return true;
+    }
+    case 31: // its menu
+        if (!roster || !DriverPageOpen(game, GUI_PAGE__PARTY_ROSTER_MENU) || game.m_turnMenuFade.alpha < 1.0f ||
+            !game.FindGuiButton("PARTY_ROSTER_EQUIP")) {
+            return true;
+        }
+        if (!game.m_rosterCharacter || game.m_rosterCharacter->m_kobitIndex != rosterKobit) {
+            Fail(game, "the roster's menu opened for another character");
+            return true;
+        }
+        QueueClick("PARTY_ROSTER_EQUIP");
+        frontStep = 32;
+        return true;
+    case 32: // its equipment: the first slot, the right hand
+        if (!roster || !DriverPageOpen(game, GUI_PAGE__PARTY_ROSTER_EQUIP_MENU) || game.m_equipMenuFade.alpha < 1.0f ||
+            !game.FindGuiButton("PARTY_ROSTER_EQUIP_MENU_1")) {
+            return true;
+        }
+        QueueClick("PARTY_ROSTER_EQUIP_MENU_1");
+        frontStep = 33;
+        return true;
+    case 33: { // the list: the weapon's tab, then its first row that holds a weapon
+        if (!roster || !DriverPageOpen(game, GUI_PAGE__PARTY_ROSTER_EQUIP_CHANGE) ||
+            game.m_equipChangeFade.alpha < 1.0f) {
+            return true;
+        }
+        if (game.m_listTab != rosterTab) {
+            if (++rosterTabClicks > 3) {
+                Fail(game, "the equipment list's tab " + std::to_string(rosterTab + 1) + " did not open");
+                return true;
+            }
+            QueueClick("PARTY_ROSTER_EQUI_CHANGE_TAB_" + std::to_string(rosterTab + 1));
+            return true;
+        }
+        const Player* character = game.GetMenuCharacter();
+        for (int k = 0; character && game.FindGuiButton("PARTY_ROSTER_EQUIP_CHANGE_" + std::to_string(k + 1)); ++k) {
+            if (const Equipment* item = game.GetEquipmentChangeItem(*character, game.m_listScrollOffset + k)) {
+                rosterWeapon = item->equipmentId;
+                Screenshot(game, "3-roster-weapons");
+                QueueClick("PARTY_ROSTER_EQUIP_CHANGE_" + std::to_string(k + 1));
+                frontStep = 34;
+                return true;
+            }
+        }
+        Fail(game, "the equipment list shows no weapon");
+        return true;
+    }
+    case 34: { // back at the slots: the hand and the model hold the weapon
+        if (!roster || game.m_equipChangeFade.visible || !DriverPageOpen(game, GUI_PAGE__PARTY_ROSTER_EQUIP_MENU) ||
+            game.m_equipMenuFade.alpha < 1.0f) {
+            return true;
+        }
+        const Player* p = findKobit(rosterKobit);
+        const Equipment* right = p ? p->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT] : nullptr;
+        const bool model = right && p->m_rightWeapon.m_model && p->m_rightWeapon.m_modelName == right->fileName;
+        Line("roster-equip kobit=" + std::to_string(rosterKobit) + " weapon=" + rosterWeapon +
+             " right=" + (right ? right->equipmentId : "none") + " model=" + (model ? "1" : "0"));
+        Screenshot(game, "3-roster-equipped");
+        QueueRightClick();
+        frontStep = 35;
+        return true;
+    }
+    case 35: // the roster's menu again: a right click to the stage
+        if (!roster || game.m_equipMenuFade.visible || !DriverPageOpen(game, GUI_PAGE__PARTY_ROSTER_MENU)) {
+            return true;
+        }
+        QueueRightClick();
+        frontStep = 36;
+        return true;
+    case 36: // the stage: a right click to the main menu (the roster's changes are stored then)
+        if (!roster || game.m_gameState != GAME_STATE__PARTY_ROSTER_SELECTION) {
+            return true;
+        }
+        QueueRightClick();
+        Line("roster-left");
+        frontStep = 37;
+        return true;
+    default: // the main menu again: on to MULTIPLAYER
+        if (game.m_gameMode != GAME_MODE__FRONT_END || game.IsScenePlaying() || game.m_mainMenuFade.alpha < 1.0f ||
+            !game.FindGuiButton("MAIN_MENU_MULTIPLAYER")) {
+            return true;
+        }
+        QueueClick("MAIN_MENU_MULTIPLAYER");
+        frontStep = 3;
+        return true;
+    }
+}
+
+// Back at the main menu after the match: what the roster's character holds in its right hand.
+void MatchDriver::State::WeaponKeptLine(const TeskGame& game)
+{
+    if (rosterKobit < 0 || !game.m_characterManager) {
+        return;
+    }
+    std::string right = "missing";
+    for (const Player* p : game.m_characterManager->m_partyRoster) {
+        if (p->m_kobitIndex == rosterKobit) {
+            const Equipment* item = p->m_equipment[EQUIPMENT_TYPE__WEAPON_RIGHT];
+            right = item ? item->equipmentId : "none";
+        }
+    }
+    Line("play-weapon kobit=" + std::to_string(rosterKobit) + " right=" + right);
 }
 
 void MatchDriver::State::BattleStep(TeskGame& game)
@@ -2099,6 +2466,9 @@ void MatchDriver::Act(TeskGame& game, int frame)
         if (s.playQuitClicked) {
             m_exitCode = 0;   // the main menu's QUIT ends the program
         }
+        return;
+    }
+    if (s.Newcomer() && s.RosterStep(game)) {
         return;
     }
     if (s.Newcomer() && game.m_gameMode == GAME_MODE__FRONT_END && !game.m_matchStarted) {

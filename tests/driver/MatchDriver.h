@@ -60,6 +60,21 @@
 //           control hidden) for ready-mark, turn-queue, won-background and lost-background
 //   damage-text <text>                                  (the first "DMG" text seen in the battle)
 //
+// Checks along a newcomer's match road:
+//   shown login-form | loading-bar-own | loading-bar-opponent changed=<pixels> of <pixels>
+//   recruit-confirm marks=<n> at=<x>,<y> as-disabled=<pixels> as-normal=<pixels>
+//           (the confirm button read back against itself drawn disabled and drawn normal)
+//   recruit-marked <id> <id> <id>                       (the options marked, in order)
+//   roster-recruits <index>,<index>,<index>             (the roster's recruits at the main menu)
+//   setup second-team=<0|1> own=<index,...> opponent=<index,...>   (the rosters at the placement)
+//   opponent-placed ...                                 (every opponent character, as below)
+//   roster-equip kobit=<n> weapon=<id> right=<id|none> model=<0|1>   (--roster-equip, see below)
+//   roster-left                                         (the right click that leaves the roster)
+//   play-weapon kobit=<n> right=<id|none>               (back at the main menu after the match)
+// DriverSettings::rosterEquip: before MULTIPLAYER the newcomer clicks PARTY ROSTER, the first stage
+// character whose right hand takes a weapon the account holds, EQUIP, the first slot, the first listed
+// weapon (its tab first if needed), then right clicks back to the main menu.
+//
 // Results (one line each, appended as they happen):
 //   placed <kobit> <x>,<y>
 //   selector <x>,<y> shown=<0|1> changed=<pixels>
@@ -136,6 +151,8 @@ struct DriverSettings {
     bool singlePlayer = false;
     // What srand and the battle source's generator get when the placement screen opens (single player).
     unsigned seed = 1;
+    // A newcomer's first weapon put in a right hand on the party roster before the match (see above).
+    bool rosterEquip = false;
 };
 
 // The world-axis facing of a character (where a turn under way will end): N (-z), E (+x), S (+z), W (-x).

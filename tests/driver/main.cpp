@@ -7,7 +7,9 @@
 //                       [--window PIXELS] [--frame-ms MS] [--max-frames N] [--wall-seconds S]
 //                       [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]
 //                       [--result FILE] [--single-player SEED] [--first-password PASSWORD] [--secrets FILE]
+//                       [--roster-equip on]
 //
+// --roster-equip on makes the newcomer equip its first weapon on the party roster before the match.
 // --first-password makes the newcomer's first login try type that password; once it is refused, its own.
 // --secrets names the file the tokens it held are written to at the main menu after a match played.
 // --single-player makes the newcomer (--password) play map2 against the computer instead of a match, as
@@ -55,7 +57,8 @@ int Usage(const char* program, const std::string& problem)
                  " [--media DIR] [--server-list URL] [--lobby URL] [--backend URL] [--screenshots DIR]"
                  " [--turn-seconds S] [--placement-seconds S] [--window PIXELS] [--frame-ms MS] [--max-frames N]"
                   " [--wall-seconds S] [--render full|light] [--steps-per-frame N] [--pointer-lock FILE]"
-                 " [--result FILE] [--single-player SEED] [--first-password PASSWORD] [--secrets FILE]\n";
+                 " [--result FILE] [--single-player SEED] [--first-password PASSWORD] [--secrets FILE]"
+                 " [--roster-equip on]\n";
     return 2;
 }
 
@@ -176,7 +179,7 @@ int main(int argc, char** argv)
         } else if (key != "client" && key != "user" && key != "token" && key != "script" && key != "results" &&
                    key != "media" && key != "server-list" && key != "lobby" && key != "backend" &&
                    key != "screenshots" && key != "render" && key != "password" && key != "pointer-lock" &&
-                   key != "result" && key != "first-password" && key != "secrets") {
+                   key != "result" && key != "first-password" && key != "secrets" && key != "roster-equip") {
             return Usage(argv[0], "unknown option --" + key);
         }
     }
@@ -249,6 +252,12 @@ int main(int argc, char** argv)
             return Usage(argv[0], "--first-password is a newcomer's: it needs --password");
         }
         driverSettings.firstPassword = args["first-password"];
+    }
+    if (args.count("roster-equip")) {
+        if (args["roster-equip"] != "on" || !args.count("password")) {
+            return Usage(argv[0], "--roster-equip takes on, for a newcomer (--password)");
+        }
+        driverSettings.rosterEquip = true;
     }
     if (args.count("secrets")) {
         driverSettings.secretsPath = fs::absolute(args["secrets"]).string();

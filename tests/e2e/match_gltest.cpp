@@ -82,7 +82,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         c.user = "player" + std::to_string(i + 1);
         std::vector<std::string> extra {"--secrets", work.File(c.user + ".secrets")};
         if (i == 0) {
-            extra.insert(extra.end(), {"--first-password", wrongPassword});
+            extra.insert(extra.end(), {"--first-password", wrongPassword, "--roster-equip", "on"});
         }
         std::vector<std::string> args {
             testsupport::BuildDir() + "/tests/driver/orvane_match_driver", "--client", work.File(c.user), "--user",
@@ -172,6 +172,49 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         const std::vector<std::string> options =
             nettest::OutputLines(testsupport::ReadFile(work.File(c.user + "/media/config/options.ini")), "Password=");
         EXPECT_EQ(options, std::vector<std::string> {"Password="});
+        // The login's requests in order after the last try: token, wallet, account (none yet: 404),
+        // registration, the account's characters; the refused try went no further than its token.
+        const size_t lastLogin = c.output.rfind("Logging in for player.");
+        ASSERT_NE(lastLogin, std::string::npos);
+        EXPECT_GT(c.output.find("Getting wallet information"), lastLogin);
+        size_t at = lastLogin;
+        for (const char* request : {"Getting wallet information", "Getting account information",
+                                    "Account request failed with status 404", "Registering a new account",
+                                    "Getting recruited characters for the logged in player"}) {
+            at = c.output.find(request, at);
+            ASSERT_NE(at, std::string::npos) << request << " after the login's earlier requests";
+        }
+        // The recruitment's confirm button at (W/2 - 88, H/2 + 410) shows its disabled image until the
+        // third mark, then its normal one; the recruits on the roster are the three marked.
+        const std::vector<std::string> confirm = only("recruit-confirm ");
+        ASSERT_EQ(confirm.size(), 4u) << diagnostics;
+        for (int marks = 0; marks < 4; ++marks) {
+            std::smatch m;
+            const std::string& line = confirm[static_cast<size_t>(marks)];
+            ASSERT_TRUE(std::regex_match(line, m, std::regex("recruit-confirm marks=([0-9]) at=(-?[0-9]+,-?[0-9]+) "
+                                                             "as-disabled=([0-9]+) as-normal=([0-9]+)")))
+                << line;
+            EXPECT_EQ(std::stoi(m[1]), marks) << line;
+            EXPECT_EQ(m[2].str(), std::to_string(1024 / 2 - 88) + "," + std::to_string(1024 / 2 + 410)) << line;
+            EXPECT_EQ(std::stoi(m[marks < 3 ? 3 : 4]), 0) << line;
+            EXPECT_GT(std::stoi(m[marks < 3 ? 4 : 3]), 0) << line;
+        }
+        const std::vector<std::string> marked = only("recruit-marked ");
+        const std::vector<std::string> recruits = only("roster-recruits ");
+        ASSERT_EQ(marked.size(), 1u) << diagnostics;
+        ASSERT_EQ(recruits.size(), 1u) << diagnostics;
+        std::vector<int> markedIds;
+        std::istringstream markedWords(marked[0].substr(std::string("recruit-marked ").size()));
+        for (int id = 0; markedWords >> id;) {
+            markedIds.push_back(id);
+        }
+        std::sort(markedIds.begin(), markedIds.end());
+        std::string markedText;
+        for (const int id : markedIds) {
+            markedText += (markedText.empty() ? "" : ",") + std::to_string(id);
+        }
+        EXPECT_EQ(markedIds.size(), 3u) << marked[0];
+        EXPECT_EQ(recruits[0], "roster-recruits " + markedText);
         EXPECT_EQ(only("placed ").size(), 3u) << diagnostics;
         EXPECT_TRUE(only("placement refused").empty()) << diagnostics;
         EXPECT_EQ(only("clicked PLACE_CHARACTER_READY").size(), 1u);
@@ -186,9 +229,11 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             EXPECT_LE(std::stod(m[1]), 60.0) << line;
         }
         EXPECT_FALSE(only("clicked TURN_MENU_").empty()) << diagnostics;
-        // Read back: the own ready mark once ready, the turn queue's top slot mid-battle, the end screen's
-        // background; a "DMG" text seen in the battle.
-        for (const char* control : {"ready-mark", "turn-queue", &c == &winner ? "won-background" : "lost-background"}) {
+        // Read back: the login form's panel, both loading bars while the match loads, the own ready mark
+        // once ready, the turn queue's top slot mid-battle, the end screen's background; a "DMG" text seen
+        // in the battle.
+        for (const char* control : {"login-form", "loading-bar-own", "loading-bar-opponent", "ready-mark", "turn-queue",
+                                    &c == &winner ? "won-background" : "lost-background"}) {
             const std::vector<std::string> shown = only(std::string("shown ") + control + " ");
             ASSERT_EQ(shown.size(), 1u) << control << "\n" << diagnostics;
             std::smatch m;
@@ -212,6 +257,77 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     EXPECT_EQ(nettest::Occurrences(loser.output, "LOSE conditions are satisfied: All player characters are dead."), 1u);
     EXPECT_EQ(nettest::OutputLines(winner.results, "sp-verdict "), std::vector<std::string> {"sp-verdict won"});
     EXPECT_EQ(nettest::OutputLines(loser.results, "sp-verdict "), std::vector<std::string> {"sp-verdict lost"});
+
+    // The set-up: one client plays the second team; each keeps its own indices plain and the opponent's
+    // + 10000; each of the three placements by clicks is seen on the other client at its tile.
+    std::array<std::smatch, 2> setups;
+    std::array<std::string, 2> setupLines;
+    for (size_t i = 0; i < 2; ++i) {
+        const std::vector<std::string> lines = nettest::OutputLines(clients[i].results, "setup ");
+        ASSERT_EQ(lines.size(), 1u) << clients[i].user;
+        setupLines[i] = lines[0];
+        ASSERT_TRUE(std::regex_match(setupLines[i], setups[i],
+                                     std::regex("setup second-team=([01]) own=([0-9,]+) opponent=([0-9,]+)")))
+            << setupLines[i];
+    }
+    EXPECT_NE(setups[0][1].str(), setups[1][1].str()) << setupLines[0] << "\n" << setupLines[1];
+    auto indexList = [](const std::string& text) {
+        std::vector<int> out;
+        std::istringstream in(text);
+        for (std::string word; std::getline(in, word, ',');) {
+            out.push_back(std::stoi(word));
+        }
+        return out;
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(clients[i].user);
+        const std::vector<int> own = indexList(setups[i][2]);
+        std::vector<int> opponent = indexList(setups[i][3]);
+        EXPECT_FALSE(own.empty());
+        for (const int k : own) {
+            EXPECT_LT(k, 10000) << setupLines[i];
+        }
+        for (int& k : opponent) {
+            EXPECT_GE(k, 10000) << setupLines[i];
+            k -= 10000;
+        }
+        EXPECT_EQ(opponent, indexList(setups[1 - i][2])) << setupLines[i] << "\n" << setupLines[1 - i];
+        const std::vector<std::string> placed = nettest::OutputLines(clients[i].results, "placed ");
+        const MatchRoadClient& other = clients[1 - i];
+        EXPECT_EQ(nettest::OutputLines(other.results, "opponent-placed ").size(), placed.size()) << diagnostics;
+        for (const std::string& line : placed) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, std::regex("placed ([0-9]+) ([0-9]+,[0-9]+)"))) << line;
+            const std::string seen = "opponent-placed " + std::to_string(std::stoi(m[1]) + 10000) + " " + m[2].str() +
+                                     " shown=1 ";
+            EXPECT_EQ(nettest::OutputLines(other.results, seen).size(), 1u) << seen << "\n" << diagnostics;
+        }
+    }
+
+    // The roster (player1): the first weapon into a right hand, held by the hand and the model; leaving
+    // the roster stores it (set_equipment), so the match announces it to player2, and player1 still holds
+    // it back at the main menu after the match.
+    {
+        const MatchRoadClient& player1 = clients[0];
+        const std::vector<std::string> equip = nettest::OutputLines(player1.results, "roster-equip ");
+        ASSERT_EQ(equip.size(), 1u) << diagnostics;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(equip[0], m, std::regex("roster-equip kobit=([0-9]+) weapon=([A-Z0-9_]+) "
+                                                             "right=([A-Z0-9_]+) model=1")))
+            << equip[0];
+        const std::string kobit = m[1];
+        const std::string weapon = m[2];
+        EXPECT_EQ(m[3].str(), weapon) << equip[0];
+        EXPECT_EQ(nettest::OutputLines(player1.results, "roster-left").size(), 1u);
+        EXPECT_GE(nettest::Occurrences(servers.output, "POST /inventory/set_equipment 200"), 1u);
+        EXPECT_TRUE(std::regex_search(clients[1].output, std::regex("Kobit index: " + kobit + ", left: [^,]*, right: " +
+                                                                    weapon + ",")))
+            << "player2's log names no " << weapon << " for " << kobit;
+        EXPECT_EQ(nettest::OutputLines(player1.results, "play-weapon "),
+                  std::vector<std::string> {"play-weapon kobit=" + kobit + " right=" + weapon});
+    }
+    // Each newcomer's account was not there before its login.
+    EXPECT_EQ(nettest::Occurrences(servers.output, "GET /accounts/get_account 404"), 2u);
 
     // Both saw the same turns end, with the same character acting next.
     const std::vector<std::string> turnsWinner = nettest::OutputLines(winner.results, "turn ");
@@ -256,7 +372,10 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     // The key frames, login to the main menu after the match.
     for (const MatchRoadClient& c : clients) {
         std::vector<std::string> frames {"1-login", "2-recruitment", "3-main-menu", "4-arena", "5-lobby", "6-search",
-                                         "7-placed", "7-battle", "9-damage", "12-main-menu"};
+                                         "6-loading", "7-placed", "7-battle", "9-damage", "12-main-menu"};
+        if (c.user == "player1") {
+            frames.insert(frames.end(), {"3-roster", "3-roster-weapons", "3-roster-equipped"});
+        }
         frames.push_back(&c == &winner ? "10-won" : "10-lost");
         if (&c == &winner) {
             frames.push_back("11-rewards");
