@@ -298,6 +298,21 @@ bool DriverPageOpen(const TeskGame& game, int page)
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
 }
 
+// Characters' collection indices, sorted, comma-separated.
+std::string IndexList(const std::vector<Player*>& characters)
+{
+    std::vector<int> sorted;
+    for (const Player* p : characters) {
+        sorted.push_back(p->m_kobitIndex);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::string text;
+    for (const int index : sorted) {
+        text += (text.empty() ? "" : ",") + std::to_string(index);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string ResultText(const TeskGame& game, const std::string& user, int turns, int frames)
@@ -411,6 +426,12 @@ struct MatchDriver::State {
     int rosterTab = 0;
     int rosterTabClicks = 0;
     int rosterFrames = 0;
+    bool searchPopupChecked = false;
+    // The get_equipment replies the game has taken (one asked at the end of the last step, then gone).
+    bool equipmentAsked = false;
+    int equipmentReplies = 0;
+    int equipmentRepliesAtEnd = -1;
+    int playMenuFrames = 0;
 
     // Timing and end.
     int joinFrame = -1;
@@ -463,6 +484,34 @@ struct MatchDriver::State {
         return out;
     }
 
+    // The free tile of the movement highlight nearest the enemies, when nearer than where the character
+    // stands; (-1, -1) when none is.
+    static gametest::Cell NearerMovementTile(const TeskGame& game, const Player& current,
+                                             const std::vector<Player*>& enemies)
+    {
+        auto distanceToEnemies = [&](const gametest::Cell& cell) {
+            int best = std::numeric_limits<int>::max();
+            for (const Player* e : enemies) {
+                best = std::min(best, gametest::Distance(cell, CellOf(game, *e)));
+            }
+            return best;
+        };
+        int best = distanceToEnemies(CellOf(game, current));
+        gametest::Cell nearer {-1, -1};
+        for (const Tile* tile : game.m_tileManager->m_movementTiles) {
+            const gametest::Cell cell {tile->gridCoords[0], tile->gridCoords[1]};
+            if (game.m_characterManager->GetCharacterOnTile(tile)) {
+                continue;
+            }
+            const int d = distanceToEnemies(cell);
+            if (d < best) {
+                best = d;
+                nearer = cell;
+            }
+        }
+        return nearer;
+    }
+
     static gametest::Cell CellOf(const TeskGame& game, const Player& p)
     {
         int32_t x = 0;
@@ -502,6 +551,7 @@ struct MatchDriver::State {
     bool SinglePlayerStep(TeskGame& game, int frame);
     void SinglePlayerBattleStep(TeskGame& game);
     void TurnLine(const TeskGame& game);
+    void SinglePlayerPlacedLines(TeskGame& game);
     void SeedBattle(TeskGame& game, int frame);
     bool SinglePlayerEndStep(TeskGame& game, int frame);
     void CheckEndScreen(TeskGame& game);
@@ -520,6 +570,9 @@ struct MatchDriver::State {
     void AfterGameStep(TeskGame& game);
     static std::vector<unsigned char> ReadRect(const TeskGame& game, float x, float y, float w, float h);
     void OpponentPlacedLine(TeskGame& game, Player* p);
+    int CharacterShownPixels(TeskGame& game, Player* p, const gametest::Cell& cell, float rise = 0.0f);
+    void CheckLobbyPages(TeskGame& game);
+    void WatchEquipmentReplies(const TeskGame& game);
     void CheckLoginForm(TeskGame& game);
     void QueueConfirmReadBack(int marks);
     void WriteSetup(const TeskGame& game);
@@ -637,11 +690,20 @@ void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
     }
 }
 
-// An opponent's character read back at its cell: the frame with it, then the same frame without it in the
-// battle list (the opponent's selector, likely on the same cell, is moved off for both).
+// An opponent's character read back at its cell.
 void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
 {
     const gametest::Cell cell = CellOf(game, *p);
+    const int changed = CharacterShownPixels(game, p, cell);
+    Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
+         std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+}
+
+// A character read back at its cell: the pixels around its projected position (its tile's top, or with a
+// rise that far above its feet) that change between the frame with it and the same frame without it in
+// the battle list (the GUI hidden, the opponent's selector, likely on the same cell, moved off for both).
+int MatchDriver::State::CharacterShownPixels(TeskGame& game, Player* p, const gametest::Cell& cell, float rise)
+{
     TileManager& tiles = *game.m_tileManager;
     const gametest::Cell cursor {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
     // The map without the GUI: the placement panels cover much of a small window.
@@ -650,7 +712,10 @@ void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
     tiles.SetOpponentCursorGridPosition(cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0,
                                         cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0);
     game.Render();
-    const glm::vec3 at = gametest::CellOnScreen(game, cell.first, cell.second);
+    // The tile's top, or that far above the character's feet.
+    const glm::vec3 at = rise > 0.0f ? WorldToScreen(p->m_position + glm::vec3(0.0f, rise, 0.0f), *game.m_camera,
+                                                     game.m_windowWidth, game.m_windowHeight, game.m_perspective)
+                                     : gametest::CellOnScreen(game, cell.first, cell.second);
     const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
     std::vector<Player*>& list = game.m_characterManager->m_characters;
     const auto place = std::find(list.begin(), list.end(), p);
@@ -661,9 +726,7 @@ void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
     list.insert(list.begin() + index, p);
     tiles.SetOpponentCursorGridPosition(cursor.first, cursor.second);
     game.m_hideGui = hideGui;
-    const int changed = gametest::ChangedPixels(shown, hidden);
-    Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
-         std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+    return gametest::ChangedPixels(shown, hidden);
 }
 
 // The pointer onto the middle of a control (which must lie inside the window), then, once the game has
@@ -913,18 +976,16 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
                 break;
             }
             {
-                std::vector<int> recruited;
-                for (const Player* p : game.m_characterManager->m_partyRoster) {
+                std::vector<Player*> recruited;
+                for (Player* p : game.m_characterManager->m_partyRoster) {
                     if (p->m_isRecruit) {
-                        recruited.push_back(p->m_kobitIndex);
+                        recruited.push_back(p);
                     }
                 }
-                std::sort(recruited.begin(), recruited.end());
-                std::string text;
-                for (const int index : recruited) {
-                    text += (text.empty() ? "" : ",") + std::to_string(index);
-                }
-                Line("roster-recruits " + text);
+                Line("roster-recruits " + IndexList(recruited));
+                // The main menu as it opened (its cursor row), and the account's party.
+                Line("main-menu-cursor " + std::to_string(game.m_menuCursor));
+                Line("party " + IndexList(game.m_characterManager->m_partyRoster));
             }
             if (settings.rosterEquip) {
                 QueueClick("MAIN_MENU_PARTYROSTER");   // RosterStep, then MULTIPLAYER
@@ -944,9 +1005,21 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
             ++frontStep;
         }
         break;
-    case 3: // the arena choice
+    case 3: // the arena choice, its panel at rest: both arenas' cards read back
         if (DriverPageOpen(game, GUI_PAGE__MULTIPLAYER_ARENA_SELECT) && game.m_lobbyFade.alpha >= 1.0f &&
-            game.FindGuiButton("EXTREME_ARENA_SELECT")) {
+            game.m_lobbyFade.timer >= game.m_lobbyFade.duration && game.FindGuiButton("EXTREME_ARENA_SELECT")) {
+            const float W = static_cast<float>(game.m_windowWidth);
+            const float H = static_cast<float>(game.m_windowHeight);
+            const std::array<std::tuple<const char*, int*, float>, 2> cards {
+                std::tuple {"draft-arena-card", &game.m_multiplayerDraftArena, W / 2.0f - 350.0f},
+                std::tuple {"extreme-arena-card", &game.m_multiplayerExtremeArena, W / 2.0f + 10.0f}};
+            for (const auto& [name, image, x] : cards) {
+                CheckShown(game, name, x, H / 2.0f - 240.0f, 340.0f, 480.0f, [image = image] {
+                    const int kept = *image;
+                    *image = -1;
+                    return std::function<void()>([image, kept] { *image = kept; });
+                });
+            }
             Line("front arena");
             Screenshot(game, "4-arena");
             QueueClick("EXTREME_ARENA_SELECT");
@@ -995,6 +1068,13 @@ bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
     if (command.verb == "ready") {
         if (game.m_placedCount == game.m_placementCount && game.m_placementTimeLeft > 0.0f && !game.m_readyToPlay &&
             game.FindGuiButton("PLACE_CHARACTER_READY")) {
+            // The ready box, drawn again without its background.
+            CheckShown(game, "ready-box", static_cast<float>(game.m_windowWidth) - 345.0f, 75.0f, 320.0f, 190.0f,
+                       [&game] {
+                           const int image = game.m_placementReadyBackground;
+                           game.m_placementReadyBackground = -1;
+                           return std::function<void()>([&game, image] { game.m_placementReadyBackground = image; });
+                       });
             QueueScreenshot("7-placed");
             QueueClick("PLACE_CHARACTER_READY");
             // The own ready mark is read back after the game step that makes this side ready (AfterGameStep).
@@ -1273,13 +1353,6 @@ bool MatchDriver::State::ActionStep(TeskGame& game, Player& current, const TurnA
         if (enemies.empty()) {
             return true;
         }
-        auto distanceToEnemies = [&](const gametest::Cell& cell) {
-            int best = std::numeric_limits<int>::max();
-            for (const Player* e : enemies) {
-                best = std::min(best, gametest::Distance(cell, CellOf(game, *e)));
-            }
-            return best;
-        };
         if (action.verb == "move") {
             if (!current.CanMove()) {
                 return true;
@@ -1288,19 +1361,7 @@ bool MatchDriver::State::ActionStep(TeskGame& game, Player& current, const TurnA
             if (game.m_turnState != TURN_STATE__MOVEMENT) {
                 return true;
             }
-            int best = distanceToEnemies(CellOf(game, current));
-            target = {-1, -1};
-            for (const Tile* tile : tiles.m_movementTiles) {
-                const gametest::Cell cell {tile->gridCoords[0], tile->gridCoords[1]};
-                if (characters.GetCharacterOnTile(tile)) {
-                    continue;
-                }
-                const int d = distanceToEnemies(cell);
-                if (d < best) {
-                    best = d;
-                    target = cell;
-                }
-            }
+            target = NearerMovementTile(game, current, enemies);
             if (target.first < 0) {
                 PressKey(game, GLFW_KEY_BACKSPACE);   // already as near as it gets
                 stage = 20;
@@ -1476,9 +1537,7 @@ bool MatchDriver::State::SinglePlayerStep(TeskGame& game, int frame)
             return true;
         }
         if (game.m_placedCount > placedBefore) {
-            const Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
-            Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) +
-                 "," + std::to_string(target.second));
+            SinglePlayerPlacedLines(game);
         } else {
             Line("placement refused at " + std::to_string(target.first) + "," + std::to_string(target.second));
         }
@@ -1487,9 +1546,7 @@ bool MatchDriver::State::SinglePlayerStep(TeskGame& game, int frame)
     }
     if (stage != 0 && placedBefore < game.m_placedCount) {
         // The last placement started the battle at once.
-        const Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
-        Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) + "," +
-             std::to_string(target.second));
+        SinglePlayerPlacedLines(game);
         stage = 0;
         placedBefore = game.m_placedCount;
     }
@@ -1506,6 +1563,18 @@ bool MatchDriver::State::SinglePlayerStep(TeskGame& game, int frame)
         return true;
     }
     return false;
+}
+
+// The character just placed, and its read-back at the tile clicked.
+void MatchDriver::State::SinglePlayerPlacedLines(TeskGame& game)
+{
+    Player* placed = game.m_placedCharacters.empty() ? nullptr : game.m_placedCharacters.back();
+    Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) + "," +
+         std::to_string(target.second));
+    if (placed) {
+        Line("placed-shown " + std::to_string(placed->m_kobitIndex) +
+             " changed=" + std::to_string(CharacterShownPixels(game, placed, target)));
+    }
 }
 
 // With the script's quit a single-player run ends after this many turns (the turn queue's frame taken).
@@ -1587,26 +1656,7 @@ void MatchDriver::State::SinglePlayerBattleStep(TeskGame& game)
             return;
         }
         awaiting = Awaiting::kNothing;
-        auto distanceToEnemies = [&](const gametest::Cell& cell) {
-            int best = std::numeric_limits<int>::max();
-            for (const Player* e : enemies) {
-                best = std::min(best, gametest::Distance(cell, CellOf(game, *e)));
-            }
-            return best;
-        };
-        int best = distanceToEnemies(CellOf(game, *current));
-        target = {-1, -1};
-        for (const Tile* tile : tiles.m_movementTiles) {
-            const gametest::Cell cell {tile->gridCoords[0], tile->gridCoords[1]};
-            if (characters.GetCharacterOnTile(tile)) {
-                continue;
-            }
-            const int d = distanceToEnemies(cell);
-            if (d < best) {
-                best = d;
-                target = cell;
-            }
-        }
+        target = NearerMovementTile(game, *current, enemies);
         if (target.first < 0) {
             QueueRightClick();   // already as near as it gets
         } else {
@@ -1836,6 +1886,13 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
         if (!game.m_mainMenuFade.visible || game.m_mainMenuFade.alpha < 1.0f || !game.FindGuiButton("MAIN_MENU_QUIT")) {
             return true;
         }
+        // The equipment the main menu asks for again, its reply taken (at most 400 drawn frames' wait).
+        if (equipmentReplies <= equipmentRepliesAtEnd && ++playMenuFrames < 400) {
+            return true;
+        }
+        if (game.m_characterManager) {
+            Line("play-party " + IndexList(game.m_characterManager->m_partyRoster));
+        }
         for (const std::string& id : playRewardIds) {
             const bool owned = game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(id) != nullptr;
             Line("play-reward " + id + " owned=" + (owned ? "1" : "0"));
@@ -1865,6 +1922,7 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
         }
         if (playEndFrame < 0) {
             playEndFrame = frame;
+            equipmentRepliesAtEnd = equipmentReplies;
             playRewardIds = game.m_matchItemRewardIds;
             Line(std::string("play-end ") + (game.m_battleWon ? "won" : "lost") + " tokens=" +
                  Fixed(game.m_matchTokenReward, 3) + " items=" + std::to_string(playRewardIds.size()));
@@ -1928,6 +1986,8 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
 void MatchDriver::State::AfterGameStep(TeskGame& game)
 {
     if (Newcomer() && !settings.singlePlayer) {
+        WatchEquipmentReplies(game);
+        CheckLobbyPages(game);
         CheckLoadingBars(game);
         CheckOpponentPlacements(game);
     }
@@ -1947,20 +2007,11 @@ void MatchDriver::State::AfterGameStep(TeskGame& game)
 void MatchDriver::State::CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
                                     const std::function<std::function<void()>()>& hide)
 {
-    auto read = [&game, x, y, w, h] {
-        const int width = static_cast<int>(w);
-        const int height = static_cast<int>(h);
-        std::vector<unsigned char> block(static_cast<size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(static_cast<int>(x), game.m_windowHeight - static_cast<int>(y) - height, width, height, GL_RGBA,
-                     GL_UNSIGNED_BYTE, block.data());
-        return block;
-    };
     game.Render();
-    const std::vector<unsigned char> shown = read();
+    const std::vector<unsigned char> shown = ReadRect(game, x, y, w, h);
     const std::function<void()> restore = hide();
     game.Render();
-    const std::vector<unsigned char> hidden = read();
+    const std::vector<unsigned char> hidden = ReadRect(game, x, y, w, h);
     restore();
     Line("shown " + name + " changed=" + std::to_string(gametest::ChangedPixels(shown, hidden)) + " of " +
          std::to_string(static_cast<int>(w) * static_cast<int>(h)));
@@ -2032,21 +2083,9 @@ void MatchDriver::State::WriteSetup(const TeskGame& game)
         return;
     }
     setupWritten = true;
-    auto indices = [](const std::vector<Player*>& roster) {
-        std::vector<int> sorted;
-        for (const Player* p : roster) {
-            sorted.push_back(p->m_kobitIndex);
-        }
-        std::sort(sorted.begin(), sorted.end());
-        std::string text;
-        for (const int index : sorted) {
-            text += (text.empty() ? "" : ",") + std::to_string(index);
-        }
-        return text;
-    };
-    Line(std::string("setup second-team=") + (game.m_secondTeam ? "1" : "0") +
-         " own=" + indices(game.m_characterManager->m_partyRoster) +
-         " opponent=" + indices(game.m_characterManager->m_opponentRoster));
+    Line("setup map=" + game.m_mapName + " second-team=" + (game.m_secondTeam ? "1" : "0") +
+         " own=" + IndexList(game.m_characterManager->m_partyRoster) +
+         " opponent=" + IndexList(game.m_characterManager->m_opponentRoster));
 }
 
 // After each game step of the placement: every opponent character that has come onto the map, read back
@@ -2066,6 +2105,36 @@ void MatchDriver::State::CheckOpponentPlacements(TeskGame& game)
             OpponentPlacedLine(game, p);
         }
     }
+}
+
+// A get_equipment reply taken in the last step: whether the loading panel went with it.
+void MatchDriver::State::WatchEquipmentReplies(const TeskGame& game)
+{
+    const bool asked = !game.m_getEquipmentResponse.IsEmpty();
+    if (equipmentAsked && !asked) {
+        ++equipmentReplies;
+        Line("equipment-reply " + std::to_string(equipmentReplies) +
+             " loading-panel=" + (game.m_loadingFade.visible ? "shown" : "hidden"));
+    }
+    equipmentAsked = asked;
+}
+
+// Once searching, the lobby at rest: the search popup, drawn again without its background.
+void MatchDriver::State::CheckLobbyPages(TeskGame& game)
+{
+    const PanelFade& lobby = game.m_lobbyFade;
+    if (searchPopupChecked || game.m_gameMode != GAME_MODE__FRONT_END || !game.m_matchmaking || !lobby.visible ||
+        lobby.alpha < 1.0f || lobby.timer < lobby.duration) {
+        return;
+    }
+    searchPopupChecked = true;
+    const float W = static_cast<float>(game.m_windowWidth);
+    const float H = static_cast<float>(game.m_windowHeight);
+    CheckShown(game, "search-popup", W / 2.0f - 187.0f, H / 2.0f - 197.0f, 374.0f, 394.0f, [&game] {
+        const int image = game.m_multiplayerSearchPopupBackground;
+        game.m_multiplayerSearchPopupBackground = -1;
+        return std::function<void()>([&game, image] { game.m_multiplayerSearchPopupBackground = image; });
+    });
 }
 
 // While the match loads: both loading bars, drawn again without their images.
@@ -2127,6 +2196,15 @@ bool MatchDriver::State::RosterStep(TeskGame& game)
             return true;
         }
         Screenshot(game, "3-roster");
+        // Every character on the stage read back at its middle (a character stands some 2.4 units tall).
+        for (Player* p : std::vector<Player*>(characters->m_characters)) {
+            if (!p->m_removed && p->m_tile) {
+                const gametest::Cell cell {p->m_tile->gridCoords[0], p->m_tile->gridCoords[1]};
+                const int changed = CharacterShownPixels(game, p, cell, 1.2f);
+                Line("roster-stage " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
+                     std::to_string(cell.second) + " changed=" + std::to_string(changed));
+            }
+        }
         for (const Player* p : characters->m_partyRoster) {
             const int characterClass = p->GetClass();
             if (characterClass < 0 || characterClass >= kClassCount) {

@@ -37,6 +37,7 @@
 // is in before its next step, so a run's steps do not follow the servers' speed. Its lines:
 //   front map-selector
 //   placement placed=<n> of <n>
+//   placed-shown <kobit> changed=<pixels>               (each placed character read back at its tile)
 //   sp-turn <n> actor=<team>:<index> seconds=<game seconds the turn lasted> hp=<each character's, in
 //           the battle list's order>
 //   sp-verdict won|lost                                 (the battle decided)
@@ -61,16 +62,24 @@
 //   damage-text <text>                                  (the first "DMG" text seen in the battle)
 //
 // Checks along a newcomer's match road:
-//   shown login-form | loading-bar-own | loading-bar-opponent changed=<pixels> of <pixels>
+//   shown login-form | draft-arena-card | extreme-arena-card | search-popup | loading-bar-own |
+//         loading-bar-opponent | ready-box changed=<pixels> of <pixels>
 //   recruit-confirm marks=<n> at=<x>,<y> as-disabled=<pixels> as-normal=<pixels>
 //           (the confirm button read back against itself drawn disabled and drawn normal)
 //   recruit-marked <id> <id> <id>                       (the options marked, in order)
 //   roster-recruits <index>,<index>,<index>             (the roster's recruits at the main menu)
-//   setup second-team=<0|1> own=<index,...> opponent=<index,...>   (the rosters at the placement)
+//   main-menu-cursor <row>                              (the main menu's cursor as it opened)
+//   party <index,...>                                   (the account's party at the main menu)
+//   equipment-reply <n> loading-panel=shown|hidden      (each get_equipment reply taken, and the loading
+//                                                        panel after it)
+//   setup map=<map> second-team=<0|1> own=<index,...> opponent=<index,...>   (the rosters at the placement)
 //   opponent-placed ...                                 (every opponent character, as below)
+//   roster-stage <kobit> <x>,<y> changed=<pixels>       (each stage character read back at its middle)
 //   roster-equip kobit=<n> weapon=<id> right=<id|none> model=<0|1>   (--roster-equip, see below)
 //   roster-left                                         (the right click that leaves the roster)
 //   play-weapon kobit=<n> right=<id|none>               (back at the main menu after the match)
+//   play-party <index,...>                              (the party then, once the equipment asked for
+//                                                        again is in)
 // DriverSettings::rosterEquip: before MULTIPLAYER the newcomer clicks PARTY ROSTER, the first stage
 // character whose right hand takes a weapon the account holds, EQUIP, the first slot, the first listed
 // weapon (its tab first if needed), then right clicks back to the main menu.

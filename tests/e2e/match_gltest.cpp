@@ -215,6 +215,33 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         }
         EXPECT_EQ(markedIds.size(), 3u) << marked[0];
         EXPECT_EQ(recruits[0], "roster-recruits " + markedText);
+        // The main menu opens on its third row; the get_equipment reply after the login hid the loading
+        // panel before it opened, and the main menu asked again after the match (its reply taken before QUIT).
+        EXPECT_EQ(only("main-menu-cursor "), std::vector<std::string> {"main-menu-cursor 2"});
+        const std::vector<std::string> results = nettest::OutputLines(c.results);
+        const auto firstAt = [&results](const std::string& prefix) {
+            return std::find_if(results.begin(), results.end(),
+                                [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; }) -
+                   results.begin();
+        };
+        const std::vector<std::string> equipment = only("equipment-reply ");
+        ASSERT_GE(equipment.size(), 2u) << diagnostics;
+        EXPECT_EQ(equipment.front(), "equipment-reply 1 loading-panel=hidden");
+        EXPECT_LT(firstAt("equipment-reply 1 "), firstAt("front main-menu "));
+        EXPECT_GT(firstAt(equipment.back()), firstAt("play-end "));
+        EXPECT_LT(firstAt(equipment.back()), firstAt("play-main-menu"));
+        // Each party is the account's own again after the match: the same characters as before it.
+        const std::vector<std::string> party = only("party ");
+        ASSERT_EQ(party.size(), 1u) << diagnostics;
+        EXPECT_EQ(only("play-party "), std::vector<std::string> {"play-" + party[0]});
+        // The lobby: one search for the extreme arena, its game joined.
+        EXPECT_EQ(nettest::Occurrences(c.output, "type: startMatchmakingRequest"), 1u);
+        const size_t search = c.output.find("type: startMatchmakingRequest\n");
+        ASSERT_NE(search, std::string::npos);
+        // The message's lines: type, id, gameMode, latencies.
+        EXPECT_NE(c.output.substr(search, 160).find("\ngameMode: extreme_arena\n"), std::string::npos)
+            << c.output.substr(search, 160);
+        EXPECT_EQ(nettest::Occurrences(c.output, "Successfully joined the game"), 1u);
         EXPECT_EQ(only("placed ").size(), 3u) << diagnostics;
         EXPECT_TRUE(only("placement refused").empty()) << diagnostics;
         EXPECT_EQ(only("clicked PLACE_CHARACTER_READY").size(), 1u);
@@ -232,7 +259,8 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         // Read back: the login form's panel, both loading bars while the match loads, the own ready mark
         // once ready, the turn queue's top slot mid-battle, the end screen's background; a "DMG" text seen
         // in the battle.
-        for (const char* control : {"login-form", "loading-bar-own", "loading-bar-opponent", "ready-mark", "turn-queue",
+        for (const char* control : {"login-form", "draft-arena-card", "extreme-arena-card", "search-popup",
+                                    "loading-bar-own", "loading-bar-opponent", "ready-box", "ready-mark", "turn-queue",
                                     &c == &winner ? "won-background" : "lost-background"}) {
             const std::vector<std::string> shown = only(std::string("shown ") + control + " ");
             ASSERT_EQ(shown.size(), 1u) << control << "\n" << diagnostics;
@@ -267,7 +295,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         ASSERT_EQ(lines.size(), 1u) << clients[i].user;
         setupLines[i] = lines[0];
         ASSERT_TRUE(std::regex_match(setupLines[i], setups[i],
-                                     std::regex("setup second-team=([01]) own=([0-9,]+) opponent=([0-9,]+)")))
+                                     std::regex("setup map=map2 second-team=([01]) own=([0-9,]+) opponent=([0-9,]+)")))
             << setupLines[i];
     }
     EXPECT_NE(setups[0][1].str(), setups[1][1].str()) << setupLines[0] << "\n" << setupLines[1];
@@ -317,6 +345,15 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             << equip[0];
         const std::string kobit = m[1];
         const std::string weapon = m[2];
+        // The stage: every character on it drawn at its tile (the frame without it differs there).
+        const std::vector<std::string> stage = nettest::OutputLines(player1.results, "roster-stage ");
+        EXPECT_EQ(stage.size(), 6u) << diagnostics;
+        for (const std::string& line : stage) {
+            std::smatch s;
+            ASSERT_TRUE(std::regex_match(line, s, std::regex("roster-stage [0-9]+ [0-9]+,[0-9]+ changed=([0-9]+)")))
+                << line;
+            EXPECT_GT(std::stoi(s[1]), 20) << line;
+        }
         EXPECT_EQ(m[3].str(), weapon) << equip[0];
         EXPECT_EQ(nettest::OutputLines(player1.results, "roster-left").size(), 1u);
         EXPECT_GE(nettest::Occurrences(servers.output, "POST /inventory/set_equipment 200"), 1u);
@@ -326,6 +363,8 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         EXPECT_EQ(nettest::OutputLines(player1.results, "play-weapon "),
                   std::vector<std::string> {"play-weapon kobit=" + kobit + " right=" + weapon});
     }
+    // The lobby heard one search from each.
+    EXPECT_EQ(nettest::Occurrences(servers.output, ": startMatchmakingRequest\n"), 2u);
     // Each newcomer's account was not there before its login.
     EXPECT_EQ(nettest::Occurrences(servers.output, "GET /accounts/get_account 404"), 2u);
 

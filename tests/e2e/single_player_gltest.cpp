@@ -100,15 +100,25 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
                                                          "front main-menu recruits=3 owned=3 start=1",
                                                          "front map-selector"}))
         << first.diagnostics;
-    // The placement screen opens with nobody placed; each of the party placed by a click.
-    const std::vector<std::string> placement = only("placement placed=");
-    ASSERT_EQ(placement.size(), 1u) << first.diagnostics;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(placement[0], m, std::regex("placement placed=0 of ([0-9]+)"))) << placement[0];
-    const size_t needed = std::stoul(m[1]);
+    // The placement screen opens with nobody placed, of as many as map2's information asks for; each of
+    // the party placed by a click and drawn at its tile.
+    const std::vector<std::string> info =
+        nettest::OutputLines(testsupport::ReadFile(testsupport::BuildDir() + "/media/maps/map2/map_info.ini"),
+                             "placementCount: ");
+    ASSERT_EQ(info.size(), 1u);
+    const size_t needed = std::stoul(info[0].substr(std::string("placementCount: ").size()));
     EXPECT_GT(needed, 0u);
+    EXPECT_EQ(only("placement placed="), std::vector<std::string> {"placement placed=0 of " + std::to_string(needed)})
+        << first.diagnostics;
     EXPECT_EQ(only("placed ").size(), needed) << first.diagnostics;
     EXPECT_TRUE(only("placement refused").empty()) << first.diagnostics;
+    const std::vector<std::string> shown = only("placed-shown ");
+    EXPECT_EQ(shown.size(), needed) << first.diagnostics;
+    std::smatch m;
+    for (const std::string& line : shown) {
+        ASSERT_TRUE(std::regex_match(line, m, std::regex("placed-shown -?[0-9]+ changed=([0-9]+)"))) << line;
+        EXPECT_GT(std::stoi(m[1]), 20) << line;
+    }
     EXPECT_EQ(nettest::Occurrences(first.output, "--- STARTING BATTLE! ---"), 1u);
 
     // The battle, played through the turn menu and tile clicks: every turn within 60 s of game time and
