@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
-        ASSERT_TRUE(glfwInit());
+        ASSERT_TRUE(testsupport::InitGlfw());
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
 #include <dlfcn.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -11,9 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fstream>
@@ -193,6 +196,24 @@ void KeepGraphicsDriverLoaded()
         return true;
     }();
     (void)pinned;
+}
+
+bool InitGlfw()
+{
+    constexpr int kTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (glfwInit()) {
+            return true;
+        }
+        const char* reason = nullptr;
+        const int code = glfwGetError(&reason);
+        std::fprintf(stderr, "glfwInit failed (try %d of %d): error %d, %s\n", attempt, kTries, code,
+                     reason ? reason : "no reason given");
+        if (attempt == kTries) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 int CheckLeaksNow(int exitCode)

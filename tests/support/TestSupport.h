@@ -63,6 +63,11 @@ std::string ReadFile(const std::string& path);
 // GL tests call it before they create a window.
 void KeepGraphicsDriverLoaded();
 
+// glfwInit for a GL test, given a few tries: under Xvfb a connection to the display now and then fails
+// at once ("X11: Failed to open display", the server never sees it), while the tries before and after
+// succeed. Each failed try is printed with GLFW's reason.
+bool InitGlfw();
+
 // Runs one test of this test program (Suite.Name) in a fresh process with the given extra environment
 // variables ("NAME=value"), unsharded; gives its exit code (-1 when it did not exit) and its output.
 struct ProgramRun {
