@@ -6,6 +6,7 @@
 #include "LocalBackend.h"
 #include "LogCapture.h"
 #include "OwnConfigMedia.h"
+#include "ReplySlots.h"
 #include "Networking/LoginStatus.h"
 #include "Networking/MultiplayerConfig.h"
 #include "Networking/base/HttpClient.h"
@@ -115,17 +116,7 @@ struct LocalBackendGame : testing::Test {
         return out;
     }
 
-    std::vector<PendingRestResponse*> Slots()
-    {
-        return {&game.m_versionResponse,           &game.m_loginResponse,           &game.m_walletResponse,
-                &game.m_accountResponse,           &game.m_registerAccountResponse, &game.m_recruitCharactersResponse,
-                &game.m_updateRecruitsResponse,    &game.m_accountCharactersResponse, &game.m_ownedKobitsResponse,
-                &game.m_inventoryResponse,         &game.m_getEquipmentResponse,    &game.m_setEquipmentResponse,
-                &game.m_lumexBalanceResponse,      &game.m_pendingClaimResponse,    &game.m_claimLumexResponse,
-                &game.m_classChangeResponse,       &game.m_consumablesConfigResponse, &game.m_buyConsumableResponse,
-                &game.m_useConsumableResponse,     &game.m_multiplayerStatsResponse, &game.m_playerRankingResponse,
-                &game.m_leaderboardPageResponse,   &game.m_usersStatsResponse,      &game.m_playerTimeoutsResponse};
-    }
+    std::vector<PendingRestResponse*> Slots() { return nettest::ReplySlots(game); }
 
     // Passes (the character manager making queued characters between them) until no request is left.
     void Settle()

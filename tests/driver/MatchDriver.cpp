@@ -5,6 +5,7 @@
 
 #include "Networking/LoginStatus.h"
 #include "Networking/MessageHandler.h"
+#include "Networking/ReplySlots.h"
 #include "battle/Player.h"
 #include "core/GameEnums.h"
 #include "core/Random.h"
@@ -296,6 +297,16 @@ private:
 bool DriverPageOpen(const TeskGame& game, int page)
 {
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+}
+
+// What CheckShown hides to read a GUI image back: the image, put back afterwards.
+std::function<std::function<void()>()> HideImage(int& image)
+{
+    return [&image] {
+        const int kept = image;
+        image = -1;
+        return std::function<void()>([&image, kept] { image = kept; });
+    };
 }
 
 // Characters' collection indices, sorted, comma-separated.
@@ -1014,11 +1025,7 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
                 std::tuple {"draft-arena-card", &game.m_multiplayerDraftArena, W / 2.0f - 350.0f},
                 std::tuple {"extreme-arena-card", &game.m_multiplayerExtremeArena, W / 2.0f + 10.0f}};
             for (const auto& [name, image, x] : cards) {
-                CheckShown(game, name, x, H / 2.0f - 240.0f, 340.0f, 480.0f, [image = image] {
-                    const int kept = *image;
-                    *image = -1;
-                    return std::function<void()>([image, kept] { *image = kept; });
-                });
+                CheckShown(game, name, x, H / 2.0f - 240.0f, 340.0f, 480.0f, HideImage(*image));
             }
             Line("front arena");
             Screenshot(game, "4-arena");
@@ -1070,11 +1077,7 @@ bool MatchDriver::State::NewcomerSetupStep(TeskGame& game)
             game.FindGuiButton("PLACE_CHARACTER_READY")) {
             // The ready box, drawn again without its background.
             CheckShown(game, "ready-box", static_cast<float>(game.m_windowWidth) - 345.0f, 75.0f, 320.0f, 190.0f,
-                       [&game] {
-                           const int image = game.m_placementReadyBackground;
-                           game.m_placementReadyBackground = -1;
-                           return std::function<void()>([&game, image] { game.m_placementReadyBackground = image; });
-                       });
+                       HideImage(game.m_placementReadyBackground));
             QueueScreenshot("7-placed");
             QueueClick("PLACE_CHARACTER_READY");
             // The own ready mark is read back after the game step that makes this side ready (AfterGameStep).
@@ -1739,18 +1742,8 @@ void MatchDriver::State::AwaitReplies(TeskGame& game)
     if (!settings.singlePlayer || repliesUnwaited) {
         return;
     }
-    const PendingRestResponse* const slots[] = {
-        &game.m_versionResponse,         &game.m_loginResponse,           &game.m_walletResponse,
-        &game.m_accountResponse,         &game.m_registerAccountResponse, &game.m_recruitCharactersResponse,
-        &game.m_updateRecruitsResponse,  &game.m_accountCharactersResponse, &game.m_ownedKobitsResponse,
-        &game.m_inventoryResponse,       &game.m_getEquipmentResponse,    &game.m_setEquipmentResponse,
-        &game.m_lumexBalanceResponse,    &game.m_pendingClaimResponse,    &game.m_claimLumexResponse,
-        &game.m_classChangeResponse,     &game.m_consumablesConfigResponse, &game.m_buyConsumableResponse,
-        &game.m_useConsumableResponse,   &game.m_multiplayerStatsResponse, &game.m_playerRankingResponse,
-        &game.m_leaderboardPageResponse, &game.m_usersStatsResponse,      &game.m_playerTimeoutsResponse,
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (const PendingRestResponse* slot : slots) {
+    for (const PendingRestResponse* slot : nettest::ReplySlots(game)) {
         while (!slot->IsEmpty() && !slot->IsReady()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 repliesUnwaited = true;
@@ -2036,11 +2029,8 @@ void MatchDriver::State::CheckLoginForm(TeskGame& game)
 {
     const float W = static_cast<float>(game.m_windowWidth);
     const float H = static_cast<float>(game.m_windowHeight);
-    CheckShown(game, "login-form", W / 2.0f - 187.0f, H / 2.0f - 197.0f, 374.0f, 394.0f, [&game] {
-        const int image = game.m_loginPanelBackground;
-        game.m_loginPanelBackground = -1;
-        return std::function<void()>([&game, image] { game.m_loginPanelBackground = image; });
-    });
+    CheckShown(game, "login-form", W / 2.0f - 187.0f, H / 2.0f - 197.0f, 374.0f, 394.0f,
+               HideImage(game.m_loginPanelBackground));
 }
 
 // Once the page holds that many marks: the confirm button as drawn, against the same frame with the
@@ -2130,11 +2120,8 @@ void MatchDriver::State::CheckLobbyPages(TeskGame& game)
     searchPopupChecked = true;
     const float W = static_cast<float>(game.m_windowWidth);
     const float H = static_cast<float>(game.m_windowHeight);
-    CheckShown(game, "search-popup", W / 2.0f - 187.0f, H / 2.0f - 197.0f, 374.0f, 394.0f, [&game] {
-        const int image = game.m_multiplayerSearchPopupBackground;
-        game.m_multiplayerSearchPopupBackground = -1;
-        return std::function<void()>([&game, image] { game.m_multiplayerSearchPopupBackground = image; });
-    });
+    CheckShown(game, "search-popup", W / 2.0f - 187.0f, H / 2.0f - 197.0f, 374.0f, 394.0f,
+               HideImage(game.m_multiplayerSearchPopupBackground));
 }
 
 // While the match loads: both loading bars, drawn again without their images.
