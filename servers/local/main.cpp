@@ -2,9 +2,11 @@
 // battle-history search service and the game-server list), the lobby with matchmaking and the game
 // server of map2, whose port also answers the latency probe. Every start is fresh.
 //   orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N] [--level-one USER]...
+//                        [--reward-item ID]...
 // DIR holds multiplayer.ini (the accounts) and settings.ini (the client credential); default
 // media/config. Ports default to 8180, 8181 and 50051; --port 0 puts every server on a free port.
 // --level-one USER announces that account's party at level 1 in its matches (a match of a few turns).
+// --reward-item ID adds that equipment id to the items a match's winner is announced (none by default).
 // Once all listen, one line names them:
 //   Local servers ready: backend http://127.0.0.1:8180 lobby ws://127.0.0.1:8181/lobby game 127.0.0.1:50051
 // SIGINT, SIGTERM or the end of the parent process stops them; the exit code is then 0.
@@ -39,10 +41,11 @@ void OnStopSignal(int)
 int Usage()
 {
     std::cerr << "usage: orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N]"
-                 " [--level-one USER]...\n"
+                 " [--level-one USER]... [--reward-item ID]...\n"
                  "  backend, lobby and game server ports (0 to 65535): defaults 8180, 8181 and 50051; --port 0 puts\n"
                  "  every server on a free port. DIR (default media/config) holds multiplayer.ini and settings.ini.\n"
-                 "  --level-one USER: that account's party is announced at level 1 in its matches\n";
+                 "  --level-one USER: that account's party is announced at level 1 in its matches\n"
+                 "  --reward-item ID: a match's winner is announced that item too\n";
     return 2;
 }
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv)
     bool lobbyGiven = false;
     bool gameGiven = false;
     std::set<std::string> levelOne;
+    std::vector<std::string> rewardItems;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -96,6 +100,8 @@ int main(int argc, char** argv)
             gameGiven = true;
         } else if (arg == "--level-one" && argv[i + 1][0] != '\0') {
             levelOne.insert(argv[++i]);
+        } else if (arg == "--reward-item" && argv[i + 1][0] != '\0') {
+            rewardItems.emplace_back(argv[++i]);
         } else {
             return Usage();
         }
@@ -119,6 +125,7 @@ int main(int argc, char** argv)
     gameOptions.port = gamePort;
     gameOptions.mapName = LocalBackend::MapName();
     gameOptions.log = &std::cout;
+    gameOptions.itemRewards = rewardItems;
     gameOptions.teamSource = [&parties, &levelOne](const std::string& userId, int team) {
         const LocalBackend* backend = parties.load();
         std::vector<GameServerTeamMember> members;

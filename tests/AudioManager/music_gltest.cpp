@@ -60,7 +60,7 @@ struct GameMusic : GameProgramFixture {
         testsupport::ScopedChdir cd(work.Path());
         sound.assign(2 * kFrames * kFramesPerUpdate, 1.0f);
         testing::internal::CaptureStdout();
-        const int code = RunProgram([&](TeskGame& game, int frame) {
+        const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
             EXPECT_FLOAT_EQ(game.m_dt, 0.025f);
             pull->Pull(sound.data() + 2 * frame * kFramesPerUpdate, kFramesPerUpdate);
             if (frame + 1 == kFrames) {
@@ -115,7 +115,7 @@ TEST_F(GameMusic, TheDefaultOutputUnderXvfbIsSdlsDummyDriver)
 {
     testsupport::ScopedChdir cd(work.Path());
     testing::internal::CaptureStdout();
-    const int code = RunProgram([](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([](TeskGame& game, int frame) {
         if (frame == 2) {
             game.m_quitRequested = true;
         }

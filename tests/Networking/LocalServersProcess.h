@@ -170,54 +170,102 @@ struct Spawned {
     }
 };
 
-// An X server of the test's own (Xvfb, which picks a free display itself) that the clients it starts
-// afterwards draw on: tests run side by side under one X server share its pointer, and a client that
-// moves it there would move it under another test's clicks. DISPLAY names it while this lives; without
-// Xvfb (or when it does not start) the shared display stays and Ready() is false.
-struct PrivateDisplay {
-    PrivateDisplay() : server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"})
-    {
-        // Its number comes as a line of digits on standard output; warnings may come before it.
-        static const std::regex number("(^|\n)(\\d+)\n");
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        std::smatch m;
-        while (!std::regex_search(server.output, m, number) && Clock::now() < deadline &&
-               server.WaitExit(std::chrono::milliseconds(50)) == -2) {
-        }
-        if (!std::regex_search(server.output, m, number)) {
-            return;
-        }
-        hadDisplay = std::getenv("DISPLAY") != nullptr;
-        previous = hadDisplay ? std::getenv("DISPLAY") : "";
-        setenv("DISPLAY", (":" + m[2].str()).c_str(), 1);
-        ready = true;
-    }
+// ---- Judging what a newcomer driver (tests/driver) read back ----
 
-    ~PrivateDisplay()
-    {
-        if (ready) {
-            if (hadDisplay) {
-                setenv("DISPLAY", previous.c_str(), 1);
-            } else {
-                unsetenv("DISPLAY");
+// The "clicked <control> drawn=N of M by=image|gui" lines of a driver's results whose hit box was not drawn:
+// less than a quarter of it changed without the control's pictures, or, for a control the screen draws
+// itself, less than a tenth without the GUI.
+inline std::vector<std::string> ClicksNotDrawn(const std::string& results)
+{
+    static const std::regex line("clicked ([A-Za-z0-9_]+) drawn=([0-9]+) of ([0-9]+) by=(image|gui)");
+    std::vector<std::string> faults;
+    for (const std::string& clicked : OutputLines(results, "clicked ")) {
+        if (clicked.rfind("clicked tile ", 0) == 0) {
+            continue;
+        }
+        std::smatch m;
+        if (!std::regex_match(clicked, m, line)) {
+            faults.push_back(clicked + " (unreadable)");
+            continue;
+        }
+        const long drawn = std::stol(m[2]);
+        const long area = std::stol(m[3]);
+        if (area <= 0 || drawn * (m[4] == "image" ? 4 : 10) < area) {
+            faults.push_back(clicked);
+        }
+    }
+    return faults;
+}
+
+// The end screen's two backgrounds as a driver read them back ("shown won-background|lost-background
+// changed=N of M", each with and without that one image): the screen's own drawn over a quarter of its
+// rectangle at least, the other not at all. Empty when so, else what was read.
+inline std::string EndBackgroundsFault(const std::string& results, bool won)
+{
+    static const std::regex line("shown (won|lost)-background changed=([0-9]+) of ([0-9]+)");
+    const std::vector<std::string> lines = OutputLines(results, "shown ");
+    std::string fault;
+    int seen = 0;
+    for (const std::string& shown : lines) {
+        std::smatch m;
+        if (!std::regex_match(shown, m, line)) {
+            continue;
+        }
+        ++seen;
+        const bool own = (m[1] == "won") == won;
+        const long changed = std::stol(m[2]);
+        const long area = std::stol(m[3]);
+        if (own ? changed * 4 < area : changed != 0) {
+            fault += shown + (own ? " (the screen's own background not drawn)" : " (the other screen's background drawn)") + "\n";
+        }
+    }
+    if (seen != 2) {
+        fault += "read back " + std::to_string(seen) + " end-screen backgrounds, not 2\n";
+    }
+    return fault;
+}
+
+// The turns the game itself began, by its console lines (one per turn, the player's and the computer's).
+inline size_t TurnsBegun(const std::string& output)
+{
+    return Occurrences(output, "\nStarting player Turn for : ") + Occurrences(output, "\n(AI) Starting AI Turn for : ");
+}
+
+// The loot of a map's information file (media/maps/<map>/map_info.ini) for one tier: display names (their
+// '+' read as blanks) and equipment ids, in the file's order.
+struct MapLootItem {
+    std::string name;
+    std::string id;
+};
+inline std::vector<MapLootItem> MapLootOf(const std::string& mapInfo, int tier)
+{
+    std::vector<MapLootItem> loot;
+    const size_t start = mapInfo.find("numLoot:");
+    if (start == std::string::npos) {
+        return loot;
+    }
+    std::istringstream in(mapInfo.substr(start));
+    int entryTier = -1;
+    MapLootItem item;
+    const auto value = [](const std::string& text, const std::string& key) {
+        const size_t at = text.find(key);
+        return at == std::string::npos ? std::string() : text.substr(at + key.size());
+    };
+    for (std::string text; std::getline(in, text);) {
+        if (text.find(": tier: ") != std::string::npos) {
+            entryTier = std::stoi(value(text, ": tier: "));
+        } else if (text.find(": displayName: ") != std::string::npos) {
+            item.name = value(text, ": displayName: ");
+            std::replace(item.name.begin(), item.name.end(), '+', ' ');
+        } else if (text.find(": equipmentId: ") != std::string::npos) {
+            item.id = value(text, ": equipmentId: ");
+            if (entryTier == tier) {
+                loot.push_back(item);
             }
         }
-        if (server.pid > 0) {
-            kill(server.pid, SIGTERM);
-            server.WaitExit(std::chrono::seconds(5));
-        }
     }
-
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    bool Ready() const { return ready; }
-
-    Spawned server;
-    std::string previous;
-    bool hadDisplay = false;
-    bool ready = false;
-};
+    return loot;
+}
 
 struct ReadyPorts {
     int backend = 0;

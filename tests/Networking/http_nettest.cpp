@@ -4,6 +4,8 @@
 #include "Networking/base/HttpClient.h"
 #include "Networking/base/Utils.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Networking;
@@ -71,10 +73,8 @@ TEST_F(HttpClientTest, GetGivesUpAfterItsTimeOut)
 
 TEST(HttpClient, UnreachableServerIsAFailedResponse)
 {
-    HttpServer server;
-    ASSERT_TRUE(server.Start());
-    const std::string url = server.BaseUrl() + "/servers";
-    server.Stop(); // nothing listens on that port now
+    const testsupport::ClosedPort closed;   // nothing listens there, and nothing can start to
+    const std::string url = closed.Url() + "/servers";
     const Http::Response response = Utils::HttpGet(url, {});
     EXPECT_EQ(response.status_code, 0);
     EXPECT_FALSE(response.timedOut);

@@ -8,6 +8,7 @@
 #include "LobbyServer.h"
 #include "MatchTestSupport.h"
 #include "OwnConfigMedia.h"
+#include "Networking/ReplySlots.h"
 #include "ServerList.h"
 #include "UdpEchoServer.h"
 #include "Networking/MultiplayerConfig.h"
@@ -103,25 +104,12 @@ bool LobbyScreenClick(TeskGame& game, const std::string& name)
     return true;
 }
 
-// Waits (bounded) for the REST exchanges under way, so the next frame takes their answers.
-void LobbyScreenWaitForReplies(TeskGame& game)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (const PendingRestResponse* slot :
-         {&game.m_versionResponse, &game.m_lumexBalanceResponse, &game.m_pendingClaimResponse,
-          &game.m_playerRankingResponse, &game.m_playerTimeoutsResponse, &game.m_leaderboardPageResponse,
-          &game.m_multiplayerStatsResponse, &game.m_usersStatsResponse}) {
-        while (!slot->IsEmpty() && !slot->IsReady() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-}
-
 const std::string kLobbyScreenBoards = "/leaderboard/v1/public/namespaces/Hollowmere/leaderboards/";
 
 struct LobbyScreenProgram : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
     HttpServer http;
     UdpEchoServer echo;
     std::unique_ptr<GameServer> gameServer;
@@ -145,11 +133,13 @@ struct LobbyScreenProgram : testing::Test {
         ASSERT_TRUE(lobby->Start());
 
         previousClientBase = MultiplayerConfig::GetInstance().m_urlClientBase;
-        MultiplayerConfig::GetInstance().m_urlClientBase = http.BaseUrl();
         nettest::LinkBuildMediaWithOwnConfig(work.Path());
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n[Online]\nBackendUrl=" +
-                                   http.BaseUrl() + "\nSearchServiceUrl=" + http.BaseUrl() + "\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        // The loopback servers; the internet check at the closed port.
+        testsupport::GameAddresses addresses = testsupport::GameAddresses::Closed(closedPort);
+        addresses.backendUrl = addresses.searchServiceUrl = addresses.urlClientBase = http.BaseUrl();
+        addresses.webSocketHost = lobby->Url();
+        testsupport::PointGameAt(work.Path(), addresses);
         auto reply = [this](const char* method, const std::string& path, const std::string& body) {
             http.SetReply(method, path, HttpReply {200, {}, body, false});
         };
@@ -213,7 +203,8 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
     float lobbyShare = 0.0f, draftShare = 0.0f, extremeShare = 0.0f;
     float rankingsShare = 0.0f, tierShare = 0.0f, popupShare = 0.0f;
     std::array<float, 2> middleShare {}, beyondShare {};
-    int ownFill = -1, opponentFill = -1;
+    int ownFill = -1, opponentFill = -1, loadTotal = -1;
+    std::array<int, 2> drawnFill {-1, -1};
     bool ownRowFound = false;
     std::string tierLine;
     bool shots3[3] = {};
@@ -222,7 +213,7 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
     bool timedOut = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         if (frame == 0) {
@@ -237,7 +228,7 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
             game.m_messageHandler.m_seams.internetCheck = [] { return true; };
             game.m_windowManager->m_cursorX = 400;
             game.m_windowManager->m_cursorY = 20;
-            LobbyScreenWaitForReplies(game);
+            nettest::AwaitRepliesOrQuit(game);
             return;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -250,7 +241,7 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
                 game.SetLoginPanelVisible(false);
                 loginHidden = true;
             }
-            LobbyScreenWaitForReplies(game);
+            nettest::AwaitRepliesOrQuit(game);
             return;
         }
         if (game.m_matchmaking) {
@@ -334,13 +325,30 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
             break;
         case 7:   // both bars
             if (game.m_opponentLoadingProgress > 0.0f) {
+                // The progress each bar stands for: the own roster's share made of the two teams of three
+                // the game server sends (whole once the loading is complete), and the half the second
+                // player reported; as 292-pixel fills.
                 const int pending = game.m_characterManager ? game.m_characterManager->GetPendingRosterCount() : 0;
-                ownFill = GetOwnLoadingBarFill(game.m_loadingCompleteSent, pending, game.m_matchLoadTotal);
-                opponentFill = GetOpponentLoadingBarFill(game.m_opponentLoadingProgress);
-                game.Render();
-                glReadBuffer(GL_BACK);
+                loadTotal = game.m_matchLoadTotal;
+                ownFill = game.m_loadingCompleteSent ? 292 : static_cast<int>(292.0 * (6 - pending) / 6.0);
+                opponentFill = 146;
                 const int x = W / 2 - 164;
                 const int ys[2] = {H / 2 - 15, H / 2 + 65};
+                // The fills as drawn: the columns of the middle piece's band that change without it.
+                for (int b = 0; b < 2; ++b) {
+                    const int height = b == 0 ? 18 : 19;
+                    game.Render();
+                    glReadBuffer(GL_BACK);
+                    const auto shown = testsupport::WindowRect(x + 18, ys[b] + 10, 300, height, H);
+                    const int middle = game.m_loadingBarProgressMiddle;
+                    game.m_loadingBarProgressMiddle = -1;
+                    game.Render();
+                    drawnFill[b] = testsupport::ChangedColumns(shown, testsupport::WindowRect(x + 18, ys[b] + 10, 300, height, H),
+                                                               300, height);
+                    game.m_loadingBarProgressMiddle = middle;
+                }
+                game.Render();
+                glReadBuffer(GL_BACK);
                 const int fills[2] = {ownFill, opponentFill};
                 for (int b = 0; b < 2; ++b) {
                     // Inside the fill the middle piece shows; past the right cap it does not.
@@ -361,13 +369,15 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
         default:
             break;
         }
-        LobbyScreenWaitForReplies(game);
+        nettest::AwaitRepliesOrQuit(game);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     });
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(code, 0);
-    ASSERT_FALSE(timedOut) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    ASSERT_FALSE(timedOut) << "the lobby and the match did not bring step " << reached.size()
+                           << " (see the switch above) within 240 s\n"
+                           << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     ASSERT_EQ(reached, (std::vector<int> {0, 1, 2, 3, 4, 5, 6, 7}))
         << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     // The arena choice: the panel (the cards and title cover more than half of it) and both cards where
@@ -412,9 +422,11 @@ TEST_F(LobbyScreenProgram, ArenaChoiceRankingsSearchAndLoadingBars)
     EXPECT_NE(std::find(stateLines.begin(), stateLines.end(), "SETTING UP GAME"), stateLines.end())
         << testing::PrintToString(stateLines);
     EXPECT_EQ(stateLines.back(), "LOADING GAME");
-    // Both bars: the opponent's half (146 px), the own one from what is still pending.
-    EXPECT_EQ(opponentFill, 146);
-    EXPECT_GE(ownFill, 0);
+    // Both bars drawn as wide as their progress: the opponent's half (146 px), the own one the share of the
+    // six characters already made.
+    EXPECT_EQ(loadTotal, 6);
+    EXPECT_NEAR(drawnFill[0], ownFill, 2) << "the own bar's fill";
+    EXPECT_NEAR(drawnFill[1], opponentFill, 2) << "the opponent's bar's fill";
     for (int b = 0; b < 2; ++b) {
         const int fill = b == 0 ? ownFill : opponentFill;
         if (fill > 10) {

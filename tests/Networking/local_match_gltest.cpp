@@ -5,6 +5,7 @@
 // place three each by clicks on the start tiles, click the ready button and reach the battle with both
 // parties. Screenshots go to build/test/local_match_gltest/.
 #include "LocalServersProcess.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ bool SanitizerReported(const std::string& output)
 
 struct LocalMatch : testing::Test {
     testsupport::ScopedTempDir work;
-    const nettest::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
+    const testsupport::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
     std::unique_ptr<nettest::Spawned> servers;
     nettest::ReadyPorts ports;
 
@@ -128,6 +129,10 @@ TEST_F(LocalMatch, TwoNewcomersArePairedPlaceTheirPartiesAndReachTheBattle)
         EXPECT_EQ(only("ready"), std::vector<std::string> {"ready"});
         EXPECT_EQ(only("battle "), std::vector<std::string> {"battle own=3 opponent=3"}) << diagnostics;
         EXPECT_EQ(only("clicked PLACE_CHARACTER_READY").size(), 1u);
+        // Every control clicked is drawn where the click went.
+        EXPECT_EQ(nettest::ClicksNotDrawn(testsupport::ReadFile(work.File(users[i] + ".results"))),
+                  std::vector<std::string> {})
+            << "clicked where nothing was drawn";
         EXPECT_TRUE(only("failed").empty()) << diagnostics;
         // The key frames, login to battle.
         for (const char* frame : {"1-login", "2-recruitment", "3-main-menu", "4-arena", "5-lobby", "6-search",

@@ -4,6 +4,7 @@
 // party on the start tiles and reaches the battle against map2's enemies. Screenshots of the steps go beside the build.
 #include "LocalServersProcess.h"
 #include "Networking/MultiplayerConfig.h"
+#include "Networking/ReplySlots.h"
 #include "core/BattleMapInGame.h"
 #include "core/BuildSettings.h"
 #include "core/InGameInput.h"
@@ -33,16 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Replaces key=value wherever the key stands at a line's start.
-void SetLocalPlayValue(std::string& text, const std::string& key, const std::string& value)
-{
-    for (size_t at = text.find(key + "="); at != std::string::npos; at = text.find(key + "=", at + 1)) {
-        if (at == 0 || text[at - 1] == '\n') {
-            text.replace(at, text.find('\n', at) - at, key + "=" + value);
-        }
-    }
-}
 
 bool LocalPlayPageOpen(const TeskGame& game, int page)
 {
@@ -121,17 +112,12 @@ struct LocalPlay : testing::Test {
             }
         }
         fs::copy(media / "config", work.Path() / "media/config");
-        std::string settings = testsupport::ReadFile((media / "config/settings.ini").string());
-        SetLocalPlayValue(settings, "BackendUrl", backend);
-        SetLocalPlayValue(settings, "SearchServiceUrl", backend);
-        SetLocalPlayValue(settings, "InternetCheckAddress", "127.0.0.1:" + std::to_string(ports.backend));
-        testsupport::WriteFile(work.File("media/config/settings.ini"), settings);
-        std::string multiplayer = testsupport::ReadFile((media / "config/multiplayer.ini").string());
-        SetLocalPlayValue(multiplayer, "UrlClientBase", backend);
-        SetLocalPlayValue(multiplayer, "WebSocketHost", "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby");
-        testsupport::WriteFile(work.File("media/config/multiplayer.ini"), multiplayer);
-        // The settings object of the process may have been read elsewhere before.
-        MultiplayerConfig::GetInstance().m_urlClientBase = backend;
+        // Every address at the servers' program, the internet check at its backend.
+        testsupport::GameAddresses addresses;
+        addresses.backendUrl = addresses.searchServiceUrl = addresses.urlClientBase = backend;
+        addresses.internetCheckAddress = "127.0.0.1:" + std::to_string(ports.backend);
+        addresses.webSocketHost = "ws://127.0.0.1:" + std::to_string(ports.lobby) + "/lobby";
+        testsupport::PointGameAt(work.Path(), addresses);
     }
 
     void TearDown() override
@@ -165,7 +151,7 @@ TEST_F(LocalPlay, ANewcomerRecruitsAndTakesThePartyToMap2)
     int shotsTaken = 0;
     const auto shootInto = [&shotPending](TeskGame&, const std::string& name) { shotPending = name; };
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         auto next = [&](const char* step) {
             reached.push_back(step);
             ++phase;
@@ -188,15 +174,10 @@ TEST_F(LocalPlay, ANewcomerRecruitsAndTakesThePartyToMap2)
             const std::string& pending;
             ~DrawOnlyShots() { game.m_windowManager->m_minimised = pending.empty(); }
         } drawOnlyShots {game, shotPending};
-        // Replies of the backend arrive between frames: a bounded wait keeps the frame count small.
-        for (PendingRestResponse* slot : {&game.m_versionResponse, &game.m_loginResponse, &game.m_walletResponse,
-                                          &game.m_accountResponse, &game.m_registerAccountResponse,
-                                          &game.m_recruitCharactersResponse, &game.m_updateRecruitsResponse,
-                                          &game.m_accountCharactersResponse, &game.m_ownedKobitsResponse,
-                                          &game.m_inventoryResponse, &game.m_getEquipmentResponse}) {
-            for (int i = 0; i < 200 && !slot->IsEmpty() && !slot->IsReady(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+        // Replies of the servers' program arrive between frames: each is waited for before the next step, so
+        // the frames below count game time only, however slow the machine.
+        if (!nettest::AwaitRepliesOrQuit(game)) {
+            return;
         }
         if (frame > 6000) {
             game.m_quitRequested = true;

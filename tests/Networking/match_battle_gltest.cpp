@@ -7,6 +7,7 @@
 #include "LobbyServer.h"
 #include "ServerList.h"
 #include "LocalServersProcess.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ double TestSeconds(double margin)
 
 struct TwoProcessMatch : testing::Test {
     testsupport::ScopedTempDir work;
-    const nettest::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
+    const testsupport::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
     std::ofstream serverLog {work.File("server.log")};
     std::unique_ptr<GameServer> game;
     std::unique_ptr<HttpServer> http;

@@ -13,6 +13,8 @@
 
 #include "requests.pb.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -26,20 +28,6 @@ using namespace Networking;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A TCP port on 127.0.0.1 that nothing listens on.
-int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Every queued-request id the game server received from the user, in arrival order.
 std::vector<uint32_t> IdsFrom(const GameServer& server, const std::string& user)
@@ -265,13 +253,14 @@ TEST_F(MatchConnectionTest, RequestsAreNumberedSentInOrderAndJudgedByTheirAnswer
 
 TEST_F(MatchConnectionTest, StopsBeforeTheGameIsSetUpReturn)
 {
+    const testsupport::ClosedPort closed;
     const struct {
         const char* name;
         int port;
         NetworkStatus stopAt;
         int framesThere;
     } cases[] = {
-        { "channel never ready", ClosedPort(), NETWORK_STATUS__CONNECTED_TO_SERVER, 20 },
+        { "channel never ready", closed.Port(), NETWORK_STATUS__CONNECTED_TO_SERVER, 20 },
         { "join due next frame", m_game->Port(), NETWORK_STATUS__CONNECTION_DONE, 0 },
     };
     for (const auto& c : cases) {
@@ -425,7 +414,8 @@ TEST(InternetCheck, ATcpConnectionWithinTheTimeOut)
     EXPECT_TRUE(platform::CheckTcpReachable("127.0.0.1:" + std::to_string(port), 2000));
     EXPECT_TRUE(platform::CheckTcpReachable("localhost:" + std::to_string(port), 2000));
     ::close(listener);
-    EXPECT_FALSE(platform::CheckTcpReachable("127.0.0.1:" + std::to_string(ClosedPort()), 2000));
+    const testsupport::ClosedPort closed;
+    EXPECT_FALSE(platform::CheckTcpReachable(closed.HostPort(), 2000));
 }
 
 } // namespace

@@ -68,11 +68,16 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     std::chrono::steady_clock::time_point deadline;
     bool timedOut = false;
 
-    // Every request of the game stays on the loopback servers, the start-up version check included.
-    testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=" + http.BaseUrl() + "\n");
+    // Every request of the game stays on the loopback servers, the start-up version check included; the
+    // addresses the test does not serve are at the fixture's closed port.
+    testsupport::GameAddresses addresses = Offline();
+    addresses.backendUrl = http.BaseUrl();
+    addresses.urlClientBase = http.BaseUrl();
+    addresses.webSocketHost = lobby.Url();
+    testsupport::PointGameAt(work.Path(), addresses);
     ScopedChdir cd(work.Path());
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& g, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& g, int frame) {
         MessageHandler& connection = g.m_messageHandler;
         if (frame == 0) {
             deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -127,7 +132,9 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     const std::string out = testing::internal::GetCapturedStdout();
 
     ASSERT_EQ(code, 0);
-    ASSERT_FALSE(timedOut) << log.Text();
+    ASSERT_FALSE(timedOut) << "the opponent's cursor did not reach the game's handlers within 30 s; handled "
+                           << handled.size() << " notifications, connection status " << statuses.back() << "\n"
+                           << log.Text();
     EXPECT_EQ(statuses, (std::vector<int> { NETWORK_STATUS__MATCHMAKING_IN_PROGRESS, NETWORK_STATUS__MATCHMAKING_DONE,
                                             NETWORK_STATUS__CONNECTED_TO_SERVER, NETWORK_STATUS__CONNECTION_DONE,
                                             NETWORK_STATUS__SETTING_UP_GAME }));

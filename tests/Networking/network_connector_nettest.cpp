@@ -10,6 +10,8 @@
 #include "ServerList.h"
 #include "UdpEchoServer.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -60,12 +62,13 @@ class ConnectorRunTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_echo.Start()); ASSERT_TRUE(m_http.Start()); }
 
-    // A lobby server; without matchmaking it greets with a session and answers only as scripted.
-    LobbyServer& StartLobby(bool matchmaking, int gameServerPort = 50051)
+    // A lobby server; without matchmaking it greets with a session and answers only as scripted. Its
+    // matches name the game server at gameServerPort, by default a port held closed.
+    LobbyServer& StartLobby(bool matchmaking, int gameServerPort = 0)
     {
         LobbyServerOptions options;
         options.matchmaking = matchmaking;
-        options.gameServerPort = gameServerPort;
+        options.gameServerPort = gameServerPort != 0 ? gameServerPort : m_closedGamePort.Port();
         m_lobby = std::make_unique<LobbyServer>(options);
         EXPECT_TRUE(m_lobby->Start());
         if (!matchmaking) {
@@ -96,6 +99,7 @@ protected:
     UdpEchoServer m_echo;
     HttpServer m_http;
     std::unique_ptr<LobbyServer> m_lobby;
+    testsupport::ClosedPort m_closedGamePort;
 };
 
 TEST_F(ConnectorRunTest, TwoClientsFindEachOtherAndGetTheGameServer)

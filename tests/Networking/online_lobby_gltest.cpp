@@ -6,6 +6,7 @@
 #include "HttpServer.h"
 #include "OwnConfigMedia.h"
 #include "Networking/MultiplayerConfig.h"
+#include "Networking/ReplySlots.h"
 #include "game/TeskGame.h"
 #include "core/BattleMapInGame.h"
 #include "core/GameVersion.h"
@@ -79,33 +80,22 @@ bool LobbyProgramClick(TeskGame& game, const std::string& name)
     return true;
 }
 
-// Waits (bounded) for the REST exchanges, so the next frame takes their answers.
-void LobbyProgramWaitForReplies(TeskGame& game)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (const PendingRestResponse* slot :
-         {&game.m_versionResponse, &game.m_lumexBalanceResponse, &game.m_pendingClaimResponse,
-          &game.m_playerRankingResponse, &game.m_playerTimeoutsResponse}) {
-        while (!slot->IsEmpty() && !slot->IsReady() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-}
-
 struct LobbyProgram : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
     HttpServer server;
 
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
         ASSERT_TRUE(server.Start());
-        MultiplayerConfig::GetInstance().m_urlClientBase = server.BaseUrl();
         nettest::LinkBuildMediaWithOwnConfig(work.Path());
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n[Online]\nBackendUrl=" +
-                                   server.BaseUrl() + "\nSearchServiceUrl=" + server.BaseUrl() + "\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        // The lobby's websocket and the internet check stay at the closed port: only the REST side is served.
+        testsupport::GameAddresses addresses = testsupport::GameAddresses::Closed(closedPort);
+        addresses.backendUrl = addresses.searchServiceUrl = addresses.urlClientBase = server.BaseUrl();
+        testsupport::PointGameAt(work.Path(), addresses);
         auto reply = [this](const char* method, const std::string& path, const std::string& body) {
             server.SetReply(method, path, HttpReply {200, {}, body, false});
         };
@@ -152,7 +142,7 @@ TEST_F(LobbyProgram, TheArenaChoiceShowsOnlyForAPlayerNotLockedOut)
     bool shotArena = false, shotLocked = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         if (frame == 0) {
@@ -162,7 +152,7 @@ TEST_F(LobbyProgram, TheArenaChoiceShowsOnlyForAPlayerNotLockedOut)
             game.m_onlineOnlyBuild = false;
             game.m_windowManager->m_cursorX = 400;
             game.m_windowManager->m_cursorY = 20;
-            LobbyProgramWaitForReplies(game);
+            nettest::AwaitRepliesOrQuit(game);
             return;
         }
         if (frame > 4000) {
@@ -174,7 +164,7 @@ TEST_F(LobbyProgram, TheArenaChoiceShowsOnlyForAPlayerNotLockedOut)
                 game.SetLoginPanelVisible(false);
                 loginHidden = true;
             }
-            LobbyProgramWaitForReplies(game);
+            nettest::AwaitRepliesOrQuit(game);
             return;
         }
         const bool menuReady = game.m_frontEndMode == FRONT_END_MODE__MAIN_MENU && game.m_menuCursor != -1 &&
@@ -249,7 +239,7 @@ TEST_F(LobbyProgram, TheArenaChoiceShowsOnlyForAPlayerNotLockedOut)
         default:
             break;
         }
-        LobbyProgramWaitForReplies(game);
+        nettest::AwaitRepliesOrQuit(game);
     });
     const std::string out = testing::internal::GetCapturedStdout();
 

@@ -5,6 +5,7 @@
 #include "HttpServer.h"
 #include "OwnConfigMedia.h"
 #include "Networking/MultiplayerConfig.h"
+#include "Networking/ReplySlots.h"
 #include "game/TeskGame.h"
 #include "core/BattleMapInGame.h"
 #include "core/GameVersion.h"
@@ -32,21 +33,6 @@ bool PartyProgramPageOpen(const TeskGame& game, int page)
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
 }
 
-// Waits (bounded) for every running exchange, so the next frame's pass collects its reply.
-void WaitForEveryReply(const TeskGame& game)
-{
-    for (const PendingRestResponse* slot :
-         {&game.m_versionResponse, &game.m_loginResponse, &game.m_walletResponse, &game.m_accountResponse,
-          &game.m_registerAccountResponse, &game.m_recruitCharactersResponse, &game.m_updateRecruitsResponse,
-          &game.m_accountCharactersResponse, &game.m_ownedKobitsResponse, &game.m_inventoryResponse,
-          &game.m_getEquipmentResponse, &game.m_setEquipmentResponse}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!slot->IsEmpty() && !slot->IsReady() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-}
-
 // One click: the cursor onto the button's middle, a left press and a left release.
 bool ClickButton(TeskGame& game, const std::string& name)
 {
@@ -72,11 +58,12 @@ struct PartyProgram : GameProgramFixture {
     {
         testsupport::KeepGraphicsDriverLoaded();
         ASSERT_TRUE(server.Start());
-        MultiplayerConfig::GetInstance().m_urlClientBase = server.BaseUrl();
         nettest::LinkBuildMediaWithOwnConfig(work.Path());
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n[Online]\nBackendUrl=" +
-                                   server.BaseUrl() + "\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        testsupport::GameAddresses addresses = Offline();
+        addresses.backendUrl = server.BaseUrl();
+        addresses.urlClientBase = server.BaseUrl();
+        testsupport::PointGameAt(work.Path(), addresses);
     }
     void TearDown() override { server.Stop(); }
 
@@ -135,7 +122,7 @@ TEST_F(PartyProgram, ANewAccountPicksThreeRecruitsAndReachesTheMainMenu)
     int recruits = -1, owned = -1, menuCursor = -2;
     bool recruitmentShot = false, menuShot = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             ticks = game.m_currentCounter;
             game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };
@@ -197,7 +184,7 @@ TEST_F(PartyProgram, ANewAccountPicksThreeRecruitsAndReachesTheMainMenu)
         default:
             break;
         }
-        WaitForEveryReply(game);
+        nettest::AwaitRepliesOrQuit(game);
     });
     const std::string out = testing::internal::GetCapturedStdout();
 

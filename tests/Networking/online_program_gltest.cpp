@@ -4,6 +4,7 @@
 #include "HttpServer.h"
 #include "LogCapture.h"
 #include "Networking/MultiplayerConfig.h"
+#include "Networking/ReplySlots.h"
 #include "game/TeskGame.h"
 #include "core/ProgramEntry.h"
 #include "gui/GuiEnums.h"
@@ -24,15 +25,6 @@ namespace {
 
 const char* const kWalletPath = "/nft/public/namespaces/Hollowmere/users/uid-7/nft/account";
 
-// Waits (bounded) until a running exchange has ended, so the next frame's pass collects it.
-void WaitForReply(const PendingRestResponse& slot)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!slot.IsEmpty() && !slot.IsReady() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 bool IsOpen(const TeskGame& game, int page)
 {
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
@@ -45,8 +37,6 @@ struct OnlineProgram : GameProgramFixture {
     {
         GameProgramFixture::SetUp();
         ASSERT_TRUE(server.Start());
-        // The platform address comes from the multiplayer settings, loaded here from the build's media.
-        MultiplayerConfig::GetInstance().m_urlClientBase = server.BaseUrl();
     }
     void TearDown() override
     {
@@ -54,9 +44,14 @@ struct OnlineProgram : GameProgramFixture {
         GameProgramFixture::TearDown();
     }
 
+    // The backend at url, the platform address (from the multiplayer settings) the loopback server, the
+    // rest at the fixture's closed port.
     void WriteBackend(const std::string& url)
     {
-        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=" + url + "\n");
+        testsupport::GameAddresses addresses = Offline();
+        addresses.backendUrl = url;
+        addresses.urlClientBase = server.BaseUrl();
+        testsupport::PointGameAt(work.Path(), addresses);
     }
 };
 
@@ -77,7 +72,7 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
     bool backdrop = false;
     bool loginPanel = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (pageFrame < 0) {
             if (IsOpen(game, GUI_PAGE__LOGIN)) {
                 pageFrame = frame;
@@ -85,8 +80,8 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
                 game.m_username = "kobitfan";
                 game.m_password = "pw";
                 game.RequestLogin(false);
-            } else {
-                WaitForReply(game.m_versionResponse);
+            } else if (!nettest::AwaitRepliesOrQuit(game)) {
+                return;
             }
         } else if (server.Requests().size() >= 4 && game.m_accountResponse.IsEmpty()) {
             accountFrame = frame;
@@ -95,10 +90,8 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
             glReadBuffer(GL_BACK);
             backdrop = backdroptest::ShowsFrontEndBackdrop(game.m_windowWidth, game.m_windowHeight);
             game.m_quitRequested = true;
-        } else {
-            WaitForReply(game.m_loginResponse);
-            WaitForReply(game.m_walletResponse);
-            WaitForReply(game.m_accountResponse);
+        } else if (!nettest::AwaitRepliesOrQuit(game)) {
+            return;
         }
         if (frame >= 50) {
             game.m_quitRequested = true;
@@ -135,9 +128,7 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
 
 TEST_F(OnlineProgram, WithNothingListeningTheVersionStaysRefused)
 {
-    const std::string url = server.BaseUrl();
-    server.Stop(); // nothing listens there now
-    WriteBackend(url);
+    WriteBackend(closedPort.Url()); // nothing listens there, and nothing can start to
     ScopedChdir cd(work.Path());
 
     bool collected = false;
@@ -146,7 +137,7 @@ TEST_F(OnlineProgram, WithNothingListeningTheVersionStaysRefused)
     bool loginPage = true;
     LogCapture log;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (!collected && game.m_versionResponse.IsEmpty() && frame > 0) {
             collected = true;
             accepted = game.m_versionAccepted;
@@ -154,7 +145,9 @@ TEST_F(OnlineProgram, WithNothingListeningTheVersionStaysRefused)
             loginPage = IsOpen(game, GUI_PAGE__LOGIN);
             game.m_quitRequested = true;
         }
-        WaitForReply(game.m_versionResponse);
+        if (!nettest::AwaitRepliesOrQuit(game)) {
+            return;
+        }
         if (frame >= 50) {
             game.m_quitRequested = true;
         }

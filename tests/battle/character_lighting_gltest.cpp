@@ -79,7 +79,7 @@ TEST_F(CharacterLightingProgram, WithShadowsOffCharactersDoNotSampleTheShadowMap
     bool heroFollowed = false, viewerFollowed = false, ready = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             game.m_gameMode = GAME_MODE__GAME;
             game.m_gameState = GAME_STATE__SETUP_BATTLE;   // the camera stays where it is put

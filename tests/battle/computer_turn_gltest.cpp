@@ -84,7 +84,7 @@ TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
     glm::vec2 outlineCentre(0.0f);
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         framesRun = frame + 1;
         CharacterManager& manager = *game.m_characterManager;
         TileManager& tiles = *game.m_tileManager;

@@ -86,7 +86,7 @@ TEST_F(MapCharactersProgram, ABatFromTheEnemiesFileFlapsItsWings)
     int width = 0, height = 0;
     size_t loaded = 0;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 1) {
             const std::vector<Player*>& enemies = LoadMapEnemies(game);
             loaded = enemies.size();
@@ -157,7 +157,7 @@ TEST_F(MapCharactersProgram, AKnockedOutEnemyFallsAndLiesDown)
     int width = 0, height = 0;
     bool knockedOut = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 1) {
             for (Player* p : LoadMapEnemies(game)) {
                 enemy = p->m_enemyType != 4 ? p : enemy;

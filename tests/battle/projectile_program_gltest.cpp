@@ -82,7 +82,7 @@ TEST_F(ProjectileProgram, AnArrowWaitsOutItsDelayAndIsDrawnAtTheTopOfItsArcWithI
     float shownHeight = 0.0f;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame > 60) {
             game.m_quitRequested = true;
             return;

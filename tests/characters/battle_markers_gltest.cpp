@@ -27,11 +27,15 @@ namespace {
 struct BattleMarkersInGame : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
         std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+        // The config its own (a folder of links but for the files the game is pointed with), every address at
+        // the closed port.
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     }
 };
 
@@ -46,7 +50,7 @@ TEST_F(BattleMarkersInGame, TheMovePreviewAndArrowHeadStandOnTheTargetTileWhileM
     bool built = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         TileManager& tiles = *game.m_tileManager;
         if (frame == 0) {
             game.m_gameMode = GAME_MODE__GAME;

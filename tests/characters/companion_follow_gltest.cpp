@@ -93,7 +93,7 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
     const int startY = 4;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         CharacterManager& manager = *game.m_characterManager;
         if (frame == 0) {
             gametest::FinishVersionCheckAndLogIn(game);
@@ -224,6 +224,11 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
               << " pixels are the dog's, " << brownPixels << " of them brown\n";
 }
 
+// The wings' beat itself, apart from the hover that lifts the whole Kobit: the clock set at 0.375 s into
+// the climb (of 1 s), the flap at 0.4 s and 0.65 s is 5 - 40 u with u the climb's ease-in-out share
+// (0.32 and 0.755): -7.8 and -25.2 degrees, the height 1.75 + 2 u (2.39 and 3.26). The second frame is
+// read again with the wings turned back to the first frame's flap, everything else as it stands: the
+// pixels that differ are the beat's alone.
 TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
 {
     testsupport::ScopedChdir cd(work.Path());
@@ -232,12 +237,22 @@ TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
     bool shown = false;
     bool onScreen = false;
     glm::vec3 at(0.0f);
-    std::vector<unsigned char> first;
     std::vector<unsigned char> second;
+    std::vector<unsigned char> secondWithFirstFlap;
+    float flaps[2] = {0.0f, 0.0f};
     float heights[2] = {0.0f, 0.0f};
+    glm::mat4 firstWings[2];
+
+    // The left wing's middle on screen.
+    auto wingOnScreen = [](TeskGame& game, const LumexBuddy& viewer) {
+        const QbtMatrix& wing = *viewer.m_leftWingMatrix;
+        const glm::vec3 local = viewer.m_scale * (glm::vec3(wing.position) + 0.5f * glm::vec3(wing.size));
+        const glm::vec4 world = viewer.m_modelMatrix * wing.animationTransform * glm::vec4(local, 1.0f);
+        return game.m_renderer->WorldToScreen(glm::vec3(world), *game.m_camera);
+    };
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         LumexBuddy* viewer = game.m_lumexBuddy;
         if (frame == 0) {
             gametest::UseFixedFrames(game);
@@ -252,6 +267,8 @@ TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
             record->m_emote = 0;
             game.m_viewerIndex = id;
             viewer->SetFromRecord(id);
+            viewer->m_wingElapsed = 0.375f;
+            viewer->m_wingPhase = 0;
             shown = viewer->m_leftWingMatrix != nullptr;
             return;
         }
@@ -259,44 +276,50 @@ TEST_F(CompanionInGame, WingsBeatInTheCharacterViewer)
             game.m_quitRequested = true;
             return;
         }
-        // 0.25 s apart the wing beats through the same square of the window.
-        if (frame == 1 || frame == 2) {
-            const QbtMatrix& wing = *viewer->m_leftWingMatrix;
-            if (frame == 1) {
-                const glm::vec3 local = viewer->m_scale * (glm::vec3(wing.position) + 0.5f * glm::vec3(wing.size));
-                const glm::vec4 world = viewer->m_modelMatrix * wing.animationTransform * glm::vec4(local, 1.0f);
-                at = game.m_renderer->WorldToScreen(glm::vec3(world), *game.m_camera);
-                onScreen = at.x > 48 && at.y > 32 && at.x < game.m_windowWidth - 48 && at.y < game.m_windowHeight - 32;
-                gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/viewer_wings.png",
-                                              game.m_windowWidth, game.m_windowHeight);
-            }
-            (frame == 1 ? first : second) = gametest::ReadBackBlock(at);
-            heights[frame == 1 ? 0 : 1] = viewer->m_wingHeight;
-        }
         if (frame == 1) {
+            flaps[0] = viewer->m_wingFlap;
+            heights[0] = viewer->m_wingHeight;
+            firstWings[0] = viewer->m_partMatrices[16];
+            firstWings[1] = viewer->m_partMatrices[17];
+            gametest::SaveFrameScreenshot(testsupport::BuildDir() + "/screenshots/viewer_wings.png",
+                                          game.m_windowWidth, game.m_windowHeight);
             for (int step = 1; step < 10; ++step) {   // with the next frame's own step, 0.25 s
                 StepWorld(game);
             }
+            return;
         }
-        if (frame == 2) {
-            game.m_quitRequested = true;
-        }
+        // 0.25 s later: the frame as drawn, and again with the first frame's wings.
+        flaps[1] = viewer->m_wingFlap;
+        heights[1] = viewer->m_wingHeight;
+        at = wingOnScreen(game, *viewer);
+        onScreen = at.x > 48 && at.y > 32 && at.x < game.m_windowWidth - 48 && at.y < game.m_windowHeight - 32;
+        second = gametest::ReadBackBlock(at);
+        const glm::mat4 kept[2] = {viewer->m_partMatrices[16], viewer->m_partMatrices[17]};
+        viewer->m_partMatrices[16] = firstWings[0];
+        viewer->m_partMatrices[17] = firstWings[1];
+        viewer->ComposePartMatrices();
+        game.Render();
+        secondWithFirstFlap = gametest::ReadBackBlock(at);
+        viewer->m_partMatrices[16] = kept[0];
+        viewer->m_partMatrices[17] = kept[1];
+        viewer->ComposePartMatrices();
+        game.m_quitRequested = true;
     });
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(shown) << out;
     EXPECT_TRUE(onScreen) << at.x << ", " << at.y;
-    // In the viewer the Kobit flies 1.75 to 3.75 above its rest.
-    for (float h : heights) {
-        EXPECT_GE(h, 1.75f);
-        EXPECT_LE(h, 3.75f);
-    }
-    ASSERT_FALSE(first.empty());
-    const int changed = gametest::ChangedPixels(first, second);
-    EXPECT_GT(changed, static_cast<int>(first.size() / 4) / 10);
-    std::cout << "left wing at " << at.x << ", " << at.y << ": " << changed << " of " << first.size() / 4
-              << " pixels change in 0.25 s\n";
+    EXPECT_NEAR(flaps[0], -7.8f, 0.05f);
+    EXPECT_NEAR(flaps[1], -25.2f, 0.05f);
+    EXPECT_NEAR(heights[0], 2.39f, 0.01f);
+    EXPECT_NEAR(heights[1], 3.26f, 0.01f);
+    ASSERT_FALSE(second.empty());
+    // A twentieth of the block round the wing moves with the beat alone.
+    const int beat = gametest::ChangedPixels(second, secondWithFirstFlap);
+    EXPECT_GT(beat, static_cast<int>(second.size() / 4) / 20) << "the wings did not beat";
+    std::cout << "left wing at " << at.x << ", " << at.y << ": " << beat << " of " << second.size() / 4
+              << " pixels change with the beat alone (flap " << flaps[0] << " to " << flaps[1] << ")\n";
 }
 
 } // namespace companionfollowtest

@@ -464,46 +464,74 @@ TEST_F(CompanionFixture, BeesWanderWithinTheirReach)
     }
 }
 
+// A flying companion's climb of 0.5 s: u is the ease-in-out share of the phase (rising in phase 0, falling in
+// phase 1); the wings flap 25 - 40 u degrees about their axis, the body tilts 1 + 2 u degrees (the head
+// 0.9 of it) and drifts 0.25 u forward, all of it lifted 0.125 + a u (a: 1.5 on the viewer's stage and the
+// front end, 0.5 on the map). The values below are those formulas at a quarter and a half of phase 0 and a
+// quarter of phase 1 (u = 0.125, 0.5, 0.875).
 TEST_F(CompanionFixture, FlightHeightAndWingAxes)
 {
     const struct {
         int companion;
         int mode;
-        float top;
+        float a;
         glm::vec3 wingAxis;
     } cases[] = {
-        {kParrot, GAME_MODE__LUMEX_BUDDY, 1.625f, {0, 0, 1}},
-        {kParrot, GAME_MODE__FRONT_END, 1.625f, {0, 0, 1}},
-        {kEagle, GAME_MODE__GAME, 0.625f, {0, 0, 1}},
-        {kBat, GAME_MODE__GAME, 0.625f, {0, 1, 0}},
+        {kParrot, GAME_MODE__LUMEX_BUDDY, 1.5f, {0, 0, 1}},
+        {kParrot, GAME_MODE__FRONT_END, 1.5f, {0, 0, 1}},
+        {kEagle, GAME_MODE__GAME, 0.5f, {0, 0, 1}},
+        {kBat, GAME_MODE__GAME, 0.5f, {0, 1, 0}},
+    };
+    const struct {
+        int phase;
+        float elapsed;
+        float u;
+        float flap;
+        float tilt;
+        float drift;
+    } states[] = {
+        {0, 0.125f, 0.125f, 20.0f, 1.25f, 0.03125f},
+        {0, 0.25f, 0.5f, 5.0f, 2.0f, 0.125f},
+        {1, 0.125f, 0.875f, -10.0f, 2.75f, 0.21875f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.companion << " in mode " << c.mode);
         gameMode = c.mode;
         LumexBuddy& m = ShowAtRest(c.companion);
         ASSERT_NE(m.m_companionNamedMatrices[LEFT_WING], nullptr);
-        float low = 100.0f;
-        float high = -100.0f;
-        for (int i = 0; i < 100; ++i) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(testing::Message() << "phase " << state.phase << " at " << state.elapsed << " s");
+            m.m_flightPhase = state.phase;
+            m.m_flightElapsed = state.elapsed;
             m.ResetPoseTransforms();
-            m.UpdateCompanionFlight(0.025f);
-            low = std::min(low, m.m_flightHeight);
-            high = std::max(high, m.m_flightHeight);
-            const glm::mat4 h = Shift(0.0f, m.m_flightHeight, 0.0f);
-            const glm::mat4 d = Shift(0.0f, 0.0f, m.m_flightDrift);
+            m.UpdateCompanionFlight(0.0f);
+            const float height = 0.125f + c.a * state.u;
+            const glm::mat4 h = Shift(0.0f, height, 0.0f);
+            const glm::mat4 d = Shift(0.0f, 0.0f, state.drift);
             auto wing = [&](int slot, float degrees) {
                 return h * d *
                        RotatePartAboutPivot(m.m_scale, m.m_companionNamedMatrices[slot], DegreesToRadians(degrees),
                                             c.wingAxis);
             };
             const glm::mat4* p = m.m_companionPartMatrices;
-            ASSERT_TRUE(MatrixNear(p[LEFT_WING], wing(LEFT_WING, -m.m_flightFlap)));
-            ASSERT_TRUE(MatrixNear(p[RIGHT_WING], wing(RIGHT_WING, m.m_flightFlap)));
-            ASSERT_TRUE(MatrixNear(p[BODY], h * Turn(m.m_flightTilt, {1, 0, 0}) * d));
-            ASSERT_TRUE(MatrixNear(p[HEAD], h * Turn(0.9f * m.m_flightTilt, {1, 0, 0}) * d));
+            EXPECT_TRUE(MatrixNear(p[LEFT_WING], wing(LEFT_WING, -state.flap)));
+            EXPECT_TRUE(MatrixNear(p[RIGHT_WING], wing(RIGHT_WING, state.flap)));
+            EXPECT_TRUE(MatrixNear(p[BODY], h * Turn(state.tilt, {1, 0, 0}) * d));
+            EXPECT_TRUE(MatrixNear(p[HEAD], h * Turn(0.9f * state.tilt, {1, 0, 0}) * d));
+        }
+        // Over whole beats the height runs from 0.125 to 0.125 + a.
+        float low = 100.0f;
+        float high = -100.0f;
+        m.m_flightPhase = 0;
+        m.m_flightElapsed = 0.0f;
+        for (int i = 0; i < 100; ++i) {
+            m.ResetPoseTransforms();
+            m.UpdateCompanionFlight(0.025f);
+            low = std::min(low, m.m_flightHeight);
+            high = std::max(high, m.m_flightHeight);
         }
         EXPECT_NEAR(low, 0.125f, 1e-5f);
-        EXPECT_NEAR(high, c.top, 1e-5f);
+        EXPECT_NEAR(high, 0.125f + c.a, 1e-5f);
     }
 }
 
@@ -857,39 +885,58 @@ TEST_F(CompanionFixture, WingFlightHeightByMode)
     }
 }
 
-TEST_F(CompanionFixture, WingFlightPoseAtTheStartOfItsClimb)
+// The wing flight's pose on the map through a beat of 1 s: u is the ease-in-out share of the phase (rising
+// in phase 0, falling in phase 1), the tilt t = 1 + 2 u degrees, the flap 5 - 40 u, the height
+// (1.75 + 2 u) * 0.3 and the drift 0.1 u. The values below are those formulas at the climb's start, half
+// way and a quarter into the way down (u = 0, 0.5, 0.875).
+TEST_F(CompanionFixture, WingFlightPoseThroughItsBeat)
 {
+    const struct {
+        int phase;
+        float elapsed;
+        float tilt;
+        float flap;
+        float height;
+        float drift;
+    } states[] = {
+        {0, 0.0f, 1.0f, 5.0f, 0.525f, 0.0f},
+        {0, 0.5f, 2.0f, -15.0f, 0.825f, 0.05f},
+        {1, 0.25f, 2.75f, -30.0f, 1.05f, 0.0875f},
+    };
     for (int accessory : {6, 7, 8}) {
         SCOPED_TRACE(accessory);
         LumexBuddy& m = ShowAtRest(0, [&](LumexBuddyRecord& r) { r.m_accessory = accessory; });
-        m.m_wingElapsed = 0.0f;
-        m.m_wingPhase = 0;
-        m.ResetPoseTransforms();
-        m.UpdateWingFlight(1e-6f);
-        ASSERT_FLOAT_EQ(m.m_wingTilt, 1.0f);
-        ASSERT_FLOAT_EQ(m.m_wingFlap, 5.0f);
-        auto pivot = [&](const QbtMatrix* part, float degrees, const glm::vec3& axis) {
-            return RotatePartAboutPivot(m.m_scale, part, DegreesToRadians(degrees), axis);
-        };
-        const glm::vec3 x(1.0f, 0.0f, 0.0f);
-        const glm::mat4 drift = Shift(0.0f, 0.0f, m.m_wingDrift);
-        const glm::mat4* p = m.m_partMatrices;
-        EXPECT_TRUE(MatrixNear(p[3], Shift(0.0f, m.m_wingHeight, 0.0f)));
-        EXPECT_TRUE(MatrixNear(p[4], Turn(0.9f, x) * drift));
-        EXPECT_TRUE(MatrixNear(p[5], Turn(1.0f, x) * drift));
-        EXPECT_TRUE(MatrixNear(p[7], Turn(1.25f, x)));
-        EXPECT_TRUE(MatrixNear(p[10], pivot(m.m_leftShoulderMatrix, -12.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[11], pivot(m.m_rightShoulderMatrix, -8.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[12], pivot(m.m_leftHandMatrix, -5.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[13], pivot(m.m_rightHandMatrix, -2.0f, x)));
-        // At tilt 1 the left leg bends 22 degrees, the right one 30.
-        EXPECT_TRUE(MatrixNear(p[8], pivot(m.m_leftLegMatrix, 22.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[9], pivot(m.m_rightLegMatrix, 30.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[14], pivot(m.m_leftLegMatrix, 22.0f, x) * pivot(m.m_leftFootMatrix, 19.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[15], pivot(m.m_rightLegMatrix, 30.0f, x) * pivot(m.m_rightFootMatrix, 24.0f, x)));
-        EXPECT_TRUE(MatrixNear(p[16], pivot(m.m_leftWingMatrix, -5.0f, {0, 1, 0})));
-        EXPECT_TRUE(MatrixNear(p[17], pivot(m.m_rightWingMatrix, 5.0f, {0, 1, 0})));
         ASSERT_NE(m.m_leftWingMatrix, nullptr);
+        for (const auto& state : states) {
+            SCOPED_TRACE(testing::Message() << "phase " << state.phase << " at " << state.elapsed << " s");
+            m.m_wingElapsed = state.elapsed;
+            m.m_wingPhase = state.phase;
+            m.ResetPoseTransforms();
+            m.UpdateWingFlight(1e-6f);
+            auto pivot = [&](const QbtMatrix* part, float degrees, const glm::vec3& axis) {
+                return RotatePartAboutPivot(m.m_scale, part, DegreesToRadians(degrees), axis);
+            };
+            const float t = state.tilt;
+            const glm::vec3 x(1.0f, 0.0f, 0.0f);
+            const glm::mat4 drift = Shift(0.0f, 0.0f, state.drift);
+            const glm::mat4* p = m.m_partMatrices;
+            EXPECT_TRUE(MatrixNear(p[3], Shift(0.0f, state.height, 0.0f)));
+            EXPECT_TRUE(MatrixNear(p[4], Turn(0.9f * t, x) * drift));
+            EXPECT_TRUE(MatrixNear(p[5], Turn(t, x) * drift));
+            EXPECT_TRUE(MatrixNear(p[7], Turn(1.25f * t, x)));
+            EXPECT_TRUE(MatrixNear(p[10], pivot(m.m_leftShoulderMatrix, -12.0f * t, x)));
+            EXPECT_TRUE(MatrixNear(p[11], pivot(m.m_rightShoulderMatrix, -8.0f * t, x)));
+            EXPECT_TRUE(MatrixNear(p[12], pivot(m.m_leftHandMatrix, -5.0f * t, x)));
+            EXPECT_TRUE(MatrixNear(p[13], pivot(m.m_rightHandMatrix, -2.0f * t, x)));
+            const glm::mat4 leftLeg = pivot(m.m_leftLegMatrix, 7.0f * t + 15.0f, x);
+            const glm::mat4 rightLeg = pivot(m.m_rightLegMatrix, 10.0f * t + 20.0f, x);
+            EXPECT_TRUE(MatrixNear(p[8], leftLeg));
+            EXPECT_TRUE(MatrixNear(p[9], rightLeg));
+            EXPECT_TRUE(MatrixNear(p[14], leftLeg * pivot(m.m_leftFootMatrix, 4.0f * t + 15.0f, x)));
+            EXPECT_TRUE(MatrixNear(p[15], rightLeg * pivot(m.m_rightFootMatrix, 4.0f * t + 20.0f, x)));
+            EXPECT_TRUE(MatrixNear(p[16], pivot(m.m_leftWingMatrix, -state.flap, {0, 1, 0})));
+            EXPECT_TRUE(MatrixNear(p[17], pivot(m.m_rightWingMatrix, state.flap, {0, 1, 0})));
+        }
     }
 }
 

@@ -28,11 +28,15 @@ namespace {
 struct ViewerSceneInGame : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
         std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+        // The config its own (a folder of links but for the files the game is pointed with), every address at
+        // the closed port.
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     }
 };
 
@@ -114,7 +118,7 @@ TEST_F(ViewerSceneInGame, KobitStandsLitOnItsFloorTileAndAGhostLetsTheBackdropTh
     glm::ivec2 body(0);
     std::string seen;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         LumexBuddy& model = *game.m_lumexBuddy;
         glReadBuffer(GL_BACK);
         if (frame == 0) {

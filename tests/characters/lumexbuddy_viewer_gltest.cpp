@@ -30,12 +30,16 @@ namespace {
 struct ViewerModelInGame : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
         // The whole media tree of the build, as the game finds it beside its executable.
         std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+        // The config its own (a folder of links but for the files the game is pointed with), every address at
+        // the closed port.
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     }
 };
 
@@ -98,7 +102,7 @@ TEST_F(ViewerModelInGame, EachAssembledRecordColoursTheNextBackdrop)
     std::vector<std::string> mismatches;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             viewerCreated = game.m_lumexBuddy && game.m_lumexBuddy->m_headModel &&
                             !game.m_lumexBuddy->m_headModel->GetMatrices().empty();
@@ -160,7 +164,7 @@ TEST_F(ViewerModelInGame, GeneratedStarJumperJumpsTwiceAndReportsItsAutoEmoteDon
     int id = -1;
     int64_t ticks = 0;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         LumexBuddy* viewer = game.m_lumexBuddy;
         if (frame == 0) {
             // Frames of exactly 25 ms from here on.
@@ -256,7 +260,7 @@ TEST_F(ViewerModelInGame, ReleasingKShowsTheNextBackgroundsColours)
     int shownBackground = -1;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         if (frame == 0) {
             game.m_gameMode = GAME_MODE__LUMEX_BUDDY;

@@ -2,6 +2,7 @@
 // Set-up shared by the GL tests that drive a battle in the running game: fixed 0.025 s frames and the
 // battle map built from code as the front end opens it.
 #include "game/TeskGame.h"
+#include "Networking/ReplySlots.h"
 #include "battle/Player.h"
 #include "core/Camera.h"
 #include "party/CharacterManager.h"
@@ -29,10 +30,12 @@
 
 namespace gametest {
 
-// A working folder of its own whose media/ is the build's, and a lock folder of its own.
+// A working folder of its own whose media/ is the build's, a lock folder of its own, and every address
+// the game connects to at a port the test holds closed.
 struct GameWithBuildMedia : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
@@ -55,7 +58,11 @@ struct GameWithBuildMedia : testing::Test {
             }
         }
         testsupport::WriteFile((work.Path() / "media/config/settings.ini").string(), settings);
+        testsupport::PointGameAt(work.Path(), Offline());
     }
+
+    // Every address at the closed port; a test that runs servers of its own sets theirs.
+    testsupport::GameAddresses Offline() const { return testsupport::GameAddresses::Closed(closedPort); }
 };
 
 // One pixel of the frame just drawn (y up from the bottom edge).
@@ -189,9 +196,8 @@ inline Player* AddComputerFoe(TeskGame& game, int x, int y)
 // otherwise show the panel again later and take the keys.
 inline void FinishVersionCheckAndLogIn(TeskGame& game)
 {
-    for (int i = 0; i < 500 && !game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::string missing = nettest::AwaitReplies(game, std::chrono::seconds(60));
+    EXPECT_EQ(missing, "") << "no reply to the " << missing << " request within 60 s";
     game.ProcessOnlineResponses();
     game.m_loginFade.visible = false;
 }

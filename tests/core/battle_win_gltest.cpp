@@ -57,7 +57,7 @@ TEST_F(BattleWonInGame, AnAttackByKeysWinsAndEnterLeadsBackToTheFrontEnd)
     std::string stuck;   // where the test's own steps stood at the frame limit
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         framesRun = frame + 1;
         CharacterManager& manager = *game.m_characterManager;
         if (frame == 0) {

@@ -62,7 +62,7 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
     int framesRun = 0, selectorPixels = 0;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         framesRun = frame + 1;
         CharacterManager& manager = *game.m_characterManager;
         TileManager& tiles = *game.m_tileManager;

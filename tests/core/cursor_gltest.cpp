@@ -38,7 +38,7 @@ TEST_F(CursorInGame, MouseHoverDrawsTheSelectorAndArrowsStepTheCursor)
     glm::vec3 eye {0.0f};
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         GLFWwindow* w = game.m_windowManager->m_window;
         if (frame == 0) {

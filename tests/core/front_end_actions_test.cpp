@@ -336,7 +336,8 @@ TEST_F(FrontEndActions, MovingTheSelectorCursorOntoTheShownKobitKeepsTheModel)
 TEST_F(FrontEndActions, TheLobbyOpensWithTheMatchStateResetAndChecksTheVersion)
 {
     game.m_gameMode = GAME_MODE__FRONT_END;
-    game.m_backendUrl = "http://127.0.0.1:1"; // nothing listens: the check fails at once
+    const testsupport::ClosedPort closed;
+    game.m_backendUrl = closed.Url(); // nothing listens: the check fails at once
     game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
     game.SetMainMenuPanelVisible(true, false);
     bool* flags[] = {&game.m_matchStarted,  &game.m_multiplayerMatch, &game.m_matchmaking,

@@ -41,7 +41,7 @@ TEST_F(InputInGame, InstalledCallbacksSetTheInputFlags)
         }
     };
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int) {
         GLFWwindow* w = game.m_windowManager->m_window;
         const GLFWkeyfun key = glfwSetKeyCallback(w, nullptr);
         glfwSetKeyCallback(w, key);
@@ -108,7 +108,7 @@ TEST_F(InputInGame, LosingTheLastCharacterCoversTheScreenAndEndsTheBattle)
     int stateAfter = -1, turnAfter = -1;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         if (frame == 0) {
             gametest::UseFixedFrames(game);

@@ -28,11 +28,15 @@ namespace {
 struct KobitSelectorInGame : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
         std::filesystem::create_directory_symlink(testsupport::BuildDir() + "/media", work.Path() / "media");
+        // The config its own (a folder of links but for the files the game is pointed with), every address at
+        // the closed port.
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     }
 };
 
@@ -67,7 +71,7 @@ TEST_F(KobitSelectorInGame, TheRostersFirstKobitShowsAndTheCursorShowsTheNext)
     bool opened = false;
     bool moved = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         if (frame == 0) {
             game.m_counterSource = [&ticks, &game] { return ticks += game.m_counterFrequency / 40; };

@@ -38,7 +38,7 @@ TEST_F(LevelInGame, BattleMapFromCodeShowsGreyTilesAtTheCentre)
     bool grey = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         if (frame == 0) {
             gametest::UseFixedFrames(game);

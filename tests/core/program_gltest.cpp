@@ -15,10 +15,14 @@ using testsupport::ScopedTempDir;
 
 namespace {
 
-// Each test uses its own lock folder so it never meets a game running on the machine.
+// Each test uses its own lock folder so it never meets a game running on the machine, and a test that
+// writes settings points every address at a port it holds closed. The defaults' test has no files: the
+// shipped defaults are what it checks, so its game's start-up version check goes to the shipped backend
+// address (nothing it checks depends on an answer).
 struct ProgramFixture : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
@@ -36,7 +40,7 @@ TEST_F(ProgramFixture, StartsWithDefaultsAndQuitsWhenTheWindowCloses)
     std::string title;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         frames = frame + 1;
         GLFWwindow* window = game.m_windowManager->m_window;
         glfwGetWindowSize(window, &width, &height);
@@ -64,13 +68,14 @@ TEST_F(ProgramFixture, StartsWithDefaultsAndQuitsWhenTheWindowCloses)
 
 TEST_F(ProgramFixture, SecondInstanceReportsAndStillRuns)
 {
+    testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     ScopedChdir cd(work.Path());
     platform::SingleInstanceGuard first("com_brightmoth_orvane");
     ASSERT_FALSE(first.AlreadyExisted());
 
     bool another = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int) {
         another = game.m_anotherInstanceRunning;
         game.m_quitRequested = true;
     });
@@ -100,11 +105,12 @@ TEST_F(ProgramFixture, WindowSystemFailureExitsWithOne)
 TEST_F(ProgramFixture, SettingsSizeAndMinimisedFrames)
 {
     testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=640\nWindowHeight=480\n");
+    testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     ScopedChdir cd(work.Path());
     int width = 0, height = 0;
     bool minimised = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             glfwGetWindowSize(game.m_windowManager->m_window, &width, &height);
             game.Resize(0, 0); // what the window system reports for a minimised window

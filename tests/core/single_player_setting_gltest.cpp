@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 struct BuildSettingProgram : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
     bool built = buildsettings::g_onlineOnlyBuild;
 
     void SetUp() override
@@ -48,8 +49,8 @@ struct BuildSettingProgram : testing::Test {
         set("WindowWidth", "640");
         set("WindowHeight", "640");
         set("DebugControls", "True");
-        set("BackendUrl", "http://127.0.0.1:1");
         testsupport::WriteFile(work.File("media/config/settings.ini"), settings);
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     }
 
     void TearDown() override { buildsettings::g_onlineOnlyBuild = built; }
@@ -67,7 +68,7 @@ TEST_F(BuildSettingProgram, OnlyTheSinglePlayerSettingKeepsTheDebugControlsAndIt
         bool startEntry = onlineOnly;
         int modeAfterP = -1;
         testing::internal::CaptureStdout();
-        const int code = RunProgram([&](TeskGame& game, int frame) {
+        const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
             if (frame == 0) {
                 flag = game.IsOnlineOnlyBuild();
                 debugControls = game.m_settings->m_debugControls;

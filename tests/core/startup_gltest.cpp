@@ -42,7 +42,7 @@ Started StartAndQuit()
 {
     Started s;
     testing::internal::CaptureStdout();
-    s.code = RunProgram([&](TeskGame& game, int frame) {
+    s.code = testsupport::RunGame([&](TeskGame& game, int frame) {
         s.frames = frame + 1;
         if (frame == 0) {
             glfwGetWindowSize(game.m_windowManager->m_window, &s.width, &s.height);
@@ -102,6 +102,10 @@ TEST_P(BadSettings, TakeTheDefaultWithALineAndTheGameRuns)
     const BadSettingsCase& c = GetParam();
     testsupport::WriteFile(work.File("media/config/settings.ini"), c.settings);
     testsupport::WriteFile(work.File("media/config/options.ini"), c.options);
+    // The addresses at the fixture's closed port go after the case's own lines.
+    testsupport::PointGameAt(work.Path(), Offline());
+    const std::string settings = testsupport::ReadFile(work.File("media/config/settings.ini"));
+    ASSERT_EQ(settings.rfind(c.settings, 0), 0u) << settings;
     ScopedChdir cd(work.Path());
     const Started s = StartAndQuit();
 
@@ -120,7 +124,7 @@ TEST_P(BadSettings, TakeTheDefaultWithALineAndTheGameRuns)
     EXPECT_EQ(s.shadows, c.shadows);
     EXPECT_TRUE(s.drawn);
     // The files are left as they were.
-    EXPECT_EQ(testsupport::ReadFile(work.File("media/config/settings.ini")), c.settings);
+    EXPECT_EQ(testsupport::ReadFile(work.File("media/config/settings.ini")), settings);
     EXPECT_EQ(testsupport::ReadFile(work.File("media/config/options.ini")), c.options);
 }
 

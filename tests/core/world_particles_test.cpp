@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
 #include <cmath>
 
 namespace {
@@ -79,9 +83,17 @@ TEST_F(WorldParticles, TheTimerWaitsWhereMotesAreNotAllowedAndTheFirstAllowedFra
     }
 }
 
+// On a grid of 21 x 5 cells the middle cell's centre is (10 * 2.4 + 1.2, 2 * 2.4 + 1.2) = (25.2, 6.0); the ring
+// round it has a radius of (21 + 1) * 2.4 = 52.8 round a battle map and (21 + 10) * 2.4 = 74.4 in the viewer,
+// each mote up to 7.2 off it along both axes. Motes come from every side of it.
 TEST_F(WorldParticles, MotesRiseFromARingRoundTheMiddleCell)
 {
     ShowRecord(5, 0);
+    game.m_tileManager->CreateGrid(21, 5);
+    ASSERT_EQ(game.m_tileManager->m_gridTilesX, 21);
+    ASSERT_EQ(game.m_tileManager->m_gridTilesY, 5);
+    const float cx = 25.2f;
+    const float cz = 6.0f;
     const struct {
         const char* name;
         int mode;
@@ -90,20 +102,24 @@ TEST_F(WorldParticles, MotesRiseFromARingRoundTheMiddleCell)
         float scale;
         bool yellow;
     } rings[] = {
-        {"battle", GAME_MODE__GAME, 2.4f, 5.0f, 0.03f, false},
-        {"viewer", GAME_MODE__LUMEX_BUDDY, 24.0f, 15.0f, 0.07f, true},
+        {"battle", GAME_MODE__GAME, 52.8f, 5.0f, 0.03f, false},
+        {"viewer", GAME_MODE__LUMEX_BUDDY, 74.4f, 15.0f, 0.07f, true},
     };
     const float base = game.m_tileManager->m_baseTileHeight;
-    ASSERT_EQ(game.m_tileManager->m_gridTilesX, 0);
+    const float off = 7.2f * std::sqrt(2.0f) + 1e-3f;
     for (const auto& ring : rings) {
         SCOPED_TRACE(ring.name);
         game.m_gameMode = ring.mode;
         game.m_worldParticleInterval = 0.0f;   // a mote every frame
+        glm::vec2 lowest(0.0f);
+        glm::vec2 highest(0.0f);
         for (int i = 0; i < 60; ++i) {
             Frame();
             const Particle& p = Last();   // made this frame: not moved yet
-            const float d = std::hypot(p.position.x - 1.2f, p.position.z - 1.2f);
-            EXPECT_LE(std::abs(d - ring.radius), 7.2f * std::sqrt(2.0f) + 1e-4f);
+            const glm::vec2 from(p.position.x - cx, p.position.z - cz);
+            EXPECT_LE(std::abs(glm::length(from) - ring.radius), off) << p.position.x << ", " << p.position.z;
+            lowest = glm::min(lowest, from);
+            highest = glm::max(highest, from);
             EXPECT_GE(p.position.y, base - ring.depth);
             EXPECT_LT(p.position.y, base);
             EXPECT_EQ(p.velocity.x, 0.0f);
@@ -124,6 +140,10 @@ TEST_F(WorldParticles, MotesRiseFromARingRoundTheMiddleCell)
                 EXPECT_GE(p.colour.b, 0.85f);
                 EXPECT_LT(p.colour.b, 0.95f);
             }
+        }
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_LT(lowest[axis], -(ring.radius - off)) << "no mote on the ring's near side of axis " << axis;
+            EXPECT_GT(highest[axis], ring.radius - off) << "no mote on the ring's far side of axis " << axis;
         }
     }
 }

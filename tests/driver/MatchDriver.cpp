@@ -17,12 +17,14 @@
 #include "items/ItemManager.h"
 #include "party/CharacterManager.h"
 #include "platform/Platform.h"
+#include "gui/RecordingGuiCanvas.h"
 #include "render/FloatingTextManager.h"
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
 #include "world/Tile.h"
 #include "world/MapProgression.h"
 #include "world/TileManager.h"
+#include "support/WindowPixels.h"
 
 #include "notifications.pb.h"
 
@@ -309,6 +311,140 @@ std::function<std::function<void()>()> HideImage(int& image)
     };
 }
 
+// Draws a frame now, for a read-back or a screenshot. The driver's own frames are not drawn (see
+// MatchDriver::Step): drawing by the software renderer is most of a game's cost, and only the frames read
+// back need it.
+void DrawFrame(TeskGame& game)
+{
+    bool& undrawn = game.m_windowManager->m_minimised;
+    const bool kept = undrawn;
+    undrawn = false;
+    DrawFrame(game);
+    undrawn = kept;
+}
+
+// A drawing layer that draws through the game's own and keeps a record of every call: what a screen drew,
+// read from the frame itself.
+class TeeGuiCanvas : public GuiCanvas {
+public:
+    explicit TeeGuiCanvas(GuiCanvas& real) : m_real(real) {}
+
+    void BeginFrame(float width, float height) override
+    {
+        m_record.BeginFrame(width, height);
+        m_real.BeginFrame(width, height);
+    }
+    void EndFrame() override { m_real.EndFrame(); }
+    bool HasFont(const char* font) const override { return m_real.HasFont(font); }
+    float LineHeight(const char* font, float size) const override { return m_real.LineHeight(font, size); }
+    float TextAdvance(const char* font, float size, const char* begin, const char* end) const override
+    {
+        return m_real.TextAdvance(font, size, begin, end);
+    }
+    void Text(const char* font, float size, const GuiColour& colour, float x, float y, const char* begin,
+              const char* end, GuiTextAlign align) override
+    {
+        m_record.Text(font, size, colour, x, y, begin, end, align);
+        m_real.Text(font, size, colour, x, y, begin, end, align);
+    }
+    void Image(int image, float x, float y, float w, float h, float alpha) override
+    {
+        m_record.Image(image, x, y, w, h, alpha);
+        m_real.Image(image, x, y, w, h, alpha);
+    }
+    void FillRect(float x, float y, float w, float h, const GuiColour& colour) override
+    {
+        m_record.FillRect(x, y, w, h, colour);
+        m_real.FillRect(x, y, w, h, colour);
+    }
+    void FillConvexPolygon(const float* xy, int count, const GuiColour& colour) override
+    {
+        m_record.FillConvexPolygon(xy, count, colour);
+        m_real.FillConvexPolygon(xy, count, colour);
+    }
+    void StrokePolyline(const float* xy, int count, float width, const GuiColour& colour) override
+    {
+        m_record.StrokePolyline(xy, count, width, colour);
+        m_real.StrokePolyline(xy, count, width, colour);
+    }
+    void Scissor(float x, float y, float w, float h) override
+    {
+        m_record.Scissor(x, y, w, h);
+        m_real.Scissor(x, y, w, h);
+    }
+    void ResetScissor() override
+    {
+        m_record.ResetScissor();
+        m_real.ResetScissor();
+    }
+
+    const std::vector<GuiDrawCall>& Calls() const { return m_record.m_calls; }
+
+private:
+    GuiCanvas& m_real;
+    RecordingGuiCanvas m_record;
+};
+
+// The GUI calls of one frame drawn now, as drawn.
+std::vector<GuiDrawCall> DrawnGuiCalls(TeskGame& game)
+{
+    if (!game.m_guiCanvas) {
+        DrawFrame(game);
+        return {};
+    }
+    GuiCanvas* real = game.m_guiCanvas;
+    TeeGuiCanvas tee(*real);
+    game.m_guiCanvas = &tee;
+    DrawFrame(game);
+    game.m_guiCanvas = real;
+    return tee.Calls();
+}
+
+// The reward rows the won screen's panel drew: each item card's picture (412 x 50 at W/2 - 205, one row
+// every 55 pixels from 789 down) with the name written on it (at 86, 23 into the card), in row order.
+std::vector<std::string> DrawnRewardRows(const TeskGame& game, const std::vector<GuiDrawCall>& calls)
+{
+    const float x = static_cast<float>(game.m_windowWidth) / 2.0f - 205.0f;
+    std::vector<std::string> rows;
+    for (int i = 0;; ++i) {
+        const float y = 789.0f + 55.0f * static_cast<float>(i);
+        const auto card = std::find_if(calls.begin(), calls.end(), [&](const GuiDrawCall& c) {
+            return c.kind == GUI_DRAW_KIND__IMAGE && c.image > 0 && std::fabs(c.x - x) < 0.5f &&
+                   std::fabs(c.y - y) < 0.5f && std::fabs(c.w - 412.0f) < 0.5f && std::fabs(c.h - 50.0f) < 0.5f;
+        });
+        if (card == calls.end()) {
+            return rows;
+        }
+        std::string name;
+        for (auto c = card; c != calls.end() && name.empty(); ++c) {
+            if (c->kind == GUI_DRAW_KIND__TEXT && std::fabs(c->x - (x + 86.0f)) <= 2.0f &&
+                std::fabs(c->y - (y + 23.0f)) <= 2.0f) {
+                name = c->text;
+            }
+        }
+        rows.push_back(name.empty() ? "(no name)" : name);
+    }
+}
+
+// Every equipment id of the inventory, sorted, comma-separated.
+std::string InventoryIds(const TeskGame& game)
+{
+    std::vector<std::string> ids;
+    if (game.m_itemManager) {
+        for (const Equipment* e : game.m_itemManager->m_inventory) {
+            if (e && std::find(ids.begin(), ids.end(), e->equipmentId) == ids.end()) {
+                ids.push_back(e->equipmentId);
+            }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    std::string text;
+    for (const std::string& id : ids) {
+        text += (text.empty() ? "" : ",") + id;
+    }
+    return text;
+}
+
 // Characters' collection indices, sorted, comma-separated.
 std::string IndexList(const std::vector<Player*>& characters)
 {
@@ -384,7 +520,7 @@ struct MatchDriver::State {
     // A newcomer's gestures, each called once a frame until it returns true, and its way to the match.
     std::unique_ptr<PointerLock> pointer;
     std::deque<std::function<bool(TeskGame&)>> gestures;
-    int gestureFrames = 0;
+    double gestureStartSim = -1.0;   // the game time at which the gesture in front began to be tried
     int frontStep = 0;
     gametest::Click tileClick;
     int quitWait = 0;
@@ -414,7 +550,6 @@ struct MatchDriver::State {
     int endScreenFrame = -1;
     bool lootRevealed = false;
     std::string battleMap;
-    std::vector<std::pair<std::string, bool>> loot;   // the map's loot and whether it was owned before
     double verdictStepSim = -1.0;   // game time after the step that decided the battle
     double endStepSim = -1.0;       // and after the one that ended it
     bool repliesUnwaited = false;
@@ -459,7 +594,7 @@ struct MatchDriver::State {
         if (settings.screenshotDir.empty()) {
             return;
         }
-        game.Render();
+        DrawFrame(game);
         glReadBuffer(GL_BACK);
         const std::string path = settings.screenshotDir + "/" + name + "-" + settings.user + ".png";
         if (gametest::SaveFrameScreenshot(path, game.m_windowWidth, game.m_windowHeight)) {
@@ -554,6 +689,7 @@ struct MatchDriver::State {
         finishCode = 5;
     }
     void QueueClick(const std::string& name);
+    static std::string DrawnAt(TeskGame& game, const std::string& name);
     void QueueType(const std::string& text);
     void QueueTileClick(const gametest::Cell& cell);
     void QueueClickAway();
@@ -581,7 +717,7 @@ struct MatchDriver::State {
     void AfterGameStep(TeskGame& game);
     static std::vector<unsigned char> ReadRect(const TeskGame& game, float x, float y, float w, float h);
     void OpponentPlacedLine(TeskGame& game, Player* p);
-    int CharacterShownPixels(TeskGame& game, Player* p, const gametest::Cell& cell, float rise = 0.0f);
+    std::string CharacterShown(TeskGame& game, Player* p, const gametest::Cell& cell, float rise = 0.0f);
     void CheckLobbyPages(TeskGame& game);
     void WatchEquipmentReplies(const TeskGame& game);
     void CheckLoginForm(TeskGame& game);
@@ -672,12 +808,12 @@ void MatchDriver::State::CheckSelector(TeskGame& game, int frame)
     TileManager& tiles = *game.m_tileManager;
     const gametest::Cell cell {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
     // The selector drawn, then the same frame with it moved off to the far corner.
-    game.Render();
+    DrawFrame(game);
     const std::vector<unsigned char> shown = gametest::ReadBackBlock(gametest::CellOnScreen(game, cell.first, cell.second));
     const int farX = cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0;
     const int farY = cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0;
     tiles.SetOpponentCursorGridPosition(farX, farY);
-    game.Render();
+    DrawFrame(game);
     const std::vector<unsigned char> hidden = gametest::ReadBackBlock(gametest::CellOnScreen(game, cell.first, cell.second));
     tiles.SetOpponentCursorGridPosition(cell.first, cell.second);
     const int changed = gametest::ChangedPixels(shown, hidden);
@@ -705,15 +841,17 @@ void MatchDriver::State::CheckOpponentPlacement(TeskGame& game)
 void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
 {
     const gametest::Cell cell = CellOf(game, *p);
-    const int changed = CharacterShownPixels(game, p, cell);
     Line("opponent-placed " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
-         std::to_string(cell.second) + " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+         std::to_string(cell.second) + " " + CharacterShown(game, p, cell));
 }
 
-// A character read back at its cell: the pixels around its projected position (its tile's top, or with a
-// rise that far above its feet) that change between the frame with it and the same frame without it in
-// the battle list (the GUI hidden, the opponent's selector, likely on the same cell, moved off for both).
-int MatchDriver::State::CharacterShownPixels(TeskGame& game, Player* p, const gametest::Cell& cell, float rise)
+// A character read back at its cell: the pixels of the 96 x 64 block round its projected position (its
+// tile's top, or with a rise that far above its feet) that change between the frame with it and the same
+// frame without it in the battle list (the GUI hidden, the opponent's selector, likely on the same cell,
+// moved off for both), as "shown=0|1 changed=N of 6144 dx=D": D is how far their mean column lies from the
+// block's middle, so a character drawn a cell away shows; shown=1 when a tenth of the block changed and D
+// is within 12 pixels.
+std::string MatchDriver::State::CharacterShown(TeskGame& game, Player* p, const gametest::Cell& cell, float rise)
 {
     TileManager& tiles = *game.m_tileManager;
     const gametest::Cell cursor {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
@@ -722,7 +860,7 @@ int MatchDriver::State::CharacterShownPixels(TeskGame& game, Player* p, const ga
     game.m_hideGui = true;
     tiles.SetOpponentCursorGridPosition(cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0,
                                         cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0);
-    game.Render();
+    DrawFrame(game);
     // The tile's top, or that far above the character's feet.
     const glm::vec3 at = rise > 0.0f ? WorldToScreen(p->m_position + glm::vec3(0.0f, rise, 0.0f), *game.m_camera,
                                                      game.m_windowWidth, game.m_windowHeight, game.m_perspective)
@@ -732,12 +870,62 @@ int MatchDriver::State::CharacterShownPixels(TeskGame& game, Player* p, const ga
     const auto place = std::find(list.begin(), list.end(), p);
     const ptrdiff_t index = place - list.begin();
     list.erase(place);
-    game.Render();
+    DrawFrame(game);
     const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
     list.insert(list.begin() + index, p);
     tiles.SetOpponentCursorGridPosition(cursor.first, cursor.second);
     game.m_hideGui = hideGui;
-    return gametest::ChangedPixels(shown, hidden);
+    // The changed pixels' count and their mean column against the block's middle.
+    int changed = 0;
+    double columns = 0.0;
+    for (size_t i = 0; i + 3 < shown.size(); i += 4) {
+        if (std::abs(shown[i] - hidden[i]) + std::abs(shown[i + 1] - hidden[i + 1]) +
+                std::abs(shown[i + 2] - hidden[i + 2]) > 30) {
+            ++changed;
+            columns += static_cast<double>((i / 4) % 96);
+        }
+    }
+    const double dx = changed > 0 ? columns / changed - 47.5 : 0.0;
+    // Drawn there: a tenth of the block at least, and centred within 12 pixels (a cell is some 60 wide).
+    const bool there = changed * 10 >= static_cast<int>(shown.size() / 4) && std::fabs(dx) <= 12.0;
+    return std::string("shown=") + (there ? "1" : "0") + " changed=" + std::to_string(changed) + " of " +
+           std::to_string(shown.size() / 4) + " dx=" + Fixed(static_cast<float>(dx), 1);
+}
+
+// How much of a control's hit box changes without its drawing: "drawn=N of M by=image" (its pictures hidden)
+// or "by=gui" (a control without pictures: the whole GUI hidden).
+std::string MatchDriver::State::DrawnAt(TeskGame& game, const std::string& name)
+{
+    GuiButton* b = game.FindGuiButton(name);
+    if (!b) {
+        return "drawn=0 of 0 by=none";
+    }
+    const int x = static_cast<int>(game.m_guiOrigin.x + b->x);
+    const int y = static_cast<int>(game.m_guiOrigin.y + b->y);
+    const int w = std::max(1, static_cast<int>(b->w));
+    const int h = std::max(1, static_cast<int>(b->h));
+    // Drawing sets the screens' GUI origin: the click goes where the pointer was put, with the origin it had.
+    const glm::vec2 origin = game.m_guiOrigin;
+    DrawFrame(game);
+    const std::vector<unsigned char> shown = testsupport::WindowRect(x, y, w, h, game.m_windowHeight);
+    std::array<int*, 4> images {&b->imageNormal, &b->imageHover, &b->imagePressed, &b->imageDisabled};
+    const bool pictured = std::any_of(images.begin(), images.end(), [](const int* i) { return *i > 0; });
+    std::array<int, 4> kept {};
+    const bool hideGui = game.m_hideGui;
+    for (size_t i = 0; i < images.size(); ++i) {
+        kept[i] = *images[i];
+        *images[i] = pictured ? -1 : kept[i];
+    }
+    game.m_hideGui = pictured ? hideGui : true;
+    DrawFrame(game);
+    const std::vector<unsigned char> hidden = testsupport::WindowRect(x, y, w, h, game.m_windowHeight);
+    for (size_t i = 0; i < images.size(); ++i) {
+        *images[i] = kept[i];
+    }
+    game.m_hideGui = hideGui;
+    game.m_guiOrigin = origin;
+    return "drawn=" + std::to_string(gametest::ChangedPixels(shown, hidden)) + " of " + std::to_string(w * h) +
+           " by=" + (pictured ? "image" : "gui");
 }
 
 // The pointer onto the middle of a control (which must lie inside the window), then, once the game has
@@ -785,9 +973,12 @@ void MatchDriver::State::QueueClick(const std::string& name)
             point(game);   // not read there yet (or the window had lost the focus)
             return false;
         }
+        // The control as drawn where the click goes: the frame against the same frame without the button's
+        // pictures, or, for a control the screen draws itself (no pictures), without the GUI.
+        const std::string drawn = DrawnAt(game, name);
         gametest::LeftButton(game, GLFW_PRESS);
         gametest::LeftButton(game, GLFW_RELEASE);
-        Line("clicked " + name);
+        Line("clicked " + name + " " + drawn);
         return true;
     });
     gestures.push_back([this](TeskGame&) {
@@ -884,19 +1075,29 @@ void MatchDriver::State::QueueScreenshot(const std::string& name)
     });
 }
 
-// True while gestures wait; one that does not take within its frames fails the run.
+// How long a gesture may wait to take: what 1200 frames of 16 steps used to give it.
+constexpr double kGestureSeconds = 480.0;
+
+// True while gestures wait; one that does not take within kGestureSeconds of game time fails the run.
 bool MatchDriver::State::RunGestures(TeskGame& game)
 {
     if (gestures.empty()) {
         return false;
     }
+    if (gestureStartSim < 0.0) {
+        gestureStartSim = simSeconds;
+        // The loop's frames go undrawn, and the screens set their GUI origin (a sliding panel's offset)
+        // while they draw: a frame drawn before the gesture's first try puts the controls where they stand.
+        DrawFrame(game);
+    }
     if (gestures.front()(game)) {
         gestures.pop_front();
-        gestureFrames = 0;
-    } else if (++gestureFrames > 1200) {
+        gestureStartSim = -1.0;
+    } else if (simSeconds - gestureStartSim > kGestureSeconds) {
         pointer->Release();
         gestures.clear();
-        Fail(game, "a gesture did not take within 1200 frames");
+        gestureStartSim = -1.0;
+        Fail(game, "a gesture did not take within " + Fixed(static_cast<float>(kGestureSeconds), 0) + " s of game time");
     }
     return true;
 }
@@ -1575,8 +1776,7 @@ void MatchDriver::State::SinglePlayerPlacedLines(TeskGame& game)
     Line("placed " + std::to_string(placed ? placed->m_kobitIndex : -1) + " " + std::to_string(target.first) + "," +
          std::to_string(target.second));
     if (placed) {
-        Line("placed-shown " + std::to_string(placed->m_kobitIndex) +
-             " changed=" + std::to_string(CharacterShownPixels(game, placed, target)));
+        Line("placed-shown " + std::to_string(placed->m_kobitIndex) + " " + CharacterShown(game, placed, target));
     }
 }
 
@@ -1608,15 +1808,9 @@ void MatchDriver::State::SinglePlayerBattleStep(TeskGame& game)
                 TurnLine(game);
             }
             Line(std::string("sp-verdict ") + (won ? "won" : "lost"));
-            // The map's loot, and whether the account held each piece before the battle.
+            // What the account held before any loot: the test finds the map's loot among it afterwards.
             battleMap = game.m_mapName;
-            const int tier = tiles.m_mapTier;
-            for (int i = 0; i < tiles.CountMapLootItems(battleMap, tier); ++i) {
-                if (const Equipment* item = tiles.GetMapLootItem(battleMap, i, tier)) {
-                    loot.emplace_back(item->equipmentId, game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(
-                                                                                   item->equipmentId) != nullptr);
-                }
-            }
+            Line("sp-owned-before " + InventoryIds(game));
         }
         return;
     }
@@ -1799,21 +1993,16 @@ void MatchDriver::State::WriteSinglePlayerResult(const TeskGame& game, int frame
     }
 }
 
-// The end screen's background read back: the frame with the GUI, then without it, around a point inside
-// the background near its top (the won one runs 888 pixels down, the lost one 200).
+// The end screen's two backgrounds read back one at a time, each the frame with and without that one
+// image: the won one over its 520 x 888 rectangle, the lost one over its 520 x 200. The screen shown
+// changes its own; the other is not drawn.
 void MatchDriver::State::CheckEndScreen(TeskGame& game)
 {
-    const glm::vec3 at(game.m_windowWidth / 2.0f, game.m_windowHeight - 190.0f, 0.0f);
-    game.Render();
-    const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
-    const bool hideGui = game.m_hideGui;
-    game.m_hideGui = true;
-    game.Render();
-    const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
-    game.m_hideGui = hideGui;
-    const int changed = gametest::ChangedPixels(shown, hidden);
-    Line(std::string("sp-end-screen ") + (won ? "won" : "lost") + " shown=" + (changed > 3000 ? "1" : "0") +
-         " changed=" + std::to_string(changed));
+    const float W = static_cast<float>(game.m_windowWidth);
+    const float below = std::min(888.0f, static_cast<float>(game.m_windowHeight) - 125.0f);
+    CheckShown(game, "won-background", W / 2.0f - 260.0f, 125.0f, 520.0f, below, HideImage(game.m_endMatchWinBackground));
+    CheckShown(game, "lost-background", W / 2.0f - 260.0f, 125.0f, 520.0f, 200.0f,
+               HideImage(game.m_endMatchLoseBackground));
 }
 
 // The end: the end screen once EndBattle has come, a click that starts the loot (or, after a loss, closes
@@ -1825,10 +2014,7 @@ bool MatchDriver::State::SinglePlayerEndStep(TeskGame& game, int frame)
             !game.FindGuiButton("MAIN_MENU_BATTLESTART")) {
             return true;
         }
-        for (const auto& [id, before] : loot) {
-            const bool owned = game.m_itemManager && game.m_itemManager->FindInventoryEquipmentById(id) != nullptr;
-            Line("sp-loot " + id + " before=" + (before ? "1" : "0") + " owned=" + (owned ? "1" : "0"));
-        }
+        Line("sp-owned-after " + InventoryIds(game));
         const MapProgression* progression = game.m_mapProgression ? game.m_mapProgression->Find(battleMap) : nullptr;
         Line("sp-progression " + battleMap + " completed=" + (progression && progression->completed ? "1" : "0") +
              " rating=" + std::to_string(progression ? progression->rating : -1));
@@ -1858,7 +2044,12 @@ bool MatchDriver::State::SinglePlayerEndStep(TeskGame& game, int frame)
     if (won && frame - endScreenFrame > 16 && !lootRevealed && game.m_rewardsPanel.armed &&
         game.m_rewardsPanel.showDelay <= 0.0f && game.m_rewardsPanel.revealed) {
         lootRevealed = true;
-        Line("sp-loot-revealed rows=" + std::to_string(loot.size()));
+        // The rows as the rewards panel draws them.
+        const std::vector<std::string> rows = DrawnRewardRows(game, DrawnGuiCalls(game));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Line("sp-loot-row " + std::to_string(i) + " " + rows[i]);
+        }
+        Line("sp-loot-revealed rows=" + std::to_string(rows.size()));
         Screenshot(game, "10-loot");
         QueueClickAway();   // closes the battle: the camera's flyover, then the main menu
     }
@@ -1923,14 +2114,7 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
         }
         // The won or lost screen faded in (1.5 s of game time: 6 drawn frames at most).
         if (frame - playEndFrame == 12) {
-            // The won screen's background, or the lost one's (the screen's fade taken back to nothing).
-            const float W = static_cast<float>(game.m_windowWidth);
-            CheckShown(game, game.m_battleWon ? "won-background" : "lost-background", W / 2.0f - 260.0f, 125.0f, 520.0f,
-                       game.m_battleWon ? 888.0f : 200.0f, [&game] {
-                           const float timer = game.m_resultsFadeTimer;
-                           game.m_resultsFadeTimer = 0.0f;
-                           return std::function<void()>([&game, timer] { game.m_resultsFadeTimer = timer; });
-                       });
+            CheckEndScreen(game);
             Screenshot(game, game.m_battleWon ? "10-won" : "10-lost");
             QueueClickAway();   // a win's first click starts the rewards; a loss's closes the screen
             return true;
@@ -1938,6 +2122,11 @@ bool MatchDriver::State::PlayStep(TeskGame& game, int frame)
         if (game.m_battleWon && frame - playEndFrame > 12 && !playRewardsClicked && game.m_rewardsPanel.armed &&
             game.m_rewardsPanel.showDelay <= 0.0f && game.m_rewardsPanel.revealed) {
             playRewardsClicked = true;
+            // The reward rows as the panel draws them.
+            const std::vector<std::string> rows = DrawnRewardRows(game, DrawnGuiCalls(game));
+            for (size_t i = 0; i < rows.size(); ++i) {
+                Line("play-reward-row " + std::to_string(i) + " " + rows[i]);
+            }
             Screenshot(game, "11-rewards");
             QueueClickAway();
         }
@@ -2000,10 +2189,10 @@ void MatchDriver::State::AfterGameStep(TeskGame& game)
 void MatchDriver::State::CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
                                     const std::function<std::function<void()>()>& hide)
 {
-    game.Render();
+    DrawFrame(game);
     const std::vector<unsigned char> shown = ReadRect(game, x, y, w, h);
     const std::function<void()> restore = hide();
-    game.Render();
+    DrawFrame(game);
     const std::vector<unsigned char> hidden = ReadRect(game, x, y, w, h);
     restore();
     Line("shown " + name + " changed=" + std::to_string(gametest::ChangedPixels(shown, hidden)) + " of " +
@@ -2048,14 +2237,14 @@ void MatchDriver::State::QueueConfirmReadBack(int marks)
         }
         const float x = game.m_guiOrigin.x + b->x;
         const float y = game.m_guiOrigin.y + b->y;
-        game.Render();
+        DrawFrame(game);
         const std::vector<unsigned char> shown = ReadRect(game, x, y, b->w, b->h);
         const int state = b->state;
         std::array<int, 2> changed {};
         const std::array<int, 2> forced {GUI_ELEMENT_STATE__DISABLED, GUI_ELEMENT_STATE__NORMAL};
         for (size_t i = 0; i < forced.size(); ++i) {
             b->state = forced[i];
-            game.Render();
+            DrawFrame(game);
             changed[i] = gametest::ChangedPixels(shown, ReadRect(game, x, y, b->w, b->h));
         }
         b->state = state;
@@ -2124,7 +2313,9 @@ void MatchDriver::State::CheckLobbyPages(TeskGame& game)
                HideImage(game.m_multiplayerSearchPopupBackground));
 }
 
-// While the match loads: both loading bars, drawn again without their images.
+// While the match loads: both loading bars, each its background (drawn again without it) and the width its
+// middle piece is drawn at (the columns that change without it), beside the progress the bar stands for:
+// the own roster's pending and total characters (the loading complete or not), the opponent's report.
 void MatchDriver::State::CheckLoadingBars(TeskGame& game)
 {
     const PanelFade& lobby = game.m_lobbyFade;
@@ -2135,22 +2326,32 @@ void MatchDriver::State::CheckLoadingBars(TeskGame& game)
     loadingBarsChecked = true;
     const float W = static_cast<float>(game.m_windowWidth);
     const float H = static_cast<float>(game.m_windowHeight);
-    auto hide = [&game] {
-        std::array<int*, 4> images {&game.m_loadingBarBackground, &game.m_loadingBarProgressLeft,
-                                    &game.m_loadingBarProgressMiddle, &game.m_loadingBarProgressRight};
-        std::array<int, 4> kept {};
-        for (size_t i = 0; i < images.size(); ++i) {
-            kept[i] = *images[i];
-            *images[i] = -1;
-        }
-        return std::function<void()>([images, kept] {
-            for (size_t i = 0; i < images.size(); ++i) {
-                *images[i] = kept[i];
-            }
-        });
-    };
-    CheckShown(game, "loading-bar-own", W / 2.0f - 164.0f, H / 2.0f - 15.0f, 328.0f, 38.0f, hide);
-    CheckShown(game, "loading-bar-opponent", W / 2.0f - 164.0f, H / 2.0f + 65.0f, 328.0f, 38.0f, hide);
+    const int pending = game.m_characterManager ? game.m_characterManager->GetPendingRosterCount() : 0;
+    const int total = game.m_matchLoadTotal;
+    const bool complete = game.m_loadingCompleteSent;
+    const float progress = game.m_opponentLoadingProgress;
+    const struct {
+        const char* name;
+        float y;
+        int pieceHeight;
+    } bars[] = {{"loading-bar-own", H / 2.0f - 15.0f, 18}, {"loading-bar-opponent", H / 2.0f + 65.0f, 19}};
+    std::array<int, 2> fills {};
+    for (size_t b = 0; b < 2; ++b) {
+        CheckShown(game, bars[b].name, W / 2.0f - 164.0f, bars[b].y, 328.0f, 38.0f,
+                   HideImage(game.m_loadingBarBackground));
+        const int x = static_cast<int>(W / 2.0f - 164.0f + 18.0f);
+        const int y = static_cast<int>(bars[b].y + 10.0f);
+        DrawFrame(game);
+        const std::vector<unsigned char> shown = testsupport::WindowRect(x, y, 300, bars[b].pieceHeight, game.m_windowHeight);
+        const std::function<void()> restore = HideImage(game.m_loadingBarProgressMiddle)();
+        DrawFrame(game);
+        const std::vector<unsigned char> hidden = testsupport::WindowRect(x, y, 300, bars[b].pieceHeight, game.m_windowHeight);
+        restore();
+        fills[b] = testsupport::ChangedColumns(shown, hidden, 300, bars[b].pieceHeight);
+    }
+    Line("loading-bar-own fill=" + std::to_string(fills[0]) + " pending=" + std::to_string(pending) +
+         " total=" + std::to_string(total) + " complete=" + (complete ? "1" : "0"));
+    Line("loading-bar-opponent fill=" + std::to_string(fills[1]) + " progress=" + Fixed(progress, 6));
     Screenshot(game, "6-loading");
 }
 
@@ -2187,9 +2388,8 @@ bool MatchDriver::State::RosterStep(TeskGame& game)
         for (Player* p : std::vector<Player*>(characters->m_characters)) {
             if (!p->m_removed && p->m_tile) {
                 const gametest::Cell cell {p->m_tile->gridCoords[0], p->m_tile->gridCoords[1]};
-                const int changed = CharacterShownPixels(game, p, cell, 1.2f);
                 Line("roster-stage " + std::to_string(p->m_kobitIndex) + " " + std::to_string(cell.first) + "," +
-                     std::to_string(cell.second) + " changed=" + std::to_string(changed));
+                     std::to_string(cell.second) + " " + CharacterShown(game, p, cell, 1.2f));
             }
         }
         for (const Player* p : characters->m_partyRoster) {
@@ -2397,6 +2597,8 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 void MatchDriver::Step(TeskGame& game, int frame)
 {
     State& s = *m_state;
+    // The loop's own frames go undrawn from here on: every read-back and screenshot draws its frame itself.
+    game.m_windowManager->m_minimised = true;
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
     s.WatchBattleEnd(game);
@@ -2406,7 +2608,12 @@ void MatchDriver::Step(TeskGame& game, int frame)
     // While the computer plays its turn against the newcomer there is nothing to click or see: four times
     // as many. Chosen from the battle's own state, so every run of one seed steps alike.
     int steps = s.settings.stepsPerDrawnFrame;
-    if (s.settings.singlePlayer && s.ComputerPlaying(game)) {
+    if (s.Newcomer() && !s.gestures.empty()) {
+        // A gesture under way waits for the game to read the pointer and its controls: a step a frame, so
+        // its frames add no game time of their own (at 16 steps a click cost some 1.5 s of it).
+        steps = 1;
+    } else if ((s.settings.singlePlayer || s.Newcomer()) && s.ComputerPlaying(game)) {
+        // The other side plays its turn: nothing to click or read.
         steps *= 4;
     }
     for (int i = 1; i < steps && !s.press.down && !s.walk.press.down && !game.m_quitRequested; ++i) {

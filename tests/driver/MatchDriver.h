@@ -37,14 +37,18 @@
 // is in before its next step, so a run's steps do not follow the servers' speed. Its lines:
 //   front map-selector
 //   placement placed=<n> of <n>
-//   placed-shown <kobit> changed=<pixels>               (each placed character read back at its tile)
+//   placed-shown <kobit> shown=<0|1> changed=<pixels> of <pixels> dx=<pixels>
+//                                                       (each placed character read back at its tile)
 //   sp-turn <n> actor=<team>:<index> seconds=<game seconds the turn lasted> hp=<each character's, in
 //           the battle list's order>
 //   sp-verdict won|lost                                 (the battle decided)
 //   sp-end won|lost after=<game seconds from the step that decided it to the one that ended it>
-//   sp-end-screen won|lost shown=<0|1> changed=<pixels> (its background read back, with and without GUI)
+//   shown won-background | lost-background changed=<pixels> of <pixels>   (the end screen's two
+//           backgrounds, each read back with and without that one image)
+//   sp-owned-before <equipment id,...>                  (the inventory once the battle is decided)
+//   sp-loot-row <n> <name>                              (each row the rewards panel drew, by its name)
 //   sp-loot-revealed rows=<n>                           (a win's loot shown whole)
-//   sp-loot <equipment id> before=<0|1> owned=<0|1>    (a win's loot, back at the main menu)
+//   sp-owned-after <equipment id,...>                   (the inventory back at the main menu)
 //   sp-progression <map> completed=<0|1> rating=<n>     (-1: none kept)
 //   sp-main-menu
 //   sp-wait after <n> tries | right-clicked
@@ -55,15 +59,19 @@
 //
 // A match played (play) writes the sp-turn and sp-verdict lines too, then:
 //   play-end won|lost tokens=<reward> items=<n>         (the end screen, once the match has ended)
+//   play-reward-row <n> <name>                          (each reward row the won screen's panel drew)
 //   play-reward <equipment id> owned=<0|1>              (back at the main menu, each reward item)
 //   play-main-menu
 //   shown <control> changed=<pixels> of <pixels>        (read back: the frame, then drawn with the
-//           control hidden) for ready-mark, turn-queue, won-background and lost-background
+//           control hidden) for ready-mark, turn-queue, won-background and lost-background (both, on
+//           either screen)
 //   damage-text <text>                                  (the first "DMG" text seen in the battle)
 //
 // Checks along a newcomer's match road:
 //   shown login-form | draft-arena-card | extreme-arena-card | search-popup | loading-bar-own |
-//         loading-bar-opponent | ready-box changed=<pixels> of <pixels>
+//         loading-bar-opponent | ready-box changed=<pixels> of <pixels>   (the bars: their background)
+//   loading-bar-own fill=<drawn width> pending=<n> total=<n> complete=<0|1>   (the middle piece's drawn
+//   loading-bar-opponent fill=<drawn width> progress=<0..1>                    width, and the progress)
 //   recruit-confirm marks=<n> at=<x>,<y> as-disabled=<pixels> as-normal=<pixels>
 //           (the confirm button read back against itself drawn disabled and drawn normal)
 //   recruit-marked <id> <id> <id>                       (the options marked, in order)
@@ -74,7 +82,8 @@
 //                                                        panel after it)
 //   setup map=<map> second-team=<0|1> own=<index,...> opponent=<index,...>   (the rosters at the placement)
 //   opponent-placed ...                                 (every opponent character, as below)
-//   roster-stage <kobit> <x>,<y> changed=<pixels>       (each stage character read back at its middle)
+//   roster-stage <kobit> <x>,<y> shown=<0|1> changed=<pixels> of <pixels> dx=<pixels>
+//                                                       (each stage character read back at its middle)
 //   roster-equip kobit=<n> weapon=<id> right=<id|none> model=<0|1>   (--roster-equip, see below)
 //   roster-left                                         (the right click that leaves the roster)
 //   play-weapon kobit=<n> right=<id|none>               (back at the main menu after the match)
@@ -87,13 +96,16 @@
 // Results (one line each, appended as they happen):
 //   placed <kobit> <x>,<y>
 //   selector <x>,<y> shown=<0|1> changed=<pixels>
-//   opponent-placed <kobit> <x>,<y> shown=<0|1> changed=<pixels>
+//   opponent-placed <kobit> <x>,<y> shown=<0|1> changed=<pixels> of <pixels> dx=<pixels>
 //   timing join-to-battle frames=<n> wall=<seconds>
 //   turn <n> current=<kobit> penalties=<own>,<opponent> | <kobit>:<x>,<y>,<N|E|S|W>,hp=..,mp=..,st=..,ts=.. ; ...
 //   end won|lost
 //   front login-refused status=<login status> user-kept=<0|1>   (a first try with --first-password)
 //   front login | front recruits | front main-menu recruits=<n> owned=<n> start=<0|1> |
 //   front arena | front search | front paired          (a newcomer's way to the match)
+//   clicked <control> drawn=<pixels> of <pixels> by=image|gui   (each control clicked, read back at its
+//           hit box without its pictures, or without the GUI for one the screen draws itself)
+//   clicked tile <x>,<y>
 //   battle own=<n> opponent=<n>                         (quit: the characters of each side on the map)
 //
 // Result (DriverSettings::resultPath), written whole at the match's end, the same on both clients but

@@ -23,10 +23,12 @@
 // DIR becomes the client's folder: media/ with config/ copied from --media (the build's media by
 // default) and everything else linked, save/ of its own, and runtime/ (0700) as its XDG_RUNTIME_DIR, so two
 // drivers never share a lock, a save or options. --server-list, --lobby and --backend go into its
-// multiplayer.ini (both sections) and settings.ini; the window is --window pixels square (256), and
-// unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off. While no
-// key is held the game takes --steps-per-frame frames of its own steps (match, online, update; 10) for
-// each frame it draws: drawing is what a software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
+// multiplayer.ini (both sections) and settings.ini; every address not given points at a port the driver
+// holds closed, never at the shipped local servers' ports. The window is --window pixels square (256),
+// and unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off. While
+// no key is held the game takes --steps-per-frame of its own steps (match, online, update; 10) for each
+// frame of its loop; only the frames the driver reads back or photographs are drawn: drawing is what a
+// software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
 // window could not be made, 2 for a bad command line or script, 3 at the frame limit, 4 at the wall-clock
 // limit, 5 when a newcomer's control lay outside the window or a gesture never took.
 
@@ -70,6 +72,13 @@ bool ToNumber(const std::string& text, double low, double high, double& value)
 }
 
 // Replaces (or appends) key=value in the section of an INI text.
+// A port of 127.0.0.1 this process holds closed while it runs: the addresses the client is not given.
+const testsupport::ClosedPort& ClosedPortOfThisProcess()
+{
+    static const testsupport::ClosedPort closed;
+    return closed;
+}
+
 std::string SetIniValue(const std::string& text, const std::string& section, const std::string& key,
                         const std::string& value)
 {
@@ -201,6 +210,9 @@ int main(int argc, char** argv)
     const fs::path config = client / "media/config";
     std::string multiplayer = testsupport::ReadFile((config / "multiplayer.ini").string());
     for (const char* section : {"Multiplayer1", "Multiplayer2"}) {
+        // Without a list or a lobby given, their shipped addresses would be the machine's local servers.
+        multiplayer = SetIniValue(multiplayer, section, "UrlClientBase", ClosedPortOfThisProcess().Url("http"));
+        multiplayer = SetIniValue(multiplayer, section, "WebSocketHost", ClosedPortOfThisProcess().Url("ws") + "/lobby");
         if (args.count("server-list")) {
             const std::string url = args["server-list"];
             const size_t path = url.find('/', url.find("://") == std::string::npos ? 0 : url.find("://") + 3);
@@ -217,15 +229,19 @@ int main(int argc, char** argv)
     const int window = static_cast<int>(value.count("window") ? value["window"] : 256.0);
     settings = SetIniValue(settings, "Graphics", "WindowWidth", std::to_string(window));
     settings = SetIniValue(settings, "Graphics", "WindowHeight", std::to_string(window));
-    if (args.count("backend")) {
-        settings = SetIniValue(settings, "Online", "BackendUrl", args["backend"]);
-        if (args.count("password")) {
-            // A newcomer's backend is the local one: it also answers the search and the internet check.
-            const std::string& url = args["backend"];
-            const size_t host = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
-            settings = SetIniValue(settings, "Online", "SearchServiceUrl", url);
-            settings = SetIniValue(settings, "Network", "InternetCheckAddress", url.substr(host, url.find('/', host) - host));
-        }
+    // A newcomer's backend is the local one: it also answers the search and the internet check. Any other
+    // address the client would find in the copied settings (the shipped local servers' ports) goes to a
+    // port this process holds closed instead: a game or servers running on the machine are never reached.
+    const testsupport::ClosedPort& closed = ClosedPortOfThisProcess();
+    settings = SetIniValue(settings, "Online", "BackendUrl", args.count("backend") ? args["backend"] : closed.Url());
+    if (args.count("backend") && args.count("password")) {
+        const std::string& url = args["backend"];
+        const size_t host = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+        settings = SetIniValue(settings, "Online", "SearchServiceUrl", url);
+        settings = SetIniValue(settings, "Network", "InternetCheckAddress", url.substr(host, url.find('/', host) - host));
+    } else {
+        settings = SetIniValue(settings, "Online", "SearchServiceUrl", closed.Url());
+        settings = SetIniValue(settings, "Network", "InternetCheckAddress", closed.HostPort());
     }
     testsupport::WriteFile((config / "settings.ini").string(), settings);
     // The costly passes (shadows, reflections, depth of field, anti-aliasing) stay off unless asked for:
@@ -310,7 +326,7 @@ int main(int argc, char** argv)
     int exitCode = 1;
     {
         matchdriver::MatchDriver driver(driverSettings, std::move(commands));
-        const int code = RunProgram([&driver](TeskGame& game, int frame) { driver.Step(game, frame); });
+        const int code = testsupport::RunGame([&driver](TeskGame& game, int frame) { driver.Step(game, frame); });
         exitCode = code != 0 ? 1 : driver.ExitCode();
     }
     // The driver ends here, without the sanitizers' leak check: after a match that check's own scan of

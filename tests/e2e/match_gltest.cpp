@@ -5,6 +5,7 @@
 // one side is down, click the end screen through to the main menu and QUIT. Screenshots go to
 // build/test/e2e/match/.
 #include "Networking/LocalServersProcess.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,14 +60,17 @@ struct MatchRoadClient {
 TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainMenu)
 {
     testsupport::ScopedTempDir work;
-    const nettest::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
+    const testsupport::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
     const std::string shots = testsupport::BuildDir() + "/e2e/match";
     fs::remove_all(shots);
     const double seconds = nettest::TestSecondsLeft(60.0);
     const auto deadline = nettest::Clock::now() + std::chrono::seconds(static_cast<int>(seconds) + 20);
 
+    // The winner is announced one reward item the test chooses (one no newcomer holds), besides the tokens.
+    const std::string rewardItem = "ONE_HANDED_SWORD_COMMON_RAPIER";
+    const std::string rewardName = "Rapier";
     nettest::Spawned servers({nettest::LocalServersProgram(), "--config", testsupport::BuildDir() + "/media/config",
-                              "--port", "0", "--level-one", "player2"});
+                              "--port", "0", "--level-one", "player2", "--reward-item", rewardItem});
     nettest::ReadyPorts ports;
     ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(60))) << servers.output;
     ASSERT_TRUE(nettest::ParseReadyLine(servers.output, ports)) << servers.output;
@@ -245,6 +249,8 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         EXPECT_EQ(only("placed ").size(), 3u) << diagnostics;
         EXPECT_TRUE(only("placement refused").empty()) << diagnostics;
         EXPECT_EQ(only("clicked PLACE_CHARACTER_READY").size(), 1u);
+        // Every control clicked is drawn where the click went.
+        EXPECT_EQ(nettest::ClicksNotDrawn(c.results), std::vector<std::string> {}) << "clicked where nothing was drawn";
         EXPECT_TRUE(only("failed").empty()) << diagnostics;
         // Turns played by decisions through the turn menu and tile clicks, none over 60 s of game time.
         const std::vector<std::string> turns = only("sp-turn ");
@@ -256,12 +262,10 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             EXPECT_LE(std::stod(m[1]), 60.0) << line;
         }
         EXPECT_FALSE(only("clicked TURN_MENU_").empty()) << diagnostics;
-        // Read back: the login form's panel, both loading bars while the match loads, the own ready mark
-        // once ready, the turn queue's top slot mid-battle, the end screen's background; a "DMG" text seen
-        // in the battle.
+        // Read back: the login form's panel, both loading bars' backgrounds while the match loads, the own
+        // ready mark once ready, the turn queue's top slot mid-battle; a "DMG" text seen in the battle.
         for (const char* control : {"login-form", "draft-arena-card", "extreme-arena-card", "search-popup",
-                                    "loading-bar-own", "loading-bar-opponent", "ready-box", "ready-mark", "turn-queue",
-                                    &c == &winner ? "won-background" : "lost-background"}) {
+                                    "loading-bar-own", "loading-bar-opponent", "ready-box", "ready-mark", "turn-queue"}) {
             const std::vector<std::string> shown = only(std::string("shown ") + control + " ");
             ASSERT_EQ(shown.size(), 1u) << control << "\n" << diagnostics;
             std::smatch m;
@@ -269,6 +273,26 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             // A twentieth of the rectangle at least (the ready mark's check is a thin stroke).
             EXPECT_GE(std::stoi(m[1]) * 20, std::stoi(m[2])) << shown[0];
         }
+        // The end screen's own background drawn, the other screen's not: won told from lost.
+        EXPECT_EQ(nettest::EndBackgroundsFault(c.results, &c == &winner), "") << (&c == &winner ? "won" : "lost");
+        // The loading bars' fills as drawn, against the progress each stood for: the own roster's share
+        // made (whole once its loading is complete), the opponent's reported share; both teams of three.
+        const std::vector<std::string> ownBar = only("loading-bar-own fill=");
+        const std::vector<std::string> opponentBar = only("loading-bar-opponent fill=");
+        ASSERT_EQ(ownBar.size(), 1u) << diagnostics;
+        ASSERT_EQ(opponentBar.size(), 1u) << diagnostics;
+        std::smatch bar;
+        ASSERT_TRUE(std::regex_match(ownBar[0], bar, std::regex("loading-bar-own fill=([0-9]+) pending=([0-9]+) "
+                                                                "total=([0-9]+) complete=([01])")))
+            << ownBar[0];
+        EXPECT_EQ(std::stoi(bar[3]), 6) << ownBar[0];
+        const int pending = std::stoi(bar[2]);
+        const int ownFill = bar[4] == "1" ? 292 : static_cast<int>(292.0 * (6 - pending) / 6.0);
+        EXPECT_NEAR(std::stoi(bar[1]), ownFill, 2) << ownBar[0];
+        ASSERT_TRUE(std::regex_match(opponentBar[0], bar,
+                                     std::regex("loading-bar-opponent fill=([0-9]+) progress=([0-9.]+)")))
+            << opponentBar[0];
+        EXPECT_NEAR(std::stoi(bar[1]), static_cast<int>(292.0 * std::stod(bar[2])), 2) << opponentBar[0];
         const std::vector<std::string> damage = only("damage-text ");
         ASSERT_EQ(damage.size(), 1u) << diagnostics;
         EXPECT_TRUE(std::regex_match(damage[0], std::regex("damage-text [0-9]+ DMG"))) << damage[0];
@@ -350,9 +374,10 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         EXPECT_EQ(stage.size(), 6u) << diagnostics;
         for (const std::string& line : stage) {
             std::smatch s;
-            ASSERT_TRUE(std::regex_match(line, s, std::regex("roster-stage [0-9]+ [0-9]+,[0-9]+ changed=([0-9]+)")))
-                << line;
-            EXPECT_GT(std::stoi(s[1]), 20) << line;
+            // A tenth of the block round its middle changed by the character, centred on its tile.
+            EXPECT_TRUE(std::regex_match(line, s, std::regex("roster-stage [0-9]+ [0-9]+,[0-9]+ shown=1 changed=[0-9]+ "
+                                                             "of [0-9]+ dx=-?[0-9.]+")))
+                << "not drawn at its tile: " << line;
         }
         EXPECT_EQ(m[3].str(), weapon) << equip[0];
         EXPECT_EQ(nettest::OutputLines(player1.results, "roster-left").size(), 1u);
@@ -384,7 +409,11 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     }
     EXPECT_EQ(result[0], result[1]);
     EXPECT_EQ(result[0][0], "winner " + winner.user);
-    EXPECT_EQ(result[0][1], "turns " + std::to_string(turnsWinner.size()));
+    // The turns as each game began them (its own console lines), and as the game server relayed their ends.
+    EXPECT_EQ(result[0][1], "turns " + std::to_string(nettest::TurnsBegun(winner.output)));
+    EXPECT_EQ(nettest::TurnsBegun(winner.output), nettest::TurnsBegun(loser.output));
+    std::cout << "turns " << nettest::TurnsBegun(winner.output) << ", the game server relayed "
+              << nettest::Occurrences(servers.output, " Make_Turn from ") << " turn ends" << std::endl;
     for (const std::string& line : nettest::OutputLines(winner.result, loser.user + " ")) {
         EXPECT_NE(line.find(" ko=1"), std::string::npos) << line;
     }
@@ -399,13 +428,13 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     ASSERT_EQ(winnerEnd.size(), 1u) << diagnostics;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(winnerEnd[0], m, std::regex("play-end won tokens=([0-9.]+) items=([0-9]+)"))) << winnerEnd[0];
-    // The game server's reward (the local servers announce 10 tokens and no items).
+    // The game server's reward: 10 tokens and the item the test chose, drawn on the won screen's panel and
+    // owned back at the main menu.
     EXPECT_EQ(m[1].str(), "10.000");
-    const std::vector<std::string> rewards = nettest::OutputLines(winner.results, "play-reward ");
-    EXPECT_EQ(rewards.size(), std::stoul(m[2]));
-    for (const std::string& line : rewards) {
-        EXPECT_NE(line.find(" owned=1"), std::string::npos) << line;
-    }
+    EXPECT_EQ(m[2].str(), "1") << winnerEnd[0];
+    EXPECT_EQ(nettest::OutputLines(winner.results, "play-reward-row "), std::vector<std::string> {"play-reward-row 0 " + rewardName});
+    EXPECT_EQ(nettest::OutputLines(winner.results, "play-reward "),
+              std::vector<std::string> {"play-reward " + rewardItem + " owned=1"});
     EXPECT_EQ(nettest::OutputLines(loser.results, "play-end "), std::vector<std::string> {"play-end lost tokens=0.000 items=0"});
 
     // The key frames, login to the main menu after the match.

@@ -6,6 +6,7 @@
 // servers with the same seed must play the same battle and write the same result file. Screenshots and
 // result files go to build/test/e2e/single_player/ (the second run's to second/).
 #include "Networking/LocalServersProcess.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ SinglePlayerRun PlaySinglePlayer(const fs::path& work, const std::string& shots,
 TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
 {
     testsupport::ScopedTempDir work;
-    const nettest::PrivateDisplay display;   // the client's pointer, out of other tests' way
+    const testsupport::PrivateDisplay display;   // the client's pointer, out of other tests' way
     const std::string shots = testsupport::BuildDir() + "/e2e/single_player";
     fs::remove_all(shots);
     fs::create_directories(shots + "/second");
@@ -116,9 +117,12 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     EXPECT_EQ(shown.size(), needed) << first.diagnostics;
     std::smatch m;
     for (const std::string& line : shown) {
-        ASSERT_TRUE(std::regex_match(line, m, std::regex("placed-shown -?[0-9]+ changed=([0-9]+)"))) << line;
-        EXPECT_GT(std::stoi(m[1]), 20) << line;
+        // A tenth of the block round the tile changed by the character, centred on the tile.
+        EXPECT_TRUE(std::regex_match(line, std::regex("placed-shown -?[0-9]+ shown=1 changed=[0-9]+ of [0-9]+ dx=-?[0-9.]+")))
+            << "not drawn at its tile: " << line;
     }
+    // Every control clicked is drawn where the click went.
+    EXPECT_EQ(nettest::ClicksNotDrawn(results), std::vector<std::string> {}) << "clicked where nothing was drawn";
     EXPECT_EQ(nettest::Occurrences(first.output, "--- STARTING BATTLE! ---"), 1u);
 
     // The battle, played through the turn menu and tile clicks: every turn within 60 s of game time and
@@ -153,19 +157,31 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     ASSERT_EQ(end.size(), 1u) << first.diagnostics;
     ASSERT_TRUE(std::regex_match(end[0], m, std::regex("sp-end " + verdict + " after=([0-9.]+)"))) << end[0];
     EXPECT_NEAR(std::stod(m[1]), 3.0, 0.05) << end[0];
-    const std::vector<std::string> endScreen = only("sp-end-screen ");
-    ASSERT_EQ(endScreen.size(), 1u) << first.diagnostics;
-    EXPECT_EQ(endScreen[0].rfind("sp-end-screen " + verdict + " shown=1 ", 0), 0u) << endScreen[0];
+    // The end screen's own background drawn, the other one's not: won told from lost.
+    EXPECT_EQ(nettest::EndBackgroundsFault(results, won), "") << "the " << verdict << " screen";
 
-    // After a win the loot is revealed and, back at the main menu, owned; map2 is completed at rating 1.
+    // After a win the rewards panel draws map2's loot of the first tier, as its information file lists it,
+    // and back at the main menu each piece is owned, none of it before.
     if (won) {
-        const std::vector<std::string> revealed = only("sp-loot-revealed ");
-        ASSERT_EQ(revealed.size(), 1u) << first.diagnostics;
-        const std::vector<std::string> loot = only("sp-loot ");
-        EXPECT_FALSE(loot.empty()) << first.diagnostics;
-        EXPECT_EQ(revealed[0], "sp-loot-revealed rows=" + std::to_string(loot.size()));
-        for (const std::string& line : loot) {
-            EXPECT_TRUE(std::regex_match(line, std::regex("sp-loot [A-Z0-9_]+ before=0 owned=1"))) << line;
+        const std::vector<nettest::MapLootItem> loot = nettest::MapLootOf(
+            testsupport::ReadFile(testsupport::BuildDir() + "/media/maps/map2/map_info.ini"), 1);
+        ASSERT_FALSE(loot.empty());
+        std::vector<std::string> expectedRows;
+        for (size_t i = 0; i < loot.size(); ++i) {
+            expectedRows.push_back("sp-loot-row " + std::to_string(i) + " " + loot[i].name);
+        }
+        EXPECT_EQ(only("sp-loot-row "), expectedRows) << "the rows the rewards panel drew";
+        EXPECT_EQ(only("sp-loot-revealed "), std::vector<std::string> {"sp-loot-revealed rows=" + std::to_string(loot.size())});
+        const std::vector<std::string> before = only("sp-owned-before ");
+        const std::vector<std::string> after = only("sp-owned-after ");
+        ASSERT_EQ(before.size(), 1u) << first.diagnostics;
+        ASSERT_EQ(after.size(), 1u) << first.diagnostics;
+        const auto holds = [](const std::string& line, const std::string& id) {
+            return ("," + line.substr(line.find(' ') + 1) + ",").find("," + id + ",") != std::string::npos;
+        };
+        for (const nettest::MapLootItem& item : loot) {
+            EXPECT_FALSE(holds(before[0], item.id)) << item.id << " owned before the battle: " << before[0];
+            EXPECT_TRUE(holds(after[0], item.id)) << item.id << " not owned back at the main menu: " << after[0];
         }
         EXPECT_EQ(only("sp-progression "), std::vector<std::string> {"sp-progression map2 completed=1 rating=1"});
     } else {
@@ -179,7 +195,9 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     const std::vector<std::string> result = nettest::OutputLines(first.result);
     ASSERT_GE(result.size(), 3u + needed) << first.result;
     EXPECT_EQ(result[0], std::string("winner ") + (won ? "player1" : "computer"));
-    EXPECT_EQ(result[1], "turns " + std::to_string(turns.size()));
+    // The turns, as the game itself began them (its own console lines), not as the driver counted them.
+    EXPECT_EQ(result[1], "turns " + std::to_string(nettest::TurnsBegun(first.output)));
+    EXPECT_EQ(turns.size(), nettest::TurnsBegun(first.output));
     EXPECT_TRUE(std::regex_match(result[2], std::regex("frames [1-9][0-9]*"))) << result[2];
     size_t own = 0;
     const std::regex characterLine("(player1|computer) [0-9]+ kobit=-?[0-9]+ hp=([0-9.]+) ko=([01])");

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "Networking/ReplySlots.h"
+
 #include "render/PngWriter.h"
 
 #include <stb_image.h>
@@ -39,9 +41,5 @@ void StartFrontEndRun(TeskGame& game, int64_t& ticks)
     game.m_mouseControls = true;
     game.m_windowManager->m_cursorX = 400;
     game.m_windowManager->m_cursorY = 20;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!game.m_versionResponse.IsEmpty() && !game.m_versionResponse.IsReady() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    nettest::AwaitRepliesOrQuit(game);
 }

@@ -104,5 +104,6 @@ struct Texels {
 Texels LoadTexels(const std::string& path);
 
 // The first frame of a front-end run: frames of exactly 25 ms from here on, mouse controls on, the
-// cursor resting away from every button, and the version check's refusal waited for (at most 20 s).
+// cursor resting away from every button, and the version check's refusal waited for (at most 60 s, then
+// the test fails naming it and the game ends).
 void StartFrontEndRun(TeskGame& game, int64_t& ticks);

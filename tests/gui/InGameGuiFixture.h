@@ -1,6 +1,7 @@
 #pragma once
 // A GL test of the whole game at 1920 x 1080: the build's media linked folder by folder, its config a copy
-// the test may write into (no backend: the version check fails fast), and one click on a GUI button.
+// the test may write into with every address at a port the test holds closed (no backend: the version
+// check fails fast), and one click on a GUI button.
 
 #include "core/WindowManager.h"
 #include "game/TeskGame.h"
@@ -15,6 +16,7 @@
 struct InGameGuiFixture : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
     std::string shots = testsupport::BuildDir() + "/screenshots/";
 
     void SetUp() override
@@ -31,9 +33,8 @@ struct InGameGuiFixture : testing::Test {
                 fs::create_directory_symlink(entry.path(), target);
             }
         }
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                               "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
         fs::create_directories(shots);
     }
 };

@@ -46,6 +46,7 @@ constexpr int kHudFrameLimit = 6000;
 struct BattleMenusInGame : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
     std::string shots = testsupport::BuildDir() + "/screenshots/";
 
     // The build's media linked folder by folder; the config and dialog folders are copies the test writes into.
@@ -63,9 +64,8 @@ struct BattleMenusInGame : testing::Test {
                 fs::create_directory_symlink(entry.path(), target);
             }
         }
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                               "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
         fs::create_directories(shots);
     }
 };
@@ -229,7 +229,7 @@ TEST_F(BattleMenusInGame, TurnActionTargetAndEquipmentPanelsInAPartyTurn)
     };
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const float W = static_cast<float>(game.m_windowWidth);
         const int H = game.m_windowHeight;
         if (frame == 0) {
@@ -520,7 +520,7 @@ TEST_F(BattleMenusInGame, ItemMenuShopAndClassChangeInExploration)
     };
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const float W = static_cast<float>(game.m_windowWidth);
         const int H = game.m_windowHeight;
         if (frame == 0) {

@@ -41,8 +41,7 @@ struct ClickedFrontEnd : GameProgramFixture {
         const std::filesystem::path media = testsupport::BuildDir() + "/media";
         std::filesystem::create_directory_symlink(media / "images", work.Path() / "media/images");
         std::filesystem::create_directory_symlink(media / "maps", work.Path() / "media/maps");
-        // Nothing listens there: the version check is refused at once.
-        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+        // The fixture's closed port: the version check is refused at once.
     }
     // The loopback backend accepts the version.
     void AcceptVersion()
@@ -50,7 +49,9 @@ struct ClickedFrontEnd : GameProgramFixture {
         ASSERT_TRUE(backend.Start());
         backend.SetReply("GET", "/orvane_version",
                          HttpReply {200, {}, std::string(R"({"gameVersion": ")") + kOrvaneVersion + "\"}", false});
-        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=" + backend.BaseUrl() + "\n");
+        testsupport::GameAddresses addresses = Offline();
+        addresses.backendUrl = backend.BaseUrl();
+        testsupport::PointGameAt(work.Path(), addresses);
     }
     void TearDown() override
     {
@@ -155,7 +156,7 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
     };
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         if (frame == 0) {
@@ -295,7 +296,7 @@ TEST_F(ClickedFrontEnd, TheAcceptedVersionShowsTheLoginForm)
     int64_t ticks = 0;
     bool formShown = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             StartFrontEndRun(game, ticks);
             return;

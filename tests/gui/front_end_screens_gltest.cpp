@@ -65,14 +65,15 @@ TEST_F(FrontEndScreensInGame, TitleLoginMessageMapSelectorAndKobitSelectorShowWh
     std::string message;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             gametest::UseFixedFrames(game);
             game.m_hideGui = false;
             return;
         }
-        // Nothing answers the version check: the login panel keeps its message panel.
-        if (!game.m_versionResponse.IsEmpty() && frame < 400) {
+        // Nothing answers the version check: the login panel keeps its message panel. Its refusal is
+        // waited for (AwaitReplies), then taken by the next frame.
+        if (!nettest::AwaitRepliesOrQuit(game) || !game.m_versionResponse.IsEmpty()) {
             return;
         }
         versionFailed = !game.m_versionAccepted;

@@ -59,7 +59,7 @@ TEST_F(RunningGui, PauseMenuOverTheDimmedSceneAndAButtonUnderTheCursor)
     const int sceneX = 700, sceneY = 700;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int H = game.m_windowHeight;
         if (frame == 0) {
             for (const GuiImageLoad& load : ListGuiImageLoads(game)) {

@@ -38,8 +38,7 @@ struct LaidOutMenu : GameProgramFixture {
         GameProgramFixture::SetUp();
         const std::filesystem::path media = testsupport::BuildDir() + "/media";
         std::filesystem::create_directory_symlink(media / "images", work.Path() / "media/images");
-        // Nothing listens there: the version check is refused at once, before the panel is hidden.
-        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+        // The fixture's closed port: the version check is refused at once, before the panel is hidden.
     }
 };
 
@@ -94,7 +93,7 @@ TEST_F(LaidOutMenu, TransactionHistoryShowsItsStatesAndTheMapSelectorReplacesThe
     bool finished = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         const int px = W - 235 + tx; // the sample texel of "TRANSACTION_HISTORY"

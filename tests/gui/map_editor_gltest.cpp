@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 struct EditorProgram : testing::Test {
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 
     void SetUp() override
     {
@@ -53,8 +54,8 @@ struct EditorProgram : testing::Test {
         };
         set("WindowWidth", "1100");
         set("WindowHeight", "800");
-        set("BackendUrl", "http://127.0.0.1:1");
         testsupport::WriteFile(work.File("media/config/settings.ini"), settings);
+        testsupport::PointGameAt(work.Path(), testsupport::GameAddresses::Closed(closedPort));
     }
 };
 
@@ -119,7 +120,7 @@ TEST_F(EditorProgram, CreateOverAnEmptiedCellRaisesAGrassTile)
     };
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         GLFWwindow* window = game.m_windowManager->m_window;
         glReadBuffer(GL_BACK);
         if (frame == 0) {

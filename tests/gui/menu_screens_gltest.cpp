@@ -7,6 +7,7 @@
 #include "game/TeskGame.h"
 #include "AudioManager/AudioManager.h"
 #include "Networking/MultiplayerConfig.h"
+#include "Networking/ReplySlots.h"
 #include "core/BattleMapInGame.h"
 #include "core/ProgramEntry.h"
 #include "core/Settings.h"
@@ -56,11 +57,13 @@ struct MenuScreensInGame : GameProgramFixture {
             std::filesystem::copy(entry.path(), work.Path() / "media/config" / entry.path().filename());
         }
         ASSERT_TRUE(server.Start());
-        // The platform address (the login's token) comes from the multiplayer settings.
-        MultiplayerConfig::GetInstance().m_urlClientBase = server.BaseUrl();
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                               "[Online]\nBackendUrl=" + server.BaseUrl() + "\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        // The backend and the platform address (the login's token, from the multiplayer settings) are the
+        // loopback server; the rest stays at the closed port.
+        testsupport::GameAddresses addresses = Offline();
+        addresses.backendUrl = server.BaseUrl();
+        addresses.urlClientBase = server.BaseUrl();
+        testsupport::PointGameAt(work.Path(), addresses);
         std::string options = testsupport::ReadFile(work.File("media/config/options.ini"));
         Replace(options, "AllAudioEnabled=False", "AllAudioEnabled=True");
         Replace(options, "MouseControls=False", "MouseControls=True");
@@ -131,14 +134,6 @@ void ReleaseSlider(TeskGame& game)
     game.m_windowManager->SetCursorPosition(400, 20);
 }
 
-void WaitForExchange(const PendingRestResponse& slot)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!slot.IsEmpty() && !slot.IsReady() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 // How many of the points of an image drawn at (x, y) in (w, h) the window shows in the image's own
 // colours (nearest sampling), read from the back buffer of a fresh render.
 int MatchingPoints(const std::string& path, int x, int y, int w, int h, const std::vector<std::array<int, 2>>& points,
@@ -207,7 +202,7 @@ TEST_F(MenuScreensInGame, OptionsWalletAndClaimAfterATypedLogin)
     bool shotOptions = false, shotWallet = false, shotClaim = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         if (frame == 0) {
@@ -218,9 +213,8 @@ TEST_F(MenuScreensInGame, OptionsWalletAndClaimAfterATypedLogin)
             game.m_quitRequested = true;   // a step never came
             return;
         }
-        for (const PendingRestResponse* slot : {&game.m_loginResponse, &game.m_walletResponse,
-                                                &game.m_lumexBalanceResponse, &game.m_pendingClaimResponse}) {
-            WaitForExchange(*slot);
+        if (!nettest::AwaitRepliesOrQuit(game)) {
+            return;
         }
         const bool menuReady = game.m_mainMenuFade.alpha >= 1.0f && game.FindGuiButton("MAIN_MENU_QUIT");
         switch (phase) {
@@ -364,9 +358,8 @@ TEST_F(MenuScreensInGame, InventoryAndDebugScreensWhileExploring)
     const std::string shots = testsupport::BuildDir() + "/screenshots/";
     std::filesystem::create_directories(shots);
     // Nothing answers the version check: the test goes on from the Kobit selector itself.
-    testsupport::WriteFile(work.File("media/config/settings.ini"),
-                           "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                           "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+    testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+    testsupport::PointGameAt(work.Path(), Offline());
 
     int64_t ticks = 0;
     int phase = 0;
@@ -378,7 +371,7 @@ TEST_F(MenuScreensInGame, InventoryAndDebugScreensWhileExploring)
     bool shotInventory = false, shotDebug = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         if (frame == 0) {

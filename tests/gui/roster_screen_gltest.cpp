@@ -137,7 +137,7 @@ TEST_F(RosterScreenInGame, PanelsEquipmentAndPetsOfTheSelectedKobit)
     };
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const float W = static_cast<float>(game.m_windowWidth);
         const int H = game.m_windowHeight;
         if (frame == 0) {

@@ -40,9 +40,8 @@ struct ShopInGame : GameProgramFixture {
         std::filesystem::create_directory_symlink(media / "images", work.Path() / "media/images");
         std::filesystem::create_directory_symlink(media / "maps", work.Path() / "media/maps");
         // Nothing listens at the backend: the version check is refused at once.
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n"
-                               "[Online]\nBackendUrl=http://127.0.0.1:1\n");
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");
+        testsupport::PointGameAt(work.Path(), Offline());
     }
 };
 
@@ -155,7 +154,7 @@ TEST_F(ShopInGame, TheMainMenusShopListsBuysAndClosesByClicks)
     std::filesystem::create_directories(shots);
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         const int W = game.m_windowWidth;
         const int H = game.m_windowHeight;
         const int sx = W / 2 - 466;   // the shop's corner

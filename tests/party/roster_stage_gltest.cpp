@@ -43,7 +43,7 @@ TEST_F(RosterStageInGame, EachOfFiveMembersIsDrawnWhereItIsProjected)
     int gridX = 0, gridY = 0;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         CharacterManager& manager = *game.m_characterManager;
         if (frame == 0) {
             gametest::UseFixedFrames(game);

@@ -43,7 +43,7 @@ TEST_F(TurnQueueProgram, ColumnShowsTheCurrentTurnAndTheQueue)
     meteor.m_name = "Meteor";
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame != 1) {
             game.m_quitRequested = frame > 1;
             return;

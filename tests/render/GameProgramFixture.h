@@ -1,6 +1,7 @@
 #pragma once
 // A test that runs the whole program (RunProgram) under Xvfb: its own lock folder, and a work folder
-// with the build's shaders, fonts and background images, and nothing else.
+// with the build's shaders, fonts and background images, and every address the game connects to at a
+// port the test holds closed (a test that writes settings.ini again calls PointGameAt after).
 
 #include "core/ProgramEntry.h"
 #include "support/TestSupport.h"
@@ -20,14 +21,18 @@ protected:
         std::filesystem::copy(media / "fonts", work.Path() / "media/fonts");
         std::filesystem::copy(media / "assets/lumexbuddies/background_textures",
                               work.Path() / "media/assets/lumexbuddies/background_textures");
+        testsupport::PointGameAt(work.Path(), Offline());
     }
+
+    // Every address at the closed port; a test that runs servers of its own sets theirs.
+    testsupport::GameAddresses Offline() const { return testsupport::GameAddresses::Closed(closedPort); }
 
     // Runs the program, hands the game to `act` after its first frame and quits after the second;
     // returns the program's exit code.
     template <class Act>
     static int RunFirstFrame(Act act)
     {
-        return RunProgram([&](auto& game, int frame) {
+        return testsupport::RunGame([&](auto& game, int frame) {
             if (frame == 1) {
                 act(game);
             } else {
@@ -38,4 +43,5 @@ protected:
 
     testsupport::ScopedRuntimeDir runtime;
     testsupport::ScopedTempDir work;
+    testsupport::ClosedPort closedPort;
 };

@@ -72,7 +72,7 @@ struct EffectsInGame : GameProgramFixture {
     {
         ScopedChdir cd(work.Path());
         testing::internal::CaptureStdout();
-        const int code = RunProgram([&](TeskGame& game, int n) {
+        const int code = testsupport::RunGame([&](TeskGame& game, int n) {
             if (n == 0) {
                 TakeOverTheClock(game);
             }

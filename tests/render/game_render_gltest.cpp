@@ -55,7 +55,7 @@ TEST_F(GameRender, StartUpBuildsProgramsTargetsAndBackgrounds)
     bool shaders = false;
     bool backdrop = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         Renderer& r = *game.m_renderer;
         if (frame == 0) {
             shaders = r.HasShaders();
@@ -121,7 +121,7 @@ TEST_F(GameRender, TitleScreenLeavesUnusedMemoryUntouched)
     size_t catalogueMatrices = 0;
     bool woodShared = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame < 2) {
             return;   // a few frames of the title screen
         }
@@ -188,7 +188,7 @@ TEST_F(GameRender, StartUpReportPrintsOnceAndQuits)
     setenv("ORVANE_STARTUP_REPORT", "quit", 1);
     int frames = 0;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame&, int frame) { frames = frame + 1; });
+    const int code = testsupport::RunGame([&](TeskGame&, int frame) { frames = frame + 1; });
     const std::string out = testing::internal::GetCapturedStdout();
     unsetenv("ORVANE_STARTUP_REPORT");
     EXPECT_EQ(code, 0);
@@ -213,7 +213,7 @@ TEST_F(GameRender, MissingTextureVertexShaderIsReportedAndStartUpGoesOn)
     ScopedChdir cd(work.Path());
     int frames = 0;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         frames = frame + 1;
         if (frame == 1) game.m_quitRequested = true;
     });
@@ -312,7 +312,7 @@ TEST_P(PostProcessing, ChainDrawsTheScene)
     ChainResult fixture;
     GLenum error = GL_NO_ERROR;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int) {
         ranChain = game.m_advancedRendering && game.m_renderer->AllRenderTargetsComplete();
         while (glGetError() != GL_NO_ERROR) {
         }

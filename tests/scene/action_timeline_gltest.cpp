@@ -37,7 +37,7 @@ TEST_F(TimelineInGame, ACharacterFadesInOnItsTileAndTheBattleWaitsForIt)
     bool clockWhilePlaying = true, clockAfter = false;
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         TileManager& tiles = *game.m_tileManager;
         if (frame == 0) {
             gametest::UseFixedFrames(game);

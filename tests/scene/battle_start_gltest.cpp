@@ -52,7 +52,7 @@ TEST_F(BattleStartInGame, ThePlacedPartyEntersAColouredWorldAndTheBattleStartsAf
     std::array<int, 3> paper {};
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         glReadBuffer(GL_BACK);
         const int cx = game.m_windowWidth / 2;
         const int cy = game.m_windowHeight / 2;

@@ -39,7 +39,7 @@ TEST_F(DialogProgram, ABattleDialogOpensItsBubbleOverTheScene)
     std::array<int, 3> paper {}, outside {};
 
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int frame) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (frame == 0) {
             now = game.m_currentCounter;
             const int64_t step = game.m_counterFrequency / 40;

@@ -3,6 +3,9 @@
 // and a hang costs the run one test's limit rather than the whole program's.
 
 #include "support/TestSupport.h"
+#if defined(ORVANE_GL_TEST_MAIN)
+#include "support/TestDisplay.h"
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +95,13 @@ std::chrono::seconds TestTimeLimit()
 int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
+#if defined(ORVANE_GL_TEST_MAIN)
+    // The display is held for the whole run: between one window's end and the next it never resets.
+    testsupport::HoldDisplay();
+    struct Held {
+        ~Held() { testsupport::ReleaseDisplay(); }
+    } held;
+#endif
     const std::chrono::seconds limit = TestTimeLimit();
     if (limit.count() == 0) {
         return testsupport::CheckLeaksNow(RUN_ALL_TESTS());

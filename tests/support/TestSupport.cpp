@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "Networking/MultiplayerConfig.h"
+#include "core/ProgramEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -7,7 +10,10 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +87,177 @@ ScopedEnvironment::~ScopedEnvironment()
 ScopedRuntimeDir::ScopedRuntimeDir()
     : m_variable("XDG_RUNTIME_DIR", m_dir.Path().string())
 {
+}
+
+ClosedPort::ClosedPort()
+{
+    // A TCP port the system picks, then the same number for UDP; another pick when that one is taken.
+    for (int attempt = 0; attempt < 100 && m_port == 0; ++attempt) {
+        const int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (tcp < 0 || ::bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(tcp, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (tcp >= 0) {
+                ::close(tcp);
+            }
+            continue;
+        }
+        const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (udp >= 0 && ::bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            m_tcp = tcp;
+            m_udp = udp;
+            m_port = ntohs(address.sin_port);
+            return;
+        }
+        if (udp >= 0) {
+            ::close(udp);
+        }
+        ::close(tcp);
+    }
+    throw std::runtime_error("no port of 127.0.0.1 could be held closed");
+}
+
+ClosedPort::~ClosedPort()
+{
+    ::close(m_tcp);
+    ::close(m_udp);
+}
+
+GameAddresses GameAddresses::Closed(const ClosedPort& port)
+{
+    return {port.Url(), port.Url(), port.HostPort(), port.Url(), port.Url("ws") + "/lobby"};
+}
+
+void SetIniValue(std::string& text, const std::string& section, const std::string& key, const std::string& value)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    const auto trimmed = [](const std::string& line) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        return first == std::string::npos ? std::string() : line.substr(first);
+    };
+    const auto isHeader = [&trimmed](const std::string& line) { return trimmed(line).rfind('[', 0) == 0; };
+    size_t start = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (trimmed(lines[i]).rfind("[" + section + "]", 0) == 0) {
+            start = i;
+            break;
+        }
+    }
+    const std::string entry = key + "=" + value;
+    if (start == lines.size()) {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) {
+            lines.emplace_back();
+        }
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    } else {
+        size_t end = start + 1;
+        while (end < lines.size() && !isHeader(lines[end])) {
+            ++end;
+        }
+        bool replaced = false;
+        for (size_t i = start + 1; i < end; ++i) {
+            const std::string line = trimmed(lines[i]);
+            if (line.rfind(key, 0) == 0 && line.find_first_not_of(" \t", key.size()) != std::string::npos &&
+                line[line.find_first_not_of(" \t", key.size())] == '=') {
+                lines[i] = entry;
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            size_t at = end;
+            while (at > start + 1 && trimmed(lines[at - 1]).empty()) {
+                --at;
+            }
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        }
+    }
+    text.clear();
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+}
+
+namespace {
+
+// A file of the game folder that may be a link into the build's media: made a file of its own first, so a
+// write never reaches the build's copy.
+void MakeOwnFile(const std::filesystem::path& file)
+{
+    if (std::filesystem::is_symlink(file)) {
+        const std::string content = ReadFile(file.string());
+        std::filesystem::remove(file);
+        WriteFile(file.string(), content);
+    }
+}
+
+// The same for a folder: a link becomes a folder whose entries link to the linked one's.
+void MakeOwnFolder(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    if (!fs::is_symlink(folder)) {
+        return;
+    }
+    const fs::path target = fs::canonical(folder);
+    fs::remove(folder);
+    fs::create_directory(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(target)) {
+        if (entry.is_directory()) {
+            fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
+        } else {
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+    }
+}
+
+} // namespace
+
+void PointGameAt(const std::filesystem::path& gameFolder, const GameAddresses& addresses)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(gameFolder);
+    MakeOwnFolder(gameFolder / "media");
+    fs::create_directories(gameFolder / "media");
+    MakeOwnFolder(gameFolder / "media/config");
+    const fs::path config = gameFolder / "media/config";
+    fs::create_directories(config);
+
+    const fs::path settingsFile = config / "settings.ini";
+    MakeOwnFile(settingsFile);
+    std::string settings = fs::exists(settingsFile) ? ReadFile(settingsFile.string()) : std::string();
+    SetIniValue(settings, "Online", "BackendUrl", addresses.backendUrl);
+    SetIniValue(settings, "Online", "SearchServiceUrl", addresses.searchServiceUrl);
+    SetIniValue(settings, "Network", "InternetCheckAddress", addresses.internetCheckAddress);
+    WriteFile(settingsFile.string(), settings);
+
+    const fs::path multiplayerFile = config / "multiplayer.ini";
+    MakeOwnFile(multiplayerFile);
+    std::string multiplayer = ReadFile(
+        (fs::exists(multiplayerFile) ? multiplayerFile : fs::path(BuildDir()) / "media/config/multiplayer.ini").string());
+    for (const char* section : {"Multiplayer1", "Multiplayer2"}) {
+        SetIniValue(multiplayer, section, "UrlClientBase", addresses.urlClientBase);
+        SetIniValue(multiplayer, section, "WebSocketHost", addresses.webSocketHost);
+    }
+    WriteFile(multiplayerFile.string(), multiplayer);
+
+    // Loaded from the working folder when no earlier test has: a folder without the file leaves it to the
+    // game's first use, in the test's folder.
+    try {
+        MultiplayerConfig& record = MultiplayerConfig::GetInstance();
+        if (record.m_serverListUrl.rfind(record.m_urlClientBase, 0) == 0) {
+            record.m_serverListUrl = addresses.urlClientBase + record.m_serverListUrl.substr(record.m_urlClientBase.size());
+        }
+        record.m_urlClientBase = addresses.urlClientBase;
+        record.m_webSocketHost = addresses.webSocketHost;
+    } catch (const std::exception&) {
+    }
 }
 
 void WriteFile(const std::string& path, const std::string& content)
@@ -207,13 +384,22 @@ bool InitGlfw()
         }
         const char* reason = nullptr;
         const int code = glfwGetError(&reason);
-        std::fprintf(stderr, "glfwInit failed (try %d of %d): error %d, %s\n", attempt, kTries, code,
-                     reason ? reason : "no reason given");
+        std::fprintf(stderr,
+                     "glfwInit failed (try %d of %d): error %d, %s (an X server resetting after its last client left "
+                     "refuses connections for a moment)\n",
+                     attempt, kTries, code, reason ? reason : "no reason given");
         if (attempt == kTries) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+}
+
+int RunGame(const std::function<void(TeskGame&, int)>& afterFrame)
+{
+    // A failure after every try is left to the game's own start, which reports it and returns 1.
+    InitGlfw();
+    return RunProgram(afterFrame);
 }
 
 int CheckLeaksNow(int exitCode)

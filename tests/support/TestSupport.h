@@ -1,10 +1,15 @@
 #pragma once
-// Small helpers shared by the tests: a temporary folder, a scoped change of working folder, and the
-// build tree's path (where media/ lives).
+// Small helpers shared by the tests: a temporary folder, a scoped change of working folder, the build
+// tree's path (where media/ lives), a port held closed and the game's addresses pointed at it, the game
+// run with its window system's start retried, and a wall-clock bound for waits on other threads.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+class TeskGame;
 
 namespace testsupport {
 
@@ -55,6 +60,64 @@ private:
     ScopedEnvironment m_variable;
 };
 
+// A port of 127.0.0.1 held for the object's lifetime, TCP and UDP, and never listened on: a connection to
+// it is refused at once, a datagram goes unanswered, and no other program can start listening there while
+// the test runs (a port found free and let go could be taken by then).
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    int Port() const { return m_port; }
+    std::string HostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+    std::string Url(const std::string& scheme = "http") const { return scheme + "://" + HostPort(); }
+
+private:
+    int m_tcp = -1;
+    int m_udp = -1;
+    int m_port = 0;
+};
+
+// Every address a running game connects to by its configuration. The game server's address and the
+// latency probe's come from the server list (UrlClientBase) and the lobby (WebSocketHost).
+struct GameAddresses {
+    std::string backendUrl;            // settings.ini [Online] BackendUrl
+    std::string searchServiceUrl;      // settings.ini [Online] SearchServiceUrl
+    std::string internetCheckAddress;  // settings.ini [Network] InternetCheckAddress (host:port)
+    std::string urlClientBase;         // multiplayer.ini UrlClientBase, both players' sections
+    std::string webSocketHost;         // multiplayer.ini WebSocketHost, both players' sections
+
+    // All of them at a port the test holds closed: the game reaches nothing on the machine.
+    static GameAddresses Closed(const ClosedPort& port);
+};
+
+// Points a game at the addresses: written into the game folder's media/config/settings.ini and
+// multiplayer.ini (their other keys kept; a missing settings.ini gets only these keys, a missing
+// multiplayer.ini is the build's with these addresses; a file or folder linking to the build's media is
+// replaced by a copy first), and set in the process's multiplayer record, which is read once per process
+// and may hold what an earlier test's folder said.
+void PointGameAt(const std::filesystem::path& gameFolder, const GameAddresses& addresses);
+
+// key=value in [section] of an INI text: the key's line replaced where it stands in that section, else
+// added at the section's end (the section added when missing).
+void SetIniValue(std::string& text, const std::string& section, const std::string& key, const std::string& value);
+
+// A bound in wall-clock time on a wait for another thread's work (a reply, a lobby message, a child
+// process): a slower machine takes more frames, never a failure, and a hang ends with a message.
+class WallClockLimit {
+public:
+    explicit WallClockLimit(std::chrono::seconds limit)
+        : m_limit(limit), m_end(std::chrono::steady_clock::now() + limit) {}
+    bool Passed() const { return std::chrono::steady_clock::now() >= m_end; }
+    long long Seconds() const { return static_cast<long long>(m_limit.count()); }
+
+private:
+    std::chrono::seconds m_limit;
+    std::chrono::steady_clock::time_point m_end;
+};
+
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
@@ -63,10 +126,15 @@ std::string ReadFile(const std::string& path);
 // GL tests call it before they create a window.
 void KeepGraphicsDriverLoaded();
 
-// glfwInit for a GL test, given a few tries: under Xvfb a connection to the display now and then fails
-// at once ("X11: Failed to open display", the server never sees it), while the tries before and after
-// succeed. Each failed try is printed with GLFW's reason.
+// glfwInit for a GL test. An X server started without -noreset resets when its last client leaves, and
+// refuses connections at once while it does ("X11: Failed to open display"); the suite's servers run with
+// -noreset and a GL test program holds a connection of its own (HoldDisplay), so this is a last resort: a
+// few tries, each failed one printed with GLFW's reason.
 bool InitGlfw();
+
+// RunProgram for a test: the window system started first through InitGlfw, so the game's own start is
+// covered by the same tries (the game's glfwInit then finds GLFW started).
+int RunGame(const std::function<void(TeskGame&, int)>& afterFrame);
 
 // Runs one test of this test program (Suite.Name) in a fresh process with the given extra environment
 // variables ("NAME=value"), unsharded; gives its exit code (-1 when it did not exit) and its output.

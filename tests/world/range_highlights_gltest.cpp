@@ -104,7 +104,7 @@ TEST_F(HighlightsInGame, SetupBattleShowsTeamOnesStartTilesAndTheSelector)
     bool imported = false, infoLoaded = false, initInfo = false, plainSelector = false;
     int zoneBoxLines = -1;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int n) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int n) {
         if (n == 0) {
             now = game.m_currentCounter;
             const int64_t step = game.m_counterFrequency / 40;

@@ -119,7 +119,7 @@ TEST_F(WorldInGame, GrassBlockChestAndTreeAtTheLookAtPoint)
     Scene scene;
     glm::vec3 top, side, chest, tree;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int n) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int n) {
         if (n == 0) {
             now = game.m_currentCounter;
             const int64_t step = game.m_counterFrequency / 40;
@@ -177,7 +177,7 @@ TEST_F(WorldInGame, DebugOverlayMarksInteractableObjects)
     size_t plain = 0, withBoard = 0, hidden = 0;
     bool yellow = false;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int n) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int n) {
         game.m_gameMode = GAME_MODE__GAME;
         game.m_debugInfo = true;
         game.Render();
@@ -223,7 +223,7 @@ TEST_F(WorldInGame, TheEditorsHighlightBoxesTheSelectedChildOfTheCursorTile)
                                {GAME_MODE__GAME, true, 1}};
     size_t boardMatrices = 0;
     testing::internal::CaptureStdout();
-    const int code = RunProgram([&](TeskGame& game, int n) {
+    const int code = testsupport::RunGame([&](TeskGame& game, int n) {
         if (n == 0) {
             game.m_gameMode = GAME_MODE__GAME;
             game.m_gameState = GAME_STATE__EXPLORATION;
