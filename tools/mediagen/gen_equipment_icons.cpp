@@ -70,13 +70,16 @@ Rgba StemColour(const std::string& stem)
             static_cast<uint8_t>(60 + (h >> 16) % 160), 255};
 }
 
+// Not an EquipmentType: the armour folder's picture for items of every armour slot.
+constexpr int kArmourOfAnySlot = 100;
+
 // The picture of an item's kind, drawn on a 34 px grid (the size the item cards draw icons at):
 // blades, axes, maces, shafts, bows, pistols, instruments, shields, orbs, and for armour a helmet, a
 // breastplate, a glove, a boot or a pendant. shape(dx, dy, colour) draws it moved by (dx, dy).
 void DrawItemShape(Picture& pic, int equipType, int weaponClass, const Rgba& fill, const Rgba& outline)
 {
     const float u = pic.Width() / 34.0f;
-    auto shape = [&](float dx, float dy, const Rgba& c, bool detail) {
+    auto shape = [&](float dx, float dy, const Rgba& c, bool detail, int equipType) {
         auto X = [&](float v) { return (v + dx) * u; };
         auto Y = [&](float v) { return (v + dy) * u; };
         const Rgba steel = detail ? Rgba {225, 230, 235, 255} : c;
@@ -188,10 +191,20 @@ void DrawItemShape(Picture& pic, int equipType, int weaponClass, const Rgba& fil
         }
         }
     };
+    // Armour of any slot: a helmet over a breastplate.
+    const bool armourOfAnySlot = equipType == kArmourOfAnySlot;
+    const int first = armourOfAnySlot ? EQUIPMENT_TYPE__EQUIP_BODY : equipType;
+    const float shift = armourOfAnySlot ? 4.0f : 0.0f;
     for (const auto& [dx, dy] : {std::pair {-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
-        shape(dx, dy, outline, false);
+        shape(dx, dy + shift, outline, false, first);
     }
-    shape(0.0f, 0.0f, fill, true);
+    shape(0.0f, shift, fill, true, first);
+    if (armourOfAnySlot) {
+        for (const auto& [dx, dy] : {std::pair {-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
+            shape(dx, dy - 10.0f, outline, false, EQUIPMENT_TYPE__EQUIP_HEAD);
+        }
+        shape(0.0f, -10.0f, Shade(fill, 1.1f), true, EQUIPMENT_TYPE__EQUIP_HEAD);
+    }
 }
 
 // A question mark (a 5 x 7 glyph, each cell 4 pixels) on the frame of an item without a rarity.
@@ -306,7 +319,7 @@ bool GenerateEquipmentIcons(const std::string& mediaRoot)
         if (stem == "MISSING_ICON") {
             // One file serves every item of its folder without art: it shows the folder's kind.
             const std::string folder = path.parent_path().filename().string();
-            equipType = folder == "armor"       ? EQUIPMENT_TYPE__EQUIP_BODY
+            equipType = folder == "armor"       ? kArmourOfAnySlot
                         : folder == "accessory" ? EQUIPMENT_TYPE__EQUIP_ACCESSORY
                                                 : EQUIPMENT_TYPE__WEAPON_RIGHT;
             weaponClass = folder == "weapons" ? WEAPON_CLASS__SWORD : WEAPON_CLASS__ARMOR;
