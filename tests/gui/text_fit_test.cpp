@@ -455,13 +455,14 @@ TEST_F(TextFit, KobitSelectorRowsKeepNameRarityAndBadgeApart)
     game.RenderKobitSelector();
     const float D = W - 352.0f;
     const std::string pair = GetRaceName(race) + " " + GetGameClassName(gameClass);
-    // The badge icon stands at D + 249; the rarity word and the identity share a line.
+    // The badge's word starts at D + 257 (over the lower half of its icon at D + 249), the scroll bar at
+    // W - 31; the rarity word and the identity share a line.
     const float identity = std::max(Width("memo", 22.0f, "#9999"), Width("memo", 22.0f, "Bartholomew"));
     ExpectFits("Kobit selector", {
                                      {"SELECT YOUR KOBIT", 0.0f, W},
                                      {"You own 1 Kobits", W - 395.0f, W - 15.0f},
                                      {"(Plus 1 Recruits)", W - 395.0f, W - 15.0f},
-                                     {pair, D + 100.0f, D + 249.0f - 2.0f},
+                                     {pair, D + 100.0f, D + 257.0f - 2.0f},
                                      {GetRarityName(rarity), D + 100.0f, D + 276.0f - identity - 4.0f},
                                      {"#9999", D + 100.0f, D + 276.0f},
                                      {"Bartholomew", D + 100.0f, D + 276.0f},

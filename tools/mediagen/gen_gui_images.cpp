@@ -436,13 +436,16 @@ Picture TabStripPiece(int w, int h, bool vertical, int end /* -1 start, 1 end, 0
     const float r = end == 0 ? 0.0f : std::min(14.0f, std::min(w, h) / 2.0f);
     if (!vertical) {
         // Horizontal: the strip hangs under a panel; its top and bottom edges are framed.
-        const float x0 = end == 1 ? -r : 0.0f, x1 = end == -1 ? w + r : static_cast<float>(w);
+        // The open sides run past the piece, so neighbouring pieces meet without a seam.
+        const float x0 = end == 1 ? -r - t : end == 0 ? -t : 0.0f;
+        const float x1 = end == -1 ? w + r + t : end == 0 ? w + t : static_cast<float>(w);
         pic.FillRoundRect(x0, 0, x1, static_cast<float>(h), r, edge);
         pic.FillRoundRect(x0 + t, t, x1 - t, h - t, std::max(0.0f, r - t), fill);
         pic.FillRect(0, t, static_cast<float>(w), t + 2, Rgba {255, 255, 255, 60});
     } else {
         // Vertical: the strip runs down the inventory's side; its outer side is framed.
-        const float y0 = end == 1 ? -r : 0.0f, y1 = end == -1 ? h + r : static_cast<float>(h);
+        const float y0 = end == 1 ? -r - t : end == 0 ? -t : 0.0f;
+        const float y1 = end == -1 ? h + r + t : end == 0 ? h + t : static_cast<float>(h);
         pic.FillRoundRect(0, y0, static_cast<float>(w), y1, r, edge);
         pic.FillRoundRect(t, y0 + t, w - t, y1 - t, std::max(0.0f, r - t), fill);
         const float shine = outerLeft ? t : w - t - 2;

@@ -103,8 +103,8 @@ void TeskGame::RenderKobitSelector()
         DrawKobitPortrait(character->m_kobitIndex, a, 56.0f, 1.0f, D + 10.0f, E + 10.0f, character);
         const std::string kind = GetRaceName(record->m_race) + " " + GetGameClassName(record->m_gameClass);
         {
-            // The race and class run to the badge.
-            const GuiColumnClip clip(m_guiCanvas, "memo", 22.0f, kind.c_str(), D + 100.0f, D + 247.0f, H);
+            // The race and class run to the badge's word (its icon's lower corner stays clear of the line).
+            const GuiColumnClip clip(m_guiCanvas, "memo", 22.0f, kind.c_str(), D + 100.0f, D + 255.0f, H);
             DrawShadowedText("memo", 22.0f, 1.0f, SelectorBrown(a), SelectorSand(a), D + 100.0f, H - E - 44.0f,
                              kind.c_str(), false, false);
         }
