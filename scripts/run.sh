@@ -71,7 +71,7 @@ start_servers() {
   fi
   local log="$build/local_servers.log"
   # The servers end with this script also when it is killed outright (they watch their parent).
-  "$build/tests/servers/local/orvane_local_servers" --config "$build/media/config" >"$log" 2>&1 &
+  "$build/servers/local/orvane_local_servers" --config "$build/media/config" >"$log" 2>&1 &
   server_pid=$!
   local waited=0
   until grep -q '^Local servers ready:' "$log" 2>/dev/null; do

@@ -13,7 +13,7 @@ if [ -z "$server" ]; then
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   cmake -S . -B build/release-soak -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_SANITIZE=OFF >/dev/null
   cmake --build build/release-soak --target orvane_server_list >/dev/null
-  server=build/release-soak/tests/servers/http/orvane_server_list
+  server=build/release-soak/servers/http/orvane_server_list
 fi
 
 out=$(mktemp)

@@ -31,7 +31,8 @@ protobuf_generate(
   OUT_VAR ORVANE_GRPC_SOURCES)
 
 target_sources(orvane_proto PRIVATE ${ORVANE_PROTO_SOURCES} ${ORVANE_GRPC_SOURCES})
-target_include_directories(orvane_proto PUBLIC ${ORVANE_PROTO_OUT})
+# proto/ also holds MatchClue.h, the part of the match contract that is code rather than schema.
+target_include_directories(orvane_proto PUBLIC ${ORVANE_PROTO_OUT} ${ORVANE_PROTO_DIR})
 target_link_libraries(orvane_proto PUBLIC protobuf::libprotobuf gRPC::grpc++)
 # Generated code is not ours to warn about.
 target_compile_options(orvane_proto PRIVATE -w)

@@ -8,4 +8,6 @@ bool g_onlineOnlyBuild = false;
 bool g_onlineOnlyBuild = true;
 #endif
 
+const char* const kGameVersion = ORVANE_VERSION;
+
 } // namespace buildsettings

@@ -8,4 +8,7 @@ namespace buildsettings {
 // Init to run the other setting.
 extern bool g_onlineOnlyBuild;
 
+// The game version (the project's version in CMakeLists.txt).
+extern const char* const kGameVersion;
+
 } // namespace buildsettings

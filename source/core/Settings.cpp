@@ -21,7 +21,7 @@
 const char* const Settings::kDefaultUsername = "Enter Username";
 // The text the login field shows until the player types a password.
 const char* const Settings::kDefaultPassword = "Qavim Egtyqnnn";
-// The local servers of tests/servers/ (the backend and the platform share one).
+// The local servers of servers/ (the backend and the platform share one).
 const char* const Settings::kDefaultBackendUrl = "http://127.0.0.1:8180";
 const char* const Settings::kDefaultSearchServiceUrl = "http://127.0.0.1:8180";
 // The client credential the local platform accepts; a deployment sets its own in settings.ini.

@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 inline std::string LocalServersProgram()
 {
-    return testsupport::BuildDir() + "/tests/servers/local/orvane_local_servers";
+    return testsupport::BuildDir() + "/servers/local/orvane_local_servers";
 }
 
 // The time a test may take (ORVANE_TEST_TIMEOUT, 300 s by default; 0: no limit, taken as an hour), less a

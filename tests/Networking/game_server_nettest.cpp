@@ -2,7 +2,7 @@
 // order, relays, the end of a match, and the checks that a user id belongs to its connection.
 
 #include "GameServer.h"
-#include "Networking/MatchClue.h"
+#include "MatchClue.h"
 
 #include "service.grpc.pb.h"
 

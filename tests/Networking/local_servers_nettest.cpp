@@ -245,7 +245,7 @@ TEST(LocalServerPrograms, BadPortArgumentsGiveTheUsageLine)
         { "http/orvane_server_list", { "--game-server-port", "65536" } },
     };
     for (const auto& c : cases) {
-        const std::string path = testsupport::BuildDir() + "/tests/servers/" + c.program;
+        const std::string path = testsupport::BuildDir() + "/servers/" + c.program;
         std::string trace = c.program;
         for (const auto& arg : c.args) {
             trace += " " + arg;

@@ -2,7 +2,7 @@
 // menu and loading step of the game queues on the match connection in a match (and not outside one).
 #include "BattleGridFixture.h"
 
-#include "Networking/MatchClue.h"
+#include "MatchClue.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
 #include "items/ItemManager.h"

@@ -3,7 +3,7 @@
 // comes back to both clients as a notification.
 #include "game/TeskGame.h"
 
-#include "Networking/MatchClue.h"
+#include "MatchClue.h"
 #include "party/CharacterManager.h"
 
 #include "requests.pb.h"

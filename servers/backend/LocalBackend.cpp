@@ -1,7 +1,6 @@
 #include "LocalBackend.h"
 
 #include "HttpServer.h"
-#include "core/GameVersion.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -979,7 +978,7 @@ struct LocalBackend::State {
         const bool get = request.method == "GET";
         const bool post = request.method == "POST";
         if (get && path == "/orvane_version") {
-            return Object([](Json& json) { Str(json, "gameVersion", kOrvaneVersion); });
+            return Object([](Json& json) { Str(json, "gameVersion", ORVANE_VERSION); });
         }
         if (post && path == "/iam/oauth/token") {
             return Token(request);

@@ -1,6 +1,6 @@
 #include "GameServer.h"
 
-#include "Networking/MatchClue.h"
+#include "MatchClue.h"
 #include "UdpEchoServer.h"
 
 #include "service.grpc.pb.h"
