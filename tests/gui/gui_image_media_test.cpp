@@ -313,9 +313,14 @@ TEST_F(GeneratedGuiImages, EveryScreenImageShowsSomethingAndEveryTabIsAPicture)
         ASSERT_TRUE(look.decoded) << file;
         EXPECT_GT(look.visible, 0u) << file << " is blank";
         EXPECT_FALSE(look.magenta) << file;
-        const bool tab = file.find("tab_icon") != std::string::npos || file.find("tab_backbound") != std::string::npos;
-        if (tab && file.find("_gray") == std::string::npos) {
+        if (file.find("_gray") != std::string::npos) {
+            continue;   // the grey copies lie translucent over the pieces they dim
+        }
+        // A tab's icon is a picture; a piece of a tab strip at least its fill, its edge and its shine.
+        if (file.find("tab_icon") != std::string::npos) {
             EXPECT_GE(look.colours, 4u) << file << " is a flat tab";
+        } else if (file.find("tab_backbound") != std::string::npos) {
+            EXPECT_GE(look.colours, 3u) << file << " is a flat tab stub";
         }
     }
 }
