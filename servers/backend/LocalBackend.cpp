@@ -77,6 +77,16 @@ struct Transaction {
     std::string date;
 };
 
+// A transaction's id as a store of record gives it: 24 hex digits, here from its running number.
+std::string TransactionId(int number)
+{
+    char id[32];
+    const unsigned long long n = static_cast<unsigned long long>(number);
+    std::snprintf(id, sizeof(id), "%08llx%08llx%08llx", 0x5f0c2b7eULL ^ (n * 2654435761ULL & 0xffffffffULL),
+                  (n * 40503ULL) & 0xffffffffULL, n);
+    return id;
+}
+
 struct Kobit {
     int index = 0;
     std::string name;
@@ -252,11 +262,13 @@ struct LocalBackend::State {
     std::mt19937_64 random{std::random_device{}()};
     int transactionNumber = 0;
 
+    // The types are the client's wallet table's; a withdrawal or purchase is sent as the amount spent
+    // (the client puts the minus sign before it), its balances as they moved.
     void AddTransaction(Account& account, double amount, const char* type)
     {
         Transaction t;
-        t.id = "tx-" + std::to_string(++transactionNumber);
-        t.amount = amount;
+        t.id = TransactionId(++transactionNumber);
+        t.amount = std::fabs(amount);
         t.startBalance = account.balance;
         account.balance += amount;
         t.endBalance = account.balance;
@@ -286,9 +298,9 @@ struct LocalBackend::State {
             // A history of nine rewards that adds up to the starting balance, more than one page.
             a.balance = 0.0;
             for (int t = 0; t < 8; ++t) {
-                AddTransaction(a, 2.5, "MATCH_REWARD");
+                AddTransaction(a, 2.5, "battleWon");
             }
-            AddTransaction(a, kStartBalance - 20.0, "MATCH_REWARD");
+            AddTransaction(a, kStartBalance - 20.0, "battleWon");
             a.wins = 3 + a.number;
             a.loses = 2;
             a.winsDraft = 1;
@@ -638,7 +650,7 @@ struct LocalBackend::State {
         if (amount > a.balance + 1e-9) {
             return Message(400, "amount is over the balance");
         }
-        AddTransaction(a, -amount, "CLAIM");
+        AddTransaction(a, -amount, "withdraw");
         return Object([&a](Json& json) {
             json.Key("lumexBalance");
             json.Double(a.balance);
@@ -706,7 +718,7 @@ struct LocalBackend::State {
             if (cost > a.balance + 1e-9) {
                 return Message(400, "The balance is too low");
             }
-            AddTransaction(a, -cost, "CONSUMABLE_PURCHASE");
+            AddTransaction(a, -cost, "buy_consumable");
         } else if (held + quantity < 0) {
             return Message(400, "Not that many held");
         }
@@ -848,7 +860,7 @@ struct LocalBackend::State {
             json.StartArray();
             for (long i = page * kBattlesPerPage; i < std::min<long>(kBattles, (page + 1) * kBattlesPerPage); ++i) {
                 json.StartObject();
-                Str(json, "battleName", "Mossy Temple skirmish " + std::to_string(i + 1));
+                Str(json, "battleName", "Skirmish " + std::to_string(i + 1));
                 json.Key("kobits");
                 json.StartArray();
                 for (int k = 0; k < 3; ++k) {

@@ -16,6 +16,7 @@
 #include "core/GameVersion.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
+#include "gui/screens/WalletRows.h"
 #include "items/Equipment.h"
 #include "items/EquipmentCatalogue.h"
 #include "items/ItemEnums.h"
@@ -372,6 +373,26 @@ TEST_F(LocalBackendGame, WalletShopStandingAndBattleLog)
     EXPECT_FLOAT_EQ(game.m_lumexBalance, 10.0f);
     ASSERT_TRUE(game.m_transactionsDocument);
     EXPECT_EQ((*game.m_transactionsDocument)["numTotalTransactions"].GetInt(), before + 1);
+    // Newest first, each of a type of the wallet's table (a word and an icon of its own), a spending
+    // sent as the amount spent: the claim, the potion, then the seeded rewards.
+    {
+        const rapidjson::Value& rows = (*game.m_transactionsDocument)["transactions"];
+        ASSERT_GE(rows.Size(), 3u);
+        const struct {
+            const char* type;
+            double amount;
+            const char* shown;
+        } newest[] = {{"withdraw", 10.0, "WITHDRAW"}, {"buy_consumable", 5.0, "PURCHASE"}, {"battleWon", 5.0, "BATTLE WON"}};
+        for (rapidjson::SizeType i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const std::string type = rows[i]["transactionType"].GetString();
+            EXPECT_EQ(type, newest[i].type);
+            EXPECT_DOUBLE_EQ(rows[i]["transactionAmount"].GetDouble(), newest[i].amount);
+            EXPECT_EQ(GetTransactionTypeLook(type).text, newest[i].shown);
+            EXPECT_NE(GetTransactionTypeLook(type).icon, TRANSACTION_ICON__UNKNOWN);
+            EXPECT_EQ(std::string(rows[i]["transactionId"].GetString()).size(), 24u);
+        }
+    }
 
     // Over the balance: refused, the balance stays.
     game.m_tokenClaimPercent = 100;

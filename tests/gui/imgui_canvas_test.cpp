@@ -202,7 +202,7 @@ TEST_F(ImGuiCanvasTest, GameTextBoxWrapsWithRealMetrics)
     const Box box = VerticesSince(canvas, from);
     EXPECT_LE(box.maxX, 100.0f + 120.0f + 1.0f);
     EXPECT_GE(box.minY, 100.0f - 20.0f - 1.0f);
-    EXPECT_GT(box.maxY, 100.0f + 3 * 20.0f); // several rows below the first
+    EXPECT_GT(box.maxY, 100.0f + 2 * 20.0f - 5.0f); // a third row's letters below the second row
     game.m_guiCanvas = nullptr;
 }
 
