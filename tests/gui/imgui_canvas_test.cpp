@@ -77,7 +77,8 @@ TEST(ImGuiCanvasFonts, MissingOrBrokenFilesAddNoFont)
               "[ERROR] Could not load font 'arial': " + dir.File("none.ttf") +
                   " can't be read; its texts will not show.\n"
                   "[ERROR] Could not load font 'arial': " + dir.File("broken.ttf") +
-                  " is not a TrueType font; its texts will not show.\n");
+                  " is not a TrueType font the game can read (it does not start with a TrueType header); its texts "
+                  "will not show.\n");
     EXPECT_TRUE(canvas.AddFont("arial", "media/fonts/arial.ttf"));
     EXPECT_FALSE(canvas.AddFont("arial", "media/fonts/arial.ttf")); // one font per name
     EXPECT_TRUE(canvas.BuildFonts());
