@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -383,6 +384,7 @@ int ImGuiCanvas::CreateImage(const unsigned char* pixels, int width, int height)
 bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
 {
     imageHandle = 0;
+    m_loadFailure.clear();
     int usesLeft = 0;
     if (auto planned = m_plannedLoads.find(path); planned != m_plannedLoads.end()) {
         usesLeft = --planned->second;
@@ -395,8 +397,22 @@ bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
         decoded = kept->second;
         m_keptImages.erase(kept);
     } else {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            return false;
+        }
+        // The header tells the size; an image too large for the GUI is never decoded.
+        int width = 0;
+        int height = 0;
         int channels = 0;
-        decoded.pixels = stbi_load(path.c_str(), &decoded.width, &decoded.height, &channels, 4);
+        if (stbi_info_from_file(file, &width, &height, &channels) && (width > kMaxImageSide || height > kMaxImageSide)) {
+            std::fclose(file);
+            m_loadFailure = "It is " + std::to_string(width) + " x " + std::to_string(height) +
+                            " px; the GUI takes at most " + std::to_string(kMaxImageSide) + " px a side.";
+            return false;
+        }
+        decoded.pixels = stbi_load_from_file(file, &decoded.width, &decoded.height, &channels, 4);
+        std::fclose(file);
         if (!decoded.pixels) {
             return false;
         }
