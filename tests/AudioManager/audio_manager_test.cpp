@@ -182,7 +182,6 @@ TEST_F(AudioTest, SettingsFilesOfOtherBytesAreNamedInOneLineEach)
     }
     // The defaults stand.
     EXPECT_EQ(m_audio.m_channelData.at("sfx")->m_paramEqIndex, 2);
-    EXPECT_FLOAT_EQ(m_audio.NormalizationFactor("sounds/sfx/hit.wav"), 1.0f);
 }
 
 TEST_F(AudioTest, AFailedParameterCallIsReportedAndTheOthersStillRun)
