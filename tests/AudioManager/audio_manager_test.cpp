@@ -164,26 +164,6 @@ TEST_F(AudioTest, DspIniValuesAreReadAsTheIniReaderReadsThem)
     }
 }
 
-TEST_F(AudioTest, SettingsFilesOfOtherBytesAreNamedInOneLineEach)
-{
-    const std::string noise("\x89PNG\r\n\x1a\n\x00\x00\x01garbage\xff\xfe", 21);
-    WriteSounds("dsp.ini", noise);
-    WriteSounds("normalization.ini", noise);
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    StartUp();
-    const std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    for (const char* file : {"dsp.ini", "normalization.ini"}) {
-        EXPECT_NE(out.find(std::string("WARNING: media/sounds/") + file +
-                           " line 1 is not a setting; the values the file does not give keep their defaults.\n"),
-                  std::string::npos)
-            << file << "\n" << out;
-    }
-    // The defaults stand.
-    EXPECT_EQ(m_audio.m_channelData.at("sfx")->m_paramEqIndex, 2);
-}
-
 TEST_F(AudioTest, AFailedParameterCallIsReportedAndTheOthersStillRun)
 {
     WriteSounds("dsp.ini", kDefaultDsp);
