@@ -546,6 +546,10 @@ struct LocalBackend::State {
                 return Message(400, "invalid_grant");
             }
             const auto session = sessions.find(known->second);
+            if (session == sessions.end()) {
+                refreshTokens.erase(known);
+                return Message(400, "invalid_grant");
+            }
             Account& account = accounts[static_cast<size_t>(session->second.account)];
             const bool good = Now() < session->second.refreshExpiry;
             // A refresh token is good once: the session it belongs to ends here, its access token too.

@@ -50,7 +50,6 @@ const char* ReasonPhrase(int status)
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
-    case 413: return "Payload Too Large";
     case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -77,7 +76,8 @@ bool ParseHttpRequestHead(std::string_view head, HttpRequestRecord& request, siz
     const auto length = request.headers.find("content-length");
     if (length != request.headers.end()) {
         const std::string& text = length->second;
-        if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        const bool digits = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (text.empty() || text.size() > 12 || !digits) {
             return false;
         }
         contentLength = std::stoul(text);
@@ -114,7 +114,8 @@ struct HttpServer::Impl {
     bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline)
     {
         while (!stopping) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return false;
             }
