@@ -153,7 +153,7 @@ TEST(LocalServers, NamesItsPortsAnswersThereAndStopsCleanlyOnSigterm)
     const size_t at = token.text.find("\"access_token\":\"");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(servers.output.find(token.text.substr(at + 16, 40)), std::string::npos);
-    EXPECT_NE(servers.output.find("backend: POST /iam/oauth/token 200"), std::string::npos) << servers.output;
+    EXPECT_NE(servers.output.find("backend: \"POST\" \"/iam/oauth/token\" 200"), std::string::npos) << servers.output;
 }
 
 // The parent dies without a word: the servers end on their own, with code 0. The test adopts the
