@@ -7,6 +7,7 @@
 #include "HttpServer.h"
 #include "LobbyServer.h"
 #include "MatchTestSupport.h"
+#include "TestTokens.h"
 #include "OwnConfigMedia.h"
 #include "ServerList.h"
 #include "UdpEchoServer.h"
@@ -140,6 +141,7 @@ struct LobbyScreenProgram : testing::Test {
         AddServerListRoute(http, {{"local", "127.0.0.1", gameServer->Port()}, {"echo", "127.0.0.1", echo.Port()}});
         LobbyServerOptions lobbyOptions;
         lobbyOptions.matchmaking = true;
+        lobbyOptions.accessTokenCheck = MatchTestTokens();
         lobbyOptions.gameServerPort = gameServer->Port();
         lobby = std::make_unique<LobbyServer>(lobbyOptions);
         ASSERT_TRUE(lobby->Start());

@@ -6,6 +6,7 @@
 #include "LobbyServer.h"
 #include "LogCapture.h"
 #include "MatchTestSupport.h"
+#include "TestTokens.h"
 #include "Networking/MultiplayerConfig.h"
 #include "ServerList.h"
 #include "UdpEchoServer.h"
@@ -76,6 +77,7 @@ protected:
         AddServerListRoute(m_http, { { "local", "127.0.0.1", m_game->Port() }, { "echo", "127.0.0.1", m_echo.Port() } });
         LobbyServerOptions lobbyOptions;
         lobbyOptions.matchmaking = true;
+        lobbyOptions.accessTokenCheck = MatchTestTokens();
         lobbyOptions.gameServerPort = m_game->Port();
         m_lobby = std::make_unique<LobbyServer>(lobbyOptions);
         ASSERT_TRUE(m_lobby->Start());
