@@ -134,6 +134,7 @@ struct LobbyScreenProgram : testing::Test {
         testsupport::KeepGraphicsDriverLoaded();
         GameServerOptions gameOptions;
         gameOptions.quiet = true;
+        gameOptions.accessTokenCheck = MatchTestTokens();
         gameServer = std::make_unique<GameServer>(gameOptions);
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(echo.Start());

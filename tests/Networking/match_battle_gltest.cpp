@@ -232,6 +232,7 @@ struct TwoProcessMatch : testing::Test {
         options.itemRewards = {"ONE_HANDED_SWORD_COMMON_IRON_SWORD"};
         options.teamSource = TeamOf;
         options.log = &serverLog;
+        options.accessTokenCheck = DriverTokens();
         game = std::make_unique<GameServer>(options);
         ASSERT_TRUE(game->Start());
         http = std::make_unique<HttpServer>();

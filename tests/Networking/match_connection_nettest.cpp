@@ -70,6 +70,8 @@ protected:
     {
         GameServerOptions gameOptions;
         gameOptions.quiet = true;
+        gameOptions.recordRequests = true;
+        gameOptions.accessTokenCheck = MatchTestTokens();
         m_game = std::make_unique<GameServer>(gameOptions);
         ASSERT_TRUE(m_game->Start());
         ASSERT_TRUE(m_echo.Start());

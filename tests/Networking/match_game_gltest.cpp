@@ -35,6 +35,7 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
 {
     GameServerOptions gameOptions;
     gameOptions.quiet = true;
+    gameOptions.accessTokenCheck = MatchTestTokens();
     GameServer game(gameOptions);
     ASSERT_TRUE(game.Start());
     UdpEchoServer echo;

@@ -105,6 +105,7 @@ TEST_F(ConnectorRunTest, TwoClientsFindEachOtherAndGetTheGameServer)
 {
     GameServerOptions gameOptions;
     gameOptions.quiet = true;
+    gameOptions.accessTokenCheck = IssuedTokens({ { "token-one", "player1" }, { "token-two", "player2" } });
     GameServer game(gameOptions);
     ASSERT_TRUE(game.Start());
     // The game server answers the probe on its own port, as in local play.
