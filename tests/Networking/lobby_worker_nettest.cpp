@@ -2,8 +2,11 @@
 #include "LobbyServer.h"
 #include "LogCapture.h"
 #include "Networking/WebsocketWorker.h"
+#include "TestTokens.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include <condition_variable>
 
@@ -45,12 +48,20 @@ void Connect(StepWorker& worker, const std::string& url, const std::string& toke
     worker.m_websocket.start();
 }
 
+// A scripted lobby that knows the tokens of this file's clients.
+LobbyServerOptions ScriptedLobby()
+{
+    LobbyServerOptions options;
+    options.accessTokenCheck = IssuedTokens({ { "secret-access", "player1" }, { "t", "player1" } });
+    return options;
+}
+
 } // namespace
 
 TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
 {
     LogCapture log;
-    LobbyServer server;
+    LobbyServer server(ScriptedLobby());
     ASSERT_TRUE(server.Start());
     server.SetGreeting({ LobbyServer::Frame({ { "type", "connectNotif" }, { "lobbySessionID", "s-1" } }) });
 
@@ -94,7 +105,7 @@ TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
 TEST(LobbyWorker, ReconnectsAfterTheConnectionDrops)
 {
     LogCapture log;
-    LobbyServer server;
+    LobbyServer server(ScriptedLobby());
     ASSERT_TRUE(server.Start());
     StepWorker worker;
     Connect(worker, server.Url(), "t");
@@ -110,7 +121,7 @@ TEST(LobbyWorker, ReconnectsAfterTheConnectionDrops)
 TEST(LobbyWorker, UnreachableLobbyIsLoggedAndStopDoesNotHang)
 {
     LogCapture log;
-    LobbyServer server;
+    LobbyServer server(ScriptedLobby());
     ASSERT_TRUE(server.Start());
     const std::string url = server.Url();
     server.Stop();
@@ -134,6 +145,7 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
     LobbyServerOptions options;
     options.matchmaking = true;
     options.gameServerPort = 50123;
+    options.accessTokenCheck = MatchTestTokens();
     LobbyServer server(options);
     ASSERT_TRUE(server.Start());
 
@@ -166,8 +178,10 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
         }
     };
     Client clients[2];
+    const char* tokens[2] = { "token-one", "token-two" };
     for (auto& client : clients) {
         client.socket.setUrl(server.Url());
+        client.socket.setExtraHeaders({ { "Authorization", std::string("Bearer ") + tokens[&client - clients] } });
         client.socket.setOnMessageCallback([&client](const Websocket::WebSocketMessagePtr& message) {
             if (message->type == Websocket::WebSocketMessageType::Message) {
                 std::lock_guard<std::mutex> lock(client.mutex);
@@ -190,6 +204,8 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
     }
     const std::string matchId = clients[0].Get("matchmakingNotif")["matchId"];
     EXPECT_EQ(clients[1].Get("matchmakingNotif")["matchId"], matchId);
+    // Not a count anyone could guess the next of.
+    EXPECT_TRUE(std::regex_match(matchId, std::regex("match-[0-9a-f]{32}"))) << matchId;
     for (auto& client : clients) {
         client.socket.send("type: setReadyConsentRequest\nid: x\nmatchId: " + matchId + "\n");
     }

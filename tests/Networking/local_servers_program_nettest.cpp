@@ -70,8 +70,19 @@ int ProbeAnswerSize(int port)
     return size;
 }
 
-// player1 and player2 join one match on the program's game server; each subscription brings Init and
-// both teams, which player2's stream gives back.
+// The access token of a password login at the program's backend (empty when the login failed).
+std::string LogIn(const ReadyPorts& ports, const std::string& user, const std::string& password)
+{
+    const auto reply = Networking::Http::Post("http://127.0.0.1:" + std::to_string(ports.backend) + "/iam/oauth/token",
+                                              {{"Authorization", Settings::kDefaultClientCredential},
+                                               {"Content-Type", "application/x-www-form-urlencoded"}},
+                                              "grant_type=password&username=" + user + "&password=" + password);
+    const size_t at = reply.text.find("\"access_token\":\"");
+    return at == std::string::npos ? std::string() : reply.text.substr(at + 16, reply.text.find('"', at + 16) - at - 16);
+}
+
+// player1 and player2 log in and join one match on the program's game server with their tokens; each
+// subscription brings Init and both teams, which player2's stream gives back.
 void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerKobitTeam>& teams)
 {
     const std::string address = "127.0.0.1:" + std::to_string(ports.game);
@@ -85,6 +96,8 @@ void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerK
     std::vector<Player> players(2);
     players[0].user = "player1";
     players[1].user = "player2";
+    const std::string tokens[2] = {LogIn(ports, "player1", "local-player-1"), LogIn(ports, "player2", "local-player-2")};
+    ASSERT_FALSE(tokens[0].empty() || tokens[1].empty());
     uint32_t id = 0;
     for (Player& p : players) {
         grpc::ChannelArguments args;
@@ -94,7 +107,7 @@ void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerK
         Lumex::Request join;
         join.set_request_id(++id);
         join.set_user_id(p.user);
-        join.mutable_join_game()->set_client_access_token("tok");
+        join.mutable_join_game()->set_client_access_token(tokens[&p - players.data()]);
         join.mutable_join_game()->set_custom_attribute("local-test");
         Lumex::Response response;
         grpc::ClientContext context;
@@ -329,3 +342,65 @@ TEST(LocalServers, LevelOneAnnouncesThatAccountsPartyAtLevelOne)
 }
 
 } // namespace
+
+// In the one process the lobby and the game server ask the backend itself: a token it issued opens the
+// lobby and joins as its own account; a made-up one, or another account's, does neither.
+TEST(LocalServers, TheLobbyAndTheGameServerTakeOnlyTheBackendsTokens)
+{
+    Spawned servers({ServersProgram(), "--config", ShippedConfig(), "--port", "0"});
+    ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(30))) << servers.output;
+    ReadyPorts ports;
+    ASSERT_TRUE(ParseReadyLine(servers.output, ports)) << servers.output;
+    const std::string token = LogIn(ports, "player1", "local-player-1");
+    ASSERT_FALSE(token.empty());
+
+    auto join = [&ports](const std::string& user, const std::string& accessToken) {
+        auto stub = Lumex::Playing::NewStub(
+            grpc::CreateChannel("127.0.0.1:" + std::to_string(ports.game), grpc::InsecureChannelCredentials()));
+        Lumex::Request request;
+        request.set_request_id(1);
+        request.set_user_id(user);
+        request.mutable_join_game()->set_client_access_token(accessToken);
+        request.mutable_join_game()->set_custom_attribute("local-test");
+        Lumex::Response response;
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+        return stub->ProcessRequest(&context, request, &response).error_code();
+    };
+    EXPECT_EQ(join("player1", "not-a-real-token"), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(join("player2", token), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(join("player1", token), grpc::StatusCode::OK);
+
+    auto upgrade = [&ports](const std::string& accessToken) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(ports.lobby));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string answer;
+        const std::string request = "GET /lobby HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                    "Authorization: Bearer " + accessToken + "\r\n\r\n";
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            pollfd p {fd, POLLIN, 0};
+            char buffer[256];
+            while (answer.find("\r\n") == std::string::npos && poll(&p, 1, 10000) > 0) {
+                const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    break;
+                }
+                answer.append(buffer, static_cast<size_t>(got));
+            }
+        }
+        close(fd);
+        return answer.substr(0, answer.find("\r\n"));
+    };
+    EXPECT_EQ(upgrade("not-a-real-token"), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(upgrade(token), "HTTP/1.1 101 Switching Protocols");
+
+    kill(servers.pid, SIGTERM);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(5)), 0) << servers.output;
+    EXPECT_EQ(servers.output.find(token), std::string::npos);
+    EXPECT_NE(servers.output.find("[lobby] connection 2 opened for \"player1\""), std::string::npos) << servers.output;
+}
