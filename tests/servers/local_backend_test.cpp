@@ -288,7 +288,8 @@ TEST(LocalBackendClaims, OnlyDecimalAmountsOfAtLeastAThousandth)
         balance -= c.taken;
         const BalanceView after = Balance(backend, token);
         EXPECT_DOUBLE_EQ(after.balance, balance / 1000.0);
-        EXPECT_DOUBLE_EQ(after.newestAmount, -c.taken / 1000.0);
+        // The amount is the sum taken; the wallet puts the minus sign before a withdrawal.
+        EXPECT_DOUBLE_EQ(after.newestAmount, c.taken / 1000.0);
     }
     // The rest to the thousandth is claimable, and nothing past it.
     ASSERT_EQ(balance, 8514);
@@ -309,7 +310,7 @@ TEST(LocalBackendClaims, TheKeptHistoryHasACap)
     const BalanceView after = Balance(backend, token);
     EXPECT_EQ(after.total, 1000);
     EXPECT_DOUBLE_EQ(after.balance, 23.9);
-    EXPECT_DOUBLE_EQ(after.newestAmount, -0.001);
+    EXPECT_DOUBLE_EQ(after.newestAmount, 0.001);
 }
 
 // Every character of every account: owned Kobits and, once chosen, recruits, as the game server's
