@@ -1086,6 +1086,8 @@ public:
     void CenterCameraOnMap();
     void ResetExplorationCamera();
     void BeginBattleTransition();
+    // A game that starts in GameMode Game: its level, loaded at once for the GameState it starts in.
+    void StartLevelInGameMode();
     // Links the tile manager's zone creation and destruction to the loaders and the character manager.
     void LinkTilezonesToLevelLoading();
 
