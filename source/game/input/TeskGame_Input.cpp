@@ -263,6 +263,10 @@ void TeskGame::OnKeyPress(int key, int mods)
         break;
     case GLFW_KEY_L:
         if (exploring && m_walletFade.alpha <= 0.0f) {
+            // The wallet opens on its details alone: a popup or list left open when it was hidden lost
+            // its buttons with their pages (and the balance request lays the list out again).
+            m_claimPopupOpen = false;
+            m_transactionsOpen = false;
             BuildGuiPage(GUI_PAGE__WALLET_DETAILS);
             if (m_walletAddress.empty()) {
                 DisableGuiButton("POPUP_LUMEX_CLAIM");
