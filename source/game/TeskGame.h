@@ -196,6 +196,15 @@ public:
     void OnCharacter(unsigned int codepoint);
     void OnMouseButton(int button, int action, int mods);
     void OnScroll(double x, double y);
+    // The confirm and cancel presses and releases of the keys and mouse buttons. A press stays set
+    // until the next update has taken it: a release that comes first waits for that update, so a
+    // click shorter than a frame still acts. TakeLatchedPresses, after the frame's confirm and
+    // cancel steps, lets the waiting releases go.
+    void PressConfirmInput();
+    void ReleaseConfirmInput();
+    void PressCancelInput();
+    void ReleaseCancelInput();
+    void TakeLatchedPresses();
 
     // Pause predicates of the frame update.
     bool IsEffectivelyPaused() const { return m_paused && !m_multiplayerMatch; }
@@ -1145,6 +1154,10 @@ public:
     bool m_confirmArmed = true;
     bool m_cancelPressed = false;
     bool m_cancelArmed = true;
+    bool m_confirmPressUntaken = false;     // pressed since the last update's confirm step
+    bool m_confirmReleaseWaiting = false;   // released before that step saw the press
+    bool m_cancelPressUntaken = false;
+    bool m_cancelReleaseWaiting = false;
     bool m_escapePressed = false;
     bool m_escapeArmed = true;
     bool m_gravePressed = false;
