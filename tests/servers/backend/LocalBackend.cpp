@@ -1,6 +1,7 @@
 #include "LocalBackend.h"
 
 #include "HttpServer.h"
+#include "characters/CharacterEnums.h"
 #include "core/GameVersion.h"
 
 #include <rapidjson/document.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -61,9 +63,31 @@ const char* const kOwnedPet = "numCat";
 const char* const kOwnedNames[] = {"Bramblewick", "Tansy", "Old Moss"};
 const char* const kRecruitNames[] = {"Pip", "Corra", "Fennick", "Maddow", "Rusk", "Wren"};
 
-// Collection indices: owned Kobits and recruit options of account i, apart from every other account's.
+// Collection indices of the owned Kobits of account i, apart from every other account's.
 int OwnedIndex(int account, int i) { return 1000 + 10 * account + i; }
-int OptionIndex(int account, int i) { return 2000 + 10 * account + i; }
+
+// The recruits offered, with the class and race of their collection record (the build's collection is
+// generated from a fixed seed): the recruitment page shows the class the recruit will have, and the
+// race picks its class card. Only races whose cards show the class are offered. Account i is offered
+// the i-th six, round the list, in ascending index order.
+struct RecruitOffer {
+    int index;
+    int characterClass;
+    int race;
+};
+const RecruitOffer kRecruitOffers[] = {
+    {2001, CHARACTER_CLASS__BLACK_MAGE, CHARACTER_RACE__HUMAN}, {2003, CHARACTER_CLASS__RANGER, CHARACTER_RACE__HUMAN},
+    {2004, CHARACTER_CLASS__THIEF, CHARACTER_RACE__HUMAN},      {2005, CHARACTER_CLASS__WARRIOR, CHARACTER_RACE__HUMAN},
+    {2016, CHARACTER_CLASS__SQUIRE, CHARACTER_RACE__HUMAN},     {2021, CHARACTER_CLASS__WHITE_MAGE, CHARACTER_RACE__HUMAN},
+    {2011, CHARACTER_CLASS__NINJA, CHARACTER_RACE__HUMAN},      {2023, CHARACTER_CLASS__NECROMANCER, CHARACTER_RACE__FOX},
+    {2028, CHARACTER_CLASS__MONK, CHARACTER_RACE__HUMAN},       {2029, CHARACTER_CLASS__BARD, CHARACTER_RACE__HUMAN},
+    {2032, CHARACTER_CLASS__SQUIRE, CHARACTER_RACE__DOGE},      {2038, CHARACTER_CLASS__KNIGHT, CHARACTER_RACE__HUMAN},
+};
+const RecruitOffer& Offer(int account, int i)
+{
+    constexpr int kOfferCount = static_cast<int>(std::size(kRecruitOffers));
+    return kRecruitOffers[(account * kRecruitOptions + i) % kOfferCount];
+}
 
 struct Equipment {
     std::string leftHand, rightHand, head, body, hands, feet, accessory, pet;
@@ -420,12 +444,13 @@ struct LocalBackend::State {
             json.Key("recruits");
             json.StartArray();
             for (int i = 0; i < kRecruitOptions; ++i) {
+                const RecruitOffer& offer = Offer(a.number, i);
                 json.StartObject();
                 json.Key("kobitClass");
-                json.Int((i * 3 + a.number) % 20);
+                json.Int(offer.characterClass);
                 json.Key("kobitRace");
-                json.Int((i + a.number) % 15);
-                Str(json, "kobitId", std::to_string(OptionIndex(a.number, i)));
+                json.Int(offer.race);
+                Str(json, "kobitId", std::to_string(offer.index));
                 json.EndObject();
             }
             json.EndArray();
@@ -442,19 +467,21 @@ struct LocalBackend::State {
         if (!a.recruits.empty()) {
             return Message(400, "The recruits were chosen already");
         }
-        std::set<int> chosen;
+        std::map<int, int> chosen;   // collection index -> option
         for (const std::string& id : ids) {
             long index = 0;
-            bool offered = false;
+            int option = -1;
             for (int i = 0; i < kRecruitOptions; ++i) {
-                offered = offered || (ParseInt(id, 0, 9999, index) && index == OptionIndex(a.number, i));
+                if (ParseInt(id, 0, 9999, index) && index == Offer(a.number, i).index) {
+                    option = i;
+                }
             }
-            if (!offered || !chosen.insert(static_cast<int>(index)).second) {
+            if (option < 0 || !chosen.emplace(static_cast<int>(index), option).second) {
                 return Message(400, "Three different recruits of the offered ones are needed");
             }
         }
-        for (int index : chosen) {
-            a.recruits.push_back({index, kRecruitNames[index - OptionIndex(a.number, 0)], 20});
+        for (const auto& [index, option] : chosen) {
+            a.recruits.push_back({index, kRecruitNames[option], 20});
         }
         return RecruitList(a);
     }
@@ -1137,7 +1164,7 @@ std::vector<int> LocalBackend::SeededKobitIndices(int accountCount)
             indices.push_back(OwnedIndex(a, i));
         }
         for (int i = 0; i < kRecruitOptions; ++i) {
-            indices.push_back(OptionIndex(a, i));
+            indices.push_back(Offer(a, i).index);
         }
     }
     return indices;
