@@ -505,6 +505,10 @@ public:
     void ToggleHoveredRecruit();
     void OpenOptionsMenuFrom(int page);
     void LeaveWalletForMainMenu();
+    // The wallet and the shop move the shared menu cursor over their own rows and buttons: leaving
+    // the main menu for them keeps its row, coming back puts the highlight on it again.
+    void KeepMainMenuRow();
+    void ReturnToMainMenuRow();
     // Equips the roster character with the pet when a free copy of its item type is owned.
     void EquipFreeRosterPet(const char* name, int itemType);
     // The shop's row under the cursor: its item becomes m_shopItemId and, when affordable, the buy popup opens.
@@ -596,6 +600,7 @@ public:
     int m_selectedEquipSlot = 0;
     int m_equipListKind = 0;
     int m_savedMenuCursor = 0;
+    int m_mainMenuReturnRow = -1;   // the main-menu row under the wallet or the shop; -1 none
     int m_shopTab = 0;
     int m_inventoryTab = 0;
     int m_skillSelectKind = 0;
