@@ -343,6 +343,10 @@ TEST_F(LocalBackendGame, RefusedRequestsChangeNothing)
     // Straight requests: each refused with its status, and the account is as it was.
     const std::string base = backend.BaseUrl();
     const Networking::Http::Header bearer {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + renewed}};
+    // Two of the recruits offered to player2 (after its three owned Kobits in the seeded list).
+    const std::vector<int> seeded = LocalBackend::SeededKobitIndices(2);
+    ASSERT_GE(seeded.size(), 15u);
+    const int offered[2] = {seeded[12], seeded[13]};
     const struct {
         const char* name;
         bool post;
@@ -355,7 +359,9 @@ TEST_F(LocalBackendGame, RefusedRequestsChangeNothing)
         {"recruits not offered", true, "/accounts/update_recruit_characters", bearer,
          R"({"userId":"player2","recruit1Id":"1","recruit2Id":"2","recruit3Id":"3"})", 400},
         {"one recruit twice", true, "/accounts/update_recruit_characters", bearer,
-         R"({"userId":"player2","recruit1Id":"2010","recruit2Id":"2010","recruit3Id":"2011"})", 400},
+         R"({"userId":"player2","recruit1Id":")" + std::to_string(offered[0]) + R"(","recruit2Id":")" +
+             std::to_string(offered[0]) + R"(","recruit3Id":")" + std::to_string(offered[1]) + R"("})",
+         400},
         {"no token", false, "/inventory/inventory?userId=player2", {}, "", 401},
         {"unknown token", false, "/inventory/inventory?userId=player2", {{"Authorization", "Bearer made-up"}}, "", 401},
         {"another user's wallet", false, "/nft/public/namespaces/Hollowmere/users/local-uid-1/nft/account", bearer, "",
