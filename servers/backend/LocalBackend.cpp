@@ -91,9 +91,33 @@ std::string KobitName(int account, int slot)
     return n < kNames ? kKobitNames[n] : kKobitNames[n % kNames] + (" " + std::to_string(n / kNames + 1));
 }
 
-// Collection indices: owned Kobits and recruit options of account i, apart from every other account's.
+// Collection indices of the owned Kobits of account i, apart from every other account's.
 int OwnedIndex(int account, int i) { return 1000 + 10 * account + i; }
-int OptionIndex(int account, int i) { return 2000 + 10 * account + i; }
+
+// The recruits offered, with the class and race of their collection record (the build's collection is
+// generated from a fixed seed): the recruitment page shows the class the recruit will have, and the
+// race picks its class card. Only races whose cards show the class are offered. Account i is offered
+// the i-th six, round the list (the two shipped accounts share none), in ascending index order.
+// Class and race are the numbers the client's character enums give them (the servers include none
+// of the game's headers).
+enum OfferClass : int { Squire = 0, Warrior = 2, Ranger = 3, BlackMage = 4, WhiteMage = 5, Necromancer = 8,
+                        Thief = 10, Knight = 11, Bard = 15, Ninja = 16, Monk = 17 };
+enum OfferRace : int { Human = 0, Doge = 9, Fox = 10 };
+struct RecruitOffer {
+    int index;
+    int characterClass;
+    int race;
+};
+const RecruitOffer kRecruitOffers[] = {
+    {2001, BlackMage, Human}, {2003, Ranger, Human},      {2004, Thief, Human}, {2005, Warrior, Human},
+    {2016, Squire, Human},    {2021, WhiteMage, Human},   {2011, Ninja, Human}, {2023, Necromancer, Fox},
+    {2028, Monk, Human},      {2029, Bard, Human},        {2032, Squire, Doge}, {2038, Knight, Human},
+};
+const RecruitOffer& Offer(int account, int i)
+{
+    constexpr int kOfferCount = static_cast<int>(std::size(kRecruitOffers));
+    return kRecruitOffers[(account * kRecruitOptions + i) % kOfferCount];
+}
 
 struct Equipment {
     std::string leftHand, rightHand, head, body, hands, feet, accessory, pet;
@@ -612,12 +636,13 @@ struct LocalBackend::State {
             json.Key("recruits");
             json.StartArray();
             for (int i = 0; i < kRecruitOptions; ++i) {
+                const RecruitOffer& offer = Offer(a.number, i);
                 json.StartObject();
                 json.Key("kobitClass");
-                json.Int((i * 3 + a.number) % 20);
+                json.Int(offer.characterClass);
                 json.Key("kobitRace");
-                json.Int((i + a.number) % 15);
-                Str(json, "kobitId", std::to_string(OptionIndex(a.number, i)));
+                json.Int(offer.race);
+                Str(json, "kobitId", std::to_string(offer.index));
                 json.EndObject();
             }
             json.EndArray();
@@ -634,19 +659,21 @@ struct LocalBackend::State {
         if (!a.recruits.empty()) {
             return Message(400, "The recruits were chosen already");
         }
-        std::set<int> chosen;
+        std::map<int, int> chosen; // collection index -> option
         for (const std::string& id : ids) {
             long index = 0;
-            bool offered = false;
+            int option = -1;
             for (int i = 0; i < kRecruitOptions; ++i) {
-                offered = offered || (ParseInt(id, 0, 9999, index) && index == OptionIndex(a.number, i));
+                if (ParseInt(id, 0, 9999, index) && index == Offer(a.number, i).index) {
+                    option = i;
+                }
             }
-            if (!offered || !chosen.insert(static_cast<int>(index)).second) {
+            if (option < 0 || !chosen.emplace(static_cast<int>(index), option).second) {
                 return Message(400, "Three different recruits of the offered ones are needed");
             }
         }
-        for (int index : chosen) {
-            a.recruits.push_back({index, KobitName(a.number, 3 + index - OptionIndex(a.number, 0)), 20});
+        for (const auto& [index, option] : chosen) {
+            a.recruits.push_back({index, KobitName(a.number, 3 + option), 20});
         }
         return RecruitList(a);
     }
@@ -1345,7 +1372,7 @@ std::vector<int> LocalBackend::SeededKobitIndices(int accountCount)
             indices.push_back(OwnedIndex(a, i));
         }
         for (int i = 0; i < kRecruitOptions; ++i) {
-            indices.push_back(OptionIndex(a, i));
+            indices.push_back(Offer(a, i).index);
         }
     }
     return indices;

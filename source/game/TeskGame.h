@@ -196,6 +196,15 @@ public:
     void OnCharacter(unsigned int codepoint);
     void OnMouseButton(int button, int action, int mods);
     void OnScroll(double x, double y);
+    // The confirm and cancel presses and releases of the keys and mouse buttons. A press stays set
+    // until the next update has taken it: a release that comes first waits for that update, so a
+    // click shorter than a frame still acts. TakeLatchedPresses, after the frame's confirm and
+    // cancel steps, lets the waiting releases go.
+    void PressConfirmInput();
+    void ReleaseConfirmInput();
+    void PressCancelInput();
+    void ReleaseCancelInput();
+    void TakeLatchedPresses();
 
     // Pause predicates of the frame update.
     bool IsEffectivelyPaused() const { return m_paused && !m_multiplayerMatch; }
@@ -496,6 +505,10 @@ public:
     void ToggleHoveredRecruit();
     void OpenOptionsMenuFrom(int page);
     void LeaveWalletForMainMenu();
+    // The wallet and the shop move the shared menu cursor over their own rows and buttons: leaving
+    // the main menu for them keeps its row, coming back puts the highlight on it again.
+    void KeepMainMenuRow();
+    void ReturnToMainMenuRow();
     // Equips the roster character with the pet when a free copy of its item type is owned.
     void EquipFreeRosterPet(const char* name, int itemType);
     // The shop's row under the cursor: its item becomes m_shopItemId and, when affordable, the buy popup opens.
@@ -587,6 +600,7 @@ public:
     int m_selectedEquipSlot = 0;
     int m_equipListKind = 0;
     int m_savedMenuCursor = 0;
+    int m_mainMenuReturnRow = -1;   // the main-menu row under the wallet or the shop; -1 none
     int m_shopTab = 0;
     int m_inventoryTab = 0;
     int m_skillSelectKind = 0;
@@ -1147,6 +1161,10 @@ public:
     bool m_confirmArmed = true;
     bool m_cancelPressed = false;
     bool m_cancelArmed = true;
+    bool m_confirmPressUntaken = false;     // pressed since the last update's confirm step
+    bool m_confirmReleaseWaiting = false;   // released before that step saw the press
+    bool m_cancelPressUntaken = false;
+    bool m_cancelReleaseWaiting = false;
     bool m_escapePressed = false;
     bool m_escapeArmed = true;
     bool m_gravePressed = false;

@@ -3,6 +3,7 @@
 // end with code 0 on SIGTERM and when its parent dies, its refusal of bad arguments and of a port another
 // program holds, the game server announcing the backend's parties; and the shipped configuration naming
 // its default addresses.
+#include "LocalBackend.h"
 #include "LocalServersProcess.h"
 #include "Networking/base/HttpClient.h"
 #include "core/GameVersion.h"
@@ -288,10 +289,13 @@ TEST(LocalServers, TheGameServerAnnouncesTheBackendsParties)
     ASSERT_NE(at, std::string::npos) << token.text;
     const Networking::Http::Header bearer {{"Content-Type", "application/json"},
                                            {"Authorization", "Bearer " + token.text.substr(at + 16, 40)}};
-    ASSERT_EQ(Networking::Http::Post(base + "/accounts/update_recruit_characters", bearer,
-                                     R"({"userId":"player1","recruit1Id":"2000","recruit2Id":"2001","recruit3Id":"2002"})")
-                  .status_code,
-              200);
+    // Three of the recruits offered to player1 (its three owned Kobits come first in the seeded list).
+    const std::vector<int> seeded = LocalBackend::SeededKobitIndices(1);
+    ASSERT_GE(seeded.size(), 6u);
+    const std::string recruits = R"({"userId":"player1","recruit1Id":")" + std::to_string(seeded[3]) +
+                                 R"(","recruit2Id":")" + std::to_string(seeded[4]) + R"(","recruit3Id":")" +
+                                 std::to_string(seeded[5]) + R"("})";
+    ASSERT_EQ(Networking::Http::Post(base + "/accounts/update_recruit_characters", bearer, recruits).status_code, 200);
     ASSERT_EQ(Networking::Http::Post(base + "/inventory/set_equipment", bearer,
                                      R"({"userId":"player1","kobits":[{"kobitId":"1000","leftHand":"","rightHand":"",
                                          "head":"HEAD_ALL_COMMON_CAP","body":"","hands":"","feet":"","accessory":"",
