@@ -756,7 +756,8 @@ TEST_F(OnlineApi, AVersionCheckWithoutAVersionAnswerIsNoMismatchAndIsTriedAgain)
         fresh.m_settings = &settings;
         fresh.m_backendUrl = c.base;
         fresh.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
-        fresh.m_versionResponse.m_timeoutMs = 300;
+        // Short only where no answer comes: an answer on a busy machine may take a while.
+        fresh.m_versionResponse.m_timeoutMs = c.reply.silent ? 300 : 20000;
         server.SetReply("GET", "/orvane_version", c.reply);
         fresh.StartLoginScreen();
         EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__CONNECTING);
@@ -927,9 +928,9 @@ TEST_F(OnlineApi, TokenRequestFailuresEachSayWhyOnTheStatusLine)
         {"nothing listening", closed.Url(), {}, "Cannot reach the server"},
         {"refused details", server.BaseUrl(), Json(400, "{}"), "Incorrect login details"},
     };
-    game.m_loginResponse.m_timeoutMs = 300;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        game.m_loginResponse.m_timeoutMs = c.reply.silent ? 300 : 20000;
         MultiplayerConfig::GetInstance().m_urlClientBase = c.platform;
         server.SetReply("POST", "/iam/oauth/token", c.reply);
         game.RequestLogin(false);

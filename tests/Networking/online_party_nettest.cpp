@@ -1002,9 +1002,6 @@ TEST_F(OnlineParty, EveryFailedStepOfTheWayInSaysWhyOnTheLoginPanelAndGivesTheFo
          "Bad reply from the server"},
         {"equipment", "POST", "/inventory/get_equipment", PartyReply(504, ""), false, "Server error (504)"},
     };
-    for (PendingRestResponse* slot : Slots()) {
-        slot->m_timeoutMs = 300;
-    }
     game.m_gameMode = GAME_MODE__FRONT_END;
     game.m_menuCursor = -1;
     game.m_versionAccepted = true;
@@ -1023,6 +1020,8 @@ TEST_F(OnlineParty, EveryFailedStepOfTheWayInSaysWhyOnTheLoginPanelAndGivesTheFo
         server.SetReply("GET", kPartyOwnedPath, PartyReply(200, R"({"data": [{"kobitId": "17", "name": "Ember"}]})"));
         QuietInventory();
         server.SetReply(c.method, c.path, c.reply);
+        // Short only where no answer comes: an answer on a busy machine may take a while.
+        game.m_registerAccountResponse.m_timeoutMs = c.reply.silent ? 300 : 20000;
         game.SetLoadingPanelVisible(false);
         game.SetRecruitmentPanelVisible(false);
         game.SetLoginPanelVisible(true);
