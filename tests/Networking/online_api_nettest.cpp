@@ -736,19 +736,19 @@ TEST_F(OnlineApi, AVersionCheckWithoutAVersionAnswerIsNoMismatchAndIsTriedAgain)
     } cases[] = {
         {"nothing listening", closed.Url(), {}, LOGIN_STATUS__UNREACHABLE, "Cannot reach the server"},
         {"time-out", server.BaseUrl(), HttpReply {200, {}, "", true}, LOGIN_STATUS__NO_ANSWER,
-         "The server did not answer"},
-        {"reset", reset.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Connection to server lost"},
-        {"closed without a byte", nothing.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Connection to server lost"},
-        {"cut short", cut.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Connection to server lost"},
-        {"not HTTP", garbage.Url(), {}, LOGIN_STATUS__BAD_REPLY, "Bad reply from the server"},
+         "Server did not answer"},
+        {"reset", reset.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Server connection lost"},
+        {"closed without a byte", nothing.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Server connection lost"},
+        {"cut short", cut.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Server connection lost"},
+        {"not HTTP", garbage.Url(), {}, LOGIN_STATUS__BAD_REPLY, "Bad reply from server"},
         {"500", server.BaseUrl(), Json(500, "oops"), LOGIN_STATUS__SERVER_ERROR, "Server error (500)"},
         {"503 with the version", server.BaseUrl(), Json(503, R"({"gameVersion": "0.15.6"})"),
          LOGIN_STATUS__SERVER_ERROR, "Server error (503)"},
-        {"empty body", server.BaseUrl(), Json(200, ""), LOGIN_STATUS__BAD_REPLY, "Bad reply from the server"},
+        {"empty body", server.BaseUrl(), Json(200, ""), LOGIN_STATUS__BAD_REPLY, "Bad reply from server"},
         {"not JSON", server.BaseUrl(), Json(200, "<html>maintenance</html>"), LOGIN_STATUS__BAD_REPLY,
-         "Bad reply from the server"},
+         "Bad reply from server"},
         {"no version in it", server.BaseUrl(), Json(200, R"({"version": "0.15.6"})"), LOGIN_STATUS__BAD_REPLY,
-         "Bad reply from the server"},
+         "Bad reply from server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -849,7 +849,7 @@ TEST_F(OnlineApi, ServersThatComeUpEightSecondsLaterReachTheLoginForm)
     EXPECT_EQ(fresh.FindGuiButton("LOGIN_LOGIN")->state, GUI_ELEMENT_STATE__NORMAL);
     EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__NONE);
     EXPECT_EQ(shown.count("Cannot reach the server"), 1u);
-    EXPECT_EQ(shown.count("Connecting to the server..."), 1u);
+    EXPECT_EQ(shown.count("Connecting to server..."), 1u);
     EXPECT_LT(fresh.m_versionRetryCountdown, 0.0f);
     late.Stop();
     fresh.m_settings = nullptr;
@@ -920,11 +920,11 @@ TEST_F(OnlineApi, TokenRequestFailuresEachSayWhyOnTheStatusLine)
         HttpReply reply;
         const char* line;
     } cases[] = {
-        {"time-out", server.BaseUrl(), HttpReply {200, {}, "", true}, "The server did not answer"},
-        {"reset", reset.Url(), {}, "Connection to server lost"},
+        {"time-out", server.BaseUrl(), HttpReply {200, {}, "", true}, "Server did not answer"},
+        {"reset", reset.Url(), {}, "Server connection lost"},
         {"500", server.BaseUrl(), Json(500, "{}"), "Server error (500)"},
-        {"garbage", garbage.Url(), {}, "Bad reply from the server"},
-        {"garbage with a 200", server.BaseUrl(), Json(200, "\x01\x02 not json"), "Bad reply from the server"},
+        {"garbage", garbage.Url(), {}, "Bad reply from server"},
+        {"garbage with a 200", server.BaseUrl(), Json(200, "\x01\x02 not json"), "Bad reply from server"},
         {"nothing listening", closed.Url(), {}, "Cannot reach the server"},
         {"refused details", server.BaseUrl(), Json(400, "{}"), "Incorrect login details"},
     };

@@ -990,16 +990,16 @@ TEST_F(OnlineParty, EveryFailedStepOfTheWayInSaysWhyOnTheLoginPanelAndGivesTheFo
     } cases[] = {
         {"wallet", "GET", kPartyWalletPath, PartyReply(500, ""), false, "Server error (500)"},
         {"account", "GET", "/accounts/get_account", PartyReply(503, ""), false, "Server error (503)"},
-        {"registration", "POST", "/accounts/register_account", silent, true, "The server did not answer"},
+        {"registration", "POST", "/accounts/register_account", silent, true, "Server did not answer"},
         {"account characters", "GET", "/accounts/get_account_characters", PartyReply(500, ""), false,
          "Server error (500)"},
         {"recruit options", "GET", "/accounts/get_recruit_characters", PartyReply(502, ""), true, "Server error (502)"},
         {"owned Kobits", "GET", kPartyOwnedPath, PartyReply(500, ""), false, "Server error (500)"},
         {"owned Kobits unreadable", "GET", kPartyOwnedPath, PartyReply(200, R"({"kobits": 1})"), false,
-         "Bad reply from the server"},
+         "Bad reply from server"},
         {"inventory", "GET", "/inventory/inventory", PartyReply(500, ""), false, "Server error (500)"},
         {"inventory unreadable", "GET", "/inventory/inventory", PartyReply(200, "{"), false,
-         "Bad reply from the server"},
+         "Bad reply from server"},
         {"equipment", "POST", "/inventory/get_equipment", PartyReply(504, ""), false, "Server error (504)"},
     };
     game.m_gameMode = GAME_MODE__FRONT_END;

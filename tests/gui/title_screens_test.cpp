@@ -134,11 +134,11 @@ TEST_F(TitleScreens, LoginMessagesAndTheirWarningIcon)
     } cases[] = {{0, nullptr, false},
                  {1, "Please enter a username", true},
                  {5, "Invalid login details", true},
-                 {LOGIN_STATUS__CONNECTING, "Connecting to the server...", false},
+                 {LOGIN_STATUS__CONNECTING, "Connecting to server...", false},
                  {LOGIN_STATUS__UNREACHABLE, "Cannot reach the server", true},
-                 {LOGIN_STATUS__NO_ANSWER, "The server did not answer", true},
-                 {LOGIN_STATUS__CONNECTION_LOST, "Connection to server lost", true},
-                 {LOGIN_STATUS__BAD_REPLY, "Bad reply from the server", true},
+                 {LOGIN_STATUS__NO_ANSWER, "Server did not answer", true},
+                 {LOGIN_STATUS__CONNECTION_LOST, "Server connection lost", true},
+                 {LOGIN_STATUS__BAD_REPLY, "Bad reply from server", true},
                  {LOGIN_STATUS__SESSION_EXPIRED, "Session expired", true},
                  {99, nullptr, true}};
     for (const auto& c : cases) {

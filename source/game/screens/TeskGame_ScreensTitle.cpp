@@ -43,11 +43,11 @@ std::string LoginMessageText(int status, long httpStatus)
                                                           "Incorrect login details",
                                                           "User account is banned!",
                                                           "Invalid login details",
-                                                          "Connecting to the server...",
+                                                          "Connecting to server...",
                                                           "Cannot reach the server",
-                                                          "The server did not answer",
-                                                          "Connection to server lost",
-                                                          "Bad reply from the server",
+                                                          "Server did not answer",
+                                                          "Server connection lost",
+                                                          "Bad reply from server",
                                                           "Server error",
                                                           "Session expired"};
     if (status == LOGIN_STATUS__SERVER_ERROR && httpStatus > 0) {
