@@ -977,6 +977,8 @@ TEST_F(OnlineApi, AReplyOf300MegabytesIsRefusedWithoutTheMemoryAndItsLogStaysSho
     ASSERT_GT(before, 0);
     EXPECT_LE(peak - before, 64 * 1024) << "peak " << peak << " kB, before " << before << " kB";
     EXPECT_LT(huge.BytesStreamed(), size / 4) << "the transfer was not cut off";
+    RecordProperty("PeakGrowthKb", static_cast<int>(peak - before));
+    RecordProperty("BytesSent", static_cast<int>(huge.BytesStreamed()));
 
     EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__BAD_REPLY);
     EXPECT_FALSE(fresh.m_versionRefused);
