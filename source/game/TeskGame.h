@@ -29,6 +29,7 @@
 #include "render/Light.h"
 #include "Networking/LoginStatus.h"
 #include "Networking/PendingRestResponse.h"
+#include "Networking/ReconnectBackoff.h"
 #include "Networking/MatchGameLink.h"
 #include "Networking/MessageHandler.h"
 #include "party/BattleAIHost.h"
@@ -921,8 +922,14 @@ public:
     std::string m_clientCredential;  // the token request's client credential (settings.ini [Online])
     std::string m_walletAddress;     // "address" of the last wallet reply; empty after a 404
     int m_loginStatus = LOGIN_STATUS__NONE;
+    long m_loginFailureStatus = 0;        // the HTTP status a LOGIN_STATUS__SERVER_ERROR line shows
     bool m_loginInProgress = false;
     bool m_versionAccepted = false;
+    bool m_versionRefused = false;        // a version answer that is not this build's (or another instance)
+    bool m_loginAfterVersionCheck = false; // LOGIN was pressed while the version was not yet accepted
+    // Game time to the next version check after one got no version answer; below 0 when none is due.
+    float m_versionRetryCountdown = -1.0f;
+    Networking::ReconnectBackoff m_versionCheckBackoff;
     bool m_tokenRequestIsRefresh = false; // what the token request in flight asked for
     // One slot per endpoint, in the order of the per-frame pass.
     PendingRestResponse m_versionResponse;

@@ -71,7 +71,7 @@ TEST_F(FrontEndScreensInGame, TitleLoginMessageMapSelectorAndKobitSelectorShowWh
             game.m_hideGui = false;
             return;
         }
-        // Nothing answers the version check: the login panel keeps its message panel.
+        // Nothing answers the version check: the login panel shows its form with the reason.
         if (!game.m_versionResponse.IsEmpty() && frame < 400) {
             return;
         }

@@ -134,8 +134,8 @@ void TeskGame::OnKeyPress(int key, int mods)
             }
             break;
         case GLFW_KEY_ENTER:
-            if (!m_versionAccepted) {
-                break; // the panel shows the version notice, not the form
+            if (m_versionRefused || m_anotherInstanceRunning) {
+                break; // the panel shows its notice, not the form
             }
             if (!m_loginInProgress) {
                 FillLoginPlaceholders(false, false);
