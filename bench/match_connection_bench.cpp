@@ -26,6 +26,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -51,6 +52,10 @@ struct JoinedConnection {
     {
         GameServerOptions options;
         options.quiet = true;
+        // The one account of the bench and the token its link sends.
+        options.accessTokenCheck = [](const std::string& token) -> std::optional<std::string> {
+            return token == "bench-token" ? std::optional<std::string>("bench") : std::nullopt;
+        };
         server = std::make_unique<GameServer>(options);
         ready = server->Start() && SetUp();
     }

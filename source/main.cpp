@@ -3,6 +3,8 @@
 
 int main()
 {
+    // Redirected output too leaves line by line.
+    platform::LineBufferStandardOutput();
     // media/ and save/ live beside the executable.
     platform::ChangeToExecutableDirectory();
     return RunProgram();

@@ -1,6 +1,9 @@
 #include "LocalBackend.h"
 
 #include "HttpServer.h"
+#include "LogText.h"
+
+#include <sys/random.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -9,10 +12,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -26,7 +32,21 @@ using Json = rapidjson::Writer<rapidjson::StringBuffer>;
 const char* const kUsersPrefix = "/nft/public/namespaces/Hollowmere/users/";
 const char* const kLeaderboardsPrefix = "/leaderboard/v1/public/namespaces/Hollowmere/leaderboards/";
 const char* const kMap = "map2";
-constexpr double kStartBalance = 25.0;
+// Token amounts are held in whole thousandths, the smallest step a claim may take.
+constexpr int64_t kMilli = 1000;
+constexpr int64_t kStartBalance = 25 * kMilli;
+// The newest transactions an account keeps; older ones are dropped.
+constexpr size_t kKeptTransactions = 1000;
+// Sessions (an access token with its refresh token) an account holds at once; a login past that ends
+// the account's oldest session.
+constexpr size_t kSessionsPerAccount = 16;
+// A refresh token outlives its access token, so a client that refreshes late still can.
+constexpr int kRefreshLifetimes = 24;
+// Failed password logins an account takes in one second; the ones past it get 429 unchecked.
+constexpr size_t kFailedLoginsPerSecond = 5;
+// The largest request body a route takes: a list of ids or equipment, or a few fields.
+constexpr size_t kListBodyBytes = 64 * 1024;
+constexpr size_t kFieldsBodyBytes = 4 * 1024;
 constexpr int kRecruitOptions = 6;
 constexpr int kBattlesPerPage = 6;
 constexpr int kBattles = 7;
@@ -57,12 +77,47 @@ const char* const kPetMembers[] = {
 };
 const char* const kOwnedPet = "numCat";
 
-const char* const kOwnedNames[] = {"Bramblewick", "Tansy", "Old Moss"};
-const char* const kRecruitNames[] = {"Pip", "Corra", "Fennick", "Maddow", "Rusk", "Wren"};
+// Names of each account's characters, nine an account (three owned Kobits, then the six recruit
+// options): the first two accounts' are their own; later accounts take them again with a number.
+const char* const kKobitNames[] = {"Bramblewick", "Tansy", "Old Moss", "Pip",   "Corra",   "Fennick",
+                                   "Maddow",      "Rusk",  "Wren",     "Thistle", "Burdock", "Nettlecap",
+                                   "Quill",       "Juniper", "Moth",   "Sorrel",  "Tumble",  "Bracken"};
+constexpr int kNamesPerAccount = 3 + kRecruitOptions;
 
-// Collection indices: owned Kobits and recruit options of account i, apart from every other account's.
+std::string KobitName(int account, int slot)
+{
+    const int n = account * kNamesPerAccount + slot;
+    constexpr int kNames = static_cast<int>(std::size(kKobitNames));
+    return n < kNames ? kKobitNames[n] : kKobitNames[n % kNames] + (" " + std::to_string(n / kNames + 1));
+}
+
+// Collection indices of the owned Kobits of account i, apart from every other account's.
 int OwnedIndex(int account, int i) { return 1000 + 10 * account + i; }
-int OptionIndex(int account, int i) { return 2000 + 10 * account + i; }
+
+// The recruits offered, with the class and race of their collection record (the build's collection is
+// generated from a fixed seed): the recruitment page shows the class the recruit will have, and the
+// race picks its class card. Only races whose cards show the class are offered. Account i is offered
+// the i-th six, round the list (the two shipped accounts share none), in ascending index order.
+// Class and race are the numbers the client's character enums give them (the servers include none
+// of the game's headers).
+enum OfferClass : int { Squire = 0, Warrior = 2, Ranger = 3, BlackMage = 4, WhiteMage = 5, Necromancer = 8,
+                        Thief = 10, Knight = 11, Bard = 15, Ninja = 16, Monk = 17 };
+enum OfferRace : int { Human = 0, Doge = 9, Fox = 10 };
+struct RecruitOffer {
+    int index;
+    int characterClass;
+    int race;
+};
+const RecruitOffer kRecruitOffers[] = {
+    {2001, BlackMage, Human}, {2003, Ranger, Human},      {2004, Thief, Human}, {2005, Warrior, Human},
+    {2016, Squire, Human},    {2021, WhiteMage, Human},   {2011, Ninja, Human}, {2023, Necromancer, Fox},
+    {2028, Monk, Human},      {2029, Bard, Human},        {2032, Squire, Doge}, {2038, Knight, Human},
+};
+const RecruitOffer& Offer(int account, int i)
+{
+    constexpr int kOfferCount = static_cast<int>(std::size(kRecruitOffers));
+    return kRecruitOffers[(account * kRecruitOptions + i) % kOfferCount];
+}
 
 struct Equipment {
     std::string leftHand, rightHand, head, body, hands, feet, accessory, pet;
@@ -70,12 +125,22 @@ struct Equipment {
 
 struct Transaction {
     std::string id;
-    double amount = 0.0;
-    double startBalance = 0.0;
-    double endBalance = 0.0;
+    int64_t amount = 0; // thousandths, as the balances
+    int64_t startBalance = 0;
+    int64_t endBalance = 0;
     std::string type;
     std::string date;
 };
+
+// A transaction's id as a store of record gives it: 24 hex digits, here from its running number.
+std::string TransactionId(uint64_t number)
+{
+    char id[32];
+    const unsigned long long n = static_cast<unsigned long long>(number);
+    std::snprintf(id, sizeof(id), "%08llx%08llx%08llx", 0x5f0c2b7eULL ^ (n * 2654435761ULL & 0xffffffffULL),
+                  (n * 40503ULL) & 0xffffffffULL, n);
+    return id;
+}
 
 struct Kobit {
     int index = 0;
@@ -95,8 +160,10 @@ struct Account {
     std::map<int, Equipment> ownedEquipment;   // by collection index
     std::map<int, Equipment> recruitEquipment;
     std::map<std::string, int> consumables;
-    double balance = kStartBalance;
-    std::vector<Transaction> transactions;     // oldest first
+    int64_t balance = kStartBalance;           // thousandths
+    std::deque<Transaction> transactions;      // the newest kKeptTransactions, oldest first
+    uint64_t transactionCount = 0;             // all ever made, the dropped ones too
+    std::deque<std::chrono::steady_clock::time_point> failedLogins; // the last few, oldest first
     int wins = 0, loses = 0, winsDraft = 0, losesDraft = 0;
     double elo = 1000.0, eloDraft = 1000.0;
 };
@@ -198,14 +265,75 @@ bool IntMember(const rapidjson::Value& object, const char* name, int& value)
     return true;
 }
 
-std::string RandomToken(std::mt19937_64& random)
+// 40 hex digits from the system's secure random source: a token can't be foretold from the ones seen.
+std::string RandomToken()
 {
+    unsigned char bytes[20];
+    size_t got = 0;
+    while (got < sizeof(bytes)) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof(bytes) - got, 0);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            // A kernel without the call: the library's device source (the system's random device).
+            std::random_device device;
+            for (; got < sizeof(bytes); ++got) {
+                bytes[got] = static_cast<unsigned char>(device());
+            }
+        }
+    }
     static const char kHex[] = "0123456789abcdef";
     std::string token;
-    for (int i = 0; i < 40; ++i) {
-        token += kHex[random() % 16];
+    for (unsigned char b : bytes) {
+        token += kHex[b >> 4];
+        token += kHex[b & 0xf];
     }
     return token;
+}
+
+// A claim's amount as the client writes it ("10.000000"): decimal digits with at most one point, to
+// the nearest thousandth. No sign, exponent, hex form, blank, infinity or NaN.
+bool ParseAmount(const std::string& text, int64_t& thousandths)
+{
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    const auto digits = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.size() > 40 || whole.empty() || whole.size() > 12 || !digits(whole) ||
+        (point != std::string::npos && (fraction.empty() || !digits(fraction)))) {
+        return false;
+    }
+    int64_t value = std::stoll(whole) * kMilli;
+    for (size_t i = 0; i < 3; ++i) {
+        value += (i < fraction.size() ? fraction[i] - '0' : 0) * (i == 0 ? 100 : i == 1 ? 10 : 1);
+    }
+    if (fraction.size() > 3 && fraction[3] >= '5') {
+        ++value;
+    }
+    thousandths = value;
+    return true;
+}
+
+double Tokens(int64_t thousandths)
+{
+    return static_cast<double>(thousandths) / kMilli;
+}
+
+// The largest body the route takes.
+size_t BodyCap(const std::string& method, const std::string& path)
+{
+    const bool lists = method == "POST" && (path == "/inventory/set_equipment" || path == "/inventory/get_equipment" ||
+                                            path == "/multiplayer/get_users_stats");
+    return lists ? kListBodyBytes : kFieldsBodyBytes;
+}
+
+// A JSON body read without recursion, so no depth of nesting can run the stack out.
+bool ParseBody(const std::string& text, rapidjson::Document& document)
+{
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    return !document.HasParseError();
 }
 
 void WriteEquipment(Json& json, int index, const Equipment& e)
@@ -243,29 +371,50 @@ bool HoldsKobit(const std::vector<Kobit>& kobits, int index)
 } // namespace
 
 struct LocalBackend::State {
+    using Clock = std::chrono::steady_clock;
+
+    // One login: its access token (the key it is held by), the refresh token that replaces both, and
+    // when each stops being good.
+    struct Session {
+        int account = 0;
+        std::string refreshToken;
+        Clock::time_point accessExpiry;
+        Clock::time_point refreshExpiry;
+        uint64_t serial = 0; // issue order
+    };
+
     LocalBackendOptions options;
     HttpServer server;
     mutable std::mutex mutex;
     std::vector<Account> accounts;
-    std::map<std::string, int> accessTokens;  // token -> account
-    std::map<std::string, int> refreshTokens; // unused refresh token -> account
-    std::mt19937_64 random{std::random_device{}()};
-    int transactionNumber = 0;
+    std::map<std::string, Session> sessions;          // by access token
+    std::map<std::string, std::string> refreshTokens; // refresh token -> its session's access token
+    uint64_t sessionSerial = 0;
+    uint64_t transactionNumber = 0;
+    std::mutex logMutex;
 
-    void AddTransaction(Account& account, double amount, const char* type)
+    Clock::time_point Now() const { return options.clock ? options.clock() : Clock::now(); }
+
+    // The types are the client's wallet table's; a withdrawal or purchase is sent as the amount spent
+    // (the client puts the minus sign before it), its balances as they moved.
+    void AddTransaction(Account& account, int64_t amount, const char* type)
     {
         Transaction t;
-        t.id = "tx-" + std::to_string(++transactionNumber);
-        t.amount = amount;
+        t.id = TransactionId(++transactionNumber);
+        t.amount = amount < 0 ? -amount : amount;
         t.startBalance = account.balance;
         account.balance += amount;
         t.endBalance = account.balance;
         t.type = type;
         // Dates of the seeded history, then one a day on.
         char date[32];
-        std::snprintf(date, sizeof(date), "2026-12-%02dT12:00:00Z", 1 + static_cast<int>(account.transactions.size()) % 28);
+        std::snprintf(date, sizeof(date), "2026-12-%02dT12:00:00Z", 1 + static_cast<int>(account.transactionCount % 28));
         t.date = date;
+        ++account.transactionCount;
         account.transactions.push_back(std::move(t));
+        if (account.transactions.size() > kKeptTransactions) {
+            account.transactions.pop_front();
+        }
     }
 
     void Seed()
@@ -278,17 +427,17 @@ struct LocalBackend::State {
             a.platformUserId = "local-uid-" + std::to_string(i + 1);
             a.wallet = "0x10ca1" + std::string(35, '0') + std::to_string(i + 1);
             for (int k = 0; k < 3; ++k) {
-                a.owned.push_back({OwnedIndex(a.number, k), kOwnedNames[k], 20});
+                a.owned.push_back({OwnedIndex(a.number, k), KobitName(a.number, k), 20});
             }
             for (const ConsumableOffer& c : kConsumables) {
                 a.consumables[c.id] = c.seeded;
             }
             // A history of nine rewards that adds up to the starting balance, more than one page.
-            a.balance = 0.0;
+            a.balance = 0;
             for (int t = 0; t < 8; ++t) {
-                AddTransaction(a, 2.5, "MATCH_REWARD");
+                AddTransaction(a, 2500, "battleWon");
             }
-            AddTransaction(a, kStartBalance - 20.0, "MATCH_REWARD");
+            AddTransaction(a, kStartBalance - 20 * kMilli, "battleWon");
             a.wins = 3 + a.number;
             a.loses = 2;
             a.winsDraft = 1;
@@ -319,22 +468,65 @@ struct LocalBackend::State {
         return nullptr;
     }
 
+    void DropSession(std::map<std::string, Session>::iterator session)
+    {
+        refreshTokens.erase(session->second.refreshToken);
+        sessions.erase(session);
+    }
+
+    // The account whose access token this is, while the token is good.
+    const Account* TokenOwner(const std::string& accessToken) const
+    {
+        const auto session = sessions.find(accessToken);
+        if (session == sessions.end() || Now() >= session->second.accessExpiry) {
+            return nullptr;
+        }
+        return &accounts[static_cast<size_t>(session->second.account)];
+    }
+
     Account* Bearer(const HttpRequestRecord& request)
     {
         const auto header = request.headers.find("authorization");
         if (header == request.headers.end() || header->second.rfind("Bearer ", 0) != 0) {
             return nullptr;
         }
-        const auto token = accessTokens.find(header->second.substr(7));
-        return token == accessTokens.end() ? nullptr : &accounts[static_cast<size_t>(token->second)];
+        return const_cast<Account*>(TokenOwner(header->second.substr(7)));
     }
 
+    // A new session for the account. Sessions whose refresh token has run out go first, then the
+    // account's oldest ones past kSessionsPerAccount: what is held stays bounded however many logins come.
     Reply IssueTokens(Account& account)
     {
-        const std::string access = RandomToken(random);
-        const std::string refresh = RandomToken(random);
-        accessTokens[access] = account.number;
-        refreshTokens[refresh] = account.number;
+        const Clock::time_point now = Now();
+        size_t held = 0;
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            const auto next = std::next(it);
+            if (now >= it->second.refreshExpiry) {
+                DropSession(it);
+            } else if (it->second.account == account.number) {
+                ++held;
+            }
+            it = next;
+        }
+        for (; held >= kSessionsPerAccount; --held) {
+            auto oldest = sessions.end();
+            for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+                if (it->second.account == account.number &&
+                    (oldest == sessions.end() || it->second.serial < oldest->second.serial)) {
+                    oldest = it;
+                }
+            }
+            DropSession(oldest);
+        }
+        const std::string access = RandomToken();
+        const std::string refresh = RandomToken();
+        Session& session = sessions[access];
+        session.account = account.number;
+        session.refreshToken = refresh;
+        session.accessExpiry = now + options.tokenLifetime;
+        session.refreshExpiry = now + kRefreshLifetimes * options.tokenLifetime;
+        session.serial = ++sessionSerial;
+        refreshTokens[refresh] = access;
         rapidjson::StringBuffer buffer;
         Json json(buffer);
         json.StartObject();
@@ -342,10 +534,20 @@ struct LocalBackend::State {
         Str(json, "refresh_token", refresh);
         Str(json, "token_type", "Bearer");
         json.Key("expires_in");
-        json.Int(3600);
+        json.Int64(options.tokenLifetime.count());
         Str(json, "user_id", account.platformUserId);
         json.EndObject();
         return {200, buffer.GetString()};
+    }
+
+    // False once the account has failed kFailedLoginsPerSecond times within the last second.
+    bool LoginAllowed(Account& account)
+    {
+        const Clock::time_point now = Now();
+        while (!account.failedLogins.empty() && now - account.failedLogins.front() >= std::chrono::seconds(1)) {
+            account.failedLogins.pop_front();
+        }
+        return account.failedLogins.size() < kFailedLoginsPerSecond;
     }
 
     Reply Token(const HttpRequestRecord& request)
@@ -360,7 +562,15 @@ struct LocalBackend::State {
             const auto user = form.find("username");
             const auto password = form.find("password");
             Account* account = user == form.end() ? nullptr : FindByName(user->second);
-            if (!account || password == form.end() || password->second != account->password) {
+            if (!account) {
+                return Message(400, "invalid_grant");
+            }
+            // Not even looked at while the account is held back: guesses come no faster than that.
+            if (!LoginAllowed(*account)) {
+                return Message(429, "Too many failed logins: try again in a second");
+            }
+            if (password == form.end() || password->second != account->password) {
+                account->failedLogins.push_back(Now());
                 return Message(400, "invalid_grant");
             }
             return IssueTokens(*account);
@@ -371,9 +581,16 @@ struct LocalBackend::State {
             if (known == refreshTokens.end()) {
                 return Message(400, "invalid_grant");
             }
-            Account& account = accounts[static_cast<size_t>(known->second)];
-            refreshTokens.erase(known); // a refresh token is good once
-            return IssueTokens(account);
+            const auto session = sessions.find(known->second);
+            if (session == sessions.end()) {
+                refreshTokens.erase(known);
+                return Message(400, "invalid_grant");
+            }
+            Account& account = accounts[static_cast<size_t>(session->second.account)];
+            const bool good = Now() < session->second.refreshExpiry;
+            // A refresh token is good once: the session it belongs to ends here, its access token too.
+            DropSession(session);
+            return good ? IssueTokens(account) : Message(400, "invalid_grant");
         }
         return Message(400, "unsupported_grant_type");
     }
@@ -419,12 +636,13 @@ struct LocalBackend::State {
             json.Key("recruits");
             json.StartArray();
             for (int i = 0; i < kRecruitOptions; ++i) {
+                const RecruitOffer& offer = Offer(a.number, i);
                 json.StartObject();
                 json.Key("kobitClass");
-                json.Int((i * 3 + a.number) % 20);
+                json.Int(offer.characterClass);
                 json.Key("kobitRace");
-                json.Int((i + a.number) % 15);
-                Str(json, "kobitId", std::to_string(OptionIndex(a.number, i)));
+                json.Int(offer.race);
+                Str(json, "kobitId", std::to_string(offer.index));
                 json.EndObject();
             }
             json.EndArray();
@@ -441,19 +659,21 @@ struct LocalBackend::State {
         if (!a.recruits.empty()) {
             return Message(400, "The recruits were chosen already");
         }
-        std::set<int> chosen;
+        std::map<int, int> chosen; // collection index -> option
         for (const std::string& id : ids) {
             long index = 0;
-            bool offered = false;
+            int option = -1;
             for (int i = 0; i < kRecruitOptions; ++i) {
-                offered = offered || (ParseInt(id, 0, 9999, index) && index == OptionIndex(a.number, i));
+                if (ParseInt(id, 0, 9999, index) && index == Offer(a.number, i).index) {
+                    option = i;
+                }
             }
-            if (!offered || !chosen.insert(static_cast<int>(index)).second) {
+            if (option < 0 || !chosen.emplace(static_cast<int>(index), option).second) {
                 return Message(400, "Three different recruits of the offered ones are needed");
             }
         }
-        for (int index : chosen) {
-            a.recruits.push_back({index, kRecruitNames[index - OptionIndex(a.number, 0)], 20});
+        for (const auto& [index, option] : chosen) {
+            a.recruits.push_back({index, KobitName(a.number, 3 + option), 20});
         }
         return RecruitList(a);
     }
@@ -598,7 +818,7 @@ struct LocalBackend::State {
         }
         return Object([&](Json& json) {
             json.Key("lumexBalance");
-            json.Double(a.balance);
+            json.Double(Tokens(a.balance));
             json.Key("numTotalTransactions");
             json.Int(static_cast<int>(a.transactions.size()));
             json.Key("transactions");
@@ -610,11 +830,11 @@ struct LocalBackend::State {
                 json.StartObject();
                 Str(json, "transactionId", t.id);
                 json.Key("transactionAmount");
-                json.Double(t.amount);
+                json.Double(Tokens(t.amount));
                 json.Key("startBalance");
-                json.Double(t.startBalance);
+                json.Double(Tokens(t.startBalance));
                 json.Key("endBalance");
-                json.Double(t.endBalance);
+                json.Double(Tokens(t.endBalance));
                 Str(json, "transactionType", t.type);
                 Str(json, "transactionDate", t.date);
                 json.EndObject();
@@ -629,19 +849,17 @@ struct LocalBackend::State {
         if (!StringMember(body, "amount", text) || text.empty()) {
             return Message(400, "amount is needed");
         }
-        errno = 0;
-        char* end = nullptr;
-        const double amount = std::strtod(text.c_str(), &end);
-        if (errno != 0 || *end != '\0' || !std::isfinite(amount) || amount <= 0.0) {
-            return Message(400, "amount is not a positive number");
+        int64_t amount = 0;
+        if (!ParseAmount(text, amount) || amount <= 0) {
+            return Message(400, "amount is not a decimal number of at least 0.001");
         }
-        if (amount > a.balance + 1e-9) {
+        if (amount > a.balance) {
             return Message(400, "amount is over the balance");
         }
-        AddTransaction(a, -amount, "CLAIM");
+        AddTransaction(a, -amount, "withdraw");
         return Object([&a](Json& json) {
             json.Key("lumexBalance");
-            json.Double(a.balance);
+            json.Double(Tokens(a.balance));
         });
     }
 
@@ -702,11 +920,11 @@ struct LocalBackend::State {
         }
         int& held = a.consumables[id];
         if (quantity > 0) {
-            const double cost = offer->cost * quantity;
-            if (cost > a.balance + 1e-9) {
+            const int64_t cost = std::llround(offer->cost * kMilli) * quantity;
+            if (cost > a.balance) {
                 return Message(400, "The balance is too low");
             }
-            AddTransaction(a, -cost, "CONSUMABLE_PURCHASE");
+            AddTransaction(a, -cost, "buy_consumable");
         } else if (held + quantity < 0) {
             return Message(400, "Not that many held");
         }
@@ -716,7 +934,7 @@ struct LocalBackend::State {
             json.Key("quantity");
             json.Int(held);
             json.Key("lumexBalance");
-            json.Double(a.balance);
+            json.Double(Tokens(a.balance));
         });
     }
 
@@ -848,7 +1066,7 @@ struct LocalBackend::State {
             json.StartArray();
             for (long i = page * kBattlesPerPage; i < std::min<long>(kBattles, (page + 1) * kBattlesPerPage); ++i) {
                 json.StartObject();
-                Str(json, "battleName", "Mossy Temple skirmish " + std::to_string(i + 1));
+                Str(json, "battleName", "Skirmish " + std::to_string(i + 1));
                 json.Key("kobits");
                 json.StartArray();
                 for (int k = 0; k < 3; ++k) {
@@ -890,8 +1108,7 @@ struct LocalBackend::State {
             }
             userId = u->second;
         } else if (kBodyRoutes.count(route)) {
-            body.Parse(request.body.c_str(), request.body.size());
-            if (body.HasParseError() || !body.IsObject() || !StringMember(body, "userId", userId)) {
+            if (!ParseBody(request.body, body) || !body.IsObject() || !StringMember(body, "userId", userId)) {
                 return Message(400, "A JSON object with userId is needed");
             }
         } else {
@@ -965,6 +1182,9 @@ struct LocalBackend::State {
         const auto query = Fields(q == std::string::npos ? "" : request.target.substr(q + 1));
         const bool get = request.method == "GET";
         const bool post = request.method == "POST";
+        if (request.body.size() > BodyCap(request.method, path)) {
+            return Message(400, "The body is larger than this route takes");
+        }
         if (get && path == "/orvane_version") {
             return Object([](Json& json) { Str(json, "gameVersion", ORVANE_VERSION); });
         }
@@ -976,6 +1196,12 @@ struct LocalBackend::State {
         }
         if (get && path == "/kobits_search") {
             return BattleHistory(query);
+        }
+        if (get && path == "/local/access_token_owner") {
+            // The lobby and the game server, as programs of their own, ask whose a client's token is.
+            const Account* owner = Bearer(request);
+            return owner ? Object([owner](Json& json) { Str(json, "user", owner->userName); })
+                         : Message(401, "Unauthorized");
         }
         const bool platformUser = get && path.rfind(kUsersPrefix, 0) == 0;
         const bool leaderboard = get && path.rfind(kLeaderboardsPrefix, 0) == 0;
@@ -1011,8 +1237,7 @@ struct LocalBackend::State {
         }
         if (usersStats) {
             rapidjson::Document body;
-            body.Parse(request.body.c_str(), request.body.size());
-            if (body.HasParseError() || !body.IsObject()) {
+            if (!ParseBody(request.body, body) || !body.IsObject()) {
                 return Message(400, "A JSON object is needed");
             }
             return UsersStats(body);
@@ -1026,6 +1251,7 @@ LocalBackend::LocalBackend(LocalBackendOptions options) : m_state(std::make_uniq
     m_state->options = std::move(options);
     m_state->Seed();
     m_state->server.SetRecordRequests(false); // nothing reads them back, and local play may run for hours
+    m_state->server.SetReadLimit(m_state->options.readLimit);
     m_state->server.SetHandler([this](const HttpRequestRecord& request) { return Handle(request); });
 }
 
@@ -1062,15 +1288,25 @@ HttpReply LocalBackend::Handle(const HttpRequestRecord& request)
         reply = m_state->Route(request);
     }
     if (m_state->options.log) {
-        // The path only: queries and bodies may hold a user's data, headers a secret.
-        *m_state->options.log << "backend: " << request.method << " " << request.path << " " << reply.status << "\n"
-                              << std::flush;
+        // The path only: queries and bodies may hold a user's data, headers a secret. The line is
+        // written whole, so the other servers' lines on the same stream never split it.
+        const std::string line = "backend: " + servers::QuoteForLog(request.method) + " " +
+                                 servers::QuoteForLog(request.path) + " " + std::to_string(reply.status) + "\n";
+        std::lock_guard<std::mutex> lock(m_state->logMutex);
+        *m_state->options.log << line << std::flush;
     }
     HttpReply out;
     out.status = reply.status;
     out.headers = {{"Content-Type", "application/json"}};
     out.body = std::move(reply.body);
     return out;
+}
+
+std::optional<std::string> LocalBackend::AccessTokenOwner(const std::string& accessToken) const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    const Account* owner = m_state->TokenOwner(accessToken);
+    return owner ? std::optional<std::string>(owner->userName) : std::nullopt;
 }
 
 std::vector<LocalPartyMember> LocalBackend::Party(const std::string& userName) const
@@ -1136,7 +1372,7 @@ std::vector<int> LocalBackend::SeededKobitIndices(int accountCount)
             indices.push_back(OwnedIndex(a, i));
         }
         for (int i = 0; i < kRecruitOptions; ++i) {
-            indices.push_back(OptionIndex(a, i));
+            indices.push_back(Offer(a, i).index);
         }
     }
     return indices;

@@ -7,11 +7,19 @@
 // unregistered with no recruits, three owned Kobits, a seeded inventory and a balance of 25.
 // Every route but the version, the token, the server list and the battle history wants a bearer token
 // of the token route (401 without); a token reaches only its own account's data (403 otherwise).
+// An access token is good for its lifetime (the reply's "expires_in", an hour), until a refresh with
+// its refresh token replaces it, or until its account has logged in 16 times since; an account that
+// fails five password logins within a second gets 429 for the rest of that second. Each route takes a
+// body of a few kilobytes (64 KB for lists); JSON is parsed without recursion. The balance is held in
+// thousandths, the smallest step of a claim, and each account keeps its newest 1000 transactions.
 
 #include "ServerList.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +37,9 @@ struct LocalBackendOptions {
     std::string clientCredential;           // the "Authorization" value the token route accepts
     std::vector<ServerListEntry> servers;   // what GET /servers lists
     std::ostream* log = nullptr;            // one line per request (no body, no secret); null: none
+    std::chrono::seconds tokenLifetime {3600};         // of an access token, as "expires_in" tells it
+    std::chrono::milliseconds readLimit {10000};       // for one whole request, as HttpServer::SetReadLimit
+    std::function<std::chrono::steady_clock::time_point()> clock; // token and login times; null: steady_clock
 };
 
 // One character of an account's party as the client holds it, with the equipment last set.
@@ -58,6 +69,12 @@ public:
 
     // The answer to one request, as the server gives it (also without a socket).
     HttpReply Handle(const HttpRequestRecord& request);
+
+    // The user name of the account this access token was issued to, while it is good (not expired,
+    // not replaced by a refresh, not ended by later logins); nothing for any other text. Safe from any
+    // thread; it fits servers::AccessTokenCheck. Programs of their own ask the same through
+    // GET /local/access_token_owner with the token as bearer: 200 {"user":"<name>"}, or 401.
+    std::optional<std::string> AccessTokenOwner(const std::string& accessToken) const;
 
     // The account's recruits, then its owned Kobits, each with its last equipment; empty for a user
     // name no account has. Safe from any thread.

@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "LogText.h"
 #include "MatchClue.h"
 #include "UdpEchoServer.h"
 
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -22,6 +24,15 @@ namespace {
 using Lumex::Notification;
 using Lumex::Request;
 using Lumex::Response;
+
+// A rejoin takes over a player whose stream has ended; one still closing gets this long to finish.
+constexpr auto kRejoinStreamWait = std::chrono::seconds(2);
+
+// A client's text as a log line shows it: quoted, printable, cut to a few hundred bytes.
+std::string Q(const std::string& text)
+{
+    return servers::QuoteForLog(text);
+}
 
 struct Match;
 
@@ -213,7 +224,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             data->add_item_rewards()->set_item_id(item);
         }
         PushToMatch(match, end);
-        Log("Match ", match.id, ": won by ", winner.userId, ", End_Match sent to both players");
+        Log("Match ", match.id, ": won by ", Q(winner.userId), ", End_Match sent to both players");
     }
 
     void RemovePlayer(const std::string& userId)
@@ -226,9 +237,33 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         if (Match* match = player->match) {
             auto& list = match->players;
             list.erase(std::remove(list.begin(), list.end(), player), list.end());
+            if (list.empty()) {
+                matches.erase(std::remove_if(matches.begin(), matches.end(),
+                                             [match](const std::unique_ptr<Match>& m) { return m.get() == match; }),
+                              matches.end());
+            }
         }
         players.erase(it);
         wake.notify_all();
+    }
+
+    // An ended match keeps a player while its stream is open (the end is still to be read, and a late
+    // request is answered); then the player goes, and the match with the last of them. Called where no
+    // caller holds one of the match's players that could go.
+    void DropEndedPlayers(Match& match)
+    {
+        if (match.phase != MATCH_PHASE__ENDED) {
+            return;
+        }
+        std::vector<std::string> gone;
+        for (Player* p : match.players) {
+            if (!p->streamOpen) {
+                gone.push_back(p->userId);
+            }
+        }
+        for (const std::string& userId : gone) {
+            RemovePlayer(userId); // the last one takes the match with it
+        }
     }
 
     // ---- join and rejoin ----
@@ -238,7 +273,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         const Lumex::JoinGameRequest& join = request.join_game();
         const std::string& userId = request.user_id();
         if (join.client_access_token().empty()) {
-            Log("Join of ", userId, " refused: no access token");
+            Log("Join of ", Q(userId), " refused: no access token");
             return Lumex::JoinGameResponse::ERROR_CLIENT_ACCESS_TOKEN_NOT_PROVIDED;
         }
         auto existing = players.find(userId);
@@ -248,7 +283,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             // again; one with a live stream or a match under way may not.
             const bool waitingAlone = old.match && old.match->phase == MATCH_PHASE__WAITING && !old.streamOpen;
             if (old.match && old.match->phase != MATCH_PHASE__ENDED && !waitingAlone) {
-                Log("Join of ", userId, " refused: already joined");
+                Log("Join of ", Q(userId), " refused: already joined");
                 return Lumex::JoinGameResponse::ERROR_THIS_USER_ALREADY_JOINED;
             }
             RemovePlayer(userId); // the old registration is over: this is a new game
@@ -263,7 +298,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
                 }
                 // A lobby's attribute names one match of two; without a lobby, a new match opens.
                 if (!join.custom_attribute().empty()) {
-                    Log("Join of ", userId, " refused: match '", join.custom_attribute(), "' is full");
+                    Log("Join of ", Q(userId), " refused: match ", Q(join.custom_attribute()), " is full");
                     return Lumex::JoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE;
                 }
             }
@@ -283,28 +318,59 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         player->team = match->players.empty() ? 0 : 1 - match->players.front()->team;
         player->match = match;
         match->players.push_back(player.get());
-        Log("User ", userId, " joined match ", match->id, " as team ", player->team, " (access token <redacted>)");
+        Log("User ", Q(userId), " joined match ", match->id, " as team ", player->team, " (access token <redacted>)");
         players[userId] = std::move(player);
         return Lumex::JoinGameResponse::SUCCESS;
     }
 
-    Lumex::RejoinGameResponse::ReturnCode Rejoin(const Request& request, const std::string& peer)
+    // A rejoin names no token (the protocol's RejoinGameRequest has none). It takes over a player only
+    // where that can be the player itself: a match still on, the match's own attribute (random from
+    // the lobby, so only the pair knows it; a match joined without one can't be rejoined), a connection
+    // that no other player joined over, and a player whose stream has ended, so a live session is never
+    // taken away.
+    grpc::Status Rejoin(const Request& request, const std::string& peer, Response& response,
+                        std::unique_lock<std::mutex>& lock)
     {
-        auto it = players.find(request.user_id());
+        auto answer = [&response](Lumex::RejoinGameResponse::ReturnCode code) {
+            response.mutable_rejoin_game()->set_return_code(code);
+            response.set_result(code == Lumex::RejoinGameResponse::SUCCESS);
+            return grpc::Status::OK;
+        };
+        const std::string userId = request.user_id();
+        auto it = players.find(userId);
         if (it == players.end() || !it->second->match || it->second->match->phase == MATCH_PHASE__ENDED) {
-            Log("Rejoin of ", request.user_id(), " refused: user not found");
-            return Lumex::RejoinGameResponse::ERROR_USER_NOT_FOUND;
+            Log("Rejoin of ", Q(userId), " refused: user not found");
+            return answer(Lumex::RejoinGameResponse::ERROR_USER_NOT_FOUND);
         }
-        Player& player = *it->second;
-        if (player.match->attribute != request.rejoin_game().custom_attribute()) {
-            Log("Rejoin of ", request.user_id(), " refused: wrong custom attribute");
-            return Lumex::RejoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE;
+        if (it->second->match->attribute.empty() || it->second->match->attribute != request.rejoin_game().custom_attribute()) {
+            Log("Rejoin of ", Q(userId), " refused: wrong custom attribute");
+            return answer(Lumex::RejoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE);
         }
-        player.peer = peer;
-        player.left = false;
-        player.rejoined = true;
-        Log("User ", player.userId, " rejoined match ", player.match->id);
-        return Lumex::RejoinGameResponse::SUCCESS;
+        for (const auto& [otherId, other] : players) {
+            if (otherId != userId && other->peer == peer) {
+                Log("Rejoin of ", Q(userId), " refused: ", Q(otherId), " joined over this connection");
+                return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "this connection belongs to another player");
+            }
+        }
+        Player* player = it->second.get();
+        auto removed = [&] {
+            const auto found = players.find(userId);
+            return found == players.end() || found->second.get() != player;
+        };
+        wake.wait_for(lock, kRejoinStreamWait, [&] { return stopping || removed() || !player->streamOpen; });
+        if (stopping || removed() || player->match->phase == MATCH_PHASE__ENDED) {
+            Log("Rejoin of ", Q(userId), " refused: user not found");
+            return answer(Lumex::RejoinGameResponse::ERROR_USER_NOT_FOUND);
+        }
+        if (player->streamOpen && player->peer != peer) {
+            Log("Rejoin of ", Q(userId), " refused: its stream is still open on another connection");
+            return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "the player's stream is still open");
+        }
+        player->peer = peer;
+        player->left = false;
+        player->rejoined = true;
+        Log("User ", Q(userId), " rejoined match ", player->match->id);
+        return answer(Lumex::RejoinGameResponse::SUCCESS);
     }
 
     // ---- match requests ----
@@ -355,7 +421,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             RelayAction(player, index, turn.action(), n, *answer.mutable_action());
             break;
         default:
-            Log("Make_Turn of ", player.userId, " carries no action; nothing relayed");
+            Log("Make_Turn of ", Q(player.userId), " carries no action; nothing relayed");
             return;
         }
         if (n.data_case() != Notification::DATA_NOT_SET) {
@@ -446,7 +512,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             break;
         }
         default:
-            Log("Action of ", player.userId, " carries no case; nothing relayed");
+            Log("Action of ", Q(player.userId), " carries no case; nothing relayed");
             break;
         }
     }
@@ -455,13 +521,13 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     {
         Match& match = *player.match;
         if (match.phase != MATCH_PHASE__PLACEMENT && match.phase != MATCH_PHASE__BATTLE) {
-            Log("Win of ", player.userId, " rejected: match ", match.id, " is not being played");
+            Log("Win of ", Q(player.userId), " rejected: match ", match.id, " is not being played");
             return false;
         }
         // The claimant names the enemy side: 2 when it plays team 1, else 1.
         const int32_t expectedTeam = player.team == 1 ? 2 : 1;
         if (win.team_id() != expectedTeam || win.randomnumberanswer() != Networking::RandomNumberAnswer(match.clue)) {
-            Log("Win of ", player.userId, " rejected: team ", win.team_id(), " or answer to the clue is wrong");
+            Log("Win of ", Q(player.userId), " rejected: team ", win.team_id(), " or answer to the clue is wrong");
             return false;
         }
         EndMatch(match, player);
@@ -471,19 +537,32 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     grpc::Status ProcessRequest(grpc::ServerContext* context, const Request* request, Response* response) override
     {
         const std::string peer = context->peer();
+        // Asked before the server's lock: the check may wait for the backend.
+        std::optional<std::string> tokenOwner;
+        if (request->Data_case() == Request::kJoinGame && !request->join_game().client_access_token().empty() &&
+            options.accessTokenCheck) {
+            tokenOwner = options.accessTokenCheck(request->join_game().client_access_token());
+        }
         std::unique_lock<std::mutex> lock(mutex);
-        requestLog.push_back({request->user_id(), request->request_id(), static_cast<int>(request->Data_case())});
-        grpc::Status status = Answer(context, request, response, peer, lock);
+        if (options.recordRequests) {
+            requestLog.push_back({request->user_id(), request->request_id(), static_cast<int>(request->Data_case())});
+        }
+        grpc::Status status = Answer(context, request, response, peer, tokenOwner, lock);
         if (status.ok() && wrongIdAnswers > 0) {
             --wrongIdAnswers;
             response->set_request_id(request->request_id() + 1000);
+        }
+        // A player of an ended match without a stream has nothing more to hear.
+        const auto sender = players.find(request->user_id());
+        if (sender != players.end() && sender->second->match) {
+            DropEndedPlayers(*sender->second->match);
         }
         return status;
     }
 
     // The answer to one request, with the server's mutex held (a held answer waits on it).
     grpc::Status Answer(grpc::ServerContext* context, const Request* request, Response* response, const std::string& peer,
-                        std::unique_lock<std::mutex>& lock)
+                        const std::optional<std::string>& tokenOwner, std::unique_lock<std::mutex>& lock)
     {
         response->set_request_id(request->request_id());
         response->set_result(true);
@@ -496,16 +575,27 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             if (joinAnsweredWithAnotherCase) {
                 joinAnsweredWithAnotherCase = false;
                 response->mutable_client_ping();
-                Log("Join of ", request->user_id(), " answered with another case as scripted");
+                Log("Join of ", Q(request->user_id()), " answered with another case as scripted");
                 return grpc::Status::OK;
             }
             if (refuseJoinCode >= 0) {
                 response->mutable_join_game()->set_return_code(
                     static_cast<Lumex::JoinGameResponse::ReturnCode>(refuseJoinCode));
                 response->set_result(false);
-                Log("Join of ", request->user_id(), " refused with code ", refuseJoinCode, " as scripted");
+                Log("Join of ", Q(request->user_id()), " refused with code ", refuseJoinCode, " as scripted");
                 refuseJoinCode = -1;
                 return grpc::Status::OK;
+            }
+            // The user id must be the account whose token the backend issued and still honours.
+            if (!request->join_game().client_access_token().empty()) {
+                if (!tokenOwner) {
+                    Log("Join of ", Q(request->user_id()), " refused: an access token the backend did not issue or has ended");
+                    return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "the access token is not valid");
+                }
+                if (*tokenOwner != request->user_id()) {
+                    Log("Join of ", Q(request->user_id()), " refused: the access token is ", Q(*tokenOwner), "'s");
+                    return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "the access token belongs to another user");
+                }
             }
             const auto code = Join(*request, peer);
             response->mutable_join_game()->set_return_code(code);
@@ -513,10 +603,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             return grpc::Status::OK;
         }
         if (request->Data_case() == Request::kRejoinGame) {
-            const auto code = Rejoin(*request, peer);
-            response->mutable_rejoin_game()->set_return_code(code);
-            response->set_result(code == Lumex::RejoinGameResponse::SUCCESS);
-            return grpc::Status::OK;
+            return Rejoin(*request, peer, *response, lock);
         }
 
         while (holdAnswers && !stopping && !context->IsCancelled()) {
@@ -528,7 +615,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         auto it = players.find(request->user_id());
         if (it == players.end() || it->second->peer != peer) {
             Log("Request ", request->request_id(), " (", CaseName(request->Data_case()), ") for user ",
-                request->user_id(), " refused: that user did not join over this connection");
+                Q(request->user_id()), " refused: that user did not join over this connection");
             return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "user id does not belong to this connection");
         }
         Player& player = *it->second;
@@ -627,10 +714,10 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             response->set_result(HandleWin(player, request->win()));
             break;
         default:
-            Log("Request ", request->request_id(), " of ", player.userId, " has no case");
+            Log("Request ", request->request_id(), " of ", Q(player.userId), " has no case");
             return grpc::Status::OK;
         }
-        Log("Request ", request->request_id(), " ", CaseName(request->Data_case()), " from ", player.userId);
+        Log("Request ", request->request_id(), " ", CaseName(request->Data_case()), " from ", Q(player.userId));
         return grpc::Status::OK;
     }
 
@@ -646,13 +733,12 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         if (found != metadata.end()) {
             metadataUser.assign(found->second.data(), found->second.size());
         }
-        {
+        if (options.recordRequests) {
             std::lock_guard<std::mutex> lock(mutex);
             subscriptions.push_back({metadataUser, request->user_id()});
         }
         if (metadataUser != request->user_id()) {
-            Log("Subscription refused: user-id metadata '", metadataUser, "' differs from User_Id '",
-                request->user_id(), "'");
+            Log("Subscription refused: user-id metadata ", Q(metadataUser), " differs from User_Id ", Q(request->user_id()));
             return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "user-id metadata and User_Id differ");
         }
 
@@ -662,7 +748,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             std::lock_guard<std::mutex> lock(mutex);
             auto it = players.find(request->user_id());
             if (it == players.end() || it->second->peer != peer) {
-                Log("Subscription of ", request->user_id(), " refused: that user did not join over this connection");
+                Log("Subscription of ", Q(request->user_id()), " refused: that user did not join over this connection");
                 return grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "user id does not belong to this connection");
             }
             player = it->second.get();
@@ -678,7 +764,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
                 Push(*player, after);
             }
             player->subscribedOnce = true;
-            Log("User ", player->userId, " opened its notification stream");
+            Log("User ", Q(player->userId), " opened its notification stream");
             MaybeStartSetUp(*player->match);
             wake.notify_all();
         }
@@ -689,6 +775,10 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
             Notification next;
             {
                 std::unique_lock<std::mutex> lock(mutex);
+                // The player may have been dropped while the last notification was written.
+                if (PlayerGone(userId, player, generation)) {
+                    break;
+                }
                 EndMatchAfterGrace(*player);
                 // Short waits so a cancelled call or a stop is noticed without a wake-up.
                 wake.wait_for(lock, std::chrono::milliseconds(50), [&] {
@@ -713,8 +803,9 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         std::lock_guard<std::mutex> lock(mutex);
         if (!PlayerGone(userId, player, generation)) {
             player->streamOpen = false;
+            wake.notify_all(); // a rejoin may be waiting for this stream to end
             if (!stopping) {
-                Log("User ", userId, "'s notification stream closed", writeFailed ? " (write failed)" : "");
+                Log("User ", Q(userId), "'s notification stream closed", writeFailed ? " (write failed)" : "");
                 Match& match = *player->match;
                 // Only a match that has begun has an opponent to tell.
                 if (match.phase != MATCH_PHASE__WAITING && match.phase != MATCH_PHASE__ENDED && !player->left) {
@@ -724,9 +815,10 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
                         Notification left;
                         left.mutable_opponent_left_game();
                         Push(*other, left);
-                        Log("Told ", other->userId, " that its opponent ", userId, " has left");
+                        Log("Told ", Q(other->userId), " that its opponent ", Q(userId), " has left");
                     }
                 }
+                DropEndedPlayers(match); // `player` may be gone from here on
             }
         }
         return grpc::Status::OK;
@@ -744,8 +836,9 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         if (!other || !other->left || std::chrono::steady_clock::now() < other->leftAt + options.rejoinGrace) {
             return;
         }
-        Log("Match ", match.id, ": ", other->userId, " did not come back within the grace time");
+        Log("Match ", match.id, ": ", Q(other->userId), " did not come back within the grace time");
         EndMatch(match, player);
+        DropEndedPlayers(match); // the one gone; this player's stream is open, so it and the match stay
     }
 
     // The stream's player was removed, or a newer stream of the same user has replaced this one.
@@ -844,7 +937,7 @@ void GameServer::EndStream(const std::string& userId)
     auto it = m_impl->players.find(userId);
     if (it != m_impl->players.end() && it->second->streamOpen) {
         it->second->endStream = true;
-        m_impl->Log("Ending the notification stream of ", userId, " as asked");
+        m_impl->Log("Ending the notification stream of ", Q(userId), " as asked");
     }
     m_impl->wake.notify_all();
 }

@@ -3,9 +3,15 @@
 // clients into a match (by their match attribute), drives the set-up (init, both teams, loading,
 // start, placement, battle start), relays every match request to both players as its notification
 // with the sender's user name, ends the match on a valid Win and tells a player when the opponent's
-// stream has gone (and, after a grace time without a rejoin, that it has won). It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp. Tests can end a
-// user's stream, hold answers, answer with a wrong id or refuse a join, restart it on its port, and
-// read back every request and subscription.
+// stream has gone (and, after a grace time without a rejoin, that it has won). A join is accepted only
+// with an access token the backend issued to the account it names (the access-token check); a rejoin
+// only where it can be that player's own client (GameServer.cpp says how). Ended matches and their
+// players are dropped once their streams have closed, and client text is logged quoted and cut short.
+// It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp. Tests can end a user's stream, hold
+// answers, answer with a wrong id or refuse a join, restart it on its port, and read back every request
+// and subscription (when they ask for them to be kept).
+
+#include "AccessTokenCheck.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,6 +49,11 @@ struct GameServerOptions {
     std::vector<std::string> itemRewards; // item ids announced with End_Match
     std::ostream* log = nullptr;       // where the server logs; null means standard output
     bool quiet = false;                // no log at all
+    // Whose is a join's access token; empty: nobody's, every join with a token is refused.
+    servers::AccessTokenCheck accessTokenCheck;
+    // Keep every request and subscription for Requests() and Subscriptions() (a test reads them back);
+    // off, nothing of them is kept.
+    bool recordRequests = false;
 };
 
 class GameServer {
@@ -80,7 +91,8 @@ public:
         std::string metadataUserId; // the call's "user-id" metadata
         std::string userId;         // User_Id of the subscribe request
     };
-    // Every request received (joins included) and every subscription, in arrival order.
+    // Every request received (joins included) and every subscription, in arrival order, while
+    // recordRequests is on.
     std::vector<RequestRecord> Requests() const;
     std::vector<SubscriptionRecord> Subscriptions() const;
 

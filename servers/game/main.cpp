@@ -1,8 +1,11 @@
 // The game server for local play: serves Lumex.Playing on 127.0.0.1 until interrupted.
-//   orvane_game_server [--port N] [--map NAME] [--grace SECONDS]
+//   orvane_game_server [--port N] [--map NAME] [--grace SECONDS] [--backend http://127.0.0.1:8180]
 // The port defaults to 50051 (0 lets the system choose; the chosen port is printed), the map to map2
-// (a folder under media/maps/), the time a player may take to come back to 10 s.
+// (a folder under media/maps/), the time a player may take to come back to 10 s. A join's access
+// token is checked with the backend named by --backend; without one every join is refused (said once
+// at the start).
 
+#include "BackendTokenCheck.h"
 #include "GameServer.h"
 #include "../PortArgument.h"
 
@@ -48,10 +51,20 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.rejoinGrace = std::chrono::seconds(seconds);
+        } else if (arg == "--backend" && i + 1 < argc) {
+            const std::optional<int> backendPort = servers::LoopbackHttpPort(argv[++i]);
+            if (!backendPort) {
+                std::cerr << "Invalid backend (http://127.0.0.1:PORT): " << argv[i] << std::endl;
+                return 2;
+            }
+            options.accessTokenCheck = servers::BackendAccessTokenCheck(*backendPort, servers::kBackendCheckTimeout, &std::cout);
         } else {
-            std::cerr << "Usage: " << argv[0] << " [--port N] [--map NAME] [--grace SECONDS]" << std::endl;
+            std::cerr << "Usage: " << argv[0] << " [--port N] [--map NAME] [--grace SECONDS] [--backend URL]" << std::endl;
             return 2;
         }
+    }
+    if (!options.accessTokenCheck) {
+        std::cout << "No --backend given: no access token can be checked, so every join is refused" << std::endl;
     }
 
     std::signal(SIGINT, OnSignal);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kPollMs = 50;
-constexpr auto kReadTimeout = std::chrono::seconds(10);
+constexpr std::chrono::milliseconds kDefaultReadLimit = std::chrono::seconds(10);
 constexpr auto kWriteTimeout = std::chrono::seconds(10);
 constexpr size_t kMaxRequestBytes = 8 * 1024 * 1024;
 // Connections served at once; more wait in the listen queue until one ends.
@@ -50,12 +50,43 @@ const char* ReasonPhrase(int status)
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
 }
 
 } // namespace
+
+bool ParseHttpRequestHead(std::string_view head, HttpRequestRecord& request, size_t& contentLength)
+{
+    std::istringstream lines { std::string(head) };
+    std::string line;
+    std::getline(lines, line);
+    std::istringstream start(line);
+    start >> request.method >> request.target;
+    request.path = request.target.substr(0, request.target.find('?'));
+    while (std::getline(lines, line)) {
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            request.headers[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+        }
+    }
+    contentLength = 0;
+    const auto length = request.headers.find("content-length");
+    if (length != request.headers.end()) {
+        const std::string& text = length->second;
+        const bool digits = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (text.empty() || text.size() > 12 || !digits) {
+            return false;
+        }
+        contentLength = std::stoul(text);
+        if (contentLength > kMaxRequestBytes) {
+            return false;
+        }
+    }
+    return true;
+}
 
 struct HttpServer::Impl {
     mutable std::mutex mutex;
@@ -64,6 +95,7 @@ struct HttpServer::Impl {
     std::vector<HttpRequestRecord> requests;
 
     bool recordRequests = true;
+    std::chrono::milliseconds readLimit = kDefaultReadLimit;
 
     // One thread per open connection. A thread marks itself finished as it ends; the accept thread
     // joins and drops finished ones, so threads and their stacks never outlive their connection.
@@ -78,11 +110,17 @@ struct HttpServer::Impl {
     std::thread acceptThread;
     std::list<Connection> connections; // accept thread only, and Stop() once it has joined that thread
 
-    bool WaitReadable(int fd)
+    // True once fd has bytes (or its end) to read; false at the deadline, at Stop() or on an error.
+    bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline)
     {
         while (!stopping) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
             pollfd p { fd, POLLIN, 0 };
-            const int ready = ::poll(&p, 1, kPollMs);
+            const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kPollMs)));
             if (ready > 0) {
                 return true;
             }
@@ -93,11 +131,12 @@ struct HttpServer::Impl {
         return false;
     }
 
-    // Reads one request; false when the client went away, sent garbage or took too long.
-    bool ReadRequest(int fd, HttpRequestRecord& request)
+    // Reads one request; false when the client went away, sent garbage or took longer than the read
+    // limit for the whole of it (a client that sends half a request and then waits is dropped then).
+    bool ReadRequest(int fd, HttpRequestRecord& request, std::chrono::milliseconds readLimit)
     {
         std::string data;
-        const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
+        const auto deadline = std::chrono::steady_clock::now() + readLimit;
         size_t headerEnd = std::string::npos;
         size_t contentLength = 0;
         size_t searched = 0; // the header end is looked for only in bytes not searched yet
@@ -105,37 +144,16 @@ struct HttpServer::Impl {
             if (headerEnd == std::string::npos) {
                 headerEnd = data.find("\r\n\r\n", searched);
                 searched = data.size() < 3 ? 0 : data.size() - 3;
-                if (headerEnd != std::string::npos) {
-                    std::istringstream lines(data.substr(0, headerEnd));
-                    std::string line;
-                    std::getline(lines, line);
-                    std::istringstream start(line);
-                    start >> request.method >> request.target;
-                    request.path = request.target.substr(0, request.target.find('?'));
-                    while (std::getline(lines, line)) {
-                        const size_t colon = line.find(':');
-                        if (colon != std::string::npos) {
-                            request.headers[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
-                        }
-                    }
-                    const auto length = request.headers.find("content-length");
-                    if (length != request.headers.end()) {
-                        try {
-                            contentLength = std::stoul(length->second);
-                        } catch (const std::exception&) {
-                            return false;
-                        }
-                        if (contentLength > kMaxRequestBytes) {
-                            return false;
-                        }
-                    }
+                if (headerEnd != std::string::npos &&
+                    !ParseHttpRequestHead(std::string_view(data).substr(0, headerEnd), request, contentLength)) {
+                    return false;
                 }
             }
             if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) {
                 request.body = data.substr(headerEnd + 4, contentLength);
                 return !request.method.empty();
             }
-            if (std::chrono::steady_clock::now() > deadline || data.size() > kMaxRequestBytes || !WaitReadable(fd)) {
+            if (data.size() > kMaxRequestBytes || !WaitReadable(fd, deadline)) {
                 return false;
             }
             char buffer[4096];
@@ -175,7 +193,12 @@ struct HttpServer::Impl {
     void Serve(int fd)
     {
         HttpRequestRecord request;
-        if (ReadRequest(fd, request)) {
+        std::chrono::milliseconds limit;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            limit = readLimit;
+        }
+        if (ReadRequest(fd, request, limit)) {
             HttpReply reply;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -341,6 +364,12 @@ void HttpServer::SetRecordRequests(bool record)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->recordRequests = record;
+}
+
+void HttpServer::SetReadLimit(std::chrono::milliseconds limit)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->readLimit = limit;
 }
 
 std::vector<HttpRequestRecord> HttpServer::Requests() const

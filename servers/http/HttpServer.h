@@ -3,14 +3,19 @@
 // (or one handler for everything), points the client at BaseUrl() and reads back what arrived. A
 // reply can be "silent": the request is read and never answered, for time-out tests. One request per
 // connection, each on a thread of its own that ends with it (at most 256 at once), so a server that
-// runs for hours holds no more than its open connections. It listens on 127.0.0.1 only; Stop() is
-// bounded and never hangs on an open client.
+// runs for hours holds no more than its open connections. A request must arrive whole within the read
+// limit (10 s unless set), or its connection is dropped unanswered: clients that send half a request and
+// wait hold a slot no longer than that. It listens on 127.0.0.1 only; Stop() is bounded and never hangs
+// on an open client.
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +33,11 @@ struct HttpReply {
     std::string body;
     bool silent = false; // read the request, never answer, hold the connection until Stop()
 };
+
+// Reads the request line and the header lines of a request (the bytes before its blank line) into
+// request, and the body length its Content-Length declares (0 without one); false for a length that is
+// not a decimal number or is past the 8 MB a request may have.
+bool ParseHttpRequestHead(std::string_view head, HttpRequestRecord& request, size_t& contentLength);
 
 class HttpServer {
 public:
@@ -48,6 +58,10 @@ public:
     void SetReply(const std::string& method, const std::string& path, const HttpReply& reply);
     // A handler that answers every request instead of the routes.
     void SetHandler(std::function<HttpReply(const HttpRequestRecord&)> handler);
+
+    // How long a client may take to send one whole request (header and body); for connections
+    // accepted from now on.
+    void SetReadLimit(std::chrono::milliseconds limit);
 
     // Every request is kept for Requests() unless this is turned off (a long-running server).
     void SetRecordRequests(bool record);

@@ -1,6 +1,8 @@
 // The one translation unit of the lobby server that holds Boost.Beast.
 #include "LobbyServer.h"
 
+#include "LogText.h"
+
 #include <utility> // before asio: Boost 1.74's awaitable.hpp uses std::exchange without it
 
 #include <boost/asio/co_spawn.hpp>
@@ -8,6 +10,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -16,9 +21,11 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -34,6 +41,27 @@ namespace {
 
 constexpr auto kUpgradeTimeout = std::chrono::seconds(5);
 constexpr auto kStopTimeout = std::chrono::seconds(3);
+// After a failed accept (most often: no descriptors left) the next try waits this long.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(250);
+// The lobby's frames are a few lines; a larger one is a fault or an attack and ends the connection.
+constexpr std::size_t kMaxFrameBytes = 1024 * 1024;
+// Threads that ask the access-token check (which may ask the backend over HTTP) off the lobby's thread.
+constexpr int kTokenCheckThreads = 2;
+
+// The token of an "Authorization: Bearer <token>" header; empty for any other header.
+std::string BearerToken(std::string_view header)
+{
+    constexpr std::string_view kScheme = "bearer ";
+    if (header.size() <= kScheme.size()) {
+        return {};
+    }
+    for (size_t i = 0; i < kScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) {
+            return {};
+        }
+    }
+    return std::string(header.substr(kScheme.size()));
+}
 
 // One client connection; what the lobby logic needs, whatever the transport.
 struct Connection {
@@ -43,11 +71,8 @@ struct Connection {
 
     bool open = false;
     int id = 0;
-    // Matchmaking state of the connection (matchmaking mode).
-    std::string partyId;
-    std::string gameMode;
-    std::string matchId;
-    bool ready = false;
+    std::string peer; // the client's address
+    std::string user; // the account its access token belongs to
 };
 
 template <class Stream>
@@ -119,37 +144,96 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
     std::shared_ptr<asio::io_context> ioc;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<asio::ssl::context> tls; // set when the server speaks wss
+    std::unique_ptr<asio::thread_pool> tokenChecks;
     std::thread thread;
     int port = 0;
-    std::vector<std::shared_ptr<Connection>> connections; // io thread only
-    std::deque<std::shared_ptr<Connection>> waiting;       // io thread only: matchmaking queue
+    std::vector<std::shared_ptr<Connection>> connections; // io thread only: the open ones
+    std::map<std::string, int> peerConnections;            // io thread only: connections per address
+    std::unique_ptr<LobbyMatchmaking> matchmaking;         // io thread only (matchmaking mode)
     int nextId = 1;
-    int nextMatch = 1;
 
     std::mutex doneMutex;
     std::condition_variable doneCondition;
     bool done = true;
 
+    // One line per call, flushed at once: a crash loses none.
     void Log(const std::string& text)
     {
         if (options.log) {
             std::lock_guard<std::mutex> lock(mutex);
-            *options.log << "[lobby] " << text << "\n";
+            *options.log << "[lobby] " << text << std::endl;
         }
     }
 
     awaitable<void> AcceptLoop()
     {
-        for (;;) {
-            tcp::socket socket = co_await acceptor->async_accept(use_awaitable);
+        asio::steady_timer retry(acceptor->get_executor());
+        bool failing = false;
+        std::string cappedPeer; // the address last refused for its number of connections
+        while (acceptor->is_open()) {
+            beast::error_code error;
+            tcp::socket socket = co_await acceptor->async_accept(asio::redirect_error(use_awaitable, error));
+            if (!acceptor->is_open() || error == asio::error::operation_aborted) {
+                break;
+            }
+            if (error) {
+                // Out of descriptors, most often: the connections that end free some. Said once until an
+                // accept works again.
+                if (!failing) {
+                    Log("accepting a connection failed (" + error.message() + "); trying again every " +
+                        std::to_string(kAcceptRetry.count()) + " ms");
+                    failing = true;
+                }
+                retry.expires_after(kAcceptRetry);
+                co_await retry.async_wait(asio::redirect_error(use_awaitable, error));
+                continue;
+            }
+            if (failing) {
+                Log("accepting connections again");
+                failing = false;
+            }
+            beast::error_code ignored;
+            const auto remote = socket.remote_endpoint(ignored);
+            const std::string peer = ignored ? std::string("?") : remote.address().to_string();
+            int& held = peerConnections[peer];
+            if (held >= options.maxConnectionsPerPeer) {
+                if (cappedPeer != peer) {
+                    Log("connections from " + peer + " refused: it holds " + std::to_string(held) + " already");
+                    cappedPeer = peer;
+                }
+                socket.close(ignored);
+                continue;
+            }
+            if (cappedPeer == peer) {
+                cappedPeer.clear();
+            }
+            ++held;
             if (tls) {
                 auto connection = std::make_shared<SecureConnection>(std::move(socket), *tls);
+                connection->peer = peer;
                 asio::co_spawn(acceptor->get_executor(), Serve(shared_from_this(), connection), asio::detached);
             } else {
                 auto connection = std::make_shared<PlainConnection>(std::move(socket));
+                connection->peer = peer;
                 asio::co_spawn(acceptor->get_executor(), Serve(shared_from_this(), connection), asio::detached);
             }
         }
+    }
+
+    // The account of a bearer token, asked off the lobby's thread (the check may wait for the backend).
+    awaitable<std::optional<std::string>> TokenOwner(std::string token)
+    {
+        if (token.empty() || !options.accessTokenCheck) {
+            co_return std::nullopt;
+        }
+        co_return co_await asio::co_spawn(tokenChecks->get_executor(), AskCheck(options.accessTokenCheck, std::move(token)),
+                                          use_awaitable);
+    }
+
+    // The check's arguments are copied into the coroutine's frame (a capturing lambda would not be).
+    static awaitable<std::optional<std::string>> AskCheck(servers::AccessTokenCheck check, std::string token)
+    {
+        co_return check(token);
     }
 
     template <class Typed>
@@ -157,64 +241,96 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
     {
         connection->id = self->nextId++;
         try {
-            beast::flat_buffer buffer;
-            http::request<http::string_body> request;
-            beast::get_lowest_layer(connection->ws).expires_after(kUpgradeTimeout);
-            if constexpr (std::is_same_v<Typed, SecureConnection>) {
-                co_await connection->ws.next_layer().async_handshake(asio::ssl::stream_base::server, use_awaitable);
-            }
-            co_await http::async_read(connection->ws.next_layer(), buffer, request, use_awaitable);
-            beast::get_lowest_layer(connection->ws).expires_never();
-            if (!websocket::is_upgrade(request) || request.target() != self->options.path) {
-                http::response<http::string_body> refusal { http::status::not_found, request.version() };
-                refusal.set(http::field::content_type, "text/plain");
-                refusal.body() = "no lobby here";
-                refusal.prepare_payload();
-                co_await http::async_write(connection->ws.next_layer(), refusal, use_awaitable);
-                connection->Drop();
-                co_return;
-            }
-            websocket::stream_base::timeout timeouts {};
-            timeouts.handshake_timeout = kUpgradeTimeout;
-            timeouts.idle_timeout = websocket::stream_base::none();
-            timeouts.keep_alive_pings = false;
-            connection->ws.set_option(timeouts);
-            connection->ws.text(true);
-            co_await connection->ws.async_accept(request, use_awaitable);
-            connection->open = true;
-            self->connections.push_back(std::static_pointer_cast<Connection>(connection));
-            std::vector<std::string> greeting;
-            {
-                std::lock_guard<std::mutex> lock(self->mutex);
-                self->lastAuthorization = std::string(request[http::field::authorization]);
-                ++self->connectionsOpened;
-                ++self->connectionsOpen;
-                greeting = self->greeting;
-            }
-            self->changed.notify_all();
-            self->Log("connection " + std::to_string(connection->id) + " opened");
-            if (self->options.matchmaking) {
-                connection->Send(Frame({ { "type", "connectNotif" },
-                                         { "lobbySessionID", "session-" + std::to_string(connection->id) } }));
-            }
-            for (auto& frame : greeting) {
-                connection->Send(frame);
-            }
-            for (;;) {
-                beast::flat_buffer message;
-                co_await connection->ws.async_read(message, use_awaitable);
-                self->Received(std::static_pointer_cast<Connection>(connection), beast::buffers_to_string(message.data()));
-            }
+            co_await Session(self, connection);
         } catch (const beast::system_error& error) {
             if (error.code() == websocket::error::closed && self->options.keepFrames) {
                 const websocket::close_reason& reason = connection->ws.reason();
                 std::lock_guard<std::mutex> lock(self->mutex);
                 self->closes.push_back({ static_cast<uint16_t>(reason.code),
                                          std::string(reason.reason.data(), reason.reason.size()) });
+            } else if (error.code() == beast::error::timeout && connection->open) {
+                self->Log("connection " + std::to_string(connection->id) + " sent nothing for " +
+                          std::to_string(self->options.idleTimeout.count()) + " ms: closed");
             }
         } catch (const std::exception&) {
         }
         self->Closed(std::static_pointer_cast<Connection>(connection));
+    }
+
+    // One connection from its opening request to its end (an error or a close ends it by exception).
+    template <class Typed>
+    static awaitable<void> Session(const std::shared_ptr<Impl>& self, const std::shared_ptr<Typed>& connection)
+    {
+        beast::flat_buffer buffer;
+        http::request<http::string_body> request;
+        beast::get_lowest_layer(connection->ws).expires_after(kUpgradeTimeout);
+        if constexpr (std::is_same_v<Typed, SecureConnection>) {
+            co_await connection->ws.next_layer().async_handshake(asio::ssl::stream_base::server, use_awaitable);
+        }
+        co_await http::async_read(connection->ws.next_layer(), buffer, request, use_awaitable);
+        beast::get_lowest_layer(connection->ws).expires_never();
+        if (!websocket::is_upgrade(request) || request.target() != self->options.path) {
+            co_await Refuse(connection, request, http::status::not_found, "no lobby here");
+            co_return;
+        }
+        const std::string authorization(request[http::field::authorization]);
+        if (self->options.keepFrames) {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->lastAuthorization = authorization;
+        }
+        const std::optional<std::string> user = co_await self->TokenOwner(BearerToken(authorization));
+        if (!user) {
+            self->Log("connection " + std::to_string(connection->id) + " from " + connection->peer +
+                      " refused: no access token the backend issued (Authorization " +
+                      (authorization.empty() ? "missing" : "<redacted>") + ")");
+            co_await Refuse(connection, request, http::status::unauthorized, "no valid access token");
+            co_return;
+        }
+        connection->user = *user;
+        websocket::stream_base::timeout timeouts {};
+        timeouts.handshake_timeout = kUpgradeTimeout;
+        timeouts.idle_timeout = self->options.idleTimeout;
+        timeouts.keep_alive_pings = true;
+        connection->ws.set_option(timeouts);
+        connection->ws.read_message_max(kMaxFrameBytes);
+        connection->ws.text(true);
+        co_await connection->ws.async_accept(request, use_awaitable);
+        connection->open = true;
+        self->connections.push_back(std::static_pointer_cast<Connection>(connection));
+        std::vector<std::string> greeting;
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            ++self->connectionsOpened;
+            ++self->connectionsOpen;
+            greeting = self->greeting;
+        }
+        self->changed.notify_all();
+        self->Log("connection " + std::to_string(connection->id) + " opened for " + servers::QuoteForLog(connection->user));
+        if (self->matchmaking) {
+            self->Deliver(self->matchmaking->Opened(connection->id));
+        }
+        for (auto& frame : greeting) {
+            connection->Send(frame);
+        }
+        for (;;) {
+            beast::flat_buffer message;
+            co_await connection->ws.async_read(message, use_awaitable);
+            self->Received(std::static_pointer_cast<Connection>(connection), beast::buffers_to_string(message.data()));
+        }
+    }
+
+    // An HTTP answer instead of the upgrade, then the end of the connection.
+    template <class Typed>
+    static awaitable<void> Refuse(const std::shared_ptr<Typed>& connection, const http::request<http::string_body>& request,
+                                  http::status status, const char* text)
+    {
+        http::response<http::string_body> refusal { status, request.version() };
+        refusal.set(http::field::content_type, "text/plain");
+        refusal.body() = text;
+        refusal.prepare_payload();
+        beast::get_lowest_layer(connection->ws).expires_after(kUpgradeTimeout);
+        co_await http::async_write(connection->ws.next_layer(), refusal, use_awaitable);
+        connection->Drop();
     }
 
     void Closed(const std::shared_ptr<Connection>& connection)
@@ -222,18 +338,26 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
         const bool wasOpen = std::find(connections.begin(), connections.end(), connection) != connections.end();
         connection->open = false;
         connections.erase(std::remove(connections.begin(), connections.end(), connection), connections.end());
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), connection), waiting.end());
+        const auto held = peerConnections.find(connection->peer);
+        if (held != peerConnections.end() && --held->second <= 0) {
+            peerConnections.erase(held);
+        }
         if (wasOpen) {
-            std::lock_guard<std::mutex> lock(mutex);
-            --connectionsOpen;
+            if (matchmaking) {
+                matchmaking->Closed(connection->id);
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --connectionsOpen;
+            }
+            Log("connection " + std::to_string(connection->id) + " closed");
         }
         changed.notify_all();
-        Log("connection " + std::to_string(connection->id) + " closed");
     }
 
     void Received(const std::shared_ptr<Connection>& connection, const std::string& frame)
     {
-        const auto fields = Parse(frame);
+        const auto fields = LobbyServer::Parse(frame);
         const auto type = fields.find("type");
         std::vector<std::string> answers;
         {
@@ -249,71 +373,24 @@ struct LobbyServer::Impl : std::enable_shared_from_this<LobbyServer::Impl> {
             }
         }
         changed.notify_all();
-        Log("received from " + std::to_string(connection->id) + ": " + (type == fields.end() ? "?" : type->second));
+        Log("received from " + std::to_string(connection->id) + ": " +
+            (type == fields.end() ? std::string("?") : servers::QuoteForLog(type->second)));
         for (auto& answer : answers) {
             connection->Send(answer);
         }
-        if (options.matchmaking && type != fields.end()) {
-            Matchmaking(connection, type->second, fields);
+        if (matchmaking) {
+            Deliver(matchmaking->Received(connection->id, fields));
         }
     }
 
-    // The lobby side of parties and matchmaking, for local play.
-    void Matchmaking(const std::shared_ptr<Connection>& connection, const std::string& type,
-                     const std::map<std::string, std::string>& fields)
+    // Sends each frame to its connection, if that is still open.
+    void Deliver(const std::vector<LobbyMatchmaking::Outgoing>& outgoing)
     {
-        auto field = [&fields](const std::string& key) {
-            const auto found = fields.find(key);
-            return found == fields.end() ? std::string() : found->second;
-        };
-        if (type == "partyInfoRequest") {
-            if (connection->partyId.empty()) {
-                connection->Send(Frame({ { "type", "partyInfoResponse" }, { "code", "11" } }));
-            } else {
-                connection->Send(Frame({ { "type", "partyInfoResponse" }, { "code", "0" }, { "partyID", connection->partyId } }));
-            }
-        } else if (type == "partyCreateRequest") {
-            connection->partyId = "party-" + std::to_string(connection->id);
-            connection->Send(Frame({ { "type", "partyCreateResponse" }, { "partyID", connection->partyId } }));
-        } else if (type == "startMatchmakingRequest") {
-            connection->gameMode = field("gameMode");
-            connection->matchId.clear();
-            connection->ready = false;
-            connection->Send(Frame({ { "type", "startMatchmakingResponse" }, { "code", "0" } }));
-            waiting.erase(std::remove(waiting.begin(), waiting.end(), connection), waiting.end());
-            for (auto other = waiting.begin(); other != waiting.end(); ++other) {
-                if ((*other)->gameMode == connection->gameMode) {
-                    const std::string matchId = "match-" + std::to_string(nextMatch++);
-                    auto opponent = *other;
-                    waiting.erase(other);
-                    for (auto& player : { opponent, connection }) {
-                        player->matchId = matchId;
-                        player->Send(Frame({ { "type", "matchmakingNotif" }, { "matchId", matchId }, { "status", "done" } }));
-                    }
-                    return;
-                }
-            }
-            waiting.push_back(connection);
-        } else if (type == "cancelMatchmakingRequest") {
-            waiting.erase(std::remove(waiting.begin(), waiting.end(), connection), waiting.end());
-            connection->Send(Frame({ { "type", "cancelMatchmakingResponse" }, { "code", "0" } }));
-        } else if (type == "setReadyConsentRequest") {
-            connection->ready = !connection->matchId.empty() && field("matchId") == connection->matchId;
-            connection->Send(Frame({ { "type", "setReadyConsentResponse" }, { "code", connection->ready ? "0" : "20" } }));
-            std::vector<std::shared_ptr<Connection>> players;
-            for (auto& other : connections) {
-                if (other->matchId == connection->matchId && !connection->matchId.empty()) {
-                    players.push_back(other);
-                }
-            }
-            const bool allReady = players.size() == 2 && players[0]->ready && players[1]->ready;
-            if (allReady) {
-                for (auto& player : players) {
-                    player->Send(Frame({ { "type", "dsNotif" },
-                                         { "status", "BUSY" },
-                                         { "ip", options.gameServerIp },
-                                         { "port", std::to_string(options.gameServerPort) },
-                                         { "customAttribute", player->matchId } }));
+        for (const auto& out : outgoing) {
+            for (auto& connection : connections) {
+                if (connection->id == out.connection) {
+                    connection->Send(out.frame);
+                    break;
                 }
             }
         }
@@ -366,6 +443,15 @@ bool LobbyServer::Start()
         return false;
     }
     m_impl->ioc = ioc;
+    m_impl->tokenChecks = std::make_unique<asio::thread_pool>(kTokenCheckThreads);
+    m_impl->peerConnections.clear();
+    m_impl->matchmaking.reset();
+    if (m_impl->options.matchmaking) {
+        m_impl->matchmaking = std::make_unique<LobbyMatchmaking>(m_impl->options.gameServerIp, m_impl->options.gameServerPort);
+    }
+    if (!m_impl->options.accessTokenCheck) {
+        m_impl->Log("no access-token check: every connection is refused");
+    }
     {
         std::lock_guard<std::mutex> lock(m_impl->doneMutex);
         m_impl->done = false;
@@ -409,8 +495,12 @@ void LobbyServer::Stop()
         }
     }
     impl->thread.join();
+    // A check still asking the backend ends within its own time-out.
+    impl->tokenChecks->join();
+    impl->tokenChecks.reset();
     impl->connections.clear();
-    impl->waiting.clear();
+    impl->peerConnections.clear();
+    impl->matchmaking.reset();
     impl->acceptor.reset();
     impl->ioc.reset();
 }
@@ -428,30 +518,12 @@ std::string LobbyServer::Url() const
 
 std::string LobbyServer::Frame(const Fields& fields)
 {
-    std::string frame;
-    for (const auto& [key, value] : fields) {
-        frame += key + ": " + value + "\n";
-    }
-    return frame;
+    return LobbyFrame(fields);
 }
 
 std::map<std::string, std::string> LobbyServer::Parse(const std::string& frame)
 {
-    std::map<std::string, std::string> fields;
-    size_t start = 0;
-    while (start < frame.size()) {
-        size_t end = frame.find('\n', start);
-        if (end == std::string::npos) {
-            end = frame.size();
-        }
-        const std::string line = frame.substr(start, end - start);
-        const size_t colon = line.find(": ");
-        if (colon != std::string::npos) {
-            fields.emplace(line.substr(0, colon), line.substr(colon + 2));
-        }
-        start = end + 1;
-    }
-    return fields;
+    return ParseLobbyFrame(frame);
 }
 
 void LobbyServer::SetGreeting(const std::vector<std::string>& frames)

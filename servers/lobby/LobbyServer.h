@@ -4,8 +4,16 @@
 // automatic answers by the type of a received frame, frames sent on demand, and it reads back every
 // frame, the opening request's "Authorization" header and the close code and reason a client sent.
 // With matchmaking on it plays the lobby side of parties and matchmaking for local play: it pairs two
-// clients and hands both the game server's address. Listens on 127.0.0.1 only; Beast stays in
+// clients and hands both the game server's address (LobbyMatchmaking.h).
+// A connection opens only with "Authorization: Bearer <token>" naming an access token that the
+// backend issued and that is still valid (the access-token check); other clients get 401. An open
+// connection that sends nothing, not even the answer to the server's pings, is closed after the idle
+// time; one address holds a limited number of connections at once; a failed accept (no descriptors
+// left) is logged once and tried again after a short wait. Listens on 127.0.0.1 only; Beast stays in
 // LobbyServer.cpp; every wait is bounded and Stop() never hangs.
+
+#include "AccessTokenCheck.h"
+#include "LobbyMatchmaking.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,9 +35,17 @@ struct LobbyServerOptions {
     std::ostream* log = nullptr;  // where the server logs; null: nowhere
     std::string tlsCertificateFile; // PEM certificate chain: the server speaks wss:// (empty: ws://)
     std::string tlsKeyFile;         // PEM private key of that certificate
-    // Keep every received frame and client close for WaitForFrame and WaitForClose. A server that
-    // nobody reads back (the stand-alone program) turns it off, or its memory grows with every frame.
+    // Keep every received frame and client close for WaitForFrame and WaitForClose (and the last
+    // Authorization header for LastAuthorization). A server that nobody reads back (the stand-alone
+    // program) turns it off, or its memory grows with every frame.
     bool keepFrames = true;
+    // Whose is the bearer token of an opening request; empty: nobody's, every connection is refused.
+    servers::AccessTokenCheck accessTokenCheck;
+    // An open connection that has sent nothing for this long is closed; the server pings it after half
+    // of it, and a client's answer counts.
+    std::chrono::milliseconds idleTimeout {60000};
+    // Connections one address may hold at once (opening ones included); more are closed at once.
+    int maxConnectionsPerPeer = 32;
 };
 
 struct LobbyCloseRecord {
@@ -39,7 +55,7 @@ struct LobbyCloseRecord {
 
 class LobbyServer {
 public:
-    using Fields = std::vector<std::pair<std::string, std::string>>;
+    using Fields = LobbyFields;
 
     explicit LobbyServer(LobbyServerOptions options = {});
     ~LobbyServer();

@@ -1,6 +1,7 @@
 // The servers of local play in one process, each on 127.0.0.1: the backend (with the platform and the
 // battle-history search service and the game-server list), the lobby with matchmaking and the game
-// server of map2, whose port also answers the latency probe. Every start is fresh.
+// server of map2, whose port also answers the latency probe. Every start is fresh. The lobby and the game
+// server take only access tokens the backend issued and still honours.
 //   orvane_local_servers [--config DIR] [--port N] [--lobby-port N] [--game-port N] [--level-one USER]...
 //                        [--reward-item ID]...
 // DIR holds multiplayer.ini (the accounts) and settings.ini (the client credential); default
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -150,6 +152,13 @@ int main(int argc, char** argv)
         // A user name no account has (a test client) still fields a team.
         return members.empty() ? DefaultGameServerTeam(userId, team) : members;
     };
+    // Whose is an access token: the backend that issued it answers, for the game server and the lobby
+    // alike (nobody's until the backend exists).
+    const servers::AccessTokenCheck tokenOwner = [&parties](const std::string& token) -> std::optional<std::string> {
+        const LocalBackend* backend = parties.load();
+        return backend ? backend->AccessTokenOwner(token) : std::nullopt;
+    };
+    gameOptions.accessTokenCheck = tokenOwner;
     GameServer game(gameOptions);
     if (!game.Start()) {
         return CannotListen("game server", gamePort);
@@ -171,6 +180,7 @@ int main(int argc, char** argv)
     lobbyOptions.gameServerPort = game.Port();
     lobbyOptions.log = &std::cout;
     lobbyOptions.keepFrames = false; // nobody reads them back, and the servers may run for hours
+    lobbyOptions.accessTokenCheck = tokenOwner;
     LobbyServer lobby(lobbyOptions);
     if (!lobby.Start()) {
         backend.Stop();

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kPollMs = 50;
+// The client's latency probe is 8 bytes; a datagram of any other size is not a probe and gets no answer,
+// so nobody can bounce traffic off this port at a third party.
+constexpr ssize_t kProbeBytes = 8;
 
 } // namespace
 
@@ -24,7 +27,7 @@ struct UdpEchoServer::Impl {
 
     void Serve()
     {
-        char buffer[2048];
+        char buffer[kProbeBytes];
         while (!stopping) {
             pollfd p { fd, POLLIN, 0 };
             if (::poll(&p, 1, kPollMs) <= 0) {
@@ -32,12 +35,16 @@ struct UdpEchoServer::Impl {
             }
             sockaddr_in from {};
             socklen_t fromSize = sizeof(from);
-            const ssize_t length = ::recvfrom(fd, buffer, sizeof(buffer), MSG_DONTWAIT,
+            // MSG_TRUNC: the datagram's real length, also when it is longer than the buffer.
+            const ssize_t length = ::recvfrom(fd, buffer, sizeof(buffer), MSG_DONTWAIT | MSG_TRUNC,
                                               reinterpret_cast<sockaddr*>(&from), &fromSize);
             if (length < 0) {
                 continue;
             }
             ++received;
+            if (length != kProbeBytes) {
+                continue;
+            }
             if (mode == UdpEchoMode::Echo) {
                 ::sendto(fd, buffer, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
             } else if (mode == UdpEchoMode::NineBytes) {

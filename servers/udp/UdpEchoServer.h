@@ -1,15 +1,15 @@
 #pragma once
-// A UDP responder on 127.0.0.1 for the latency probe, in tests, benchmarks and local play. By default
-// it sends every datagram back; it can also stay silent or answer with 9 bytes (one more than the
-// probe reads). Stop() is bounded.
+// A UDP responder on 127.0.0.1 for the latency probe, in tests, benchmarks and local play. It answers
+// datagrams of the probe's 8 bytes only: by default it sends the probe back; it can also stay silent or
+// answer with 9 bytes (one more than the probe reads). Stop() is bounded.
 
 #include <atomic>
 #include <memory>
 
 enum class UdpEchoMode {
-    Echo,      // the datagram goes back as it came
+    Echo,      // the probe goes back as it came
     Silent,    // nothing goes back
-    NineBytes, // 9 zero bytes go back, whatever came
+    NineBytes, // 9 zero bytes go back for a probe
 };
 
 class UdpEchoServer {
@@ -25,7 +25,7 @@ public:
     void Stop();
 
     int Port() const;
-    // Datagrams received so far.
+    // Datagrams received so far, of any size.
     int Received() const;
 
     struct Impl;

@@ -19,6 +19,16 @@ const char* const kFoley = "foley";
 const char* const kSfx = "sfx";
 const char* const kMusic = "music";
 
+// A settings file of the sound layer with a line the reader could not take (a damaged or foreign
+// file): its other settings still count, the missing ones keep their defaults.
+void ReportUnreadLine(const char* path, int parseError)
+{
+    if (parseError > 0) {
+        std::cout << "WARNING: " << path << " line " << parseError
+                  << " is not a setting; the values the file does not give keep their defaults." << std::endl;
+    }
+}
+
 } // namespace
 
 void CheckFmodResult(SoundResult result)
@@ -72,6 +82,15 @@ void AudioManager::Report(SoundResult result)
 {
     m_result = result;
     CheckFmodResult(result);
+}
+
+void AudioManager::ReportFile(SoundResult result, const std::string& path)
+{
+    m_result = result;
+    if (result != SOUND_RESULT__OK) {
+        std::cout << kSoundLayerName << " error! (" << result << ") " << SoundResultString(result) << " (" << path
+                  << ")" << std::endl;
+    }
 }
 
 void AudioManager::StartUp(bool reloadDefinitionsBeforePlaying)
@@ -153,6 +172,7 @@ void AudioManager::LoadDefinitions()
     if (m_normalization->ParseError() == -1) {
         std::cerr << "Cannot load normalization.ini" << std::endl;
     }
+    ReportUnreadLine("media/sounds/normalization.ini", m_normalization->ParseError());
 }
 
 void AudioManager::ReadDspSettings()
@@ -162,6 +182,7 @@ void AudioManager::ReadDspSettings()
         std::cerr << "Cannot load dsp.ini" << std::endl;
         return;
     }
+    ReportUnreadLine("media/sounds/dsp.ini", dsp.ParseError());
     ChannelData& sfx = *m_channelData[kSfx];
     auto real = [&dsp](const char* section, const char* key, double fallback) {
         return static_cast<float>(dsp.GetReal(section, key, fallback));
@@ -262,7 +283,7 @@ SoundHandle AudioManager::PlaySound2D(ChannelHandle* channel, const char* path)
         return SoundHandle {};
     }
     SoundHandle sound;
-    Report(m_system->CreateStream(path, kSoundMode2D, &sound));
+    ReportFile(m_system->CreateStream(path, kSoundMode2D, &sound), path);
     if (!sound) {
         return sound;
     }

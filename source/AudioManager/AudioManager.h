@@ -144,6 +144,8 @@ public:
 
     // Stores the result of a reported call and prints it when it failed.
     void Report(SoundResult result);
+    // As Report, with the file the call was about named in the line.
+    void ReportFile(SoundResult result, const std::string& path);
 
 private:
     void ApplyVolume(const char* category, float volume);

@@ -169,7 +169,7 @@ AudioManager::PlayEffect(const rapidjson::Value& node, const std::string& effect
     if (cached != m_soundCache.end()) {
         sound = cached->second;
     } else {
-        Report(m_system->CreateStream(fullPath, kSoundMode2D, &sound));
+        ReportFile(m_system->CreateStream(fullPath, kSoundMode2D, &sound), fullPath);
         m_soundCache[fullPath] = sound;
     }
 

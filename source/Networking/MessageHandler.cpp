@@ -136,6 +136,7 @@ void MessageHandler::StartMatchmaking()
     m_cancelRequested = false;
     m_streamLost = false;
     m_internetBack = false;
+    m_lobbyUnreachable = false;
     m_rejoin = false;
     m_joinedGame = false;
     m_customAttribute.clear();
@@ -162,10 +163,12 @@ void MessageHandler::UpdateConnection()
         return;
 
     case NETWORK_STATUS__MATCHMAKING_IN_PROGRESS: {
+        m_lobbyUnreachable = m_connector.IsLobbyUnreachable();
         LobbyState state = LOBBY_STATE__IDLE;
         if (!m_connector.ReadLobbyState(state) || state != LOBBY_STATE__SERVER_READY) {
             return;
         }
+        m_lobbyUnreachable = false;
         // The attribute is kept for the join and any rejoin: the worker is gone by the time of a rejoin.
         m_connector.ReadGameServer(m_connector.m_gameServerAddress, m_customAttribute);
         m_game->OnMatchFound();

@@ -172,6 +172,8 @@ public:
     NetworkConnector m_connector;
     std::atomic<NetworkStatus> m_status { NETWORK_STATUS__NONE };
     std::atomic<bool> m_connected { true };
+    // While matchmaking: the lobby's connection is down (read each frame; the search popup says so).
+    std::atomic<bool> m_lobbyUnreachable { false };
     std::deque<std::unique_ptr<Lumex::Request>> m_requests;
     std::atomic<bool> m_rejoin { false };
     std::string m_connectionString;

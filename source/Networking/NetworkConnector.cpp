@@ -201,6 +201,16 @@ bool NetworkConnector::ReadGameServer(std::string& serverAddress, std::string& c
     return true;
 }
 
+bool NetworkConnector::IsLobbyUnreachable()
+{
+    std::lock_guard<std::mutex> workerLock(m_workerMutex);
+    if (!m_websocketWorker) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_websocketWorker->m_mutex);
+    return m_websocketWorker->m_lobbyUnreachable;
+}
+
 bool NetworkConnector::CancelMatchmaking()
 {
     m_cancelledRun = m_runCounter;

@@ -68,6 +68,8 @@ public:
     bool HasWorker();
     bool ReadLobbyState(LobbyState& state);
     bool ReadGameServer(std::string& serverAddress, std::string& customAttribute);
+    // True while the worker's lobby connection is down after a failed or closed one (false without a worker).
+    bool IsLobbyUnreachable();
     // Sets the worker's cancel flag, clears its sent flag and wakes it to send the cancel.
     bool CancelMatchmaking();
     // Clears the worker's m_running, closes its websocket (1000, "Normal closure") and deletes it.

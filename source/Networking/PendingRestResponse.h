@@ -30,6 +30,7 @@ public:
         } catch (const std::exception& error) {
             Networking::Http::Response response;
             response.error = error.what();
+            response.failure = Networking::Http::TransportFailure::Unreachable;
             return response;
         }
     }

@@ -83,12 +83,22 @@ void WebsocketWorker::OnLobbyMessage(const Websocket::WebSocketMessagePtr& messa
         break;
     case WebSocketMessageType::Open:
         LOG_INFO("Connection established");
+        m_lobbyUnreachable = false;
         break;
     case WebSocketMessageType::Error:
         LOG_INFO("Connection error: " << message->errorInfo.reason);
+        m_lobbyUnreachable = true;
+        break;
+    case WebSocketMessageType::Close:
+        // The state stays; the websocket reconnects by itself. Until it is open again the search
+        // popup says the lobby is gone.
+        if (message->closeInfo.remote) {
+            LOG_INFO("Connection closed: " << message->closeInfo.code << " " << Printable(message->closeInfo.reason));
+            m_lobbyUnreachable = true;
+        }
         break;
     default:
-        // Closes, pings, pongs and fragments change nothing; the websocket reconnects by itself.
+        // Pings, pongs and fragments change nothing.
         break;
     }
 }

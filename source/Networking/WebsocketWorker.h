@@ -113,6 +113,8 @@ public:
     std::condition_variable m_wakeUp;
     // Set by the destructor: the processing thread ends even if it was never started.
     bool m_quit = false;
+    // The lobby's connection failed or closed and is not open again yet (the websocket keeps trying).
+    bool m_lobbyUnreachable = false;
 };
 
 } // namespace Networking

@@ -15,6 +15,10 @@
 // A placement file larger than this is refused unread.
 inline constexpr std::size_t kModelConfigMaxBytes = 64 * 1024;
 
+// The world size of one cell of a battle character's models. A weapon file's scale is the size of its
+// model's cells on the character, so an item made at the character's own cell size gives this one.
+inline constexpr float kCharacterModelScale = 0.06f;
+
 // The character model: right-hand then left-hand armour pivot.
 void ParseCharacterModelConfig(std::string_view bytes, glm::vec3& rightHandPivot, glm::vec3& leftHandPivot);
 

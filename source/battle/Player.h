@@ -19,6 +19,7 @@
 #include "AudioManager/SoundEventCharacterSource.h"
 #include "animation/AnimationSetup.h"
 #include "animation/BodyPartMatrices.h"
+#include "battle/ModelConfig.h"
 #include "core/Easing.h"
 #include "skills/SkillLearner.h"
 #include "world/EasedTrack.h"
@@ -785,7 +786,7 @@ public:
     float m_turnToAngle = 0.0f;
     float m_turnElapsed = 0.0f;
     float m_turnDuration = 0.0f;
-    float m_modelScale = 0.06f;
+    float m_modelScale = kCharacterModelScale;
     // Jump pose.
     float m_jumpPoseTimer = 0.0f;
     float m_jumpRecoverTimer = 0.0f;

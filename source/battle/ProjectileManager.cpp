@@ -83,7 +83,7 @@ void ProjectileManager::LoadModel(int type, const std::string& path)
         return;
     }
     auto model = std::make_unique<QbtModel>(m_renderer, m_instanceRenderer);
-    const bool loaded = model->Load(path);
+    const bool loaded = model->LoadReported(path);
     QbtMatrix* first = loaded && !model->m_matrices.empty() ? model->m_matrices.front().get() : nullptr;
     if (first && m_instanceRenderer) {
         m_instanceRenderer->GetOrCreateTemplate(path, first, kProjectileTemplateCapacity, 0);

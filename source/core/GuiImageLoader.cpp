@@ -9,7 +9,8 @@ bool LoadGuiImageOrReport(GuiImageLoader* loader, const std::string& path, int& 
         return true;
     }
     imageHandle = 0;
-    std::printf("ERROR: Could not load image - %s.\n", path.c_str());
+    const std::string reason = loader ? loader->LoadFailureReason() : std::string();
+    std::printf("ERROR: Could not load image - %s.%s%s\n", path.c_str(), reason.empty() ? "" : " ", reason.c_str());
     std::fflush(stdout);
     return false;
 }

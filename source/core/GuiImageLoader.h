@@ -14,8 +14,12 @@ public:
     // Announces the paths the next loads will name, so that a file named several times is read and
     // decoded once (each load still gets an image of its own). An empty list ends the plan.
     virtual void PlanImageLoads(const std::vector<std::string>& paths) {}
+    // Why the last LoadImage failed when the loader knows more than that it did (a sentence); empty
+    // otherwise.
+    virtual std::string LoadFailureReason() const { return std::string(); }
 };
 
 // Loads through the loader (none counts as a failure); a failure prints
-// "ERROR: Could not load image - <path>." and leaves the handle 0.
+// "ERROR: Could not load image - <path>." (followed by the loader's reason when it gives one) and
+// leaves the handle 0.
 bool LoadGuiImageOrReport(GuiImageLoader* loader, const std::string& path, int& imageHandle);

@@ -30,7 +30,6 @@ void ReportStartup(TeskGame& game)
     std::printf("STARTUP first-frame-ms=%.0f main-cpu-ms=%.0f cpu-ms=%.0f rss-mb=%.1f peak-rss-mb=%.1f\n",
                 platform::SecondsSinceProcessStart() * 1000.0, platform::ThreadCpuSeconds() * 1000.0,
                 platform::ProcessCpuSeconds() * 1000.0, rss / (1024.0 * 1024.0), peak / (1024.0 * 1024.0));
-    std::fflush(stdout);
     if (std::strcmp(report, "quit") == 0) {
         game.m_quitRequested = true;
     }

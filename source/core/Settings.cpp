@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 const char* const Settings::kDefaultUsername = "Enter Username";
 // The text the login field shows until the player types a password.
@@ -38,13 +40,73 @@ const char* TrueFalse(bool value)
     return value ? "True" : "False";
 }
 
-// Control bytes other than tab, line and page breaks never occur in a text file.
-bool IsText(const std::string& bytes)
+// Control bytes other than tab, line and page breaks never occur in a line of text.
+bool IsTextLine(const std::string& bytes, size_t begin, size_t end)
 {
-    for (unsigned char c : bytes) {
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') || c == 0x7F) {
+    for (size_t i = begin; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\t' && c != '\v' && c != '\f' && c != '\r') || c == 0x7F) {
             return false;
         }
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// A file an editor saved as UTF-16 (with its byte-order mark, or without one when the first two
+// characters are plain ASCII) comes back as UTF-8; false for any other file.
+bool DecodeUtf16(const std::string& bytes, std::string& text)
+{
+    if (bytes.size() < 4) {
+        return false;
+    }
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    bool bigEndian = false;
+    size_t at = 0;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        at = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        bigEndian = true;
+        at = 2;
+    } else if (byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) {
+    } else if (byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0) {
+        bigEndian = true;
+    } else {
+        return false;
+    }
+    const auto unit = [&](size_t i) {
+        return bigEndian ? static_cast<uint32_t>(byte(i) << 8 | byte(i + 1))
+                         : static_cast<uint32_t>(byte(i + 1) << 8 | byte(i));
+    };
+    text.clear();
+    for (; at + 1 < bytes.size(); at += 2) {
+        uint32_t codePoint = unit(at);
+        if (codePoint >= 0xD800 && codePoint < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+            unit(at + 2) < 0xE000) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (codePoint >= 0xD800 && codePoint < 0xE000) {
+            codePoint = 0xFFFD; // half of a pair
+        }
+        AppendUtf8(text, codePoint);
     }
     return true;
 }
@@ -59,10 +121,13 @@ std::string Lower(std::string text)
 
 // One configuration file, read with the INI reader. Each getter gives the key's value when the game
 // can use it; a key that is absent takes its default quietly, one the game can't use takes it with a
-// warning line. A file that can't be opened or isn't text answers every key with its default.
+// warning line. A file that can't be opened answers every key with its default. A line holding
+// control bytes is skipped with one warning for the file, the others are read; a file the game
+// writes is then first kept aside whole (path + ".bad"), so nothing of it is lost when the game
+// saves its readable values.
 class ConfigFile {
 public:
-    explicit ConfigFile(const std::string& path)
+    ConfigFile(const std::string& path, bool keepDamagedCopy)
         : m_path(path)
     {
         std::error_code ec;
@@ -72,13 +137,34 @@ public:
             return;
         }
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!IsText(bytes)) {
-            std::cout << "WARNING: '" << path << "' is not a text file; every value of it takes its default."
+        std::string text;
+        if (DecodeUtf16(bytes, text)) {
+            std::cout << "WARNING: '" << path << "' is UTF-16 text; it is read as such (a save writes it as UTF-8)."
                       << std::endl;
-            return;
+        } else {
+            text = bytes;
+        }
+        // Lines with control bytes go; the rest is read as it stands.
+        std::string kept;
+        kept.reserve(text.size());
+        std::vector<int> skipped;
+        int line = 1;
+        for (size_t begin = 0; begin < text.size(); ++line) {
+            size_t end = text.find('\n', begin);
+            end = end == std::string::npos ? text.size() : end;
+            if (IsTextLine(text, begin, end)) {
+                kept.append(text, begin, end - begin);
+            } else {
+                skipped.push_back(line);
+            }
+            kept += '\n';
+            begin = end + 1;
+        }
+        if (!skipped.empty()) {
+            ReportSkipped(bytes, skipped, keepDamagedCopy);
         }
         // A file with syntax errors is still used: every key that parsed counts.
-        m_reader = std::make_unique<INIReader>(bytes.data(), bytes.size());
+        m_reader = std::make_unique<INIReader>(kept.data(), kept.size());
     }
 
     bool GetBoolean(const char* section, const char* key, bool fallback) const
@@ -188,6 +274,31 @@ private:
                   << " is not " << accepted << "; using the default " << fallback << "." << std::endl;
     }
 
+    void ReportSkipped(const std::string& bytes, const std::vector<int>& skipped, bool keepDamagedCopy) const
+    {
+        std::ostringstream lines;
+        for (size_t i = 0; i < skipped.size() && i < 5; ++i) {
+            lines << (i == 0 ? "" : ", ") << skipped[i];
+        }
+        if (skipped.size() > 5) {
+            lines << ", ...";
+        }
+        std::cout << "WARNING: '" << m_path << "' has " << skipped.size()
+                  << (skipped.size() == 1 ? " line that is" : " lines that are") << " not text (line"
+                  << (skipped.size() == 1 ? " " : "s ") << lines.str() << "); "
+                  << (skipped.size() == 1 ? "it is" : "they are") << " skipped and the other values read";
+        if (keepDamagedCopy) {
+            const std::string copy = m_path + ".bad";
+            std::string error;
+            if (platform::WriteFileReplacing(copy, bytes, error)) {
+                std::cout << "; the file as it was is kept as '" << copy << "'";
+            } else {
+                std::cout << "; it could not be kept aside (" << error << ")";
+            }
+        }
+        std::cout << "." << std::endl;
+    }
+
     std::string m_path;
     std::unique_ptr<INIReader> m_reader;
 };
@@ -233,7 +344,7 @@ Settings::Settings()
 
 void Settings::ReadSettings(const std::string& path)
 {
-    const ConfigFile file(path);
+    const ConfigFile file(path, false);
     m_windowWidth = file.GetInteger("Graphics", "WindowWidth", kDefaultWindowSize, 1, kMaxWindowSize);
     m_windowHeight = file.GetInteger("Graphics", "WindowHeight", kDefaultWindowSize, 1, kMaxWindowSize);
     m_vsync = file.GetBoolean("Graphics", "VSync", false);
@@ -249,7 +360,7 @@ void Settings::ReadSettings(const std::string& path)
 
 void Settings::ReadOptions(const std::string& path)
 {
-    const ConfigFile file(path);
+    const ConfigFile file(path, true);
     m_advancedRendering = file.GetBoolean("Graphics", "AdvancedRendering", false);
     m_shadows = file.GetBoolean("Graphics", "Shadows", true);
     m_lighting = file.GetBoolean("Graphics", "Lighting", true);
@@ -315,7 +426,8 @@ bool Settings::WriteOptions(const std::string& path) const
          << "\n"
          << "[Online]\n"
          << "RememberAccount=" << TrueFalse(m_rememberAccount) << "\n"
-         << "Username=" << m_username << "\n"
+         // The account is remembered only when the player asked for it.
+         << "Username=" << (m_rememberAccount ? m_username : std::string()) << "\n"
          // The key stays so the layout is unchanged, but the password never goes to disk in the clear.
          << "Password=" << "\n";
     std::string error;

@@ -16,12 +16,13 @@ public:
     static constexpr int kDefaultWindowSize = 800;
 
     // Paths are relative to the working folder (the executable's folder at run time). A value the
-    // game can't use takes its default with one "WARNING: " line naming file, key, value and default;
-    // a file that isn't text gives every value of it its default, with one line.
+    // game can't use takes its default with one "WARNING: " line naming file, key, value and default.
+    // A UTF-16 file is read as text. Lines holding control bytes are skipped with one line for the
+    // file and the others read; options.ini is then first kept aside as options.ini.bad.
     void ReadSettings(const std::string& path = kSettingsPath);
     void ReadOptions(const std::string& path = kOptionsPath);
     // Writes through a temporary file renamed over the old one; false, with an error line and the
-    // old file kept, when that fails.
+    // old file kept, when that fails. The user name is written only with RememberAccount set.
     bool WriteOptions(const std::string& path = kOptionsPath) const;
 
     // Graphics (options.ini)

@@ -29,6 +29,7 @@
 #include "render/Light.h"
 #include "Networking/LoginStatus.h"
 #include "Networking/PendingRestResponse.h"
+#include "Networking/ReconnectBackoff.h"
 #include "Networking/MatchGameLink.h"
 #include "Networking/MessageHandler.h"
 #include "party/BattleAIHost.h"
@@ -196,6 +197,15 @@ public:
     void OnCharacter(unsigned int codepoint);
     void OnMouseButton(int button, int action, int mods);
     void OnScroll(double x, double y);
+    // The confirm and cancel presses and releases of the keys and mouse buttons. A press stays set
+    // until the next update has taken it: a release that comes first waits for that update, so a
+    // click shorter than a frame still acts. TakeLatchedPresses, after the frame's confirm and
+    // cancel steps, lets the waiting releases go.
+    void PressConfirmInput();
+    void ReleaseConfirmInput();
+    void PressCancelInput();
+    void ReleaseCancelInput();
+    void TakeLatchedPresses();
 
     // Pause predicates of the frame update.
     bool IsEffectivelyPaused() const { return m_paused && !m_multiplayerMatch; }
@@ -496,6 +506,10 @@ public:
     void ToggleHoveredRecruit();
     void OpenOptionsMenuFrom(int page);
     void LeaveWalletForMainMenu();
+    // The wallet and the shop move the shared menu cursor over their own rows and buttons: leaving
+    // the main menu for them keeps its row, coming back puts the highlight on it again.
+    void KeepMainMenuRow();
+    void ReturnToMainMenuRow();
     // Equips the roster character with the pet when a free copy of its item type is owned.
     void EquipFreeRosterPet(const char* name, int itemType);
     // The shop's row under the cursor: its item becomes m_shopItemId and, when affordable, the buy popup opens.
@@ -587,6 +601,7 @@ public:
     int m_selectedEquipSlot = 0;
     int m_equipListKind = 0;
     int m_savedMenuCursor = 0;
+    int m_mainMenuReturnRow = -1;   // the main-menu row under the wallet or the shop; -1 none
     int m_shopTab = 0;
     int m_inventoryTab = 0;
     int m_skillSelectKind = 0;
@@ -907,8 +922,14 @@ public:
     std::string m_clientCredential;  // the token request's client credential (settings.ini [Online])
     std::string m_walletAddress;     // "address" of the last wallet reply; empty after a 404
     int m_loginStatus = LOGIN_STATUS__NONE;
+    long m_loginFailureStatus = 0;        // the HTTP status a LOGIN_STATUS__SERVER_ERROR line shows
     bool m_loginInProgress = false;
     bool m_versionAccepted = false;
+    bool m_versionRefused = false;        // a version answer that is not this build's (or another instance)
+    bool m_loginAfterVersionCheck = false; // LOGIN was pressed while the version was not yet accepted
+    // Game time to the next version check after one got no version answer; below 0 when none is due.
+    float m_versionRetryCountdown = -1.0f;
+    Networking::ReconnectBackoff m_versionCheckBackoff;
     bool m_tokenRequestIsRefresh = false; // what the token request in flight asked for
     // One slot per endpoint, in the order of the per-frame pass.
     PendingRestResponse m_versionResponse;
@@ -1086,6 +1107,8 @@ public:
     void CenterCameraOnMap();
     void ResetExplorationCamera();
     void BeginBattleTransition();
+    // A game that starts in GameMode Game: its level, loaded at once for the GameState it starts in.
+    void StartLevelInGameMode();
     // Links the tile manager's zone creation and destruction to the loaders and the character manager.
     void LinkTilezonesToLevelLoading();
 
@@ -1145,6 +1168,10 @@ public:
     bool m_confirmArmed = true;
     bool m_cancelPressed = false;
     bool m_cancelArmed = true;
+    bool m_confirmPressUntaken = false;     // pressed since the last update's confirm step
+    bool m_confirmReleaseWaiting = false;   // released before that step saw the press
+    bool m_cancelPressUntaken = false;
+    bool m_cancelReleaseWaiting = false;
     bool m_escapePressed = false;
     bool m_escapeArmed = true;
     bool m_gravePressed = false;

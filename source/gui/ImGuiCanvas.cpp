@@ -1,11 +1,12 @@
 #include "gui/ImGuiCanvas.h"
 
+#include "gui/FontFileCheck.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
 
 #include <stb_image.h>
-#include <stb_truetype.h>
 
 #include <GL/gl.h>
 
@@ -16,11 +17,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
-// ASCII, Latin-1, Latin Extended-A and general punctuation (dashes, quotes, ellipsis).
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0};
+// The code points the font check walks, as the atlas builder takes them.
+const ImWchar kGlyphRanges[] = {kGuiFontCodePoints[0].first, kGuiFontCodePoints[0].last, kGuiFontCodePoints[1].first,
+                                kGuiFontCodePoints[1].last,  kGuiFontCodePoints[2].first, kGuiFontCodePoints[2].last,
+                                0};
+static_assert(std::size(kGuiFontCodePoints) == 3);
 
 ImU32 ToColour(const GuiColour& c)
 {
@@ -110,12 +115,12 @@ bool ImGuiCanvas::AddFont(const std::string& name, const std::string& path)
     }
     auto data = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
                                                              std::istreambuf_iterator<char>());
-    // The atlas builder asserts on data that isn't a font, so check it first.
-    const int offset = data->empty() ? -1 : stbtt_GetFontOffsetForIndex(data->data(), 0);
-    stbtt_fontinfo info;
-    if (offset < 0 || !stbtt_InitFont(&info, data->data(), offset)) {
-        std::printf("[ERROR] Could not load font '%s': %s is not a TrueType font; its texts will not show.\n",
-                    name.c_str(), path.c_str());
+    // The atlas builder trusts every offset in the file: a cut or damaged font must not reach it.
+    std::string reason;
+    if (!CheckFontFile(data->data(), data->size(), kGuiFontCodePoints, reason)) {
+        std::printf("[ERROR] Could not load font '%s': %s is not a TrueType font the game can read (%s); its texts "
+                    "will not show.\n",
+                    name.c_str(), path.c_str(), reason.c_str());
         std::fflush(stdout);
         return false;
     }
@@ -379,6 +384,7 @@ int ImGuiCanvas::CreateImage(const unsigned char* pixels, int width, int height)
 bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
 {
     imageHandle = 0;
+    m_loadFailure.clear();
     int usesLeft = 0;
     if (auto planned = m_plannedLoads.find(path); planned != m_plannedLoads.end()) {
         usesLeft = --planned->second;
@@ -391,8 +397,22 @@ bool ImGuiCanvas::LoadImage(const std::string& path, int& imageHandle)
         decoded = kept->second;
         m_keptImages.erase(kept);
     } else {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            return false;
+        }
+        // The header tells the size; an image too large for the GUI is never decoded.
+        int width = 0;
+        int height = 0;
         int channels = 0;
-        decoded.pixels = stbi_load(path.c_str(), &decoded.width, &decoded.height, &channels, 4);
+        if (stbi_info_from_file(file, &width, &height, &channels) && (width > kMaxImageSide || height > kMaxImageSide)) {
+            std::fclose(file);
+            m_loadFailure = "It is " + std::to_string(width) + " x " + std::to_string(height) +
+                            " px; the GUI takes at most " + std::to_string(kMaxImageSide) + " px a side.";
+            return false;
+        }
+        decoded.pixels = stbi_load_from_file(file, &decoded.width, &decoded.height, &channels, 4);
+        std::fclose(file);
         if (!decoded.pixels) {
             return false;
         }

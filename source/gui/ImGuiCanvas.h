@@ -58,6 +58,10 @@ public:
     void DeleteImage(int imageHandle) override;
     // Keeps the pixels of a planned file until its last planned load has used them.
     void PlanImageLoads(const std::vector<std::string>& paths) override;
+    std::string LoadFailureReason() const override { return m_loadFailure; }
+    // The largest width or height of a GUI image: a larger one is refused from its header, before
+    // its pixels are decoded.
+    static constexpr int kMaxImageSide = 8192;
     // Image files decoded since the canvas was made, and the bytes of the RGBA images it holds.
     int DecodedImageCount() const { return m_decodeCount; }
     size_t ImageBytes() const;
@@ -111,4 +115,5 @@ private:
     std::unordered_map<std::string, int> m_plannedLoads;       // loads still to come, by path
     std::unordered_map<std::string, DecodedImage> m_keptImages; // decoded files with loads to come
     int m_decodeCount = 0;
+    std::string m_loadFailure;   // why the last LoadImage failed, when its size was the reason
 };

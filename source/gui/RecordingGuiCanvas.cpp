@@ -57,6 +57,9 @@ bool RecordingGuiCanvas::HasFont(const char* font) const
 
 float RecordingGuiCanvas::LineHeight(const char* font, float size) const
 {
+    if (m_metrics && HasFont(font)) {
+        return m_metrics->LineHeight(font, size);
+    }
     return HasFont(font) ? size : 0.0f;
 }
 
@@ -64,6 +67,9 @@ float RecordingGuiCanvas::TextAdvance(const char* font, float size, const char* 
 {
     if (!HasFont(font) || !begin) {
         return 0.0f;
+    }
+    if (m_metrics) {
+        return m_metrics->TextAdvance(font, size, begin, end);
     }
     return CountCodePoints(begin, end ? end : begin + std::strlen(begin)) * size * 0.5f;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing layer that draws nothing and records every call, so tests can check what a screen draws
 // without a window. Text metrics are simple and exact: every code point advances size / 2 and a line
-// is size high.
+// is size high; a test that lays texts out with the real fonts hands it a canvas to measure with.
 
 #include "gui/GuiCanvas.h"
 #include "core/GuiImageLoader.h"
@@ -63,6 +63,8 @@ public:
 
     // The calls of the current frame (or since the last Clear) in call order.
     std::vector<GuiDrawCall> m_calls;
+    // When set, text advances and line heights come from this canvas (its fonts by the same names).
+    const GuiCanvas* m_metrics = nullptr;
     std::vector<std::string> m_fonts;
     std::vector<std::string> m_missingImages;
     std::vector<std::string> m_loadedPaths;   // every LoadImage call, in order

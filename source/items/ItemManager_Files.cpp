@@ -4,6 +4,7 @@
 #include "core/Printable.h"
 #include "items/Equipment.h"
 #include "items/ItemFile.h"
+#include "platform/Platform.h"
 #include "world/MapTokens.h"
 
 #include <cstdint>
@@ -96,18 +97,14 @@ std::vector<ItemFileRecord> ToRecords(const std::vector<Equipment*>& list)
     return records;
 }
 
-// Writes the whole file; false when it can't be opened or written completely.
-bool WriteFile(const std::string& path, const std::string& headerLabel, const std::vector<ItemFileRecord>& records,
-               bool& opened)
+// Writes the whole file through a temporary file renamed over the old one, so a crash or a full disk
+// leaves either the old file or the new one; false when that fails (the old file is kept).
+bool WriteFile(const std::string& path, const std::string& headerLabel, const std::vector<ItemFileRecord>& records)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    opened = out.is_open();
-    if (!opened) {
-        return false;
-    }
+    std::ostringstream out;
     WriteItemFile(out, headerLabel, records);
-    out.flush();
-    return static_cast<bool>(out);
+    std::string error;
+    return out && platform::WriteFileReplacing(path, out.str(), error);
 }
 }
 
@@ -179,14 +176,8 @@ bool ItemManager::ExportShop(std::string shopName)
     const std::string path = ShopPath(shopName);
     PrintLine("Exporting shop file: " + path);
 
-    bool opened = false;
-    const bool written = WriteFile(path, "numShopEquipment:", ToRecords(m_shop), opened);
-    if (!opened) {
+    if (!WriteFile(path, "numShopEquipment:", ToRecords(m_shop))) {
         PrintLine("[ERROR] Cannot export shop to file: " + path);
-        return false;
-    }
-    if (!written) {
-        PrintLine("[ERROR] Failed writing shop file: " + path);
         return false;
     }
     return true;
@@ -223,8 +214,7 @@ void ItemManager::ExportEquipment()
     PrintLine("Exporting equipment to file: " + path);
     EnsureSaveFolder();
 
-    bool opened = false;
-    if (!WriteFile(path, "numEquipment:", ToRecords(m_dataStore), opened)) {
+    if (!WriteFile(path, "numEquipment:", ToRecords(m_dataStore))) {
         PrintLine("[ERROR] Cannot export equipment to file: " + path);
     }
 }
@@ -247,8 +237,8 @@ void ItemManager::ExportItems()
     const std::string path = kItemsSavePath;
     PrintLine("Exporting items to file: " + path);
     EnsureSaveFolder();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    std::string error;
+    if (!platform::WriteFileReplacing(path, "", error)) {
         PrintLine("[ERROR] Cannot export items to file: " + path);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,11 @@ bool ChangeToExecutableDirectory()
     std::error_code ec;
     std::filesystem::current_path(dir, ec);
     return !ec;
+}
+
+void LineBufferStandardOutput()
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string& error)

@@ -35,6 +35,11 @@ std::string ExecutableDirectory();
 // Changes the working folder to the executable's, so media/ and save/ resolve beside it.
 bool ChangeToExecutableDirectory();
 
+// Makes standard output line-buffered, as it is on a terminal, also when it goes to a file or a pipe:
+// each line then leaves the process whole as it is printed, so a kill never cuts the log mid-line
+// nor loses its last lines. Call before anything is printed.
+void LineBufferStandardOutput();
+
 // Writes content to a temporary file beside path (path + ".tmp"), flushes it to disk and renames it
 // over path, so a crash or a full disk never leaves half a file. On failure the temporary file is
 // removed, the previous file at path is untouched, error says why and the result is false.

@@ -64,6 +64,17 @@ bool QbtModel::Load(const std::string& path, QbtFileCache& cache)
     return TakeFile(path, cache.Get(path));
 }
 
+bool QbtModel::LoadReported(const std::string& path, QbtFileCache* cache)
+{
+    std::shared_ptr<QbtLoadedFile> own;
+    QbtLoadedFile& file = cache ? cache->Get(path) : *(own = ReadQbtModelFile(path));
+    if (file.status == QbtLoadedFile::STATUS__NOT_OPENED) {
+        std::cout << "ERROR: Could not open the model file \"" << path << "\"." << std::endl;
+        return false;
+    }
+    return TakeFile(path, file);
+}
+
 bool QbtModel::LoadFromMemory(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     return TakeFile(path, *ParseQbtModelBytes(bytes.data(), bytes.size()));

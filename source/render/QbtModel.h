@@ -41,6 +41,10 @@ public:
     // As Load, but through the cache: a file that several models load is read and meshed once, and
     // the models share its cells, mesh and GPU buffers until one of them changes its own.
     bool Load(const std::string& path, QbtFileCache& cache);
+    // As Load (through the cache when one is given), for a model the game needs: a file that can't be
+    // opened is named in one line too ("ERROR: Could not open the model file "<path>"."), as the other
+    // failures are.
+    bool LoadReported(const std::string& path, QbtFileCache* cache = nullptr);
     // Reads a file image already in memory; path is what the model remembers as its file.
     bool LoadFromMemory(const std::string& path, const std::vector<uint8_t>& bytes);
     bool Reload();

@@ -124,7 +124,17 @@ void Renderer::RenderDebugBoxes(const Camera& camera)
 
 void Renderer::RenderScreenRects()
 {
+    if (!m_positionColorShader || m_screenRects.empty()) {
+        return;
+    }
+    // The rectangles share one plane and go over the frame in list order: with the depth test the first
+    // of two overlapping ones would win (a bar's black frame over its fill).
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    glDisable(GL_DEPTH_TEST);
     DrawOverlayMesh(BuildScreenRectMesh(m_screenRects, m_width, m_height));
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    }
 }
 
 void Renderer::DrawTexturedQuad(const Shader* shader, const glm::vec2& b, const glm::vec2& c)

@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kHeaderSize = 18;
 constexpr int kMaxEmptyImageSide = 4096;
 
-// What an unknown image type reports: silently refused, unlike a damaged file.
+// What an image type outside the list reports.
 const char* const kUnknownType = "unsupported image type";
 
 struct Reader {
@@ -240,15 +240,15 @@ int LoadTga(const std::string& path, std::vector<unsigned char>& pixels, int& wi
 {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
+        std::printf("[ERROR] Could not read the TGA image %s: it can't be opened\n", path.c_str());
+        std::fflush(stdout);
         return 0;
     }
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string error;
     if (!DecodeTga(bytes.data(), bytes.size(), pixels, width, height, &error)) {
-        if (error != kUnknownType) {
-            std::printf("[ERROR] Could not read the TGA image %s: %s\n", path.c_str(), error.c_str());
-            std::fflush(stdout);
-        }
+        std::printf("[ERROR] Could not read the TGA image %s: %s\n", path.c_str(), error.c_str());
+        std::fflush(stdout);
         return 0;
     }
     return 1;

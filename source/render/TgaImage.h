@@ -12,6 +12,6 @@
 bool DecodeTga(const unsigned char* data, size_t size, std::vector<unsigned char>& pixels, int& width, int& height,
                std::string* error = nullptr);
 
-// Reads and decodes a TGA file: 1 on success, 0 on failure. A file that can't be opened or has an
-// image type outside the list fails silently; a damaged file prints an "[ERROR] " line.
+// Reads and decodes a TGA file: 1 on success, 0 on failure, with an "[ERROR] " line naming the file and
+// why (it can't be opened, its image type is not one of the list, it is damaged).
 int LoadTga(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height);

@@ -116,11 +116,7 @@ void ObjectManager::AddCatalogueModel(int kind, const std::string& path, QbtFile
         return;
     }
     auto model = std::make_unique<QbtModel>(m_renderer, m_instanceRenderer);
-    if (files) {
-        model->Load(path, *files);
-    } else {
-        model->Load(path);
-    }
+    model->LoadReported(path, files);
     if (m_instanceRenderer) {
         for (const auto& matrix : model->GetMatrices()) {
             m_instanceRenderer->GetOrCreateTemplate(path + "_" + matrix->name, matrix.get(), 2000, 1);

@@ -48,7 +48,7 @@ QbtModel* ObjectManager::GetLoadedModel(const std::string& path, bool& firstLoad
         return found->second.get();
     }
     auto model = std::make_unique<QbtModel>(m_renderer, m_instanceRenderer);
-    model->Load(path);
+    model->LoadReported(path);
     QbtModel* loaded = model.get();
     m_loadedModels.emplace(path, std::move(model));
     return loaded;

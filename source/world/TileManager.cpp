@@ -107,7 +107,7 @@ TileManager::TileManager(Renderer* renderer, InstanceRenderer* instanceRenderer,
                                                &m_team2SelectorModel};
     for (int i = 0; i < 4; ++i) {
         *selectors[i] = std::make_unique<QbtModel>(renderer, instanceRenderer);
-        (*selectors[i])->Load(kSelectorModelPaths[i]);
+        (*selectors[i])->LoadReported(kSelectorModelPaths[i]);
         (*selectors[i])->SetScale(0.075f);
     }
     m_cursorPulseTimer = RandomFraction() * m_cursorPulsePeriod;

@@ -141,8 +141,13 @@ TEST_F(AudioTest, DspIniValuesAreReadAsTheIniReaderReadsThem)
         testing::internal::CaptureStderr();
         audio.StartUp(false);
         const std::string errors = testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(errors.find("Cannot load dsp.ini"), std::string::npos);
+        const bool damaged = std::string(c.text).rfind("this line", 0) == 0;
+        EXPECT_EQ(out.find("WARNING: media/sounds/dsp.ini line 1 is not a setting; the values the file does not give "
+                           "keep their defaults.\n") != std::string::npos,
+                  damaged)
+            << out;
 
         const auto& compressor = system->m_dsps.at(audio.m_compressor.id);
         EXPECT_EQ(compressor.floatParameters.size(), 5u);
@@ -316,7 +321,8 @@ TEST_F(AudioTest, MusicStreamsLoopOnTheMasterGroup)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(m_audio.PlaySound2D(&channel, "media/music/missing.ogg"));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Orvane sound layer error! (1) File not found.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Orvane sound layer error! (1) File not found. (media/music/missing.ogg)\n"), std::string::npos)
+        << out;
     EXPECT_FALSE(channel);
 }
 

@@ -208,7 +208,9 @@ TEST_F(MusicTest, AStreamThatFailsLeavesNoChannelButStartsTheFade)
 {
     m_system->m_unopenablePaths.insert("media/music/exploration_music.ogg");
     const std::string out = Quietly([this] { m_game.PlayExplorationMusic(); });
-    EXPECT_NE(out.find("Orvane sound layer error! (1) File not found.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Orvane sound layer error! (1) File not found. (media/music/exploration_music.ogg)\n"),
+              std::string::npos)
+        << out;
     EXPECT_FALSE(m_game.m_musicChannel);
     EXPECT_FALSE(m_game.m_musicSound);
     EXPECT_TRUE(m_game.m_musicFadeActive);

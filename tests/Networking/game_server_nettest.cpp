@@ -1,10 +1,32 @@
 // The game server on loopback, driven by small gRPC clients: matchmaking of two players, the set-up
 // order, relays, the end of a match, and the checks that a user id belongs to its connection.
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_ASAN 1
+#endif
+#endif
+
 #include "GameServer.h"
 #include "MatchClue.h"
+#include "TestTokens.h"
 
 #include "service.grpc.pb.h"
+
+#ifndef ORVANE_ASAN
+#define ORVANE_ASAN 0
+#endif
+#if ORVANE_ASAN
+// The sanitizer runtime's own count (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/impl/codegen/client_unary_call.h>
@@ -12,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +47,39 @@
 namespace {
 
 constexpr auto kWait = std::chrono::seconds(10);
+
+// The bytes the process's heap holds now: the sanitizer's allocator count in the sanitized build (its
+// freed blocks wait in quarantine, which the resident size would count); otherwise the C library's
+// totals over all its arenas (the server's threads allocate in arenas of their own), which also count
+// the free end of each arena, so they are the coarser of the two.
+size_t LiveHeapBytes()
+{
+#if ORVANE_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
+    malloc_info(0, out);
+    std::fclose(out);
+    const std::string info(text, length);
+    std::free(text);
+    // The totals come last: in use = what the arenas hold - their free chunks + the mapped blocks.
+    auto last = [&info](const std::string& tag) -> long {
+        const size_t at = info.rfind(tag);
+        if (at == std::string::npos) {
+            return 0;
+        }
+        const size_t size = info.find("size=\"", at);
+        return size == std::string::npos ? 0 : std::atol(info.c_str() + size + 6);
+    };
+    return static_cast<size_t>(last("<system type=\"current\"") - last("<total type=\"fast\"") -
+                               last("<total type=\"rest\"") + last("<total type=\"mmap\""));
+#endif
+}
+
+// What the heap may grow by in the memory test (see LiveHeapBytes).
+constexpr long kFlatHeapBytes = ORVANE_ASAN ? 32 * 1024 : 1024 * 1024;
 
 std::chrono::system_clock::time_point Deadline()
 {
@@ -76,10 +132,11 @@ public:
         return response;
     }
 
-    int Join(const std::string& attribute, const std::string& token = "tok-s3cret")
+    // Each user's own token by default, as the backend issued it.
+    int Join(const std::string& attribute, const std::optional<std::string>& token = std::nullopt)
     {
         Lumex::Request request = NewRequest();
-        request.mutable_join_game()->set_client_access_token(token);
+        request.mutable_join_game()->set_client_access_token(token.value_or("tok-s3cret-" + m_user));
         request.mutable_join_game()->set_custom_attribute(attribute);
         const Lumex::Response response = SendOk(request);
         EXPECT_EQ(response.Data_case(), Lumex::Response::kJoinGame);
@@ -159,6 +216,13 @@ public:
         return cases;
     }
 
+    // Notifications received and not yet taken.
+    size_t Waiting()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received.size();
+    }
+
     // Waits for the end of the stream and returns its status.
     std::optional<grpc::Status> StreamStatus()
     {
@@ -190,6 +254,7 @@ protected:
         GameServerOptions options;
         options.itemRewards = {"Sword_01", "Potion"};
         options.log = &m_log;
+        options.accessTokenCheck = Tokens();
         m_server = std::make_unique<GameServer>(options);
         ASSERT_TRUE(m_server->Start());
         ASSERT_GT(m_server->Port(), 0);
@@ -204,7 +269,7 @@ protected:
         m_server->Stop();
     }
 
-    // A fresh server with these options (quiet otherwise as set up), and fresh clients.
+    // A fresh server with these options (the fixture's tokens unless they bring a check), and fresh clients.
     void Restart(GameServerOptions options)
     {
         m_alice.reset();
@@ -212,10 +277,20 @@ protected:
         m_server->Stop();
         options.itemRewards = {"Sword_01", "Potion"};
         options.log = &m_log;
+        if (!options.accessTokenCheck) {
+            options.accessTokenCheck = Tokens();
+        }
         m_server = std::make_unique<GameServer>(options);
         ASSERT_TRUE(m_server->Start());
         m_alice = std::make_unique<TestClient>(m_server->Address(), "alice");
         m_bob = std::make_unique<TestClient>(m_server->Address(), "bob");
+    }
+
+    // The tokens the backend of these tests issued: one per user, "tok-s3cret-" and the user's name.
+    static servers::AccessTokenCheck Tokens()
+    {
+        return IssuedTokens({{"tok-s3cret-alice", "alice"}, {"tok-s3cret-bob", "bob"}, {"tok-s3cret-carol", "carol"},
+                             {"tok-s3cret-nobody", "nobody"}});
     }
 
     Lumex::Request Cursor(TestClient& client, int x, int y)
@@ -524,7 +599,7 @@ TEST_F(GameServerTest, APlayerGoneLongerThanTheGraceTimeLosesTheMatch)
     ASSERT_EQ(m_bob->NextCases(2, &got), (std::vector<int>{160, 170}));
     EXPECT_EQ(got[1].end_match().user_id(), "bob");
     EXPECT_EQ(got[1].end_match().item_rewards_size(), 2);
-    EXPECT_NE(m_log.str().find("alice did not come back within the grace time"), std::string::npos);
+    EXPECT_NE(m_log.str().find("\"alice\" did not come back within the grace time"), std::string::npos);
 }
 
 TEST_F(GameServerTest, APlayerBackWithinTheGraceTimePlaysOn)
@@ -550,7 +625,7 @@ TEST_F(GameServerTest, APlayerBackWithinTheGraceTimePlaysOn)
 TEST_F(GameServerTest, JoinAnswersWithItsReturnCodes)
 {
     TestClient nobody(m_server->Address(), "nobody");
-    EXPECT_EQ(nobody.Join("m", ""), Lumex::JoinGameResponse::ERROR_CLIENT_ACCESS_TOKEN_NOT_PROVIDED);
+    EXPECT_EQ(nobody.Join("m", std::string()), Lumex::JoinGameResponse::ERROR_CLIENT_ACCESS_TOKEN_NOT_PROVIDED);
     EXPECT_EQ(nobody.Rejoin("m"), Lumex::RejoinGameResponse::ERROR_USER_NOT_FOUND);
 
     ASSERT_EQ(m_alice->Join("m"), Lumex::JoinGameResponse::SUCCESS);
@@ -620,7 +695,7 @@ TEST_F(GameServerTest, ServesExactlyTheLumexPlayingMethodPaths)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Lumex::Request request = m_alice->NewRequest();
-        request.mutable_join_game()->set_client_access_token("token");
+        request.mutable_join_game()->set_client_access_token("tok-s3cret-alice");
         Lumex::Response response;
         grpc::ClientContext context;
         context.set_deadline(Deadline());
@@ -632,4 +707,222 @@ TEST_F(GameServerTest, ServesExactlyTheLumexPlayingMethodPaths)
             EXPECT_EQ(response.request_id(), request.request_id());
         }
     }
+}
+
+// The issue's repro: Join as player1 with a token the backend never issued and as player2 with "x":
+// both were accepted, both parties and the clue went out and player1's Win ended the match. Now every
+// join needs a token the backend issued to the account it names, asked again at each join.
+TEST_F(GameServerTest, AJoinWithATokenNotIssuedOrAnotherPlayersIsRefusedAndNoPartyIsSent)
+{
+    auto honoured = std::make_shared<std::atomic<bool>>(true);
+    auto teamsAnnounced = std::make_shared<std::atomic<int>>(0);
+    GameServerOptions options;
+    options.accessTokenCheck = [honoured](const std::string& token) -> std::optional<std::string> {
+        if (token == "tok-s3cret-alice" && *honoured) {
+            return "alice";
+        }
+        return token == "tok-s3cret-bob" ? std::optional<std::string>("bob") : std::nullopt;
+    };
+    options.teamSource = [teamsAnnounced](const std::string& user, int team) {
+        ++*teamsAnnounced;
+        return DefaultGameServerTeam(user, team);
+    };
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+
+    const struct {
+        TestClient* client;
+        const char* token;
+        const char* why;
+    } refused[] = {
+        {m_alice.get(), "not-a-real-token", "never issued"},
+        {m_bob.get(), "x", "never issued"},
+        {m_alice.get(), "tok-s3cret-bob", "another player's"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.client->User()) + " with a token " + r.why);
+        Lumex::Request join = r.client->NewRequest();
+        join.mutable_join_game()->set_client_access_token(r.token);
+        join.mutable_join_game()->set_custom_attribute("match-1");
+        Lumex::Response response;
+        EXPECT_EQ(r.client->Send(join, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    }
+    // A token the backend no longer honours (expired, replaced) is refused at the next join.
+    honoured->store(false);
+    Lumex::Request late = m_alice->NewRequest();
+    late.mutable_join_game()->set_client_access_token("tok-s3cret-alice");
+    late.mutable_join_game()->set_custom_attribute("match-1");
+    Lumex::Response response;
+    EXPECT_EQ(m_alice->Send(late, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+
+    // Neither joined: their streams are refused, nothing was announced, and a Win ends nothing.
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        SCOPED_TRACE(client->User());
+        client->Subscribe();
+        const std::optional<grpc::Status> stream = client->StreamStatus();
+        ASSERT_TRUE(stream.has_value());
+        EXPECT_EQ(stream->error_code(), grpc::StatusCode::PERMISSION_DENIED);
+        EXPECT_EQ(client->Waiting(), 0u);
+    }
+    Lumex::Request win = m_alice->NewRequest();
+    win.mutable_win()->set_team_id(2);
+    EXPECT_EQ(m_alice->Send(win, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(teamsAnnounced->load(), 0);
+
+    // A server that has nobody to ask refuses every token.
+    GameServerOptions unchecked;
+    unchecked.quiet = true;
+    GameServer lone(unchecked);
+    ASSERT_TRUE(lone.Start());
+    TestClient bob(lone.Address(), "bob");
+    Lumex::Request join = bob.NewRequest();
+    join.mutable_join_game()->set_client_access_token("tok-s3cret-bob");
+    EXPECT_EQ(bob.Send(join, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    lone.Stop();
+
+    m_server->Stop();
+    EXPECT_EQ(m_log.str().find("not-a-real-token"), std::string::npos);
+    EXPECT_NE(m_log.str().find("Join of \"alice\" refused: the access token is \"bob\"'s"), std::string::npos) << m_log.str();
+}
+
+// The repro's other half: a Rejoin naming the match's attribute took over any player's session. The
+// rejoin carries no token, so it is taken only from where it can be the player's own client.
+TEST_F(GameServerTest, ARejoinCannotTakeOverAnotherPlayersSession)
+{
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(PlayToBattle(aliceInit, bobInit));
+
+    // Bob's connection, which joined as bob, speaks for alice.
+    Lumex::Request hijack = m_bob->NewRequest("alice");
+    hijack.mutable_rejoin_game()->set_custom_attribute("match-1");
+    Lumex::Response response;
+    EXPECT_EQ(m_bob->Send(hijack, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    // A new connection, while alice's own stream is open.
+    TestClient stranger(m_server->Address(), "alice");
+    Lumex::Request takeover = stranger.NewRequest();
+    takeover.mutable_rejoin_game()->set_custom_attribute("match-1");
+    EXPECT_EQ(stranger.Send(takeover, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(stranger.Rejoin("match-2"), Lumex::RejoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE);
+
+    // Alice still plays from her own connection; nobody was told of a rejoin.
+    m_alice->SendOk(Cursor(*m_alice, 5, 5));
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        SCOPED_TRACE(client->User());
+        std::optional<Lumex::Notification> next = client->Next();
+        ASSERT_TRUE(next.has_value());
+        ASSERT_EQ(next->data_case(), Lumex::Notification::kCursorPosition);
+        EXPECT_EQ(next->cursor_position().user_id(), "alice");
+    }
+
+    // Once her stream has gone, her own client comes back with the attribute.
+    m_alice->CloseStream();
+    EXPECT_EQ(m_bob->NextCases(1), (std::vector<int>{160}));
+    TestClient returning(m_server->Address(), "alice");
+    EXPECT_EQ(returning.Rejoin("match-1"), Lumex::RejoinGameResponse::SUCCESS);
+}
+
+TEST_F(GameServerTest, AMatchJoinedWithoutAnAttributeCannotBeRejoined)
+{
+    ASSERT_EQ(m_alice->Join(""), Lumex::JoinGameResponse::SUCCESS);
+    ASSERT_EQ(m_bob->Join(""), Lumex::JoinGameResponse::SUCCESS);
+    m_alice->Subscribe();
+    m_bob->Subscribe();
+    ASSERT_EQ(m_bob->NextCases(3), (std::vector<int>{101, 102, 102}));
+    m_alice->CloseStream();
+    TestClient anyone(m_server->Address(), "alice");
+    EXPECT_EQ(anyone.Rejoin(""), Lumex::RejoinGameResponse::ERROR_WRONG_CUSTOM_ATTRIBUTE);
+}
+
+// A user id, an attribute or a metadata name with escape bytes or megabytes is logged quoted and cut
+// to a few hundred printable bytes.
+TEST_F(GameServerTest, ClientTextIsLoggedQuotedAndCut)
+{
+    const std::string escape = "\x1b]0;owned\x07\x1b[2J\r\n";
+    const std::string huge(3 * 1024 * 1024, 'u');
+    for (const std::string& userId : {escape, huge}) {
+        Lumex::Request ping = m_alice->NewRequest(userId);
+        ping.mutable_client_ping();
+        Lumex::Response response;
+        EXPECT_EQ(m_alice->Send(ping, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+        Lumex::Request join = m_alice->NewRequest(userId);
+        join.mutable_join_game()->set_client_access_token("tok-s3cret-alice");
+        join.mutable_join_game()->set_custom_attribute(escape);
+        EXPECT_EQ(m_alice->Send(join, &response).error_code(), grpc::StatusCode::PERMISSION_DENIED);
+    }
+    m_server->Stop();
+    const std::string log = m_log.str();
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_EQ(log.find('\r'), std::string::npos);
+    EXPECT_EQ(log.find("uuuu" + std::string(300, 'u')), std::string::npos);
+    EXPECT_LT(log.size(), 8000u);
+    EXPECT_NE(log.find("for user \"\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x0a\" refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"... (3145728 bytes) refused"), std::string::npos) << log;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 1000u) << line.substr(0, 100);
+    }
+}
+
+// The repro: every request was kept and no match or player ever dropped, so plain play grew the server
+// by 2.4 MB per 50,000 pings and 21.6 MB per 20,000 joins. With recording off (the default), 10,000
+// pings and 2,000 joins of matches that end leave the heap where it was: a kept request or match is
+// some tens of bytes, so the bound is set far below what those would add.
+TEST_F(GameServerTest, TenThousandPingsAndTwoThousandJoinsOfEndedMatchesLeaveMemoryFlat)
+{
+    GameServerOptions options;
+    options.quiet = true;
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+    // Two joins, both streams, both loaded, pings from four threads, a won match, both streams closed.
+    auto playRound = [this](int round, int pings) {
+        const std::string attribute = "round-" + std::to_string(round);
+        ASSERT_EQ(m_alice->Join(attribute), Lumex::JoinGameResponse::SUCCESS);
+        ASSERT_EQ(m_bob->Join(attribute), Lumex::JoinGameResponse::SUCCESS);
+        m_alice->Subscribe();
+        m_bob->Subscribe();
+        std::vector<Lumex::Notification> init;
+        ASSERT_EQ(m_alice->NextCases(3, &init), (std::vector<int>{101, 102, 102}));
+        ASSERT_EQ(m_bob->NextCases(3), (std::vector<int>{101, 102, 102}));
+        m_alice->SendOk(LoadingComplete(*m_alice));
+        m_bob->SendOk(LoadingComplete(*m_bob));
+        std::vector<std::thread> pinging;
+        for (int t = 0; t < 4; ++t) {
+            pinging.emplace_back([this, count = pings / 4] {
+                auto stub = Lumex::Playing::NewStub(m_alice->Channel());
+                Lumex::Request ping;
+                ping.set_user_id("alice");
+                ping.mutable_client_ping();
+                for (int i = 0; i < count; ++i) {
+                    Lumex::Response response;
+                    grpc::ClientContext context;
+                    context.set_deadline(Deadline());
+                    EXPECT_TRUE(stub->ProcessRequest(&context, ping, &response).ok());
+                }
+            });
+        }
+        for (std::thread& t : pinging) {
+            t.join();
+        }
+        Lumex::Request win = m_alice->NewRequest();
+        win.mutable_win()->set_team_id(init[0].init().team_id() == 1 ? 2 : 1);
+        win.mutable_win()->set_randomnumberanswer(Networking::RandomNumberAnswer(init[0].init().randomnumberclue()));
+        ASSERT_TRUE(m_alice->SendOk(win).result());
+        ASSERT_EQ(m_alice->NextCases(2), (std::vector<int>{100, 170}));
+        ASSERT_EQ(m_bob->NextCases(2), (std::vector<int>{100, 170}));
+        m_alice->CloseStream();
+        m_bob->CloseStream();
+    };
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_NO_FATAL_FAILURE(playRound(round, 100));
+    }
+    const size_t before = LiveHeapBytes();
+    ASSERT_NO_FATAL_FAILURE(playRound(20, 10000));
+    for (int round = 21; round < 1020; ++round) {
+        ASSERT_NO_FATAL_FAILURE(playRound(round, 0));
+    }
+    const size_t after = LiveHeapBytes();
+    const long grown = static_cast<long>(after) - static_cast<long>(before);
+    std::cout << "heap before " << before << " after " << after << " bytes" << std::endl; // for the record
+    EXPECT_LT(grown, kFlatHeapBytes) << "1,000 matches and 10,000 pings grew the heap by " << grown << " bytes";
+    EXPECT_TRUE(m_server->Requests().empty());
+    EXPECT_TRUE(m_server->Subscriptions().empty());
 }

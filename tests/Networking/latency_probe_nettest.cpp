@@ -205,4 +205,43 @@ TEST(UdpSocket, LongerAnswerIsReportedAsTruncated)
     EXPECT_EQ(length, 8u);
 }
 
+// The responder answers the probe's 8 bytes and nothing else: a datagram of any other size from anyone
+// gets no answer, so the port can't be used to bounce traffic at a third party.
+TEST(UdpEchoServer, AnswersTheProbesEightBytesOnly)
+{
+    UdpEchoServer echo;
+    UdpEchoServer nine;
+    ASSERT_TRUE(echo.Start());
+    ASSERT_TRUE(nine.Start(0, UdpEchoMode::NineBytes));
+    uint32_t loopback = 0;
+    ASSERT_TRUE(platform::ParseIpv4Address("127.0.0.1", loopback));
+    for (const size_t size : { 0, 1, 7, 9, 64, 2048, 4096 }) {
+        SCOPED_TRACE(size);
+        const std::string bytes(size, 'x');
+        for (const UdpEchoServer* responder : { &echo, &nine }) {
+            platform::UdpSocket socket;
+            ASSERT_TRUE(socket.Open() && socket.Connect(loopback, static_cast<uint16_t>(responder->Port())));
+            ASSERT_TRUE(socket.Send(bytes.data(), bytes.size()));
+            char buffer[16];
+            EXPECT_EQ(socket.Receive(buffer, sizeof(buffer), 200), platform::UdpReceiveResult::TimedOut);
+        }
+    }
+    // The probe itself still comes back as it was sent (9 bytes from the test's wrong responder).
+    const char probe[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    for (const UdpEchoServer* responder : { &echo, &nine }) {
+        platform::UdpSocket socket;
+        ASSERT_TRUE(socket.Open() && socket.Connect(loopback, static_cast<uint16_t>(responder->Port())));
+        ASSERT_TRUE(socket.Send(probe, sizeof(probe)));
+        char buffer[16] = {};
+        size_t length = 0;
+        ASSERT_EQ(socket.Receive(buffer, sizeof(buffer), 5000, &length), platform::UdpReceiveResult::Received);
+        if (responder == &echo) {
+            EXPECT_EQ(std::string(buffer, length), std::string(probe, sizeof(probe)));
+        } else {
+            EXPECT_EQ(length, 9u);
+        }
+    }
+    EXPECT_EQ(echo.Received(), 8);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "HttpServer.h"
 #include "LobbyServer.h"
 #include "MatchTestSupport.h"
+#include "TestTokens.h"
 #include "OwnConfigMedia.h"
 #include "Networking/ReplySlots.h"
 #include "ServerList.h"
@@ -121,6 +122,7 @@ struct LobbyScreenProgram : testing::Test {
         testsupport::KeepGraphicsDriverLoaded();
         GameServerOptions gameOptions;
         gameOptions.quiet = true;
+        gameOptions.accessTokenCheck = MatchTestTokens();
         gameServer = std::make_unique<GameServer>(gameOptions);
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(echo.Start());
@@ -128,6 +130,7 @@ struct LobbyScreenProgram : testing::Test {
         AddServerListRoute(http, {{"local", "127.0.0.1", gameServer->Port()}, {"echo", "127.0.0.1", echo.Port()}});
         LobbyServerOptions lobbyOptions;
         lobbyOptions.matchmaking = true;
+        lobbyOptions.accessTokenCheck = MatchTestTokens();
         lobbyOptions.gameServerPort = gameServer->Port();
         lobby = std::make_unique<LobbyServer>(lobbyOptions);
         ASSERT_TRUE(lobby->Start());

@@ -3,6 +3,7 @@
 #include "LobbyServer.h"
 #include "LogCapture.h"
 #include "Networking/base/WebSocket.h"
+#include "TestTokens.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ protected:
         options.address = address;
         options.tlsCertificateFile = dir.File(cert);
         options.tlsKeyFile = dir.File(key);
+        options.accessTokenCheck = IssuedTokens({ { "t", "player1" }, { "secret", "player1" } });
         return options;
     }
     // Starts the socket towards the url, trusting the file ("" = the system's trust store).

@@ -1,11 +1,17 @@
 // The lobby worker and its websocket against the loopback lobby server.
 #include "LobbyServer.h"
 #include "LogCapture.h"
+#include "RawTcpServer.h"
 #include "Networking/WebsocketWorker.h"
+#include "Networking/ReconnectBackoff.h"
+#include "TestTokens.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <condition_variable>
+#include <vector>
 
 using namespace Networking;
 using namespace std::chrono_literals;
@@ -45,12 +51,20 @@ void Connect(StepWorker& worker, const std::string& url, const std::string& toke
     worker.m_websocket.start();
 }
 
+// A scripted lobby that knows the tokens of this file's clients.
+LobbyServerOptions ScriptedLobby()
+{
+    LobbyServerOptions options;
+    options.accessTokenCheck = IssuedTokens({ { "secret-access", "player1" }, { "t", "player1" } });
+    return options;
+}
+
 } // namespace
 
 TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
 {
     LogCapture log;
-    LobbyServer server;
+    LobbyServer server(ScriptedLobby());
     ASSERT_TRUE(server.Start());
     server.SetGreeting({ LobbyServer::Frame({ { "type", "connectNotif" }, { "lobbySessionID", "s-1" } }) });
 
@@ -94,7 +108,7 @@ TEST(LobbyWorker, ExchangesFramesAndClosesNormally)
 TEST(LobbyWorker, ReconnectsAfterTheConnectionDrops)
 {
     LogCapture log;
-    LobbyServer server;
+    LobbyServer server(ScriptedLobby());
     ASSERT_TRUE(server.Start());
     StepWorker worker;
     Connect(worker, server.Url(), "t");
@@ -110,7 +124,7 @@ TEST(LobbyWorker, ReconnectsAfterTheConnectionDrops)
 TEST(LobbyWorker, UnreachableLobbyIsLoggedAndStopDoesNotHang)
 {
     LogCapture log;
-    LobbyServer server;
+    LobbyServer server(ScriptedLobby());
     ASSERT_TRUE(server.Start());
     const std::string url = server.Url();
     server.Stop();
@@ -127,6 +141,56 @@ TEST(LobbyWorker, UnreachableLobbyIsLoggedAndStopDoesNotHang)
     EXPECT_TRUE(log.Contains(": Breaking websocket loop\n"));
 }
 
+TEST(LobbyWorker, ALobbyThatUpgradesThenSendsGarbageIsCalledAgainOnlyAfterTheBackOff)
+{
+    // Every connection is upgraded, gets bytes that are no websocket frame and breaks. The back-off's
+    // clock is driven here: each wait is recorded and passes at once, at its shortest (jitter -1).
+    LogCapture log;
+    nettest::RawTcpServer lobby(nettest::RawAnswer::UpgradeThenBytes, std::string("\xff\x7f garbage\x00\x01", 12));
+    ASSERT_TRUE(lobby.Start());
+    constexpr size_t kAttempts = 12;
+    std::mutex mutex;
+    std::condition_variable waited;
+    std::vector<double> waits;
+    StepWorker worker;
+    worker.m_websocket.setReconnectSeams({[] { return -1.0; }, [&](std::chrono::milliseconds wait) {
+                                              std::lock_guard<std::mutex> lock(mutex);
+                                              waits.push_back(static_cast<double>(wait.count()) / 1000.0);
+                                              waited.notify_all();
+                                              return waits.size() < kAttempts;
+                                          }});
+    Connect(worker, lobby.Url("ws") + "/lobby", "t");
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(waited.wait_for(lock, 30s, [&] { return waits.size() == kAttempts; }))
+            << "waited for " << kAttempts << " reconnections, saw " << waits.size();
+    }
+    // Each connection starts when the waits before it have run: at most 10 of them in 30 s.
+    double clock = 0.0;
+    int within30s = 1;
+    for (double wait : waits) {
+        clock += wait;
+        within30s += clock < 30.0 ? 1 : 0;
+    }
+    EXPECT_LE(within30s, 10);
+    EXPECT_EQ(within30s, 7); // at 0, 0.8, 2.08, 4.13, 7.41, 12.65 and 21.04 s
+    // The match connection's waits: 1 s, 1.6 times longer each time up to 30 s, here each 20 % short.
+    double base = ReconnectBackoff::kInitialSeconds;
+    for (size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_NEAR(waits[i], base * 0.8, 0.002) << i;
+        base = std::min(base * ReconnectBackoff::kMultiplier, ReconnectBackoff::kMaxSeconds);
+    }
+    EXPECT_GE(lobby.Connections(), 1);
+    {
+        std::lock_guard<std::mutex> lock(worker.m_mutex);
+        EXPECT_TRUE(worker.m_lobbyUnreachable); // the search popup says the lobby is gone
+    }
+    worker.StopWorker();
+    lobby.Stop();
+    EXPECT_EQ(lobby.Connections(), static_cast<int>(kAttempts));
+    EXPECT_TRUE(log.Contains("Connection established"));
+}
+
 TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
 {
     // The lobby server's own protocol, for local play: two clients that ask for the same mode are
@@ -134,6 +198,7 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
     LobbyServerOptions options;
     options.matchmaking = true;
     options.gameServerPort = 50123;
+    options.accessTokenCheck = MatchTestTokens();
     LobbyServer server(options);
     ASSERT_TRUE(server.Start());
 
@@ -166,8 +231,10 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
         }
     };
     Client clients[2];
+    const char* tokens[2] = { "token-one", "token-two" };
     for (auto& client : clients) {
         client.socket.setUrl(server.Url());
+        client.socket.setExtraHeaders({ { "Authorization", std::string("Bearer ") + tokens[&client - clients] } });
         client.socket.setOnMessageCallback([&client](const Websocket::WebSocketMessagePtr& message) {
             if (message->type == Websocket::WebSocketMessageType::Message) {
                 std::lock_guard<std::mutex> lock(client.mutex);
@@ -190,6 +257,8 @@ TEST(LobbyServerMatchmaking, PairsTwoClientsAndAnnouncesTheGameServer)
     }
     const std::string matchId = clients[0].Get("matchmakingNotif")["matchId"];
     EXPECT_EQ(clients[1].Get("matchmakingNotif")["matchId"], matchId);
+    // Not a count anyone could guess the next of.
+    EXPECT_TRUE(std::regex_match(matchId, std::regex("match-[0-9a-f]{32}"))) << matchId;
     for (auto& client : clients) {
         client.socket.send("type: setReadyConsentRequest\nid: x\nmatchId: " + matchId + "\n");
     }

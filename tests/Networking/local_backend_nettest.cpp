@@ -16,6 +16,7 @@
 #include "core/GameVersion.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
+#include "gui/screens/WalletRows.h"
 #include "items/Equipment.h"
 #include "items/EquipmentCatalogue.h"
 #include "items/ItemEnums.h"
@@ -229,6 +230,54 @@ TEST_F(LocalBackendGame, ANewcomerLogsInRecruitsAndHoldsTheSeededParty)
     EXPECT_FALSE(game.m_recruitmentFade.visible);
 }
 
+// Each row of the recruitment page shows a class by its name and its card; the recruit made from a
+// marked row is of that class (the class its collection record gives it), and its card, by that class
+// and the record's race, is the row's. Every row's card is one of its own class's. For each account.
+struct LocalBackendRecruits : LocalBackendGame, testing::WithParamInterface<int> {};
+
+TEST_P(LocalBackendRecruits, TheRecruitsAreTheClassesAndCardsTheirRowsShow)
+{
+    const int account = GetParam();
+    game.LoadGuiImages();
+    game.SetLoginPanelVisible(true);   // the images' loading resets the panels
+    LogIn("player" + std::to_string(account), "local-player-" + std::to_string(account));
+    ASSERT_EQ(game.m_recruitOptionCount, 6);
+    int cards[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int rowClass = game.m_recruitOptionClass[i];
+        ASSERT_GE(rowClass, 0);
+        ASSERT_LT(rowClass, 20);
+        cards[i] = game.GetClassIconImage(rowClass, game.m_recruitOptionRace[i], false);
+        EXPECT_NE(cards[i], 0) << "a row without a card";
+        const int* own = game.m_classIcons[rowClass];
+        EXPECT_NE(std::find(own, own + 4, cards[i]), own + 4) << "the card of another class";
+    }
+    const std::vector<int> marked = account == 1 ? std::vector<int> {0, 2, 4} : std::vector<int> {1, 3, 5};
+    for (int i : marked) {
+        game.m_recruitOptionSelected[i] = true;
+    }
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM);
+    Settle();
+    EXPECT_FALSE(game.m_recruitmentFade.visible);
+    const std::vector<Player*> recruits = Roster(true);
+    ASSERT_EQ(recruits.size(), 3u);
+    for (size_t k = 0; k < marked.size(); ++k) {
+        const int i = marked[k];
+        SCOPED_TRACE(i);
+        const Player& recruit = *recruits[k];
+        EXPECT_EQ(std::to_string(recruit.m_kobitIndex), game.m_recruitOptionKobitId[i]);
+        EXPECT_EQ(recruit.GetClass(), game.m_recruitOptionClass[i]);
+        const LumexBuddyRecord* record = recruit.GetLumexBuddyRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_race, game.m_recruitOptionRace[i]);
+        EXPECT_EQ(game.GetClassIconImage(recruit.GetClass(), record->m_race, false), cards[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAccounts, LocalBackendRecruits, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return "player" + std::to_string(info.param); });
+
 TEST_F(LocalBackendGame, EquipmentLastSetComesBackAndGoesIntoTheTeam)
 {
     LogIn("player1", "local-player-1");
@@ -295,6 +344,10 @@ TEST_F(LocalBackendGame, RefusedRequestsChangeNothing)
     // Straight requests: each refused with its status, and the account is as it was.
     const std::string base = backend.BaseUrl();
     const Networking::Http::Header bearer {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + renewed}};
+    // Two of the recruits offered to player2 (after its three owned Kobits in the seeded list).
+    const std::vector<int> seeded = LocalBackend::SeededKobitIndices(2);
+    ASSERT_GE(seeded.size(), 15u);
+    const int offered[2] = {seeded[12], seeded[13]};
     const struct {
         const char* name;
         bool post;
@@ -307,7 +360,9 @@ TEST_F(LocalBackendGame, RefusedRequestsChangeNothing)
         {"recruits not offered", true, "/accounts/update_recruit_characters", bearer,
          R"({"userId":"player2","recruit1Id":"1","recruit2Id":"2","recruit3Id":"3"})", 400},
         {"one recruit twice", true, "/accounts/update_recruit_characters", bearer,
-         R"({"userId":"player2","recruit1Id":"2010","recruit2Id":"2010","recruit3Id":"2011"})", 400},
+         R"({"userId":"player2","recruit1Id":")" + std::to_string(offered[0]) + R"(","recruit2Id":")" +
+             std::to_string(offered[0]) + R"(","recruit3Id":")" + std::to_string(offered[1]) + R"("})",
+         400},
         {"no token", false, "/inventory/inventory?userId=player2", {}, "", 401},
         {"unknown token", false, "/inventory/inventory?userId=player2", {{"Authorization", "Bearer made-up"}}, "", 401},
         {"another user's wallet", false, "/nft/public/namespaces/Hollowmere/users/local-uid-1/nft/account", bearer, "",
@@ -372,6 +427,26 @@ TEST_F(LocalBackendGame, WalletShopStandingAndBattleLog)
     EXPECT_FLOAT_EQ(game.m_lumexBalance, 10.0f);
     ASSERT_TRUE(game.m_transactionsDocument);
     EXPECT_EQ((*game.m_transactionsDocument)["numTotalTransactions"].GetInt(), before + 1);
+    // Newest first, each of a type of the wallet's table (a word and an icon of its own), a spending
+    // sent as the amount spent: the claim, the potion, then the seeded rewards.
+    {
+        const rapidjson::Value& rows = (*game.m_transactionsDocument)["transactions"];
+        ASSERT_GE(rows.Size(), 3u);
+        const struct {
+            const char* type;
+            double amount;
+            const char* shown;
+        } newest[] = {{"withdraw", 10.0, "WITHDRAW"}, {"buy_consumable", 5.0, "PURCHASE"}, {"battleWon", 5.0, "BATTLE WON"}};
+        for (rapidjson::SizeType i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const std::string type = rows[i]["transactionType"].GetString();
+            EXPECT_EQ(type, newest[i].type);
+            EXPECT_DOUBLE_EQ(rows[i]["transactionAmount"].GetDouble(), newest[i].amount);
+            EXPECT_EQ(GetTransactionTypeLook(type).text, newest[i].shown);
+            EXPECT_NE(GetTransactionTypeLook(type).icon, TRANSACTION_ICON__UNKNOWN);
+            EXPECT_EQ(std::string(rows[i]["transactionId"].GetString()).size(), 24u);
+        }
+    }
 
     // Over the balance: refused, the balance stays.
     game.m_tokenClaimPercent = 100;

@@ -4,6 +4,7 @@
 #include "LobbyServer.h"
 #include "Networking/base/WebSocket.h"
 #include "ServerList.h"
+#include "TestTokens.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,12 +191,14 @@ TEST(LocalLobbyServer, FramesNobodyReadsAreNotKept)
         SCOPED_TRACE(keep ? "kept for a test" : "not kept");
         LobbyServerOptions options;
         options.keepFrames = keep;
+        options.accessTokenCheck = IssuedTokens({ { "token-one", "player1" } });
         LobbyServer server(options);
         ASSERT_TRUE(server.Start());
         {
             Networking::Websocket::WebSocket client;
             client.disableAutomaticReconnection();
             client.setUrl(server.Url());
+            client.setExtraHeaders({ { "Authorization", "Bearer token-one" } });
             client.setOnMessageCallback([](const Networking::Websocket::WebSocketMessagePtr&) {});
             client.start();
             ASSERT_TRUE(server.WaitForConnections(1, 10s));

@@ -3,6 +3,7 @@
 // end with code 0 on SIGTERM and when its parent dies, its refusal of bad arguments and of a port another
 // program holds, the game server announcing the backend's parties; and the shipped configuration naming
 // its default addresses.
+#include "LocalBackend.h"
 #include "LocalServersProcess.h"
 #include "Networking/base/HttpClient.h"
 #include "core/GameVersion.h"
@@ -70,8 +71,19 @@ int ProbeAnswerSize(int port)
     return size;
 }
 
-// player1 and player2 join one match on the program's game server; each subscription brings Init and
-// both teams, which player2's stream gives back.
+// The access token of a password login at the program's backend (empty when the login failed).
+std::string LogIn(const ReadyPorts& ports, const std::string& user, const std::string& password)
+{
+    const auto reply = Networking::Http::Post("http://127.0.0.1:" + std::to_string(ports.backend) + "/iam/oauth/token",
+                                              {{"Authorization", Settings::kDefaultClientCredential},
+                                               {"Content-Type", "application/x-www-form-urlencoded"}},
+                                              "grant_type=password&username=" + user + "&password=" + password);
+    const size_t at = reply.text.find("\"access_token\":\"");
+    return at == std::string::npos ? std::string() : reply.text.substr(at + 16, reply.text.find('"', at + 16) - at - 16);
+}
+
+// player1 and player2 log in and join one match on the program's game server with their tokens; each
+// subscription brings Init and both teams, which player2's stream gives back.
 void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerKobitTeam>& teams)
 {
     const std::string address = "127.0.0.1:" + std::to_string(ports.game);
@@ -85,6 +97,8 @@ void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerK
     std::vector<Player> players(2);
     players[0].user = "player1";
     players[1].user = "player2";
+    const std::string tokens[2] = {LogIn(ports, "player1", "local-player-1"), LogIn(ports, "player2", "local-player-2")};
+    ASSERT_FALSE(tokens[0].empty() || tokens[1].empty());
     uint32_t id = 0;
     for (Player& p : players) {
         grpc::ChannelArguments args;
@@ -94,7 +108,7 @@ void AnnouncedTeams(const ReadyPorts& ports, std::vector<Lumex::InitMultiplayerK
         Lumex::Request join;
         join.set_request_id(++id);
         join.set_user_id(p.user);
-        join.mutable_join_game()->set_client_access_token("tok");
+        join.mutable_join_game()->set_client_access_token(tokens[&p - players.data()]);
         join.mutable_join_game()->set_custom_attribute("local-test");
         Lumex::Response response;
         grpc::ClientContext context;
@@ -153,7 +167,7 @@ TEST(LocalServers, NamesItsPortsAnswersThereAndStopsCleanlyOnSigterm)
     const size_t at = token.text.find("\"access_token\":\"");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(servers.output.find(token.text.substr(at + 16, 40)), std::string::npos);
-    EXPECT_NE(servers.output.find("backend: POST /iam/oauth/token 200"), std::string::npos) << servers.output;
+    EXPECT_NE(servers.output.find("backend: \"POST\" \"/iam/oauth/token\" 200"), std::string::npos) << servers.output;
 }
 
 // The parent dies without a word: the servers end on their own, with code 0. The test adopts the
@@ -275,10 +289,13 @@ TEST(LocalServers, TheGameServerAnnouncesTheBackendsParties)
     ASSERT_NE(at, std::string::npos) << token.text;
     const Networking::Http::Header bearer {{"Content-Type", "application/json"},
                                            {"Authorization", "Bearer " + token.text.substr(at + 16, 40)}};
-    ASSERT_EQ(Networking::Http::Post(base + "/accounts/update_recruit_characters", bearer,
-                                     R"({"userId":"player1","recruit1Id":"2000","recruit2Id":"2001","recruit3Id":"2002"})")
-                  .status_code,
-              200);
+    // Three of the recruits offered to player1 (its three owned Kobits come first in the seeded list).
+    const std::vector<int> seeded = LocalBackend::SeededKobitIndices(1);
+    ASSERT_GE(seeded.size(), 6u);
+    const std::string recruits = R"({"userId":"player1","recruit1Id":")" + std::to_string(seeded[3]) +
+                                 R"(","recruit2Id":")" + std::to_string(seeded[4]) + R"(","recruit3Id":")" +
+                                 std::to_string(seeded[5]) + R"("})";
+    ASSERT_EQ(Networking::Http::Post(base + "/accounts/update_recruit_characters", bearer, recruits).status_code, 200);
     ASSERT_EQ(Networking::Http::Post(base + "/inventory/set_equipment", bearer,
                                      R"({"userId":"player1","kobits":[{"kobitId":"1000","leftHand":"","rightHand":"",
                                          "head":"HEAD_ALL_COMMON_CAP","body":"","hands":"","feet":"","accessory":"",
@@ -329,3 +346,65 @@ TEST(LocalServers, LevelOneAnnouncesThatAccountsPartyAtLevelOne)
 }
 
 } // namespace
+
+// In the one process the lobby and the game server ask the backend itself: a token it issued opens the
+// lobby and joins as its own account; a made-up one, or another account's, does neither.
+TEST(LocalServers, TheLobbyAndTheGameServerTakeOnlyTheBackendsTokens)
+{
+    Spawned servers({ServersProgram(), "--config", ShippedConfig(), "--port", "0"});
+    ASSERT_TRUE(servers.WaitFor("Local servers ready:", std::chrono::seconds(30))) << servers.output;
+    ReadyPorts ports;
+    ASSERT_TRUE(ParseReadyLine(servers.output, ports)) << servers.output;
+    const std::string token = LogIn(ports, "player1", "local-player-1");
+    ASSERT_FALSE(token.empty());
+
+    auto join = [&ports](const std::string& user, const std::string& accessToken) {
+        auto stub = Lumex::Playing::NewStub(
+            grpc::CreateChannel("127.0.0.1:" + std::to_string(ports.game), grpc::InsecureChannelCredentials()));
+        Lumex::Request request;
+        request.set_request_id(1);
+        request.set_user_id(user);
+        request.mutable_join_game()->set_client_access_token(accessToken);
+        request.mutable_join_game()->set_custom_attribute("local-test");
+        Lumex::Response response;
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+        return stub->ProcessRequest(&context, request, &response).error_code();
+    };
+    EXPECT_EQ(join("player1", "not-a-real-token"), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(join("player2", token), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(join("player1", token), grpc::StatusCode::OK);
+
+    auto upgrade = [&ports](const std::string& accessToken) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(ports.lobby));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string answer;
+        const std::string request = "GET /lobby HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                    "Authorization: Bearer " + accessToken + "\r\n\r\n";
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            pollfd p {fd, POLLIN, 0};
+            char buffer[256];
+            while (answer.find("\r\n") == std::string::npos && poll(&p, 1, 10000) > 0) {
+                const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    break;
+                }
+                answer.append(buffer, static_cast<size_t>(got));
+            }
+        }
+        close(fd);
+        return answer.substr(0, answer.find("\r\n"));
+    };
+    EXPECT_EQ(upgrade("not-a-real-token"), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(upgrade(token), "HTTP/1.1 101 Switching Protocols");
+
+    kill(servers.pid, SIGTERM);
+    EXPECT_EQ(servers.WaitExit(std::chrono::seconds(5)), 0) << servers.output;
+    EXPECT_EQ(servers.output.find(token), std::string::npos);
+    EXPECT_NE(servers.output.find("[lobby] connection 2 opened for \"player1\""), std::string::npos) << servers.output;
+}

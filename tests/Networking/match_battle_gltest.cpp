@@ -6,6 +6,7 @@
 #include "HttpServer.h"
 #include "LobbyServer.h"
 #include "ServerList.h"
+#include "TestTokens.h"
 #include "LocalServersProcess.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
@@ -177,6 +178,12 @@ std::string Mirrored(const std::string& whole)
     return rebuilt;
 }
 
+// The tokens the drivers are started with ("token-" and the user).
+servers::AccessTokenCheck DriverTokens()
+{
+    return IssuedTokens({{"token-player1", "player1"}, {"token-player2", "player2"}});
+}
+
 // Three thieves on the first player's side (the charm is theirs), two warriors and a knight on the
 // other: collection records of the generated media, none a ghost, none floating, without equipment
 // (a player's own items would have to be in its inventory).
@@ -226,6 +233,7 @@ struct TwoProcessMatch : testing::Test {
         options.itemRewards = {"ONE_HANDED_SWORD_COMMON_IRON_SWORD"};
         options.teamSource = TeamOf;
         options.log = &serverLog;
+        options.accessTokenCheck = DriverTokens();
         game = std::make_unique<GameServer>(options);
         ASSERT_TRUE(game->Start());
         http = std::make_unique<HttpServer>();
@@ -233,6 +241,7 @@ struct TwoProcessMatch : testing::Test {
         AddServerListRoute(*http, {{"local", "127.0.0.1", game->Port()}});
         LobbyServerOptions lobbyOptions;
         lobbyOptions.matchmaking = true;
+        lobbyOptions.accessTokenCheck = DriverTokens();
         lobbyOptions.gameServerPort = game->Port();
         lobby = std::make_unique<LobbyServer>(lobbyOptions);
         ASSERT_TRUE(lobby->Start());

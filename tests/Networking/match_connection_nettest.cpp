@@ -6,6 +6,7 @@
 #include "LobbyServer.h"
 #include "LogCapture.h"
 #include "MatchTestSupport.h"
+#include "TestTokens.h"
 #include "Networking/MultiplayerConfig.h"
 #include "ServerList.h"
 #include "UdpEchoServer.h"
@@ -57,6 +58,8 @@ protected:
     {
         GameServerOptions gameOptions;
         gameOptions.quiet = true;
+        gameOptions.recordRequests = true;
+        gameOptions.accessTokenCheck = MatchTestTokens();
         m_game = std::make_unique<GameServer>(gameOptions);
         ASSERT_TRUE(m_game->Start());
         ASSERT_TRUE(m_echo.Start());
@@ -64,6 +67,7 @@ protected:
         AddServerListRoute(m_http, { { "local", "127.0.0.1", m_game->Port() }, { "echo", "127.0.0.1", m_echo.Port() } });
         LobbyServerOptions lobbyOptions;
         lobbyOptions.matchmaking = true;
+        lobbyOptions.accessTokenCheck = MatchTestTokens();
         lobbyOptions.gameServerPort = m_game->Port();
         m_lobby = std::make_unique<LobbyServer>(lobbyOptions);
         ASSERT_TRUE(m_lobby->Start());

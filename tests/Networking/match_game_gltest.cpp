@@ -6,6 +6,7 @@
 #include "LobbyServer.h"
 #include "LogCapture.h"
 #include "MatchTestSupport.h"
+#include "TestTokens.h"
 #include "Networking/MultiplayerConfig.h"
 #include "ServerList.h"
 #include "game/TeskGame.h"
@@ -34,6 +35,7 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
 {
     GameServerOptions gameOptions;
     gameOptions.quiet = true;
+    gameOptions.accessTokenCheck = MatchTestTokens();
     GameServer game(gameOptions);
     ASSERT_TRUE(game.Start());
     UdpEchoServer echo;
@@ -43,6 +45,7 @@ TEST_F(MatchGameLoop, FromMatchmakingToRelayedNotifications)
     AddServerListRoute(http, { { "local", "127.0.0.1", game.Port() }, { "echo", "127.0.0.1", echo.Port() } });
     LobbyServerOptions lobbyOptions;
     lobbyOptions.matchmaking = true;
+    lobbyOptions.accessTokenCheck = MatchTestTokens();
     lobbyOptions.gameServerPort = game.Port();
     LobbyServer lobby(lobbyOptions);
     ASSERT_TRUE(lobby.Start());

@@ -230,6 +230,39 @@ TEST(HttpLogs, ResponseLogHidesTokens)
     }
 }
 
+// A long body shows its start and its size: a secret cut at the end of the start is still hidden, and
+// the cut never splits a character.
+TEST(HttpLogs, LongBodiesShowTheirStartRedacted)
+{
+    const size_t keep = Utils::kLoggedBodyBytes;
+    const std::string filler(keep - 40, 'a'); // the token's value starts 13 bytes before the cut
+    const struct {
+        const char* name;
+        std::string body;
+        std::string shown;
+    } cases[] = {
+        {"short", "{\"a\": 1}", "{\"a\": 1}"},
+        {"exactly the limit", std::string(keep, 'x'), std::string(keep, 'x')},
+        {"one more", std::string(keep + 1, 'x'), std::string(keep, 'x') + "... (" + std::to_string(keep + 1) + " bytes in all)"},
+        {"secret across the cut", "{\"f\": \"" + filler + "\", \"access_token\": \"SECRET-TOKEN-VALUE-IS-LONG\"}",
+         "{\"f\": \"" + filler + "\", \"access_token\": \"<redacted>\"... (" + std::to_string(keep + 15) + " bytes in all)"},
+        {"a two-byte character at the cut", std::string(keep - 1, 'y') + "\xC3\xA4" + "zz",
+         std::string(keep - 1, 'y') + "... (" + std::to_string(keep + 3) + " bytes in all)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utils::LoggedBody(c.body), c.shown);
+        EXPECT_EQ(Utils::LoggedBody(c.body).find("SECRET"), std::string::npos);
+    }
+    LogCapture log;
+    Http::Response response;
+    response.status_code = 200;
+    response.text = std::string(10 * 1024 * 1024, 'q');
+    Utils::LogHttpResponse(response);
+    EXPECT_LT(log.Text().size(), 2 * keep);
+    EXPECT_TRUE(log.Contains("... (10485760 bytes in all)"));
+}
+
 TEST(Redaction, SecretFieldsOfEveryTextKind)
 {
     const struct {

@@ -8,6 +8,7 @@
 #include "Networking/MultiplayerConfig.h"
 #include "Networking/NetworkConnector.h"
 #include "ServerList.h"
+#include "TestTokens.h"
 #include "UdpEchoServer.h"
 
 #include "support/TestSupport.h"
@@ -69,6 +70,8 @@ protected:
         LobbyServerOptions options;
         options.matchmaking = matchmaking;
         options.gameServerPort = gameServerPort != 0 ? gameServerPort : m_closedGamePort.Port();
+        options.accessTokenCheck =
+            IssuedTokens({ { "token-one", "player1" }, { "token-two", "player2" }, { "access-123", "player1" }, { "t", "player1" } });
         m_lobby = std::make_unique<LobbyServer>(options);
         EXPECT_TRUE(m_lobby->Start());
         if (!matchmaking) {
@@ -106,6 +109,7 @@ TEST_F(ConnectorRunTest, TwoClientsFindEachOtherAndGetTheGameServer)
 {
     GameServerOptions gameOptions;
     gameOptions.quiet = true;
+    gameOptions.accessTokenCheck = IssuedTokens({ { "token-one", "player1" }, { "token-two", "player2" } });
     GameServer game(gameOptions);
     ASSERT_TRUE(game.Start());
     // The game server answers the probe on its own port, as in local play.

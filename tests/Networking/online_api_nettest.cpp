@@ -1,13 +1,16 @@
 // The game object's REST client against the loopback HTTP server: the console logs, the slots, the
-// version check, the login form's checks, the token request, the wallet-account-registration chain,
-// the token refresh and the redaction of secrets.
+// version check (a refused version, and one the server could not be asked about, tried again), the
+// login form's checks, the token request and its failures, the wallet-account-registration chain,
+// the token refresh, the redaction of secrets and the cap on a reply's size.
 #include "HttpServer.h"
 #include "LogCapture.h"
+#include "RawTcpServer.h"
 #include "Networking/MultiplayerConfig.h"
 #include "game/TeskGame.h"
 #include "core/GameVersion.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
+#include "gui/RecordingGuiCanvas.h"
 #include "support/TestSupport.h"
 
 #include <GLFW/glfw3.h>
@@ -16,9 +19,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <thread>
 
 using testsupport::ReadFile;
@@ -84,6 +91,47 @@ bool IsOpen(const TeskGame& game, int page)
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
 }
 
+// The texts the login panel draws now, each once (a shadowed text is drawn four times).
+std::set<std::string> PanelTexts(TeskGame& game)
+{
+    RecordingGuiCanvas canvas;
+    canvas.BeginFrame(1024.0f, 1024.0f);
+    game.m_guiCanvas = &canvas;
+    game.m_windowWidth = 1024;
+    game.m_windowHeight = 1024;
+    game.m_loginFade.alpha = 1.0f;
+    game.RenderLoginPanel();
+    game.m_guiCanvas = nullptr;
+    std::set<std::string> texts;
+    for (const GuiDrawCall& call : canvas.m_calls) {
+        if (call.kind == GUI_DRAW_KIND__TEXT && !call.text.empty() && call.text.rfind("Orvane Version", 0) != 0) {
+            texts.insert(call.text);
+        }
+    }
+    return texts;
+}
+
+// The resident and the peak resident memory of this process in kB; the peak starts again from now
+// with ResetPeakMemory.
+long ReadMemoryKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(std::string(field).size()));
+        }
+    }
+    return -1;
+}
+bool ResetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 // A game object on the login screen, its backend and platform both on the loopback server, its
 // options file in a folder of its own. Console output is captured for the whole test.
 struct OnlineApi : testing::Test {
@@ -139,6 +187,16 @@ struct OnlineApi : testing::Test {
         return out;
     }
 
+    // Waits (bounded, by wall-clock time) until the slot's exchange has ended.
+    void WaitFor(const PendingRestResponse& slot)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!slot.IsEmpty() && !slot.IsReady() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(slot.IsEmpty() || slot.IsReady()) << "no reply in time";
+    }
+
     // Waits (bounded) until the slot's exchange has ended, then runs one per-frame pass.
     void Pass(const PendingRestResponse& slot)
     {
@@ -185,9 +243,16 @@ TEST_F(OnlineApi, RequestAndResponseConsoleLogs)
                                  "Response body : \nno such account\n" + kRule + "\n";
     const std::string text = Output();
     EXPECT_EQ(text.substr(0, request.size() + response.size()), request + response) << text;
-    // A failed reply also leaves one ERROR entry naming the request and the status.
-    EXPECT_EQ(log.Count(": ERROR: "), 1u);
-    EXPECT_TRUE(log.Contains("Account request failed with status 404")) << log.Text();
+    // The 404 is the account's ordinary "none yet" (the registration it starts is another request); a
+    // failed reply leaves one ERROR entry naming the request and the status.
+    EXPECT_EQ(log.Count("Account request failed"), 0u) << log.Text();
+    EXPECT_TRUE(log.Contains(": INFO: game/online/TeskGame_OnlineAPI.cpp:")) << log.Text();
+    EXPECT_TRUE(log.Contains("Account request answered 404: no account yet, it is registered")) << log.Text();
+    Pass(game.m_registerAccountResponse);
+    server.SetReply("GET", "/accounts/get_account", Json(500, ""));
+    game.RequestAccount();
+    Pass(game.m_accountResponse);
+    EXPECT_EQ(log.Count("Account request failed with status 500"), 1u) << log.Text();
 }
 
 TEST_F(OnlineApi, SlotSendsOnceUntilCollectedThenAgain)
@@ -258,7 +323,9 @@ TEST_F(OnlineApi, SilentServerFreesTheSlotWithStatusZero)
     EXPECT_NE(Output().find("Response code : 0\n"), std::string::npos);
     EXPECT_TRUE(log.Contains(": ERROR: ")) << log.Text();
     EXPECT_TRUE(log.Contains("Version check failed: ")) << log.Text();
-    EXPECT_FALSE(game.m_versionAccepted); // no answer is a refused version
+    // No answer is no refusal: the version accepted before stays accepted.
+    EXPECT_TRUE(game.m_versionAccepted);
+    EXPECT_FALSE(game.m_versionRefused);
 }
 
 TEST_F(OnlineApi, VersionCheck)
@@ -273,7 +340,6 @@ TEST_F(OnlineApi, VersionCheck)
         {"same version", 200, "0.15.6", false, true},
         {"longer version", 200, "0.15.60", false, false},
         {"trailing blank", 200, "0.15.6 ", false, false},
-        {"server unavailable", 503, "0.15.6", false, false},
         {"another instance", 200, "0.15.6", true, false},
     };
     for (const auto& c : cases) {
@@ -293,6 +359,7 @@ TEST_F(OnlineApi, VersionCheck)
         Pass(game.m_versionResponse);
 
         EXPECT_EQ(game.m_versionAccepted, c.accepted);
+        EXPECT_EQ(game.m_versionRefused, !c.accepted);
         EXPECT_EQ(IsOpen(game, GUI_PAGE__LOGIN), c.accepted);
         if (c.accepted) {
             EXPECT_FALSE(game.m_loginFade.visible); // nothing else changes
@@ -306,6 +373,10 @@ TEST_F(OnlineApi, VersionCheck)
                 EXPECT_FALSE(IsOpen(game, page)) << page;
             }
             EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU);
+            // A refusal is final: no further check is due.
+            EXPECT_LT(game.m_versionRetryCountdown, 0.0f);
+            const std::set<std::string> texts = PanelTexts(game);
+            EXPECT_EQ(texts.count(c.anotherInstance ? "Game is already running!" : "Version mismatch detected!"), 1u);
         }
     }
     const auto request = server.Requests().at(0);
@@ -455,7 +526,7 @@ TEST_F(OnlineApi, TokenRefusalsAndFailuresFreeTheForm)
     } cases[] = {
         {400, LOGIN_STATUS__INCORRECT_DETAILS},
         {401, LOGIN_STATUS__INCORRECT_DETAILS},
-        {500, LOGIN_STATUS__NONE},
+        {500, LOGIN_STATUS__SERVER_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -495,16 +566,20 @@ TEST_F(OnlineApi, WalletAccountAndRegistrationChain)
         bool loadingShown;
         std::vector<std::string> then;   // after the account request, in any order
     } cases[] = {
+        // The party's refused requests (503) end each chain with "Server error (503)" on the form.
         {"known wallet, same on the account", Json(200, R"({"address": "0xW"})"), Json(200, R"({"walletId": "0xW"})"),
-         false, LOGIN_STATUS__NONE, false, {characters, owned}},
+         false, LOGIN_STATUS__SERVER_ERROR, false, {characters, owned}},
         {"known wallet, another on the account", Json(200, R"({"address": "0xW"})"),
-         Json(200, R"({"walletId": "0xOld"})"), true, LOGIN_STATUS__NONE, false, {registration, owned, characters}},
+         Json(200, R"({"walletId": "0xOld"})"), true, LOGIN_STATUS__SERVER_ERROR, false,
+         {registration, owned, characters}},
         {"no wallet: never registers", Json(404, ""), Json(200, R"({"walletId": "0xOld"})"), false,
-         LOGIN_STATUS__NONE, false, {characters, owned}},
-        {"no account", Json(200, R"({"address": "0xW"})"), Json(404, ""), true, LOGIN_STATUS__NONE, false,
+         LOGIN_STATUS__SERVER_ERROR, false, {characters, owned}},
+        {"no account", Json(200, R"({"address": "0xW"})"), Json(404, ""), true, LOGIN_STATUS__SERVER_ERROR, false,
          {registration, characters}},
         {"banned", Json(200, R"({"address": "0xW"})"), Json(401, ""), false, LOGIN_STATUS__BANNED, false, {}},
-        {"backend fault", Json(200, R"({"address": "0xW"})"), Json(500, ""), false, LOGIN_STATUS__NONE, true, {owned}},
+        // Without the account the party can't be loaded: the chain stops there, with the reason.
+        {"backend fault", Json(200, R"({"address": "0xW"})"), Json(500, ""), false, LOGIN_STATUS__SERVER_ERROR,
+         false, {}},
     };
     server.SetReply("GET", "/accounts/get_account_characters", Json(503, ""));
     server.SetReply("GET", "/nft/public/namespaces/Hollowmere/users/uid-7/nft/assets", Json(503, ""));
@@ -637,4 +712,337 @@ TEST_F(OnlineApi, SecretsNeverReachTheConsoleOrTheLog)
         EXPECT_NE(all.find(shown), std::string::npos) << shown;
     }
     EXPECT_EQ(game.m_accessToken, "acc-SECRET-1"); // the broken refresh changed nothing
+}
+
+// ---- a backend that can't be asked, or answers what is no version ----
+
+TEST_F(OnlineApi, AVersionCheckWithoutAVersionAnswerIsNoMismatchAndIsTriedAgain)
+{
+    nettest::HeldClosedPort closed;
+    nettest::RawTcpServer reset(nettest::RawAnswer::Reset, "");
+    nettest::RawTcpServer garbage(nettest::RawAnswer::Bytes, "\x16\x03\x01 no HTTP here \x1b[2J\r\n\r\n");
+    nettest::RawTcpServer nothing(nettest::RawAnswer::Bytes, "");
+    nettest::RawTcpServer cut(nettest::RawAnswer::Bytes,
+                              "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"gameV");
+    for (nettest::RawTcpServer* raw : {&reset, &garbage, &nothing, &cut}) {
+        ASSERT_TRUE(raw->Start());
+    }
+    const struct {
+        const char* name;
+        std::string base;
+        HttpReply reply;     // the loopback server's answer, when the base is its own
+        int status;
+        const char* line;    // the status line
+    } cases[] = {
+        {"nothing listening", closed.Url(), {}, LOGIN_STATUS__UNREACHABLE, "Cannot reach the server"},
+        {"time-out", server.BaseUrl(), HttpReply {200, {}, "", true}, LOGIN_STATUS__NO_ANSWER,
+         "Server did not answer"},
+        {"reset", reset.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Server connection lost"},
+        {"closed without a byte", nothing.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Server connection lost"},
+        {"cut short", cut.Url(), {}, LOGIN_STATUS__CONNECTION_LOST, "Server connection lost"},
+        {"not HTTP", garbage.Url(), {}, LOGIN_STATUS__BAD_REPLY, "Bad reply from server"},
+        {"500", server.BaseUrl(), Json(500, "oops"), LOGIN_STATUS__SERVER_ERROR, "Server error (500)"},
+        {"503 with the version", server.BaseUrl(), Json(503, R"({"gameVersion": "0.15.6"})"),
+         LOGIN_STATUS__SERVER_ERROR, "Server error (503)"},
+        {"empty body", server.BaseUrl(), Json(200, ""), LOGIN_STATUS__BAD_REPLY, "Bad reply from server"},
+        {"not JSON", server.BaseUrl(), Json(200, "<html>maintenance</html>"), LOGIN_STATUS__BAD_REPLY,
+         "Bad reply from server"},
+        {"no version in it", server.BaseUrl(), Json(200, R"({"version": "0.15.6"})"), LOGIN_STATUS__BAD_REPLY,
+         "Bad reply from server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeskGame fresh;
+        fresh.m_settings = &settings;
+        fresh.m_backendUrl = c.base;
+        fresh.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        // Short only where no answer comes: an answer on a busy machine may take a while.
+        fresh.m_versionResponse.m_timeoutMs = c.reply.silent ? 300 : 20000;
+        server.SetReply("GET", "/orvane_version", c.reply);
+        fresh.StartLoginScreen();
+        EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__CONNECTING);
+        WaitFor(fresh.m_versionResponse);
+        fresh.ProcessOnlineResponses();
+
+        EXPECT_FALSE(fresh.m_versionAccepted);
+        EXPECT_FALSE(fresh.m_versionRefused);
+        EXPECT_EQ(fresh.m_loginStatus, c.status);
+        // The form stays up with the reason in its status line; no mismatch.
+        EXPECT_TRUE(IsOpen(fresh, GUI_PAGE__LOGIN));
+        EXPECT_TRUE(fresh.m_loginFade.visible);
+        const std::set<std::string> texts = PanelTexts(fresh);
+        EXPECT_EQ(texts.count(c.line), 1u);
+        EXPECT_EQ(texts.count("Version mismatch detected!"), 0u);
+        EXPECT_EQ(texts.count("Remember Account:"), 1u);
+        // Tried again after the back-off's first wait (no jitter in a game that did not run Init).
+        EXPECT_FLOAT_EQ(fresh.m_versionRetryCountdown, 1.0f);
+        fresh.UpdateTimers(0.5f);
+        fresh.ProcessOnlineResponses();
+        EXPECT_TRUE(fresh.m_versionResponse.IsEmpty());
+        fresh.UpdateTimers(0.5f);
+        fresh.ProcessOnlineResponses();
+        EXPECT_FALSE(fresh.m_versionResponse.IsEmpty()) << "the second check is under way";
+        WaitFor(fresh.m_versionResponse);
+        fresh.ProcessOnlineResponses();
+        EXPECT_FLOAT_EQ(fresh.m_versionRetryCountdown, 1.6f);
+        fresh.m_settings = nullptr;
+    }
+    EXPECT_TRUE(log.Contains("Version check failed: ")) << log.Text();
+}
+
+TEST_F(OnlineApi, ServersThatComeUpEightSecondsLaterReachTheLoginForm)
+{
+    // The game starts with nothing listening at its backend; the backend comes up on that port 8 s of
+    // game time later. The checks follow the back-off (1 s, then 1.6 times longer each time).
+    nettest::HeldClosedPort port;
+    TeskGame fresh;
+    fresh.m_settings = &settings;
+    fresh.m_backendUrl = port.Url();
+    fresh.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    fresh.StartLoginScreen();
+
+    HttpServer late;
+    late.SetReply("GET", "/orvane_version", Json(200, std::string(R"({"gameVersion": ")") + kOrvaneVersion + "\"}"));
+    const float dt = 0.025f;
+    float clock = 0.0f;
+    std::vector<float> checks = {0.0f};
+    std::set<std::string> shown = PanelTexts(fresh);
+    bool up = false;
+    float acceptedAt = -1.0f;
+    for (int frame = 0; frame < 40 * 40 && acceptedAt < 0.0f; ++frame) {
+        if (!up && clock >= 8.0f) {
+            ASSERT_TRUE(late.Start(port.Port()));
+            port.Release();
+            up = true;
+        }
+        WaitFor(fresh.m_versionResponse); // the frame waits for the exchange: the test runs on game time
+        const bool idle = fresh.m_versionResponse.IsEmpty();
+        fresh.UpdateTimers(dt);
+        clock += dt;
+        fresh.ProcessOnlineResponses();
+        if (idle && !fresh.m_versionResponse.IsEmpty()) {
+            checks.push_back(clock);
+        }
+        const std::set<std::string> texts = PanelTexts(fresh);
+        shown.insert(texts.begin(), texts.end());
+        ASSERT_EQ(texts.count("Version mismatch detected!"), 0u) << "at " << clock << " s";
+        ASSERT_FALSE(fresh.m_versionRefused);
+        if (fresh.m_versionAccepted) {
+            acceptedAt = clock;
+        }
+    }
+    ASSERT_GE(acceptedAt, 8.0f) << "the login form was not reached";
+    // Five checks: the waits between them are the back-off's 1, 1.6, 2.56 and 4.096 s (each counted
+    // from the frame that saw the failure, so up to two frames more); the fifth, after the backend came
+    // up, is answered in the frame after it.
+    const std::vector<float> waits = {1.0f, 1.6f, 2.56f, 4.096f};
+    ASSERT_EQ(checks.size(), waits.size() + 1);
+    for (size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GE(checks[i + 1] - checks[i], waits[i] - 0.001f) << i;
+        EXPECT_LE(checks[i + 1] - checks[i], waits[i] + 2 * dt + 0.001f) << i;
+    }
+    EXPECT_NEAR(acceptedAt, checks.back() + dt, 0.001f);
+    EXPECT_EQ(late.Requests().size(), 1u);
+    // The login form: its buttons, no message; "Cannot reach the server" was shown before.
+    EXPECT_TRUE(IsOpen(fresh, GUI_PAGE__LOGIN));
+    ASSERT_NE(fresh.FindGuiButton("LOGIN_LOGIN"), nullptr);
+    EXPECT_EQ(fresh.FindGuiButton("LOGIN_LOGIN")->state, GUI_ELEMENT_STATE__NORMAL);
+    EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__NONE);
+    EXPECT_EQ(shown.count("Cannot reach the server"), 1u);
+    EXPECT_EQ(shown.count("Connecting to server..."), 1u);
+    EXPECT_LT(fresh.m_versionRetryCountdown, 0.0f);
+    late.Stop();
+    fresh.m_settings = nullptr;
+}
+
+TEST_F(OnlineApi, LoginPressedWhileTheServerIsDownTriesAtOnceAndLogsInOnceItAnswers)
+{
+    nettest::HeldClosedPort port;
+    TeskGame fresh;
+    fresh.m_settings = &settings;
+    fresh.m_backendUrl = port.Url();
+    fresh.m_clientCredential = kCredential;
+    fresh.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    fresh.m_username = "kobitfan";
+    fresh.m_password = "pw-SECRET-0";
+    fresh.StartLoginScreen();
+    WaitFor(fresh.m_versionResponse);
+    fresh.ProcessOnlineResponses();
+    ASSERT_EQ(fresh.m_loginStatus, LOGIN_STATUS__UNREACHABLE);
+    ASSERT_GT(fresh.m_versionRetryCountdown, 0.0f);
+
+    // LOGIN while nothing answers: the check goes out now (not on the timer), no password goes anywhere.
+    fresh.RunGuiButtonAction(GUI_BUTTON_ACTION__LOGIN);
+    EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__CONNECTING);
+    EXPECT_FALSE(fresh.m_versionResponse.IsEmpty());
+    EXPECT_TRUE(fresh.m_loginResponse.IsEmpty());
+    WaitFor(fresh.m_versionResponse);
+    fresh.ProcessOnlineResponses();
+    EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__UNREACHABLE);
+    EXPECT_TRUE(fresh.m_loginResponse.IsEmpty());
+
+    // The backend is up now; LOGIN again: the check is answered and the login follows it.
+    HttpServer backend;
+    ASSERT_TRUE(backend.Start(port.Port()));
+    port.Release();
+    MultiplayerConfig::GetInstance().m_urlClientBase = backend.BaseUrl();
+    backend.SetReply("GET", "/orvane_version", Json(200, std::string(R"({"gameVersion": ")") + kOrvaneVersion + "\"}"));
+    backend.SetReply("POST", "/iam/oauth/token", Json(401, "{}"));
+    fresh.OnKeyPress(GLFW_KEY_ENTER, 0);
+    WaitFor(fresh.m_versionResponse);
+    fresh.ProcessOnlineResponses();
+    EXPECT_TRUE(fresh.m_versionAccepted);
+    EXPECT_FALSE(fresh.m_loginResponse.IsEmpty()) << "the login went out with the accepted version";
+    WaitFor(fresh.m_loginResponse);
+    fresh.ProcessOnlineResponses();
+    EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__INCORRECT_DETAILS);
+    std::vector<std::string> paths;
+    for (const auto& r : backend.Requests()) {
+        paths.push_back(r.method + " " + r.path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string> {"GET /orvane_version", "POST /iam/oauth/token"}));
+    backend.Stop();
+    fresh.m_settings = nullptr;
+}
+
+// ---- the token request's failures: one line each on the login panel ----
+
+TEST_F(OnlineApi, TokenRequestFailuresEachSayWhyOnTheStatusLine)
+{
+    nettest::RawTcpServer reset(nettest::RawAnswer::Reset, "");
+    nettest::RawTcpServer garbage(nettest::RawAnswer::Bytes, "garbage garbage\r\n\r\n");
+    ASSERT_TRUE(reset.Start());
+    ASSERT_TRUE(garbage.Start());
+    nettest::HeldClosedPort closed;
+    const struct {
+        const char* name;
+        std::string platform;
+        HttpReply reply;
+        const char* line;
+    } cases[] = {
+        {"time-out", server.BaseUrl(), HttpReply {200, {}, "", true}, "Server did not answer"},
+        {"reset", reset.Url(), {}, "Server connection lost"},
+        {"500", server.BaseUrl(), Json(500, "{}"), "Server error (500)"},
+        {"garbage", garbage.Url(), {}, "Bad reply from server"},
+        {"garbage with a 200", server.BaseUrl(), Json(200, "\x01\x02 not json"), "Bad reply from server"},
+        {"nothing listening", closed.Url(), {}, "Cannot reach the server"},
+        {"refused details", server.BaseUrl(), Json(400, "{}"), "Incorrect login details"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_loginResponse.m_timeoutMs = c.reply.silent ? 300 : 20000;
+        MultiplayerConfig::GetInstance().m_urlClientBase = c.platform;
+        server.SetReply("POST", "/iam/oauth/token", c.reply);
+        game.RequestLogin(false);
+        ASSERT_FALSE(game.m_loginResponse.IsEmpty());
+        Pass(game.m_loginResponse);
+        // One line in the status line, the form free for another try, nothing else asked.
+        std::set<std::string> lines;
+        for (const std::string& text : PanelTexts(game)) {
+            if (text != "Remember Account:" && text != "kobitfan" && text.find('*') == std::string::npos) {
+                lines.insert(text);
+            }
+        }
+        EXPECT_EQ(lines, (std::set<std::string> {c.line}));
+        EXPECT_FALSE(game.m_loginInProgress);
+        EXPECT_EQ(game.FindGuiButton("LOGIN_LOGIN")->state, GUI_ELEMENT_STATE__NORMAL);
+        EXPECT_TRUE(game.m_walletResponse.IsEmpty());
+        EXPECT_TRUE(game.m_accessToken.empty());
+    }
+}
+
+// ---- a reply too large to take ----
+
+TEST_F(OnlineApi, AReplyOf300MegabytesIsRefusedWithoutTheMemoryAndItsLogStaysShort)
+{
+    const size_t size = 300u * 1024 * 1024;
+    // Without a length: the client learns the size only by reading, and stops at the cap.
+    nettest::RawTcpServer huge(nettest::RawAnswer::StreamBody,
+                               "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n", size);
+    ASSERT_TRUE(huge.Start());
+    TeskGame fresh;
+    fresh.m_settings = &settings;
+    fresh.m_backendUrl = huge.Url();
+    fresh.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+    fresh.m_versionResponse.m_timeoutMs = 60000;
+    Output();
+    const size_t outBefore = Output().size();
+    const size_t logBefore = log.Text().size();
+    ASSERT_TRUE(ResetPeakMemory());
+    const long before = ReadMemoryKb("VmRSS:");
+    fresh.StartLoginScreen();
+    WaitFor(fresh.m_versionResponse);
+    fresh.ProcessOnlineResponses();
+    const long peak = ReadMemoryKb("VmHWM:");
+    ASSERT_GT(before, 0);
+    EXPECT_LE(peak - before, 64 * 1024) << "peak " << peak << " kB, before " << before << " kB";
+    EXPECT_LT(huge.BytesStreamed(), size / 4) << "the transfer was not cut off";
+    RecordProperty("PeakGrowthKb", static_cast<int>(peak - before));
+    RecordProperty("BytesSent", static_cast<int>(huge.BytesStreamed()));
+
+    EXPECT_EQ(fresh.m_loginStatus, LOGIN_STATUS__BAD_REPLY);
+    EXPECT_FALSE(fresh.m_versionRefused);
+    const std::string entries = log.Text().substr(logBefore);
+    EXPECT_EQ(Count(entries, ": ERROR: "), 1u) << entries;
+    EXPECT_EQ(Count(entries, "Version check failed: reply body over 16 MB refused"), 1u) << entries;
+    const std::string printed = Output().substr(outBefore);
+    size_t longest = 0;
+    std::istringstream lines(printed + entries);
+    for (std::string line; std::getline(lines, line);) {
+        longest = std::max(longest, line.size());
+    }
+    EXPECT_LT(longest, 200u);
+    EXPECT_LT(printed.size(), 4096u);
+
+    // A length declared over the cap is refused before the body is read.
+    nettest::RawTcpServer declared(nettest::RawAnswer::StreamBody,
+                                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n", size);
+    ASSERT_TRUE(declared.Start());
+    const Networking::Http::Response response = Networking::Http::Get(declared.Url() + "/orvane_version", {}, 60000);
+    EXPECT_EQ(response.failure, Networking::Http::TransportFailure::TooLarge);
+    EXPECT_EQ(response.status_code, 0);
+    EXPECT_TRUE(response.text.empty());
+    fresh.m_settings = nullptr;
+}
+
+// ---- ordinary outcomes are not errors ----
+
+TEST_F(OnlineApi, OrdinaryAnswersAreLoggedAsWhatTheyMeanAndFailuresStayErrors)
+{
+    const struct {
+        const char* name;
+        std::string method;
+        std::string path;
+        int status;
+        std::function<void(TeskGame&)> request;
+        const PendingRestResponse* slot;
+        const char* entry;
+        bool error;
+    } cases[] = {
+        {"no account yet", "GET", "/accounts/get_account", 404, [](TeskGame& g) { g.RequestAccount(); },
+         &game.m_accountResponse, "Account request answered 404: no account yet, it is registered", false},
+        {"no pending claim", "GET", "/lumexs/pending_claim", 404, [](TeskGame& g) { g.RequestPendingClaim(); },
+         &game.m_pendingClaimResponse, "Pending claim request answered 404: no pending claim", false},
+        {"account fault", "GET", "/accounts/get_account", 500, [](TeskGame& g) { g.RequestAccount(); },
+         &game.m_accountResponse, "Account request failed with status 500", true},
+        {"claim fault", "GET", "/lumexs/pending_claim", 403, [](TeskGame& g) { g.RequestPendingClaim(); },
+         &game.m_pendingClaimResponse, "Pending claim request failed with status 403", true},
+        // Last: its reply asks for the account, which nothing collects afterwards.
+        {"no wallet yet", "GET", kWalletPath, 404, [](TeskGame& g) { g.RequestWallet(); }, &game.m_walletResponse,
+         "Wallet request answered 404: no wallet yet", false},
+    };
+    game.SetLoginPanelVisible(false); // away from the way in: no panel changes get in between
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = log.Text().size();
+        server.SetReply(c.method, c.path, Json(c.status, ""));
+        c.request(game);
+        Pass(*c.slot);
+        const std::string entries = log.Text().substr(before);
+        const size_t at = entries.find(c.entry);
+        ASSERT_NE(at, std::string::npos) << entries;
+        const size_t lineStart = entries.rfind('\n', at) == std::string::npos ? 0 : entries.rfind('\n', at) + 1;
+        const std::string line = entries.substr(lineStart, at - lineStart);
+        EXPECT_NE(line.find(c.error ? ": ERROR: " : ": INFO: "), std::string::npos) << line;
+    }
 }

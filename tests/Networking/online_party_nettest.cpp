@@ -1,7 +1,8 @@
 // The party the REST client loads after the login, against the loopback HTTP server: the order of the
 // requests after the account reply, owned Kobits and the inventory's loading check, recruits and the
 // recruitment page, the inventory, both equipment bodies and the equipment reply, the places in the game
-// that send them, and the login form given back when the chain stops.
+// that send them, and the login form given back, with one line saying why, when the chain stops or the
+// session ends.
 #include "HttpServer.h"
 #include "LogCapture.h"
 #include "OwnConfigMedia.h"
@@ -13,6 +14,7 @@
 #include "characters/LumexBuddyRecord.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
+#include "gui/RecordingGuiCanvas.h"
 #include "gui/screens/ScreenLayout.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +54,25 @@ HttpReply PartyReply(int status, const std::string& body)
 bool PartyPageOpen(const TeskGame& game, int page)
 {
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+}
+
+// The texts a title panel draws now, each once.
+std::set<std::string> TitleTexts(TeskGame& game, void (TeskGame::*render)())
+{
+    RecordingGuiCanvas canvas;
+    canvas.BeginFrame(1024.0f, 1024.0f);
+    game.m_guiCanvas = &canvas;
+    game.m_windowWidth = 1024;
+    game.m_windowHeight = 1024;
+    (game.*render)();
+    game.m_guiCanvas = nullptr;
+    std::set<std::string> texts;
+    for (const GuiDrawCall& call : canvas.m_calls) {
+        if (call.kind == GUI_DRAW_KIND__TEXT) {
+            texts.insert(call.text);
+        }
+    }
+    return texts;
 }
 
 // The member names of a JSON object in their order.
@@ -398,7 +420,7 @@ TEST_F(OnlineParty, OwnedKobitRepliesOfEveryKind)
          "Parse json error: member \"name\" is missing", 1},
         {"no data", PartyReply(200, R"({"kobits": []})"), {}, 0, false, false, "Parse json error: member \"data\" is missing", 1},
         {"400", PartyReply(400, "{}"), {}, 0, false, true, "ERROR - Getting the users Kobits!\n", 1},
-        {"404", PartyReply(404, "{}"), {}, 0, false, true, "No Kobits on the user account!\n", 1},
+        {"404", PartyReply(404, "{}"), {}, 0, false, true, "No Kobits on the user account!\n", 0},
         {"500", PartyReply(500, "{}"), {}, 0, false, false, nullptr, 1},
     };
     QuietInventory();
@@ -476,7 +498,7 @@ TEST_F(OnlineParty, AccountRecruitsAreMadeAtOnceOrTheRecruitmentPageOpens)
         {"none yet", PartyReply(200, R"({"recruits": []})"), {}, true, false},
         {"no characters", PartyReply(404, ""), {}, true, true},
     };
-    server.SetReply("GET", "/accounts/get_recruit_characters", PartyReply(503, ""));
+    server.SetReply("GET", "/accounts/get_recruit_characters", PartyReply(200, R"({"recruits": []})"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         game.m_characterManager->ClearPartyRoster();
@@ -572,14 +594,16 @@ TEST_F(OnlineParty, TheConfirmSendsTheUpdateAndItsReplyClosesThePageOrGivesItBac
     game.SetLoadingPanelVisible(true);
     OfferRecruits(6);
     game.m_recruitmentFade.alpha = 1.0f;
-    server.SetReply("GET", kPartyOwnedPath, PartyReply(503, ""));
+    server.SetReply("GET", kPartyOwnedPath, PartyReply(200, R"({"data": []})"));
+    QuietInventory();
     for (int i : {0, 2, 4}) {
         game.m_menuCursor = i;
         game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER);
     }
     ASSERT_EQ(game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM")->state, GUI_ELEMENT_STATE__NORMAL);
 
-    // Refused: nothing made, the page stays and comes back to life; the owned Kobits are asked all the same.
+    // Refused: nothing made, the page stays and comes back to life with the reason in its status line;
+    // the owned Kobits are asked all the same.
     server.SetReply("POST", "/accounts/update_recruit_characters", PartyReply(500, "{}"));
     game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM);
     EXPECT_EQ(game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM")->state, GUI_ELEMENT_STATE__DISABLED);
@@ -588,6 +612,8 @@ TEST_F(OnlineParty, TheConfirmSendsTheUpdateAndItsReplyClosesThePageOrGivesItBac
     Pass();
     EXPECT_TRUE(Roster(true).empty());
     EXPECT_TRUE(game.m_recruitmentFade.visible);
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__SERVER_ERROR);
+    EXPECT_EQ(TitleTexts(game, &TeskGame::RenderRecruitmentPanel).count("Server error (500)"), 1u);
     EXPECT_EQ(Sent("GET", kPartyOwnedPath).size(), 1u);
     EXPECT_EQ(game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM")->state, GUI_ELEMENT_STATE__NORMAL);
     EXPECT_EQ(game.FindGuiButton("RECRUITMENT_SELECT_CHARACTER1")->state, GUI_ELEMENT_STATE__NORMAL);
@@ -601,10 +627,12 @@ TEST_F(OnlineParty, TheConfirmSendsTheUpdateAndItsReplyClosesThePageOrGivesItBac
                                                      {"recruitKobitId": 31, "recruitName": "B"},
                                                      {"recruitKobitId": 32, "recruitName": "C"}]})"));
     game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM);
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__NONE); // the line goes with the next confirm
     Pass();
     Pass();
     EXPECT_EQ(Roster(true), (std::vector<int> {30, 31, 32}));
     EXPECT_FALSE(game.m_recruitmentFade.visible);
+    EXPECT_EQ(TitleTexts(game, &TeskGame::RenderRecruitmentPanel).count("Server error (500)"), 0u);
     EXPECT_EQ(Sent("GET", kPartyOwnedPath).size(), 2u);
 }
 
@@ -689,6 +717,8 @@ TEST_F(OnlineParty, InventoryFailuresStillAskForTheEquipment)
         {"pets missing", PartyReply(200, R"({"inventory": [], "consumables": []})"), 36, 1},
     };
     server.SetReply("POST", "/inventory/get_equipment", PartyReply(503, ""));
+    // Away from the way in (the login panel gone, no loading): on the way in a failure stops the chain.
+    game.SetLoginPanelVisible(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         game.m_itemManager->ClearInventory();
@@ -944,4 +974,135 @@ TEST_F(OnlineParty, AStoppedLoginChainGivesTheFormBack)
     EXPECT_FALSE(game.m_loginInProgress);
     EXPECT_EQ(game.FindGuiButton("LOGIN_LOGIN")->state, GUI_ELEMENT_STATE__NORMAL);
     EXPECT_TRUE(game.m_walletResponse.IsEmpty());
+}
+
+TEST_F(OnlineParty, EveryFailedStepOfTheWayInSaysWhyOnTheLoginPanelAndGivesTheFormBack)
+{
+    const std::string recruits = R"({"recruits": [{"recruitKobitId": 3, "recruitName": "Ash"}]})";
+    const HttpReply silent {200, {}, "", true};
+    const struct {
+        const char* name;
+        std::string method;
+        std::string path;   // the step that fails
+        HttpReply reply;
+        bool newPlayer;     // the account answers 404: registration and recruitment come in between
+        const char* line;
+    } cases[] = {
+        {"wallet", "GET", kPartyWalletPath, PartyReply(500, ""), false, "Server error (500)"},
+        {"account", "GET", "/accounts/get_account", PartyReply(503, ""), false, "Server error (503)"},
+        {"registration", "POST", "/accounts/register_account", silent, true, "Server did not answer"},
+        {"account characters", "GET", "/accounts/get_account_characters", PartyReply(500, ""), false,
+         "Server error (500)"},
+        {"recruit options", "GET", "/accounts/get_recruit_characters", PartyReply(502, ""), true, "Server error (502)"},
+        {"owned Kobits", "GET", kPartyOwnedPath, PartyReply(500, ""), false, "Server error (500)"},
+        {"owned Kobits unreadable", "GET", kPartyOwnedPath, PartyReply(200, R"({"kobits": 1})"), false,
+         "Bad reply from server"},
+        {"inventory", "GET", "/inventory/inventory", PartyReply(500, ""), false, "Server error (500)"},
+        {"inventory unreadable", "GET", "/inventory/inventory", PartyReply(200, "{"), false,
+         "Bad reply from server"},
+        {"equipment", "POST", "/inventory/get_equipment", PartyReply(504, ""), false, "Server error (504)"},
+    };
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_menuCursor = -1;
+    game.m_versionAccepted = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A whole way in that works, but for the one step.
+        server.SetReply("POST", "/iam/oauth/token",
+                        PartyReply(200, R"({"access_token": "acc-1", "refresh_token": "r", "user_id": "uid-7"})"));
+        server.SetReply("GET", kPartyWalletPath, PartyReply(200, R"({"address": "0xW"})"));
+        server.SetReply("GET", "/accounts/get_account",
+                        c.newPlayer ? PartyReply(404, "") : PartyReply(200, R"({"walletId": "0xW"})"));
+        server.SetReply("POST", "/accounts/register_account", PartyReply(200, R"({"walletId": "0xW"})"));
+        server.SetReply("GET", "/accounts/get_account_characters",
+                        c.newPlayer ? PartyReply(404, "") : PartyReply(200, recruits));
+        server.SetReply("GET", "/accounts/get_recruit_characters", PartyReply(200, R"({"recruits": []})"));
+        server.SetReply("GET", kPartyOwnedPath, PartyReply(200, R"({"data": [{"kobitId": "17", "name": "Ember"}]})"));
+        QuietInventory();
+        server.SetReply(c.method, c.path, c.reply);
+        // Short only where no answer comes: an answer on a busy machine may take a while.
+        game.m_registerAccountResponse.m_timeoutMs = c.reply.silent ? 300 : 20000;
+        game.SetLoadingPanelVisible(false);
+        game.SetRecruitmentPanelVisible(false);
+        game.SetLoginPanelVisible(true);
+        const size_t equipmentBefore = Sent("POST", "/inventory/get_equipment").size();
+
+        game.RequestLogin(false);
+        Settle();
+        // Back at the login form, the other panels gone, the main menu not entered.
+        EXPECT_TRUE(game.m_loginFade.visible);
+        EXPECT_FALSE(game.m_loadingFade.visible);
+        EXPECT_FALSE(game.m_recruitmentFade.visible);
+        EXPECT_EQ(game.m_menuCursor, -1);
+        EXPECT_FALSE(game.m_loginInProgress);
+        EXPECT_EQ(game.FindGuiButton("LOGIN_LOGIN")->state, GUI_ELEMENT_STATE__NORMAL);
+        const std::set<std::string> texts = TitleTexts(game, &TeskGame::RenderLoginPanel);
+        EXPECT_EQ(texts.count(c.line), 1u);
+        EXPECT_EQ(texts.count("Remember Account:"), 1u);
+        if (c.path == "/inventory/inventory") {
+            EXPECT_EQ(Sent("POST", "/inventory/get_equipment").size(), equipmentBefore) << "no equipment without the items";
+        }
+    }
+    // The next try starts clean, and a whole way in ends at the main menu's loading end.
+    server.SetReply("POST", "/inventory/get_equipment", PartyReply(200, "{}"));
+    game.RequestLogin(false);
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__NONE);
+    Settle();
+    EXPECT_FALSE(game.m_loginFade.visible);
+    EXPECT_FALSE(game.m_loadingFade.visible);
+}
+
+TEST_F(OnlineParty, A401AfterTheLoginEndsTheSessionBackAtTheLoginPanelWithAMessage)
+{
+    // The servers restarted after the token: every request with it is refused.
+    server.SetReply("POST", "/iam/oauth/token",
+                    PartyReply(200, R"({"access_token": "acc-1", "refresh_token": "ref-1", "user_id": "uid-7"})"));
+    server.SetReply("GET", kPartyWalletPath, PartyReply(200, R"({"address": "0xW"})"));
+    server.SetReply("GET", "/accounts/get_account", PartyReply(200, R"({"walletId": "0xW"})"));
+    server.SetReply("GET", "/accounts/get_account_characters", PartyReply(401, "Unauthorized"));
+    server.SetReply("GET", kPartyOwnedPath, PartyReply(401, "Unauthorized"));
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_menuCursor = -1;
+    game.RequestLogin(false);
+    Settle();
+    EXPECT_TRUE(game.m_loginFade.visible);
+    EXPECT_FALSE(game.m_loadingFade.visible);
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__SESSION_EXPIRED);
+    EXPECT_EQ(TitleTexts(game, &TeskGame::RenderLoginPanel).count("Session expired"), 1u);
+    EXPECT_FALSE(game.m_loginInProgress);
+    EXPECT_EQ(game.FindGuiButton("LOGIN_LOGIN")->state, GUI_ELEMENT_STATE__NORMAL);
+    EXPECT_TRUE(game.m_accessToken.empty());
+    EXPECT_TRUE(game.m_refreshToken.empty()); // no refresh runs with a dead token
+    EXPECT_TRUE(Roster(true).empty());
+
+    // From the main menu (the wallet open): back to the title with the login form over it.
+    game.m_accessToken = "acc-2";
+    game.SetLoginPanelVisible(false);
+    game.m_menuCursor = 2;
+    game.SetMainMenuPanelVisible(true, false);
+    game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    SetPanelFade(game.m_walletFade, true, 1.0f);
+    server.SetReply("GET", "/lumexs/pending_claim", PartyReply(401, "Unauthorized"));
+    game.RequestPendingClaim();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!game.m_pendingClaimResponse.IsReady() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(game.m_pendingClaimResponse.IsReady()) << "no pending-claim reply in time";
+    Pass();
+    EXPECT_TRUE(game.m_loginFade.visible);
+    EXPECT_FALSE(game.m_walletFade.visible);
+    EXPECT_EQ(game.m_menuCursor, -1);
+    EXPECT_FALSE(PartyPageOpen(game, GUI_PAGE__MAIN_MENU));
+    EXPECT_TRUE(PartyPageOpen(game, GUI_PAGE__LOGIN));
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__SESSION_EXPIRED);
+    EXPECT_TRUE(game.m_accessToken.empty());
+
+    // The account's own 401 is the account refused, as ever.
+    game.m_accessToken = "acc-3";
+    server.SetReply("GET", "/accounts/get_account", PartyReply(401, ""));
+    game.RequestAccount();
+    Pass();
+    EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__BANNED);
+    EXPECT_EQ(game.m_accessToken, "acc-3");
 }

@@ -1,8 +1,9 @@
 // The running game's REST client (under Xvfb): the start-up version check against the loopback HTTP
 // server opens the login page, a login runs the token, wallet and account requests in order, and with
-// nothing listening the version stays refused.
+// nothing listening the form says so and the check is tried again (no version is refused).
 #include "HttpServer.h"
 #include "LogCapture.h"
+#include "RawTcpServer.h"
 #include "Networking/MultiplayerConfig.h"
 #include "Networking/ReplySlots.h"
 #include "game/TeskGame.h"
@@ -126,23 +127,29 @@ TEST_F(OnlineProgram, VersionCheckOpensTheLoginPageAndALoginRunsTheChain)
     EXPECT_NE(out.find("walletOnAccount: 0xW\n"), std::string::npos);
 }
 
-TEST_F(OnlineProgram, WithNothingListeningTheVersionStaysRefused)
+TEST_F(OnlineProgram, WithNothingListeningTheFormSaysSoAndTheCheckIsTriedAgain)
 {
     WriteBackend(closedPort.Url()); // nothing listens there, and nothing can start to
     ScopedChdir cd(work.Path());
 
     bool collected = false;
     bool accepted = true;
+    bool refused = true;
     bool loginPanel = false;
-    bool loginPage = true;
+    bool loginPage = false;
+    int status = LOGIN_STATUS__NONE;
+    float retry = -1.0f;
     LogCapture log;
     testing::internal::CaptureStdout();
     const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
         if (!collected && game.m_versionResponse.IsEmpty() && frame > 0) {
             collected = true;
             accepted = game.m_versionAccepted;
+            refused = game.m_versionRefused;
             loginPanel = game.m_loginFade.visible;
             loginPage = IsOpen(game, GUI_PAGE__LOGIN);
+            status = game.m_loginStatus;
+            retry = game.m_versionRetryCountdown;
             game.m_quitRequested = true;
         }
         if (!nettest::AwaitRepliesOrQuit(game)) {
@@ -156,8 +163,12 @@ TEST_F(OnlineProgram, WithNothingListeningTheVersionStaysRefused)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(collected);
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(loginPanel); // with its version notice
-    EXPECT_FALSE(loginPage);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(loginPanel);
+    EXPECT_TRUE(loginPage); // the form, its status line saying why
+    EXPECT_EQ(status, LOGIN_STATUS__UNREACHABLE);
+    EXPECT_GE(retry, 0.75f); // the next check after the back-off's first wait (1 s, +/- 20 %), less a frame
+    EXPECT_LE(retry, 1.2f);
     EXPECT_NE(out.find("Response code : 0\n"), std::string::npos) << out;
     EXPECT_TRUE(log.Contains(": ERROR: ")) << log.Text();
     EXPECT_TRUE(log.Contains("Version check failed: ")) << log.Text();

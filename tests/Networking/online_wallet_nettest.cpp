@@ -123,6 +123,71 @@ TEST_F(OnlineWallet, TransactionPagesAskTheirOffsetWithABody)
               "/lumexs/lumex_balance?userId=kobitfan&limit=8&offset=0");
 }
 
+// The wallet key hides the wallet with its claim popup or transaction list open; once hidden, the
+// popup's and the list's buttons are gone with their pages. Shown again, the wallet opens on its
+// details alone: nothing is drawn whose controls are missing.
+TEST_F(OnlineWallet, TheWalletKeyNeverBringsBackAPopupWithoutItsControls)
+{
+    server.SetReply("GET", "/lumexs/lumex_balance",
+                    Reply(200, R"({"lumexBalance": 30, "numTotalTransactions": 0, "transactions": []})"));
+    server.SetReply("GET", "/lumexs/pending_claim", Reply(404, ""));
+    server.SetReply("POST", "/lumexs/claim_lumexs", Reply(200, R"({"lumexBalance": 15})"));
+    game.m_walletAddress = "0xW";
+    game.m_gameMode = GAME_MODE__GAME;
+    game.SetGameState(GAME_STATE__EXPLORATION);
+    const struct {
+        const char* name;
+        std::vector<int> actions;   // what the player clicks in the wallet before hiding it
+    } cases[] = {
+        {"claim popup", {GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS}},
+        {"transactions", {GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS, GUI_BUTTON_ACTION__CLAIM_LUMEX_TOKENS}},
+    };
+    // The wallet's fade run to its end, in frames of 50 ms, and the frame after it (a hidden panel's
+    // pages go then).
+    auto fade = [this] {
+        for (int i = 0; i < 50 && game.m_walletFade.timer < game.m_walletFade.duration; ++i) {
+            game.UpdatePanelFades(0.05f);
+        }
+        game.UpdatePanelFades(0.05f);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.OnKeyPress(GLFW_KEY_L, 0);
+        ASSERT_TRUE(game.m_walletFade.visible);
+        fade();
+        Settle();
+        for (int action : c.actions) {
+            game.RunGuiButtonAction(action);
+            Settle();
+        }
+        ASSERT_TRUE(game.m_claimPopupOpen || game.m_transactionsOpen);
+
+        game.OnKeyPress(GLFW_KEY_L, 0);   // hides the wallet, popup and all
+        EXPECT_FALSE(game.m_walletFade.visible);
+        fade();
+        EXPECT_FALSE(PageOpen(GUI_PAGE__WALLET_CLAIM_POPUP));
+        EXPECT_FALSE(PageOpen(GUI_PAGE__WALLET_TRANSACTIONS));
+
+        game.OnKeyPress(GLFW_KEY_L, 0);
+        ASSERT_TRUE(game.m_walletFade.visible);
+        fade();
+        Settle();
+        EXPECT_FALSE(game.m_claimPopupOpen);
+        EXPECT_FALSE(game.m_transactionsOpen);
+        EXPECT_EQ(ButtonCount("POPUP_LUMEX_CLAIM"), 1);
+        EXPECT_EQ(ButtonCount("LUMEX_CLAIM_POPUP_BACK"), 0);
+        EXPECT_EQ(ButtonCount("TRANSACTIONS_BACK"), 0);
+        // The popup opened again comes with its controls.
+        game.RunGuiButtonAction(GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS);
+        EXPECT_EQ(ButtonCount("LUMEX_CLAIM_POPUP_BACK"), 1);
+        EXPECT_EQ(ButtonCount("LUMEX_CLAIM"), 1);
+        EXPECT_NE(game.FindGuiSlider("LUMEX_CLAIM"), nullptr);
+
+        game.OnKeyPress(GLFW_KEY_L, 0);
+        fade();
+    }
+}
+
 TEST_F(OnlineWallet, TheBalanceReplyIsParsedOnceKeptWholeAndAlwaysAsksForThePendingClaim)
 {
     const char* const valid =

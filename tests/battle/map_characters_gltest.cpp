@@ -37,8 +37,7 @@ struct MapCharactersProgram : GameProgramFixture {
         std::filesystem::copy(media / "animations", work.Path() / "media/animations", options);
         std::filesystem::copy(media / "maps/map2", work.Path() / "media/maps/map2", options);
         std::filesystem::copy(media / "images/gui_icons", work.Path() / "media/images/gui_icons", options);
-        std::filesystem::copy(media / "images/portraits/portrait_5.png",
-                              work.Path() / "media/images/portraits/portrait_5.png");
+        std::filesystem::copy(media / "images/portraits", work.Path() / "media/images/portraits", options);
     }
 };
 

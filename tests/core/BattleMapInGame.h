@@ -65,6 +65,38 @@ struct GameWithBuildMedia : testing::Test {
     testsupport::GameAddresses Offline() const { return testsupport::GameAddresses::Closed(closedPort); }
 };
 
+// The build's media at the shipped 1024 x 1024 window, in a working folder of its own with a lock folder
+// of its own; its config is a copy whose every online address is a closed port, so nothing the game asks
+// for (the version check, the equipment after a battle) reaches a server running on the machine.
+struct GameWithClosedPorts : testing::Test {
+    testsupport::ScopedRuntimeDir runtime;
+    testsupport::ScopedTempDir work;
+
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        testsupport::KeepGraphicsDriverLoaded();
+        const fs::path media = testsupport::BuildDir() + "/media";
+        fs::create_directories(work.Path() / "media");
+        for (const fs::directory_entry& entry : fs::directory_iterator(media)) {
+            if (entry.path().filename() != "config") {
+                fs::create_directory_symlink(entry.path(), work.Path() / "media" / entry.path().filename());
+            }
+        }
+        fs::copy(media / "config", work.Path() / "media/config");
+        for (const char* file : {"settings.ini", "multiplayer.ini"}) {
+            const std::string path = (work.Path() / "media/config" / file).string();
+            std::string text = testsupport::ReadFile(path);
+            for (const std::string port : {"127.0.0.1:8180", "127.0.0.1:8181"}) {
+                for (size_t at = text.find(port); at != std::string::npos; at = text.find(port, at)) {
+                    text.replace(at, port.size(), "127.0.0.1:1");
+                }
+            }
+            testsupport::WriteFile(path, text);
+        }
+    }
+};
+
 // One pixel of the frame just drawn (y up from the bottom edge).
 inline glm::ivec3 ReadBackPixel(int x, int y)
 {

@@ -6,6 +6,8 @@
 #include "gui/GuiEnums.h"
 #include "items/ItemType.h"
 #include "party/ActionQueue.h"
+#include "render/DebugGeometry.h"
+#include "render/Renderer.h"
 #include "skills/Skill.h"
 #include "skills/SkillEnums.h"
 #include "world/Tile.h"
@@ -318,6 +320,55 @@ TEST_F(BattleTurn, AMoveEndsInTheMenuOrTheDirectionChoice)
         EXPECT_EQ(game.m_tileManager->m_cursorGridX, 1);
         EXPECT_EQ(game.m_tileManager->m_cursorGridY, 2);
     }
+}
+
+TEST_F(BattleTurn, TheMoveRangeFadesOutWhenTheMoveStartsAndIsGoneOnArrival)
+{
+    Renderer renderer(800, 800, 0.1f, 1000.0f);
+    TileManager& tiles = *game.m_tileManager;
+    tiles.m_renderer = &renderer;
+    // The squares of the movement colour that would be seen.
+    auto visibleRangeSquares = [&] {
+        game.RefreshWorldView();
+        renderer.ClearDebugBoxes();
+        tiles.DrawRangeHighlights();
+        int n = 0;
+        const std::vector<DebugTriangle*>& t = renderer.m_debugTriangles;
+        for (size_t i = 0; i + 10 <= t.size(); i += 10) {
+            const glm::vec4 fill = t[i]->colours[0];
+            const bool movement = glm::vec3(fill) == glm::vec3(0.1f, 0.4f, 0.85f) || glm::vec3(fill) == glm::vec3(0.0f, 0.0f, 1.0f);
+            n += movement && fill.a > 0.01f;
+        }
+        return n;
+    };
+    Tile* target = tiles.GetGridTile(1, 2);
+    game.m_characterManager->m_currentCharacter = hero;
+    hero->m_canMove = true;
+    hero->CalculateMovementTiles();   // MOVE chosen: the range fades in
+    ASSERT_FALSE(tiles.m_movementTiles.empty());
+    tiles.m_highlightFadeClock = 1.0f;
+    tiles.SetCursorGridPosition(9, 9);
+    EXPECT_EQ(visibleRangeSquares(), static_cast<int>(tiles.m_movementTiles.size()));
+
+    game.m_moveTargetTile = target;
+    game.SetTurnState(TURN_STATE__MOVE_TO_MOVEMENT_CHARACTER);
+    Run(1);
+    ASSERT_TRUE(hero->m_moving);
+    EXPECT_FALSE(tiles.m_highlightsShown);   // the walk has started: the range fades out
+    EXPECT_FLOAT_EQ(tiles.m_highlightFadeClock, 0.0f);
+    tiles.m_highlightFadeClock = 0.25f;   // the tile manager's clock, a quarter of a second into the walk
+    EXPECT_EQ(visibleRangeSquares(), 0);
+
+    hero->m_moving = false;   // arrived
+    Place(hero, 1, 2);
+    Run(1);
+    EXPECT_EQ(game.m_turnState, TURN_STATE__MENU_SELECT);
+    EXPECT_TRUE(tiles.m_movementTiles.empty());
+    // The cursor on the character's new cell is a plain cursor, not a movement tile's.
+    tiles.m_highlightsShown = true;
+    EXPECT_EQ(visibleRangeSquares(), 0);
+    renderer.ClearDebugBoxes();
+    tiles.m_renderer = nullptr;
 }
 
 TEST_F(BattleTurn, ARefusedMoveIsTriedAgainEachFrame)

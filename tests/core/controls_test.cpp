@@ -4,8 +4,10 @@
 
 #include "AudioManager/SoundEventEnums.h"
 #include "core/WindowManager.h"
+#include "party/CharacterManager.h"
 #include "scene/SceneSequencer.h"
 #include "support/VectorExpect.h"
+#include "world/TileManager.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using gametest::BattleGridFixture;
@@ -116,6 +119,63 @@ TEST_F(Controls, ConfirmRunsWithTheHeldKeysButNotDuringAScene)
     EXPECT_FALSE(game.m_paused);
     EXPECT_FALSE(game.m_confirmArmed);
     game.DestroySceneSequencer();
+}
+
+// At one frame a second a click falls between two updates: its press and release both arrive in one
+// event pump. The press is kept until the update's confirm or cancel step has seen it, so the click
+// places a character on a start tile and the right click takes it back, as a long press would; after
+// that update the button counts as released, so the next click acts again.
+TEST_F(Controls, AClickWithinOneFrameIsNotLost)
+{
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_gameState = GAME_STATE__SETUP_BATTLE;
+    game.m_mouseControls = true;
+    TileManager& tiles = *game.m_tileManager;
+    for (int x = 0; x < 3; ++x) {
+        tiles.AddPlacementTile(Cell(x, 0), 1);
+    }
+    game.m_placementCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        game.m_characterManager->AddPlacementCharacter(AddRosterMember("member" + std::to_string(i)));
+    }
+    auto click = [this](int button) {
+        game.OnMouseButton(button, GLFW_PRESS, 0);
+        game.OnMouseButton(button, GLFW_RELEASE, 0);
+        game.UpdateControls(0.025f);
+    };
+
+    tiles.SetHoverGridPosition(1, 0);
+    click(GLFW_MOUSE_BUTTON_LEFT);
+    EXPECT_EQ(game.m_placedCount, 1);
+    EXPECT_FALSE(tiles.IsPlacementTile(Cell(1, 0), 1));
+    EXPECT_FALSE(game.m_confirmPressed);   // released once the update has taken the press
+    EXPECT_TRUE(game.m_confirmArmed);
+
+    tiles.SetHoverGridPosition(2, 0);
+    click(GLFW_MOUSE_BUTTON_LEFT);
+    EXPECT_EQ(game.m_placedCount, 2);
+
+    click(GLFW_MOUSE_BUTTON_RIGHT);
+    EXPECT_EQ(game.m_placedCount, 1);
+    EXPECT_TRUE(tiles.IsPlacementTile(Cell(2, 0), 1));
+    EXPECT_FALSE(game.m_cancelPressed);
+    EXPECT_TRUE(game.m_cancelArmed);
+    click(GLFW_MOUSE_BUTTON_RIGHT);
+    EXPECT_EQ(game.m_placedCount, 0);
+
+    // The keys the same way, with the mouse controls off: Enter places on the grid cursor's tile,
+    // Backspace takes it back.
+    game.m_mouseControls = false;
+    tiles.SetCursorGridPosition(0, 0);
+    game.OnKeyPress(GLFW_KEY_ENTER, 0);
+    game.OnKeyRelease(GLFW_KEY_ENTER, 0);
+    game.UpdateControls(0.025f);
+    EXPECT_EQ(game.m_placedCount, 1);
+    game.OnKeyPress(GLFW_KEY_BACKSPACE, 0);
+    game.OnKeyRelease(GLFW_KEY_BACKSPACE, 0);
+    game.UpdateControls(0.025f);
+    EXPECT_EQ(game.m_placedCount, 0);
+    EXPECT_FALSE(game.m_cancelPressed);
 }
 
 TEST_F(Controls, HeldArrowStepsOnceThenEveryRepeatDelay)

@@ -45,6 +45,7 @@ TEST_F(Input, ConfirmIsOneShotAndMouseControlsTakeEnterAndArrowsAway)
     EXPECT_TRUE(game.m_confirmPressed);
     EXPECT_TRUE(game.m_confirmArmed);
     game.m_confirmArmed = false;   // the confirm step has acted
+    game.TakeLatchedPresses();     // and the update has taken the press
     game.OnKeyRepeat(GLFW_KEY_ENTER);
     EXPECT_FALSE(game.m_confirmArmed);   // holding the key doesn't act again
     game.OnKeyRelease(GLFW_KEY_ENTER, 0);
@@ -206,7 +207,8 @@ TEST_F(Input, LeftPressArmsConfirmDragsTheEditorCameraOrPressesTheGui)
     EXPECT_FALSE(game.m_cameraDragActive);
     EXPECT_TRUE(game.m_leftMouseHeld);
     EXPECT_EQ(window.m_cursorMode, WindowManager::kCursorNormal);
-    game.m_confirmArmed = false;
+    game.m_confirmArmed = false;   // the confirm step has acted
+    game.TakeLatchedPresses();     // and the update has taken the press
     game.OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     EXPECT_FALSE(game.m_confirmPressed);
     EXPECT_TRUE(game.m_confirmArmed);
@@ -251,6 +253,7 @@ TEST_F(Input, LeftPressArmsConfirmDragsTheEditorCameraOrPressesTheGui)
     game.m_cancelArmed = false;
     game.OnMouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
     EXPECT_TRUE(game.m_cancelPressed);
+    game.TakeLatchedPresses();
     game.OnMouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
     EXPECT_FALSE(game.m_cancelPressed);
     EXPECT_TRUE(game.m_cancelArmed);

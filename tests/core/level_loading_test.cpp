@@ -1,7 +1,9 @@
 // Level loading: the level built from code when map files are off or missing, the party, enemies and
-// exploration characters, the placement cells, the map camera and the start of the battle transition.
+// exploration characters, the placement cells, the map camera, the start of the battle transition and
+// the level of a game that starts in GameMode Game.
 #include "GameWorldFixture.h"
 #include "party/ActionQueue.h"
+#include "scene/DialogBox.h"
 
 #include "world/MapProgression.h"
 #include "world/Tile.h"
@@ -625,4 +627,56 @@ TEST_F(LevelLoading, MapFilesBringTheMapsEnemiesAndExplorationCharacters)
     EXPECT_EQ(characters.m_characters[2]->m_nameId, "Temple Keeper");
     ExpectNear(characters.m_characters[2]->m_position, glm::vec3(25.2f, 0.225f, 46.8f));
     characters.ClearCharacters();   // the map's characters are freed with the list
+}
+
+TEST_F(LevelLoading, AGameStartedInGameModeLoadsItsLevelForItsState)
+{
+    game.CreateDialogBox();
+    const struct {
+        int state;
+        bool mapFiles;
+        bool directStart, introDialog, placementTiles;
+        float musicFade;   // 2 s for exploration and placement music, 8 s for a battle's
+    } cases[] = {
+        {GAME_STATE__BATTLE, true, true, true, false, 8.0f},
+        {GAME_STATE__SETUP_BATTLE, true, true, false, true, 2.0f},
+        {GAME_STATE__EXPLORATION, true, false, false, false, 2.0f},   // every map's information read
+        {GAME_STATE__BATTLE, false, false, false, false, 8.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", map files " << c.mapFiles);
+        game.m_tileManager->ClearTiles();
+        game.m_tileManager->m_mapInfos.clear();
+        game.m_dialogBox->Clear();
+        game.m_directStart = false;
+        game.m_explorationControls = false;
+        game.m_musicFadeDuration = 0.0f;
+        game.m_mapFilesEnabled = c.mapFiles;
+        game.m_gameState = c.state;
+        for (const char* name : {"a", "b", "c"}) {
+            AddRosterMember(name);
+        }
+        game.m_selectedRosterIndex = 0;
+        testing::internal::CaptureStdout();
+        game.StartLevelInGameMode();
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(game.m_directStart, c.directStart);
+        EXPECT_EQ(game.m_tileManager->FindMapInfo("map2") != nullptr, c.mapFiles) << out;
+        EXPECT_EQ(game.m_dialogBox->HasLines(), c.introDialog) << out;
+        ASSERT_EQ(game.m_tileManager->m_tilezones.size(), 1u);
+        EXPECT_FALSE(Zone().tiles.empty());
+        EXPECT_EQ(!game.m_tileManager->m_team1PlacementTiles.empty(), c.placementTiles);
+        EXPECT_EQ(game.m_explorationControls, c.state == GAME_STATE__EXPLORATION);
+        EXPECT_FLOAT_EQ(game.m_musicFadeDuration, c.musicFade);
+        // The camera and the cursor on the map: its battle focus while placing, its middle otherwise.
+        const bool placing = c.state == GAME_STATE__SETUP_BATTLE;
+        const int x = placing ? game.m_tileManager->GetBattleFocusGridX("map2") : game.m_tileManager->m_gridTilesX / 2;
+        const int y = placing ? game.m_tileManager->GetBattleFocusGridY("map2") : game.m_tileManager->m_gridTilesY / 2;
+        EXPECT_EQ(game.m_tileManager->m_cursorGridX, x);
+        EXPECT_EQ(game.m_tileManager->m_cursorGridY, y);
+        game.m_characterManager->ClearCharacters();
+        game.m_characterManager->ClearPartyRoster();
+    }
+    game.DestroyDialogBox();
 }

@@ -6,6 +6,8 @@
 
 #include "gui/PanelFade.h"
 #include "party/ActionQueue.h"
+#include "render/DebugGeometry.h"
+#include "render/Renderer.h"
 #include "scene/SceneSequencer.h"
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
@@ -614,4 +616,55 @@ TEST_F(MatchHandlers, TheLostServersWinHasNoRewards)
     EXPECT_TRUE(game.m_battleWon);
     EXPECT_FLOAT_EQ(game.m_matchTokenReward, 0.0f);
     EXPECT_EQ(game.m_matchItemRewardCount, 0);
+}
+
+TEST_F(MatchHandlers, EachSideSeesItsOwnStartTilesInTheOwnColour)
+{
+    Renderer renderer(800, 800, 0.1f, 1000.0f);
+    TileManager& tiles = *game.m_tileManager;
+    tiles.m_renderer = &renderer;
+    const glm::vec3 own(0.9f, 0.9f, 0.1f), other(0.9f, 0.1f, 0.9f);
+    for (int teamId : {0, 1}) {
+        SCOPED_TRACE(teamId);
+        LogCapture log;
+        Deliver(Init(teamId));
+        // The start tiles of a built-in level, shown in full, the cursor off them.
+        game.m_mapFilesEnabled = false;
+        game.m_gameState = GAME_STATE__SETUP_BATTLE;
+        game.SetupPlacementTiles();
+        tiles.SetCursorGridPosition(9, 9);
+        tiles.m_highlightsShown = true;
+        tiles.m_highlightFadeUnit = 0.25f;
+        tiles.m_highlightFadeClock = 1.0f;
+        game.RefreshWorldView();   // as every frame does
+        renderer.ClearDebugBoxes();
+        tiles.DrawRangeHighlights();
+
+        const std::vector<Tile*>& mine = teamId == 1 ? tiles.m_team2PlacementTiles : tiles.m_team1PlacementTiles;
+        const std::vector<Tile*>& theirs = teamId == 1 ? tiles.m_team1PlacementTiles : tiles.m_team2PlacementTiles;
+        ASSERT_EQ(mine.size(), 6u);
+        ASSERT_EQ(theirs.size(), 6u);
+        // Each highlight is five flat quads of two triangles, the fill first.
+        const std::vector<DebugTriangle*>& t = renderer.m_debugTriangles;
+        ASSERT_EQ(t.size(), 10u * 14u);   // twelve start tiles, the cursor and the opponent's cursor
+        size_t ownSquares = 0, otherSquares = 0;
+        for (size_t i = 0; i + 10 <= t.size(); i += 10) {
+            const glm::vec3 centre = (t[i]->corners[0] + t[i]->corners[1] + t[i]->corners[2] + t[i + 1]->corners[0] +
+                                      t[i + 1]->corners[1] + t[i + 1]->corners[2]) /
+                                     6.0f;
+            const Tile* tile = tiles.GetTileAt(static_cast<int>(centre.x / 2.4f), static_cast<int>(centre.z / 2.4f));
+            const glm::vec3 fill(t[i]->colours[0]);
+            if (std::find(mine.begin(), mine.end(), tile) != mine.end()) {
+                EXPECT_EQ(fill, own) << tile->gridCoords[0] << "," << tile->gridCoords[1];
+                ++ownSquares;
+            } else if (std::find(theirs.begin(), theirs.end(), tile) != theirs.end()) {
+                EXPECT_EQ(fill, other) << tile->gridCoords[0] << "," << tile->gridCoords[1];
+                ++otherSquares;
+            }
+        }
+        EXPECT_EQ(ownSquares, 6u);
+        EXPECT_EQ(otherSquares, 6u);
+    }
+    renderer.ClearDebugBoxes();
+    tiles.m_renderer = nullptr;
 }

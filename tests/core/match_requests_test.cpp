@@ -658,3 +658,33 @@ TEST_F(MatchRequests, AWonMatchsKnownRewardIdsAreOwnedBackInTheMainMenu)
     EXPECT_EQ(owned("NO_SUCH_ITEM"), 0);
     EXPECT_EQ(game.m_gameMode, GAME_MODE__FRONT_END);
 }
+
+TEST_F(MatchRequests, DebugEntryOneSendsSureHitsOfFullChanceForEveryEnemy)
+{
+    Player* hero = Place("hero", 1, 1, 0);
+    hero->m_kobitIndex = 101;
+    hero->m_progress.m_baseHitChance = 40.0f;   // the hero's own chance is far from sure
+    Player* near = Place("near", 2, 1, 1);
+    Player* far = Place("far", 6, 5, 1);
+    game.m_characterManager->m_currentCharacter = hero;
+    ASSERT_LT(hero->CalculateHitChance(near), 100.0f);
+    Forget();
+    Quiet([&] { game.RunDebugMenuEntry(1); });
+    const std::vector<Lumex::MakeTurnRequest> turns = Turns();
+    ASSERT_EQ(turns.size(), 2u);
+    const int cells[2][2] = {{2, 1}, {6, 5}};
+    for (size_t i = 0; i < turns.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(turns[i].action().has_attack());
+        const Lumex::AttackRequest& attack = turns[i].action().attack();
+        EXPECT_EQ(turns[i].characterindex(), 101);
+        EXPECT_EQ(attack.target_position().x(), cells[i][0]);
+        EXPECT_EQ(attack.target_position().y(), cells[i][1]);
+        EXPECT_EQ(attack.damagedone(), 500);
+        EXPECT_FLOAT_EQ(attack.hitchance(), 100.0f);
+        EXPECT_TRUE(attack.hitoverride());
+        EXPECT_TRUE(attack.spellprocoverride());
+        EXPECT_TRUE(attack.weaponprocoverride());
+    }
+    EXPECT_TRUE(far->m_pendingResult);
+}

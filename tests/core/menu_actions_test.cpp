@@ -14,6 +14,7 @@
 #include "world/Tile.h"
 
 #include <GLFW/glfw3.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <iterator>
@@ -497,6 +498,61 @@ TEST_F(BattleMenus, TheChangeListEquipsItsRowOrUnequipsOnTheRowWithoutAnItem)
     sounds.events.clear();
     game.EquipmentChangeSelectEquipment();
     EXPECT_EQ(sounds.events.back().equipment.modificationType, 2);
+}
+
+// The two hand rows of the roster's slot menu against the slot table and the set_equipment members:
+// row 0 is the right hand, with the table's equip_left_hand.png, row 1 the left hand (off hand), with
+// equip_right_hand.png; what is chosen in a row is worn in that row's hand and sent under its name.
+TEST_F(BattleMenus, EachHandRowWearsAndSendsItsOwnHand)
+{
+    testing::internal::CaptureStdout();
+    game.LoadGuiImages();
+    testing::internal::GetCapturedStdout();
+    auto path = [this](int image) {
+        return image >= 1 && image <= static_cast<int>(images.loaded.size()) ? images.loaded[image - 1] : "";
+    };
+    EXPECT_EQ(path(game.m_equipSlotIcons[0]), "media/images/equipment/equip_left_hand.png");
+    EXPECT_EQ(path(game.m_equipSlotIcons[1]), "media/images/equipment/equip_right_hand.png");
+
+    ItemManager& items = *game.m_itemManager;
+    items.ClearInventory();
+    items.AddEquipmentDefinition(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__SWORD, ARMOR_CLASS__NOT_ARMOR,
+                                 "Test Sword", "", "TEST_SWORD", "", 0, 0.0f);
+    items.AddEquipmentDefinition(EQUIPMENT_TYPE__WEAPON_LEFT, WEAPON_CLASS__SHIELD, ARMOR_CLASS__NOT_ARMOR,
+                                 "Test Shield", "", "TEST_SHIELD", "", 0, 0.0f);
+    ASSERT_NE(items.AddToInventory("TEST_SWORD", 1), nullptr);
+    ASSERT_NE(items.AddToInventory("TEST_SHIELD", 1), nullptr);
+    Player* squire = AddRosterMember("squire");
+    ASSERT_EQ(squire->GetClass(), CHARACTER_CLASS__SQUIRE);
+    game.m_gameMode = GAME_MODE__PARTY_ROSTER;
+    game.m_rosterCharacter = squire;
+    const struct {
+        int row;
+        int tab;   // the list's tab of the item's weapon class
+        const char* id;
+        int slot;
+        const char* member;
+    } rows[] = {{0, 0, "TEST_SWORD", EQUIPMENT_TYPE__WEAPON_RIGHT, "rightHand"},
+                {1, 0, "TEST_SHIELD", EQUIPMENT_TYPE__WEAPON_LEFT, "leftHand"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        game.SetEquipMenuPanelVisible(true);
+        game.BuildGuiPage(GUI_PAGE__PARTY_ROSTER_EQUIP_MENU);
+        game.m_menuCursor = r.row;
+        game.EquipmentSelectSlot();
+        EXPECT_EQ(game.m_selectedEquipSlot, r.slot);
+        game.m_listTab = r.tab;
+        game.m_menuCursor = 0;
+        game.EquipmentChangeSelectEquipment();
+        ASSERT_NE(squire->m_equipment[r.slot], nullptr);
+        EXPECT_EQ(squire->m_equipment[r.slot]->equipmentId, r.id);
+    }
+    rapidjson::Document body;
+    body.Parse(game.BuildSetEquipmentBody().c_str());
+    ASSERT_TRUE(body.IsObject() && body["kobits"].IsArray() && body["kobits"].Size() == 1u);
+    for (const auto& r : rows) {
+        EXPECT_STREQ(body["kobits"][0][r.member].GetString(), r.id) << r.member;
+    }
 }
 
 // The list offers an item whose only copy another character wears; equipping it is refused: the slot

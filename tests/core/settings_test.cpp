@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -43,7 +44,7 @@ const char* kDefaultOptionsFile =
     "\n"
     "[Online]\n"
     "RememberAccount=False\n"
-    "Username=Enter Username\n"
+    "Username=\n"
     "Password=\n";
 
 } // namespace
@@ -249,32 +250,59 @@ TEST(Settings, ValuesOutsideTheirRangeTakeTheDefaultWithOneLine)
     }
 }
 
-TEST(Settings, AFileThatIsNotTextGivesOneLineAndTheDefaults)
+TEST(Settings, LinesThatAreNotTextAreSkippedAndTheOptionsFileKeptAside)
 {
+    // The options a player saved, and a user name that took a stray control byte.
+    const std::string options = "[Graphics]\nShadows=False\n\n[Audio]\nAllAudioEnabled=True\nMusicVolume=10\n\n"
+                                "[Gameplay]\nTurnOrderGUI=True\nAlwaysShowHP=True\n\n[Online]\nRememberAccount=True\n"
+                                "Username=kobit\x01" "fan\nPassword=\n";
+    ScopedTempDir dir;
+    const std::string path = dir.File("options.ini");
+    WriteFile(path, options);
+    Settings settings;
+    testing::internal::CaptureStdout();
+    settings.ReadOptions(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: '" + path + "' has 1 line that is not text (line 14); it is skipped and the other values "
+              "read; the file as it was is kept as '" + path + ".bad'.\n");
+    EXPECT_FALSE(settings.m_shadows);
+    EXPECT_TRUE(settings.m_allAudioEnabled);
+    EXPECT_FLOAT_EQ(settings.m_musicVolume, 10.0f);
+    EXPECT_TRUE(settings.m_turnOrderGui);
+    EXPECT_TRUE(settings.m_alwaysShowHp);
+    EXPECT_TRUE(settings.m_rememberAccount);
+    EXPECT_EQ(settings.m_username, "Enter Username");
+    // Nothing is rewritten by reading; the copy is the file byte for byte.
+    EXPECT_EQ(ReadFile(path), options);
+    EXPECT_EQ(ReadFile(path + ".bad"), options);
+    // The next save keeps every readable value.
+    settings.m_username = "kobitfan";
+    ASSERT_TRUE(settings.WriteOptions(path));
+    const std::string written = ReadFile(path);
+    for (const char* line : {"\nShadows=False\n", "\nAllAudioEnabled=True\n", "\nMusicVolume=10\n", "\nTurnOrderGUI=True\n",
+                             "\nAlwaysShowHP=True\n", "\nRememberAccount=True\nUsername=kobitfan\n"}) {
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\nin:\n" << written;
+    }
+    EXPECT_EQ(ReadFile(path + ".bad"), options);
+
+    // settings.ini is never written, so nothing is kept aside; many lines are counted and the first named.
     std::string noise;
     uint32_t state = 12345;
     for (int i = 0; i < 4096; ++i) {
         state = state * 1664525u + 1013904223u;
         noise += static_cast<char>(state >> 24);
     }
-    noise += "\n[Graphics]\nShadows=False\nWindowWidth=-5\n";
-    ScopedTempDir dir;
-    WriteFile(dir.File("options.ini"), noise);
-    WriteFile(dir.File("settings.ini"), noise);
-
-    Settings settings;
+    const std::string settingsPath = dir.File("settings.ini");
+    WriteFile(settingsPath, noise + "\n[Graphics]\nWindowWidth=640\n");
     testing::internal::CaptureStdout();
-    settings.ReadOptions(dir.File("options.ini"));
-    settings.ReadSettings(dir.File("settings.ini"));
+    settings.ReadSettings(settingsPath);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "WARNING: '" + dir.File("options.ini") + "' is not a text file; every value of it takes its default.\n"
-                   "WARNING: '" + dir.File("settings.ini") + "' is not a text file; every value of it takes its default.\n");
-    EXPECT_TRUE(settings.m_shadows);
-    EXPECT_EQ(settings.m_windowWidth, 800);
-    settings.WriteOptions(dir.File("written.ini"));
-    EXPECT_EQ(ReadFile(dir.File("written.ini")), kDefaultOptionsFile);
-    // The file itself is left as it was.
-    EXPECT_EQ(ReadFile(dir.File("options.ini")), noise);
+    EXPECT_EQ(out.rfind("WARNING: '" + settingsPath + "' has ", 0), 0u) << out;
+    EXPECT_NE(out.find(" lines that are not text (lines 1, "), std::string::npos) << out;
+    EXPECT_NE(out.find(", ...); they are skipped and the other values read.\n"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(settings.m_windowWidth, 640);
+    EXPECT_FALSE(std::filesystem::exists(settingsPath + ".bad"));
 
     // Text in an older 8-bit encoding is still text.
     WriteFile(dir.File("latin1.ini"), "[Online]\r\nUsername=J\xFCrgen\r\n\t\n[Graphics]\nShadows=False\n");
@@ -283,6 +311,59 @@ TEST(Settings, AFileThatIsNotTextGivesOneLineAndTheDefaults)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(settings.m_username, "J\xFCrgen");
     EXPECT_FALSE(settings.m_shadows);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("latin1.ini.bad")));
+}
+
+TEST(Settings, AUtf16FileIsReadAsText)
+{
+    const std::u16string text = u"[Graphics]\r\nShadows=False\r\n[Audio]\r\nMusicVolume=10\r\n[Online]\r\nUsername=J\u00FCrgen \U0001F600\r\n";
+    const auto encode = [&](bool bigEndian, bool mark) {
+        std::string bytes = mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+        for (char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string {high, low} : std::string {low, high};
+        }
+        return bytes;
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (const bool mark : {true, false}) {
+            SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + (mark ? " with" : " without") + " a mark");
+            ScopedTempDir dir;
+            const std::string path = dir.File("options.ini");
+            WriteFile(path, encode(bigEndian, mark));
+            Settings settings;
+            testing::internal::CaptureStdout();
+            settings.ReadOptions(path);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      "WARNING: '" + path + "' is UTF-16 text; it is read as such (a save writes it as UTF-8).\n");
+            EXPECT_FALSE(settings.m_shadows);
+            EXPECT_FLOAT_EQ(settings.m_musicVolume, 10.0f);
+            EXPECT_EQ(settings.m_username, "J\xC3\xBCrgen \xF0\x9F\x98\x80");
+            EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+        }
+    }
+}
+
+TEST(Settings, TheUserNameIsSavedOnlyWhenTheAccountIsRemembered)
+{
+    ScopedTempDir dir;
+    Settings settings;
+    settings.m_username = "player1";
+    settings.m_rememberAccount = false;
+    ASSERT_TRUE(settings.WriteOptions(dir.File("off.ini")));
+    EXPECT_NE(ReadFile(dir.File("off.ini")).find("\nRememberAccount=False\nUsername=\nPassword=\n"), std::string::npos);
+    Settings readOff;
+    readOff.ReadOptions(dir.File("off.ini"));
+    EXPECT_EQ(readOff.m_username, "Enter Username");
+
+    settings.m_rememberAccount = true;
+    ASSERT_TRUE(settings.WriteOptions(dir.File("on.ini")));
+    EXPECT_NE(ReadFile(dir.File("on.ini")).find("\nRememberAccount=True\nUsername=player1\nPassword=\n"),
+              std::string::npos);
+    Settings readOn;
+    readOn.ReadOptions(dir.File("on.ini"));
+    EXPECT_EQ(readOn.m_username, "player1");
 }
 
 TEST(Settings, WritingReplacesTheFileWholeAndKeepsTheOldOneOnFailure)

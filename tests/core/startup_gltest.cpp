@@ -146,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                          {kSettings + "[Graphics] WindowWidth=wide" + kSize,
                           kSettings + "[Graphics] WindowHeight=999999" + kSize,
                           kSettings + "[Graphics] VSync=maybe is not True or False; using the default False.\n",
-                          "WARNING: 'media/config/options.ini' is not a text file; every value of it takes its "
-                          "default.\n"},
+                          "WARNING: 'media/config/options.ini' has ",
+                          " lines that are not text (lines 1, ",
+                          "; the file as it was is kept as 'media/config/options.ini.bad'.\n"},
                          800, 800, 50.0f, 50.0f, 50.0f, true},
         // The smallest window accepted, with the rest of the options kept.
         BadSettingsCase {"SmallestWindowAndBadOptions",

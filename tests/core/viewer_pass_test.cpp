@@ -1,12 +1,16 @@
 // The character viewer's walk through the collection, through the frame update: by hand (a recording
 // pass waits for the shown Kobit's emote), on a timer or every frame; the timestamps file a pass
-// writes at its end; and the record's outline, drawn only while the viewer walks by hand.
+// writes at its end; the record's outline, drawn only while the viewer walks by hand; and the spare part
+// the timed walk draws outlined and lit.
 #include "ViewerInGame.h"
 
+#include "render/QbtModel.h"
 #include "render/RecordingModelDraws.h"
 #include "scene/SceneSequencer.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <filesystem>
 #include <sstream>
@@ -192,14 +196,80 @@ TEST_F(ViewerPass, TheRecordsOutlineShowsOnlyWhileTheViewerWalksByHand)
         game.m_lumexBuddyDatabase->m_advanceMode = static_cast<uint8_t>(mode);
         RecordingModelDraws log;
         game.RenderViewerModel();
-        size_t outlines = 0;
+        size_t outlines = 0;   // in the record's white; the timed walk's spare part has a black one
         for (const ModelDraw& d : log.Draws()) {
-            outlines += d.pass == MODEL_PASS__OUTLINE;
+            outlines += d.pass == MODEL_PASS__OUTLINE && d.outlineColour == glm::vec4(1.0f);
         }
         if (mode == 0) {
             EXPECT_GT(outlines, 0u);
         } else {
             EXPECT_EQ(outlines, 0u);
         }
+    }
+}
+
+TEST_F(ViewerPass, TheTimedWalkDrawsTheSparePartOutlinedInBlackThenLit)
+{
+    Record(2).m_heldItem = 1;   // a diamond fills the slot after the floor tile
+    game.m_viewerIndex = 2;
+    game.m_lumexBuddy->SetFromRecord(2);
+    const LumexBuddy& model = *game.m_lumexBuddy;
+    const QbtModel* spare = model.m_heldItemModel.get();
+    ASSERT_NE(spare, nullptr);
+    const glm::mat4 matrix = glm::scale(model.m_modelMatrix, glm::vec3(model.m_scale));
+    using Kind = RecordingModelDraws::Kind;
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        game.m_lumexBuddyDatabase->m_advanceMode = static_cast<uint8_t>(mode);
+        RecordingModelDraws log;
+        game.RenderViewerModel();
+        const std::vector<RecordingModelDraws::Event>& events = log.m_events;
+        size_t outline = events.size();
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (events[i].kind == RecordingModelDraws::DRAW && events[i].draw.model == spare &&
+                events[i].draw.matrix == matrix) {
+                outline = i;
+                break;
+            }
+        }
+        if (mode != 1) {
+            EXPECT_EQ(outline, events.size());   // only the timed walk draws it at the model's scale
+            continue;
+        }
+        // Last of the pass: the states, the black outline, the states back, the lit draw.
+        ASSERT_EQ(outline + 4, events.size() - 1);
+        ASSERT_GE(outline, 3u);
+        const struct {
+            Kind kind;
+            int value;
+        } expected[] = {{RecordingModelDraws::STENCIL_FUNC, STENCIL_TEST__NOT_EQUAL},
+                        {RecordingModelDraws::STENCIL_MASK, 0},
+                        {RecordingModelDraws::DEPTH_TEST, 0},
+                        {RecordingModelDraws::DRAW, MODEL_PASS__OUTLINE},
+                        {RecordingModelDraws::STENCIL_MASK, 0xFF},
+                        {RecordingModelDraws::DEPTH_TEST, 1},
+                        {RecordingModelDraws::STENCIL_FUNC, STENCIL_TEST__ALWAYS},
+                        {RecordingModelDraws::DRAW, MODEL_PASS__LIT}};
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            SCOPED_TRACE(i);
+            const RecordingModelDraws::Event& e = events[outline - 3 + i];
+            ASSERT_EQ(e.kind, expected[i].kind);
+            switch (e.kind) {
+            case RecordingModelDraws::STENCIL_FUNC:
+                EXPECT_EQ(e.test, expected[i].value);
+                EXPECT_EQ(e.reference, 500);
+                EXPECT_EQ(e.mask, 0xFFu);
+                break;
+            case RecordingModelDraws::STENCIL_MASK: EXPECT_EQ(e.mask, static_cast<uint32_t>(expected[i].value)); break;
+            case RecordingModelDraws::DEPTH_TEST: EXPECT_EQ(e.on, expected[i].value != 0); break;
+            case RecordingModelDraws::DRAW:
+                EXPECT_EQ(e.draw.pass, expected[i].value);
+                EXPECT_EQ(e.draw.model, spare);
+                EXPECT_EQ(e.draw.matrix, matrix);
+                break;
+            }
+        }
+        EXPECT_EQ(events[outline].draw.outlineColour, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(events[outline].draw.outlineRatio, 0.075f);
     }
 }

@@ -1107,7 +1107,7 @@ void MatchDriver::State::FrontEndStep(TeskGame& game)
 {
     switch (frontStep) {
     case 0: // the login form, once the version is accepted and the panel has faded in
-        if (DriverPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f &&
+        if (game.m_versionAccepted && DriverPageOpen(game, GUI_PAGE__LOGIN) && game.m_loginFade.alpha >= 1.0f &&
             game.FindGuiButton("LOGIN_LOGIN")) {
             if (!settings.singlePlayer) {
                 CheckLoginForm(game);

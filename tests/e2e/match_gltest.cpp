@@ -183,7 +183,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         EXPECT_GT(c.output.find("Getting wallet information"), lastLogin);
         size_t at = lastLogin;
         for (const char* request : {"Getting wallet information", "Getting account information",
-                                    "Account request failed with status 404", "Registering a new account",
+                                    "Account request answered 404", "Registering a new account",
                                     "Getting recruited characters for the logged in player"}) {
             at = c.output.find(request, at);
             ASSERT_NE(at, std::string::npos) << request << " after the login's earlier requests";

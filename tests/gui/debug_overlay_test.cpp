@@ -234,3 +234,36 @@ TEST_F(DebugScreens, MenuKeysMoveTheDrawnSelectionWithWrapAround)
     game.RenderGui();
     EXPECT_FALSE(HasText("Kill all enemies"));
 }
+
+TEST_F(DebugScreens, RenderFlagLinesStandRightAlignedWithBlurFollowingTheDepthOfField)
+{
+    game.m_debugInfo = true;
+    game.m_fxaa = true;
+    game.m_shadows = false;
+    const float W = static_cast<float>(game.m_windowWidth);
+    const float H = static_cast<float>(game.m_windowHeight);   // the lines' places count up from the bottom
+    for (bool depthOfField : {false, true}) {
+        SCOPED_TRACE(depthOfField);
+        game.m_depthOfField = depthOfField;
+        NewFrame();
+        game.RenderDebugOverlay();
+        const char* state = depthOfField ? "TRUE" : "FALSE";
+        const struct {
+            std::string text;
+            float y;
+        } lines[] = {{"FXAA: TRUE", 60.0f},
+                     {"Shadows: FALSE", 75.0f},
+                     {std::string("Blur: ") + state, 120.0f},
+                     {std::string("Depth Of Field: ") + state, 135.0f}};
+        for (const auto& l : lines) {
+            SCOPED_TRACE(l.text);
+            const GuiDrawCall* line = Line(l.text);
+            ASSERT_NE(line, nullptr);
+            EXPECT_FLOAT_EQ(line->x, W - 40.0f);
+            EXPECT_FLOAT_EQ(line->y, H - l.y);
+            EXPECT_FLOAT_EQ(line->size, 14.0f);
+            EXPECT_EQ(line->align, GUI_TEXT_ALIGN__RIGHT);
+            ExpectRgb(line->colour, 1.0f, 1.0f, 1.0f);
+        }
+    }
+}

@@ -71,7 +71,7 @@ TEST_F(FrontEndScreensInGame, TitleLoginMessageMapSelectorAndKobitSelectorShowWh
             game.m_hideGui = false;
             return;
         }
-        // Nothing answers the version check: the login panel keeps its message panel. Its refusal is
+        // Nothing answers the version check: the login panel shows its form with the reason. Its refusal is
         // waited for (AwaitReplies), then taken by the next frame.
         if (!nettest::AwaitRepliesOrQuit(game) || !game.m_versionResponse.IsEmpty()) {
             return;

@@ -8,7 +8,10 @@
 #include "items/ItemManager.h"
 #include "support/TestSupport.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -290,6 +293,89 @@ TEST_F(GuiDispatch, PageSwitchingCodesOpenAndCloseTheirPages)
             EXPECT_FALSE(PageOpen(page)) << page;
         }
     }
+}
+
+// The shop's rows and the wallet's buttons move the shared menu cursor; closing them puts the main
+// menu's highlight back on the row it was on, not on START. In the online-only build START and
+// BATTLE SELECT are grey and have no button: the keys step over both and a confirm never runs them.
+TEST_F(GuiDispatch, TheMainMenuHighlightComesBackFromTheShopAndTheWalletAndSkipsTheGreyRows)
+{
+    AtMainMenu();
+    game.m_onlineOnlyBuild = true;
+    game.RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+    game.BuildGuiPage(GUI_PAGE__MAIN_MENU);
+    ASSERT_EQ(game.FindGuiButton("MAIN_MENU_START"), nullptr);
+    const struct {
+        const char* name;
+        std::vector<int> actions;   // opening, then what the player does inside
+        const char* hovered;        // a button of index 0 the pointer passes over
+        int close;
+    } cases[] = {
+        {"shop", {GUI_BUTTON_ACTION__BUY_CONSUMABLES, GUI_BUTTON_ACTION__SHOP_TAB_SELECT_1}, "SHOP_CLOSE",
+         GUI_BUTTON_ACTION__SHOP_PANEL_CLOSE},
+        {"transactions", {GUI_BUTTON_ACTION__TRANSACTION_HISTORY}, "REFRESH_TRANSACTIONS",
+         GUI_BUTTON_ACTION__CLOSE_TRANSACTION},
+        {"claim popup", {GUI_BUTTON_ACTION__TRANSACTION_HISTORY, GUI_BUTTON_ACTION__POPUP_CLAIM_LUMEX_TOKENS},
+         "LUMEX_CLAIM", GUI_BUTTON_ACTION__CLOSE_CLAIM_LUMEX_TOKENS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_menuCursor = 4;   // OPTIONS under the pointer
+        for (int action : c.actions) {
+            game.RunGuiButtonAction(action);
+        }
+        CursorOn(c.hovered);
+        game.UpdateGuiHover();
+        game.RunGuiButtonAction(c.close);
+        EXPECT_TRUE(PageOpen(GUI_PAGE__MAIN_MENU));
+        EXPECT_EQ(game.m_menuCursor, 4);
+        game.m_shopFade = PanelFade {};
+        game.m_walletFade = PanelFade {};
+    }
+
+    // Up from MULTIPLAYER wraps to QUIT over the grey rows; down from QUIT comes back to MULTIPLAYER.
+    game.m_menuCursor = 2;
+    game.MoveMenuCursor(-1, false);
+    EXPECT_EQ(game.m_menuCursor, 5);
+    game.MoveMenuCursor(1, false);
+    EXPECT_EQ(game.m_menuCursor, 2);
+    // A cursor left on a grey row by anything else runs nothing.
+    game.m_mainMenuFade.visible = true;
+    game.m_mainMenuFade.alpha = 1.0f;
+    game.m_confirmPressed = true;
+    for (int row : {0, 1}) {
+        game.m_menuCursor = row;
+        game.m_confirmArmed = true;
+        game.ConfirmSelection(0.0);
+        EXPECT_EQ(game.m_frontEndMode, FRONT_END_MODE__MAIN_MENU) << row;
+    }
+}
+
+// The battle log's DETAILS buttons are a click sound and nothing more: the log stays on its page and
+// asks for nothing.
+TEST_F(GuiDispatch, ABattleLogDetailsClickSoundsAndChangesNothing)
+{
+    game.m_gameMode = GAME_MODE__GAME;
+    game.m_battleHistoryFade.visible = true;
+    game.m_battleHistoryFade.alpha = 1.0f;
+    auto reply = std::make_shared<rapidjson::Document>();
+    reply->Parse(R"({"totalCount": 7, "battleHistory": [{"battleName": "a"}, {"battleName": "b"}]})");
+    game.m_battleHistory = reply;
+    game.BuildGuiPage(GUI_PAGE__BATTLE_HISTORY);
+    const std::vector<int> pages = game.m_openGuiPages;
+    const int requests = game.m_battleHistoryRequest.load();
+    CursorOn("BATTLE_HISTORY_DETAIL_1");
+    Press();
+    Release();
+    ASSERT_EQ(sounds.sounds.size(), 2u);
+    EXPECT_EQ(sounds.sounds[0].mouseEvent, GUI_MOUSE_EVENT__PRESS);
+    ExpectOneReleaseSound("BATTLE_HISTORY_DETAIL_1", GUI_BUTTON_ACTION__BATTLE_HISTORY_SHOW_DETAILS_ROW_1,
+                          GUI_PAGE__BATTLE_HISTORY);
+    EXPECT_EQ(game.m_openGuiPages, pages);
+    EXPECT_EQ(game.m_battleHistoryRequest.load(), requests);
+    EXPECT_EQ(game.m_battleHistoryPage.load(), 0);
+    EXPECT_EQ(game.m_battleHistory, reply);
+    EXPECT_TRUE(game.m_battleHistoryFade.visible);
 }
 
 TEST_F(GuiDispatch, WalletAndPauseFlags)

@@ -1,11 +1,21 @@
 // The sample GUI image set the media generator writes into the build's media tree: every file the
-// game loads is there at the size the screens draw it, and the pictures tell apart what they show.
+// game loads is there at the size the screens draw it, and the pictures tell apart what they show;
+// every item, map character and tab a screen can draw has a picture that shows something.
 #include "gui/GuiImageSet.h"
+#include "items/EquipmentCatalogue.h"
+#include "items/ItemManager.h"
+#include "items/ItemType.h"
+#include "items/OnlineItems.h"
+#include "party/MapCharacterFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -171,6 +181,146 @@ TEST_F(GeneratedGuiImages, PortraitLayersAreTransparentAtTheCornersAndBackground
         for (const auto& [x, y] : {std::pair {0, 0}, std::pair {d.width - 1, 0}, std::pair {0, d.height - 1},
                                    std::pair {d.width - 1, d.height - 1}}) {
             EXPECT_EQ(d.rgba[(static_cast<size_t>(y) * d.width + x) * 4 + 3], 0) << file << " at " << x << "," << y;
+        }
+    }
+}
+
+namespace {
+
+// What a generated picture shows: how many colours its visible pixels have, and whether any pixel is
+// the pure magenta of a placeholder pattern.
+struct PictureLook {
+    bool decoded = false;
+    size_t visible = 0;
+    size_t colours = 0;
+    bool magenta = false;
+};
+
+PictureLook LookAt(const std::string& path)
+{
+    PictureLook look;
+    const Decoded d = Decode(path);
+    look.decoded = !d.rgba.empty();
+    std::set<uint32_t> colours;
+    for (size_t p = 0; p + 3 < d.rgba.size(); p += 4) {
+        if (d.rgba[p + 3] == 0) {
+            continue;
+        }
+        ++look.visible;
+        colours.insert(static_cast<uint32_t>(d.rgba[p]) << 16 | static_cast<uint32_t>(d.rgba[p + 1]) << 8 |
+                       d.rgba[p + 2]);
+        look.magenta = look.magenta || (d.rgba[p] > 240 && d.rgba[p + 1] < 16 && d.rgba[p + 2] > 240);
+    }
+    look.colours = colours.size();
+    return look;
+}
+
+// A picture of something: decoded, visible, more than a flat fill and its frame, no placeholder pattern.
+void ExpectAPicture(const std::string& path, size_t minimumColours = 4)
+{
+    const PictureLook look = LookAt(path);
+    ASSERT_TRUE(look.decoded) << path << " is missing or unreadable";
+    EXPECT_GT(look.visible, 0u) << path << " is blank";
+    EXPECT_GE(look.colours, minimumColours) << path << " is a flat fill";
+    EXPECT_FALSE(look.magenta) << path << " shows the magenta placeholder";
+}
+
+} // namespace
+
+// Every item the inventory, shop, equipment list, item card and loot can show: each catalogue entry,
+// the further item definitions, the consumables and the unidentified item have a picture of their own.
+TEST(GeneratedItemPictures, EveryItemOfTheCatalogueHasAPicture)
+{
+    std::set<std::string> files;   // antialiased pictures of the item's kind
+    std::set<std::string> own;     // entries whose icon is their own id
+    for (const EquipmentCatalogueEntry& entry : EquipmentCatalogue()) {
+        const std::string path = "media/images/" + CatalogueImagePath(entry);
+        files.insert(path);
+        if (!entry.iconStem) {
+            own.insert(path);
+        }
+    }
+    for (const ItemDefinitionEntry& entry : OtherItemDefinitions()) {
+        files.insert("media/images/" + std::string(entry.equipmentImagePath));
+    }
+    ASSERT_GT(files.size(), 300u);
+    for (const std::string& file : files) {
+        ExpectAPicture(file, 8);
+    }
+    // The consumables' flasks and the unidentified item's question mark are drawn hard-edged.
+    ItemManager types;
+    types.RegisterItemTypes();
+    for (const ItemType* type : types.m_itemTypes) {
+        ExpectAPicture("media/images/equipment/icons/items/" + type->m_id + ".png", 2);
+    }
+    ExpectAPicture("media/images/" + std::string(kUnidentifiedItem.imagePath), 2);
+    // The three pictures of the items without art of their own show their folder's kind.
+    for (const char* folder : {"weapons", "armor", "accessory"}) {
+        ExpectAPicture(std::string("media/images/equipment/icons/") + folder + "/MISSING_ICON.png", 8);
+    }
+    // An item with an icon of its own doesn't look like another's.
+    std::map<std::string, std::string> seen;
+    for (const std::string& file : own) {
+        const Decoded d = Decode(file);
+        const auto inserted = seen.emplace(std::string(d.rgba.begin(), d.rgba.end()), file);
+        EXPECT_TRUE(inserted.second) << file << " looks like " << inserted.first->second;
+    }
+}
+
+// Every character a battle or an exploration on a map can show has a portrait: the characters of every
+// map's files, the built-in level's (a skeleton, a smith, a villager) and a recruit's.
+TEST(GeneratedItemPictures, EveryMapCharacterHasAPortrait)
+{
+    std::set<std::string> portraits = {"portrait_2", "portrait_5", "portrait_10", "portrait_16"};
+    int maps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::BuildDir() + "/media/maps")) {
+        if (!entry.is_directory()) {
+            continue;
+        }
+        ++maps;
+        for (const char* name : {"enemies.ini", "exploration_characters.ini"}) {
+            std::ifstream in(entry.path() / name);
+            if (!in) {
+                continue;
+            }
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<MapCharacterRecord> records;
+            std::string error;
+            const bool parsed = std::string(name) == "enemies.ini" ? ParseEnemiesFile(text, records, error)
+                                                                   : ParseExplorationCharactersFile(text, records, error);
+            EXPECT_TRUE(parsed) << entry.path() << "/" << name << ": " << error;
+            for (const MapCharacterRecord& r : records) {
+                portraits.insert(r.portrait);
+            }
+        }
+    }
+    ASSERT_GT(maps, 0);
+    for (const std::string& portrait : portraits) {
+        ExpectAPicture("media/images/portraits/" + portrait + ".png", 8);
+    }
+}
+
+// Every picture the screens draw from the GUI image set shows something, and the tabs of the shop, the
+// inventory and the equipment list (their strips and their icons) are pictures, not blank stubs.
+TEST_F(GeneratedGuiImages, EveryScreenImageShowsSomethingAndEveryTabIsAPicture)
+{
+    std::set<std::string> files;
+    for (const GuiImageLoad& load : loads) {
+        files.insert(load.path);
+    }
+    for (const std::string& file : files) {
+        const PictureLook look = LookAt(file);
+        ASSERT_TRUE(look.decoded) << file;
+        EXPECT_GT(look.visible, 0u) << file << " is blank";
+        EXPECT_FALSE(look.magenta) << file;
+        if (file.find("_gray") != std::string::npos) {
+            continue;   // the grey copies lie translucent over the pieces they dim
+        }
+        // A tab's icon is a picture; a piece of a tab strip at least its fill, its edge and its shine.
+        if (file.find("tab_icon") != std::string::npos) {
+            EXPECT_GE(look.colours, 4u) << file << " is a flat tab";
+        } else if (file.find("tab_backbound") != std::string::npos) {
+            EXPECT_GE(look.colours, 3u) << file << " is a flat tab stub";
         }
     }
 }

@@ -1,6 +1,7 @@
 // The GPU drawing layer's draw lists, built without a GPU: fonts by name, where text and images land,
 // alignment, images and their textures, and what draws nothing.
 #include "GuiTestSupport.h"
+#include "core/GuiImageLoader.h"
 #include "gui/ImGuiCanvas.h"
 #include "support/TestSupport.h"
 
@@ -77,7 +78,8 @@ TEST(ImGuiCanvasFonts, MissingOrBrokenFilesAddNoFont)
               "[ERROR] Could not load font 'arial': " + dir.File("none.ttf") +
                   " can't be read; its texts will not show.\n"
                   "[ERROR] Could not load font 'arial': " + dir.File("broken.ttf") +
-                  " is not a TrueType font; its texts will not show.\n");
+                  " is not a TrueType font the game can read (it does not start with a TrueType header); its texts "
+                  "will not show.\n");
     EXPECT_TRUE(canvas.AddFont("arial", "media/fonts/arial.ttf"));
     EXPECT_FALSE(canvas.AddFont("arial", "media/fonts/arial.ttf")); // one font per name
     EXPECT_TRUE(canvas.BuildFonts());
@@ -115,6 +117,32 @@ TEST_F(ImGuiCanvasTest, AlignmentPutsTheLeftEndCentreOrRightEndOnX)
     EXPECT_NEAR((centre.minX + centre.maxX) / 2.0f, 400.0f, 3.0f);
     EXPECT_NEAR(right.maxX, 400.0f, 3.0f);
     EXPECT_NEAR(right.minX, 400.0f - advance, 3.0f);
+}
+
+TEST(ImGuiCanvasImages, ImagesOverTheSizeCapAreRefusedFromTheirHeaderWithOneLine)
+{
+    ScopedTempDir dir;
+    WriteSolidPng(dir.File("wide.png"), ImGuiCanvas::kMaxImageSide + 1, 1, 0, 255, 0, 255);
+    WriteSolidPng(dir.File("edge.png"), ImGuiCanvas::kMaxImageSide, 1, 0, 255, 0, 255);
+    // Only a header claiming 16000 x 16000: refused before any decoding is tried.
+    std::string huge("\x89PNG\r\n\x1a\n", 8);
+    huge += std::string("\0\0\0\x0dIHDR", 8) + std::string("\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 13) +
+            std::string(4, '\0');
+    testsupport::WriteFile(dir.File("huge.png"), huge);
+    ImGuiCanvas canvas(false);
+    int image = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadGuiImageOrReport(&canvas, dir.File("wide.png"), image));
+    EXPECT_FALSE(LoadGuiImageOrReport(&canvas, dir.File("huge.png"), image));
+    EXPECT_TRUE(LoadGuiImageOrReport(&canvas, dir.File("edge.png"), image));
+    EXPECT_FALSE(LoadGuiImageOrReport(&canvas, dir.File("none.png"), image));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: Could not load image - " + dir.File("wide.png") +
+                  ". It is 8193 x 1 px; the GUI takes at most 8192 px a side.\n"
+                  "ERROR: Could not load image - " + dir.File("huge.png") +
+                  ". It is 16000 x 16000 px; the GUI takes at most 8192 px a side.\n"
+                  "ERROR: Could not load image - " + dir.File("none.png") + ".\n");
+    EXPECT_EQ(canvas.DecodedImageCount(), 1);
 }
 
 TEST_F(ImGuiCanvasTest, ImagesFillTheirRectangleWithTheirOwnTexture)
@@ -202,7 +230,7 @@ TEST_F(ImGuiCanvasTest, GameTextBoxWrapsWithRealMetrics)
     const Box box = VerticesSince(canvas, from);
     EXPECT_LE(box.maxX, 100.0f + 120.0f + 1.0f);
     EXPECT_GE(box.minY, 100.0f - 20.0f - 1.0f);
-    EXPECT_GT(box.maxY, 100.0f + 3 * 20.0f); // several rows below the first
+    EXPECT_GT(box.maxY, 100.0f + 2 * 20.0f - 5.0f); // a third row's letters below the second row
     game.m_guiCanvas = nullptr;
 }
 

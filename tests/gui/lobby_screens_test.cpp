@@ -290,6 +290,18 @@ TEST_F(LobbyScreens, SearchPopupStateAndWaitLines)
                       c.wait > 0.0f ? kLobbyBrownRgb : kLobbyRedRgb);
         }
     }
+    // The lobby's connection gone while matchmaking: the state line says so (a found match is joined
+    // without the lobby).
+    game.m_messageHandler.m_lobbyUnreachable = true;
+    for (const bool found : {false, true}) {
+        game.m_messageHandler.m_status = Networking::NETWORK_STATUS__MATCHMAKING_IN_PROGRESS;
+        game.m_matchFound = found;
+        game.m_matchLoading = false;
+        Draw();
+        EXPECT_TRUE(HasText(found ? "JOINING GAME" : "CANNOT REACH THE LOBBY")) << found;
+        EXPECT_FALSE(HasText("MATCHMAKING"));
+    }
+    game.m_messageHandler.m_lobbyUnreachable = false;
     game.m_messageHandler.m_status = Networking::NETWORK_STATUS__NONE;
     game.m_matchmaking = false;
     Draw();

@@ -85,12 +85,14 @@ TEST_F(LocalPlayWindow, TheSinglePlayerSettingOffersWhatTheOnlineOnlyBuildWithho
         EXPECT_EQ(game.FindGuiButton("MAIN_MENU_BATTLESTART") != nullptr, !onlineOnly);
         EXPECT_TRUE(game.FindGuiButton("MAIN_MENU_MULTIPLAYER"));
 
+        // The keys step over the main menu's grey START and BATTLE SELECT, and over the roster menu's
+        // entries the build withholds.
         const struct {
             int gameMode;
             int row;
             bool unavailableOnlineOnly;
         } rows[] = {
-            {GAME_MODE__FRONT_END, 0, false}, {GAME_MODE__FRONT_END, 1, true},   {GAME_MODE__FRONT_END, 2, false},
+            {GAME_MODE__FRONT_END, 0, true}, {GAME_MODE__FRONT_END, 1, true},   {GAME_MODE__FRONT_END, 2, false},
             {GAME_MODE__PARTY_ROSTER, 0, false}, {GAME_MODE__PARTY_ROSTER, 1, true}, {GAME_MODE__PARTY_ROSTER, 3, true},
             {GAME_MODE__PARTY_ROSTER, 4, false},
         };

@@ -54,6 +54,7 @@ TEST_F(TitleScreens, LoginFormShowsTheVersionAndTheMessagePanelTheReasonToStop)
         NewFrame();
         game.m_anotherInstanceRunning = c.another;
         game.m_versionAccepted = c.accepted;
+        game.m_versionRefused = !c.accepted; // the backend answered with another version
         game.RenderLoginPanel();
         EXPECT_TRUE(HasText(c.first));
         EXPECT_TRUE(HasText(c.second));
@@ -130,8 +131,16 @@ TEST_F(TitleScreens, LoginMessagesAndTheirWarningIcon)
         int status;
         const char* text;
         bool icon;
-    } cases[] = {{0, nullptr, false}, {1, "Please enter a username", true}, {5, "Invalid login details", true},
-                 {9, nullptr, true}};
+    } cases[] = {{0, nullptr, false},
+                 {1, "Please enter a username", true},
+                 {5, "Invalid login details", true},
+                 {LOGIN_STATUS__CONNECTING, "Connecting to server...", false},
+                 {LOGIN_STATUS__UNREACHABLE, "Cannot reach the server", true},
+                 {LOGIN_STATUS__NO_ANSWER, "Server did not answer", true},
+                 {LOGIN_STATUS__CONNECTION_LOST, "Server connection lost", true},
+                 {LOGIN_STATUS__BAD_REPLY, "Bad reply from server", true},
+                 {LOGIN_STATUS__SESSION_EXPIRED, "Session expired", true},
+                 {99, nullptr, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         NewFrame();
@@ -142,6 +151,21 @@ TEST_F(TitleScreens, LoginMessagesAndTheirWarningIcon)
         }
         EXPECT_EQ(ImageCall(704) != nullptr, c.icon);
     }
+}
+
+TEST_F(TitleScreens, AVersionCheckWithoutAnAnswerKeepsTheFormAndSaysWhyInItsStatusLine)
+{
+    // Not accepted, not refused: the server could not be asked. The form stays; no mismatch.
+    game.m_versionAccepted = false;
+    game.m_versionRefused = false;
+    game.m_loginStatus = LOGIN_STATUS__SERVER_ERROR;
+    game.m_loginFailureStatus = 503;
+    game.RenderLoginPanel();
+    EXPECT_NE(ImageCall(702), nullptr);
+    EXPECT_EQ(ImageCall(703), nullptr);
+    EXPECT_TRUE(HasText("Server error (503)"));
+    EXPECT_TRUE(HasText("Remember Account:"));
+    EXPECT_FALSE(HasText("Version mismatch detected!"));
 }
 
 TEST_F(TitleScreens, MenuRowsGreyWithTheBuildFlagsAndLoseTheSelectionUnderAShop)

@@ -11,9 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::ReadFile;
 using testsupport::ScopedChdir;
@@ -369,4 +377,71 @@ TEST_F(ItemFilesTest, ShopEntriesWithBadPricesStocksOrPathsAreSkipped)
                   std::string::npos)
             << out;
     }
+}
+
+TEST_F(ItemFilesTest, AShopExportKilledAtAnyMomentLeavesTheOldFileOrTheNew)
+{
+    // A shop large enough that its export takes a while, so the kills land before, inside and after it.
+    const auto fill = [&](int count, const std::string& name) {
+        items.ClearShop();
+        for (int i = 0; i < count; ++i) {
+            items.AddShopEquipment(EQUIPMENT_TYPE__WEAPON_RIGHT, WEAPON_CLASS__AXE, ARMOR_CLASS__NONE, name,
+                                   "weapons/axe/fan_axe", name + std::to_string(i), "equipment/icons/axe.png", i, 1.5f);
+        }
+    };
+    fill(10, "Old Axe");
+    Quiet([&] { ASSERT_TRUE(items.ExportShop("market")); });
+    const std::string oldFile = ReadFile("media/shops/market.ini");
+    fill(100, "New Axe");
+    Quiet([&] { ASSERT_TRUE(items.ExportShop("market")); });
+    const std::string newFile = ReadFile("media/shops/market.ini");
+    ASSERT_NE(oldFile, newFile);
+
+    // A child process exports the shop and is killed after a random wait. The waits cover a whole
+    // child's life, from the fork to its exit, timed once here.
+    const auto exportInChild = [&] {
+        WriteFile("media/shops/market.ini", oldFile);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            items.ExportShop("market");
+            _exit(0);
+        }
+        return child;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t timed = exportInChild();
+    ASSERT_GT(timed, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(timed, &status, 0), timed);
+    const auto childLife = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(ReadFile("media/shops/market.ini"), newFile);
+
+    std::mt19937 random(74);
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(childLife).count() * 6 / 5;
+    std::uniform_int_distribution<long long> delay(0, longest);
+    int keptOld = 0;
+    int written = 0;
+    int damaged = 0;
+    for (int run = 0; run < 300; ++run) {
+        const pid_t child = exportInChild();
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string now = ReadFile("media/shops/market.ini");
+        if (now == oldFile || now == newFile) {
+            (now == oldFile ? keptOld : written) += 1;
+        } else {
+            if (damaged++ == 0) {
+                ADD_FAILURE() << "run " << run << ": the file holds " << now.size() << " bytes, neither the old "
+                              << oldFile.size() << " nor the new " << newFile.size();
+            }
+        }
+    }
+    EXPECT_EQ(damaged, 0) << "of 300 kills";
+    // Kills that landed before the export had replaced the file: without them the test proved nothing.
+    EXPECT_GT(keptOld, 0) << "every export finished before its kill; written " << written;
+    std::printf("kills: %d left the old file, %d the new one, %d neither (a child lives %lld us here)\n", keptOld,
+                written, damaged, static_cast<long long>(longest * 5 / 6));
 }

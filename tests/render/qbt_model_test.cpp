@@ -10,6 +10,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testsupport::ScopedTempDir;
 
 namespace {
@@ -87,6 +89,20 @@ TEST(QbtModel, FailedLoadsLeaveTheModelAsItWas)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(model.Load(dir.File("missing.qbt")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // The models the game needs (world objects, selectors, projectiles) name a missing file, once.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(model.LoadReported(dir.File("missing.qbt")));
+    QbtFileCache cache;
+    EXPECT_FALSE(model.LoadReported(dir.File("missing.qbt"), &cache));
+    EXPECT_FALSE(model.LoadReported(dir.File("bad.qbt")));
+    const std::string reported = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reported.rfind("ERROR: Could not open the model file \"" + dir.File("missing.qbt") +
+                                 "\".\nERROR: Could not open the model file \"" + dir.File("missing.qbt") +
+                                 "\".\nERROR: The model file \"" + dir.File("bad.qbt") + "\" is not a valid .qbt file: ",
+                             0),
+              0u)
+        << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 3) << reported;
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(model.Load(dir.File("bad.qbt")));

@@ -207,10 +207,15 @@ TEST(Tga, LoadTgaReportsDamageButNotMissingFilesOrUnknownTypes)
     testing::internal::CaptureStdout();
     EXPECT_EQ(LoadTga(dir.File("good.tga"), pixels, w, h), 1);
     EXPECT_EQ(pixels, kRed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // A missing file and one of another image type (as random bytes mostly are) are named too.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(LoadTga(dir.File("missing.tga"), pixels, w, h), 0);
     EXPECT_EQ(LoadTga(dir.File("unknown.tga"), pixels, w, h), 0);
-    const std::string quiet = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(quiet, "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[ERROR] Could not read the TGA image " + dir.File("missing.tga") + ": it can't be opened\n"
+              "[ERROR] Could not read the TGA image " + dir.File("unknown.tga") + ": unsupported image type\n");
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(LoadTga(dir.File("truncated.tga"), pixels, w, h), 0);

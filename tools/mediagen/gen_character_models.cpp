@@ -129,15 +129,74 @@ bool WriteMarkers(const std::string& root)
     return ok;
 }
 
-// A face on a coloured ground with a band over the brow.
-bool WritePortrait(const std::string& root, const char* name, Rgba ground, Rgba face, Rgba band)
+// The portraits the battle's character panels show for characters that are no Kobit of the
+// collection, 114 px square as drawn: a face (or a skull, or a bat) on a ground of its own.
+enum class PortraitKind { Warrior, Skeleton, Smith, Villager, Bat };
+
+bool WritePortrait(const std::string& root, const char* name, PortraitKind kind, Rgba ground)
 {
-    Picture portrait(114, 114, ground);
-    portrait.FillEllipse(57, 60, 34, 38, face);
-    portrait.FillEllipse(45, 55, 4, 5, Rgba {30, 30, 40, 255});
-    portrait.FillEllipse(69, 55, 4, 5, Rgba {30, 30, 40, 255});
-    portrait.FillRect(23, 18, 91, 34, band);
-    return WritePng(root + "/images/portraits/" + name + ".png", portrait.Pixels(), 114, 114);
+    Picture p(114, 114);
+    p.FillGradient(0, 0, 114, 114, Shade(ground, 1.25f), Shade(ground, 0.8f));
+    const Rgba ink {30, 26, 30, 255};
+    const Rgba skin {232, 186, 146, 255};
+    switch (kind) {
+    case PortraitKind::Skeleton: {
+        const Rgba bone {236, 230, 212, 255};
+        p.FillEllipse(57, 50, 32, 32, bone);
+        p.FillRoundRect(38, 66, 76, 96, 8, bone);
+        p.FillEllipse(45, 54, 8, 9, ink);
+        p.FillEllipse(69, 54, 8, 9, ink);
+        p.FillTriangle(57, 64, 52, 74, 62, 74, ink);
+        for (int t = 0; t < 5; ++t) {
+            p.FillRect(43.0f + 6.0f * t, 82, 47.0f + 6.0f * t, 92, Shade(bone, 0.75f));
+        }
+        p.Line(40, 30, 52, 40, 2, Shade(bone, 0.7f));
+        break;
+    }
+    case PortraitKind::Bat: {
+        const Rgba fur {70, 50, 80, 255};
+        p.FillPolygon({57, 52, 8, 30, 18, 62, 30, 58, 40, 74}, fur);
+        p.FillPolygon({57, 52, 106, 30, 96, 62, 84, 58, 74, 74}, fur);
+        p.FillEllipse(57, 62, 17, 20, fur);
+        p.FillTriangle(44, 48, 48, 28, 54, 46, fur);
+        p.FillTriangle(70, 48, 66, 28, 60, 46, fur);
+        p.FillEllipse(50, 58, 4, 4, Rgba {250, 210, 60, 255});
+        p.FillEllipse(64, 58, 4, 4, Rgba {250, 210, 60, 255});
+        p.FillTriangle(52, 70, 55, 70, 53.5f, 76, Rgba {245, 245, 245, 255});
+        p.FillTriangle(59, 70, 62, 70, 60.5f, 76, Rgba {245, 245, 245, 255});
+        break;
+    }
+    default: {
+        // A face with eyes, brows and a mouth, under a helmet, a smith's cap or a villager's hair.
+        p.FillRoundRect(34, 90, 80, 114, 10, kind == PortraitKind::Smith      ? Rgba {110, 80, 50, 255}
+                                             : kind == PortraitKind::Villager ? Rgba {200, 120, 160, 255}
+                                                                              : Rgba {150, 155, 170, 255});
+        if (kind == PortraitKind::Villager) {
+            p.FillEllipse(57, 52, 36, 40, Rgba {120, 70, 40, 255});   // hair behind the face
+        }
+        p.FillEllipse(57, 60, 28, 32, skin);
+        p.FillEllipse(46, 58, 4, 5, ink);
+        p.FillEllipse(68, 58, 4, 5, ink);
+        p.Line(40, 49, 51, 48, 2.5f, Shade(skin, 0.55f));
+        p.Line(63, 48, 74, 49, 2.5f, Shade(skin, 0.55f));
+        p.Line(49, 76, 65, 76, 2.5f, Rgba {150, 70, 60, 255});
+        if (kind == PortraitKind::Warrior) {
+            const Rgba steel {160, 165, 180, 255};
+            p.FillEllipse(57, 38, 33, 24, steel);
+            p.FillRect(24, 38, 90, 46, Shade(steel, 0.8f));
+            p.FillRect(54, 38, 60, 62, Shade(steel, 0.8f));   // the nose guard
+        } else if (kind == PortraitKind::Smith) {
+            p.FillEllipse(57, 36, 30, 14, Rgba {70, 70, 75, 255});
+            p.FillEllipse(57, 84, 22, 12, Rgba {100, 60, 35, 255});   // beard
+            p.FillEllipse(46, 58, 4, 5, ink);
+            p.FillEllipse(68, 58, 4, 5, ink);
+        } else {
+            p.FillEllipse(57, 32, 30, 12, Rgba {120, 70, 40, 255});   // fringe
+        }
+        break;
+    }
+    }
+    return WritePng(root + "/images/portraits/" + name + ".png", p.Pixels(), 114, 114);
 }
 
 // The built-in characters of a level made from code: a skeleton, a smith and a villager.
@@ -151,21 +210,16 @@ bool WriteBuiltInCharacters(const std::string& root)
     ok = WriteModel(root, "player/villager_f",
                     Warrior({Colour(235, 190, 150), Colour(200, 120, 160), Colour(90, 140, 90), Colour(110, 70, 40)})) &&
          ok;
-    ok = WritePortrait(root, "portrait_5", Rgba {60, 60, 70, 255}, Rgba {225, 220, 200, 255}, Rgba {90, 85, 80, 255}) &&
-         ok;
-    ok = WritePortrait(root, "portrait_10", Rgba {120, 80, 50, 255}, Rgba {220, 170, 130, 255},
-                       Rgba {70, 70, 75, 255}) &&
-         ok;
-    ok = WritePortrait(root, "portrait_16", Rgba {90, 140, 90, 255}, Rgba {235, 190, 150, 255},
-                       Rgba {200, 120, 160, 255}) &&
-         ok;
+    ok = WritePortrait(root, "portrait_5", PortraitKind::Skeleton, Rgba {60, 60, 80, 255}) && ok;
+    ok = WritePortrait(root, "portrait_10", PortraitKind::Smith, Rgba {160, 100, 60, 255}) && ok;
+    ok = WritePortrait(root, "portrait_16", PortraitKind::Villager, Rgba {90, 140, 90, 255}) && ok;
+    ok = WritePortrait(root, "portrait_bat", PortraitKind::Bat, Rgba {60, 90, 130, 255}) && ok;
     return ok;
 }
 
 bool WriteCharacterImages(const std::string& root)
 {
-    bool ok = WritePortrait(root, "portrait_2", Rgba {70, 90, 120, 255}, Rgba {230, 180, 140, 255},
-                            Rgba {150, 155, 170, 255});   // helmet brim
+    bool ok = WritePortrait(root, "portrait_2", PortraitKind::Warrior, Rgba {70, 90, 120, 255});
 
     Picture deathTimer(64, 64);
     deathTimer.FillEllipse(32, 32, 30, 30, Rgba {20, 20, 24, 220});
@@ -187,7 +241,7 @@ bool GenerateCharacterModels(const std::string& mediaRoot)
     ok = WriteBuiltInCharacters(mediaRoot) && ok;
     if (ok) {
         std::cout << "Battle character media: the character model, 3 built-in characters, 10 markers, the ice block "
-                     "and 6 images."
+                     "and 7 images."
                   << std::endl;
     }
     return ok;

@@ -1,10 +1,12 @@
 // The equipment icons the item tables load at start-up: one small PNG per icon path of the
 // catalogue and the further item definitions (media/images/equipment/icons/...). A frame in the
-// colour of the item's rarity around a shape for its slot; MISSING_ICON is a magenta checker. Also
+// colour of the item's rarity around a picture of its kind (MISSING_ICON, the icon of items without
+// art of their own, shows its folder's kind in grey). Also
 // the pictures of the consumable item types (equipment/icons/items/<id>.png, the paths the shop's
 // consumables carry): a flask, or a feather, in the type's colour, at the shop popup's size; and the
 // picture of the online inventory's unidentified item (media/images/shop/UNIDENTIFIED_ITEM.png), a
 // question mark, which the inventory reply loads.
+#include "GuiPainter.h"
 #include "MediaGenerator.h"
 
 #include "items/EquipmentCatalogue.h"
@@ -27,11 +29,7 @@
 
 namespace {
 
-constexpr int kSize = 32;
-
-struct Rgba {
-    uint8_t r, g, b, a;
-};
+constexpr int kSize = 34;   // the size the item cards draw icons at
 
 using Image = std::vector<Rgba>;
 
@@ -72,16 +70,141 @@ Rgba StemColour(const std::string& stem)
             static_cast<uint8_t>(60 + (h >> 16) % 160), 255};
 }
 
-Image MissingIcon()
+// Not an EquipmentType: the armour folder's picture for items of every armour slot.
+constexpr int kArmourOfAnySlot = 100;
+
+// The picture of an item's kind, drawn on a 34 px grid (the size the item cards draw icons at):
+// blades, axes, maces, shafts, bows, pistols, instruments, shields, orbs, and for armour a helmet, a
+// breastplate, a glove, a boot or a pendant. shape(dx, dy, colour) draws it moved by (dx, dy).
+void DrawItemShape(Picture& pic, int equipType, int weaponClass, const Rgba& fill, const Rgba& outline)
 {
-    Image image(kSize * kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            bool on = ((x / 8) + (y / 8)) % 2 == 0;
-            image[static_cast<size_t>(y * kSize + x)] = on ? Rgba {255, 0, 255, 255} : Rgba {0, 0, 0, 255};
+    const float u = pic.Width() / 34.0f;
+    auto shape = [&](float dx, float dy, const Rgba& c, bool detail, int equipType) {
+        auto X = [&](float v) { return (v + dx) * u; };
+        auto Y = [&](float v) { return (v + dy) * u; };
+        const Rgba steel = detail ? Rgba {225, 230, 235, 255} : c;
+        const Rgba wood = detail ? Rgba {140, 95, 55, 255} : c;
+        switch (equipType) {
+        case EQUIPMENT_TYPE__EQUIP_HEAD:   // a helmet with a brim
+            pic.FillEllipse(X(17), Y(19), 10 * u, 10 * u, c);
+            pic.FillRect(X(5), Y(19), X(29), Y(24), c);
+            if (detail) {
+                pic.FillRect(X(6), Y(19), X(28), Y(22), Shade(c, 0.7f));
+            }
+            return;
+        case EQUIPMENT_TYPE__EQUIP_BODY:   // a breastplate with shoulders
+            pic.FillPolygon({X(7), Y(8), X(27), Y(8), X(25), Y(28), X(9), Y(28)}, c);
+            pic.FillEllipse(X(8), Y(10), 4 * u, 4 * u, c);
+            pic.FillEllipse(X(26), Y(10), 4 * u, 4 * u, c);
+            if (detail) {
+                pic.FillEllipse(X(17), Y(7), 4 * u, 3 * u, Rgba {40, 30, 30, 255});
+                pic.Line(X(17), Y(11), X(17), Y(27), 1.2f * u, Shade(c, 0.7f));
+            }
+            return;
+        case EQUIPMENT_TYPE__EQUIP_HANDS:   // a glove
+            pic.FillRoundRect(X(10), Y(12), X(24), Y(28), 4 * u, c);
+            for (int f = 0; f < 4; ++f) {
+                pic.FillRoundRect(X(10.5f + 3.4f * f), Y(5), X(13.3f + 3.4f * f), Y(15), 1.4f * u, c);
+            }
+            pic.FillPolygon({X(23), Y(16), X(28), Y(12), X(29), Y(15), X(24), Y(21)}, c);
+            return;
+        case EQUIPMENT_TYPE__EQUIP_FEET:   // a boot
+            pic.FillRect(X(11), Y(5), X(20), Y(24), c);
+            pic.FillRoundRect(X(11), Y(19), X(29), Y(28), 4 * u, c);
+            return;
+        case EQUIPMENT_TYPE__EQUIP_ACCESSORY:   // a pendant on its chain
+            pic.StrokeEllipse(X(17), Y(12), 8 * u, 8 * u, 1.5f * u, detail ? Rgba {235, 200, 70, 255} : c);
+            pic.FillPolygon({X(17), Y(16), X(24), Y(23), X(17), Y(30), X(10), Y(23)}, c);
+            return;
+        default:
+            break;
         }
+        switch (weaponClass) {
+        case WEAPON_CLASS__AXE:
+            pic.Line(X(9), Y(29), X(21), Y(7), 2.5f * u, wood);
+            pic.FillPolygon({X(17), Y(6), X(29), Y(5), X(27), Y(18), X(21), Y(15)}, c);
+            return;
+        case WEAPON_CLASS__MACE:
+            pic.Line(X(9), Y(29), X(19), Y(13), 2.5f * u, wood);
+            pic.FillEllipse(X(21), Y(11), 7 * u, 7 * u, c);
+            return;
+        case WEAPON_CLASS__SPEAR:
+            pic.Line(X(6), Y(30), X(24), Y(10), 2 * u, wood);
+            pic.FillPolygon({X(29), Y(4), X(26), Y(14), X(20), Y(8)}, c);
+            return;
+        case WEAPON_CLASS__BOW:
+        case WEAPON_CLASS__CROSSBOW:
+            pic.Line(X(8), Y(4), X(16), Y(10), 2.5f * u, c);
+            pic.Line(X(16), Y(10), X(16), Y(24), 2.5f * u, c);
+            pic.Line(X(16), Y(24), X(8), Y(30), 2.5f * u, c);
+            pic.Line(X(8), Y(4), X(8), Y(30), 1 * u, detail ? Rgba {240, 235, 220, 255} : c);
+            if (weaponClass == WEAPON_CLASS__CROSSBOW) {
+                pic.Line(X(6), Y(17), X(29), Y(17), 3 * u, wood);
+            } else {
+                pic.Line(X(8), Y(17), X(29), Y(17), 1.5f * u, steel);
+            }
+            return;
+        case WEAPON_CLASS__PISTOL:
+            pic.FillRect(X(6), Y(10), X(29), Y(16), c);
+            pic.FillPolygon({X(8), Y(15), X(15), Y(15), X(13), Y(28), X(6), Y(28)}, wood);
+            return;
+        case WEAPON_CLASS__WAND:
+        case WEAPON_CLASS__STAFF:
+            pic.Line(X(7), Y(30), X(23), Y(11), weaponClass == WEAPON_CLASS__STAFF ? 2.5f * u : 1.8f * u, wood);
+            pic.FillEllipse(X(25), Y(9), 5 * u, 5 * u, c);
+            return;
+        case WEAPON_CLASS__MUSICAL_INSTRUMENT:
+            pic.Line(X(17), Y(20), X(28), Y(5), 2.5f * u, wood);
+            pic.FillEllipse(X(13), Y(23), 8 * u, 7 * u, c);
+            if (detail) {
+                pic.FillEllipse(X(13), Y(23), 2.5f * u, 2.5f * u, Rgba {40, 30, 30, 255});
+            }
+            return;
+        case WEAPON_CLASS__SHIELD:
+            pic.FillPolygon({X(6), Y(5), X(28), Y(5), X(27), Y(18), X(17), Y(30), X(7), Y(18)}, c);
+            if (detail) {
+                pic.FillPolygon({X(17), Y(8), X(25), Y(8), X(24.3f), Y(17), X(17), Y(26)}, Shade(c, 0.75f));
+            }
+            return;
+        case WEAPON_CLASS__MAGIC_ARTIFACT:
+        case WEAPON_CLASS__ITEMS:
+            pic.FillEllipse(X(17), Y(16), 9 * u, 9 * u, c);
+            pic.FillRect(X(10), Y(25), X(24), Y(29), wood);
+            if (detail) {
+                pic.FillEllipse(X(14), Y(13), 3 * u, 3 * u, Rgba {255, 255, 255, 150});
+            }
+            return;
+        case WEAPON_CLASS__BARE_HANDS:
+            pic.FillRoundRect(X(9), Y(9), X(25), Y(26), 5 * u, c);
+            return;
+        default: {   // the blades: sword, dagger, two-handed sword, katana
+            const float reach = weaponClass == WEAPON_CLASS__DAGGER ? 10.0f
+                                : weaponClass == WEAPON_CLASS__TWO_HANDED_SWORD ? 24.0f
+                                                                                : 19.0f;
+            const float width = weaponClass == WEAPON_CLASS__TWO_HANDED_SWORD ? 3.5f
+                                : weaponClass == WEAPON_CLASS__KATANA      ? 2.0f
+                                                                           : 2.8f;
+            pic.Line(X(12), Y(22), X(12 + reach * 0.72f), Y(22 - reach * 0.72f), width * u, c);
+            pic.Line(X(7), Y(17), X(17), Y(27), 2.2f * u, detail ? Rgba {200, 160, 60, 255} : c);
+            pic.Line(X(6), Y(28), X(11), Y(23), 2.5f * u, wood);
+            return;
+        }
+        }
+    };
+    // Armour of any slot: a helmet over a breastplate.
+    const bool armourOfAnySlot = equipType == kArmourOfAnySlot;
+    const int first = armourOfAnySlot ? EQUIPMENT_TYPE__EQUIP_BODY : equipType;
+    const float shift = armourOfAnySlot ? 4.0f : 0.0f;
+    for (const auto& [dx, dy] : {std::pair {-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
+        shape(dx, dy + shift, outline, false, first);
     }
-    return image;
+    shape(0.0f, shift, fill, true, first);
+    if (armourOfAnySlot) {
+        for (const auto& [dx, dy] : {std::pair {-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
+            shape(dx, dy - 10.0f, outline, false, EQUIPMENT_TYPE__EQUIP_HEAD);
+        }
+        shape(0.0f, -10.0f, Shade(fill, 1.1f), true, EQUIPMENT_TYPE__EQUIP_HEAD);
+    }
 }
 
 // A question mark (a 5 x 7 glyph, each cell 4 pixels) on the frame of an item without a rarity.
@@ -106,37 +229,24 @@ Image UnidentifiedIcon()
     return image;
 }
 
-Image ItemIcon(int equipType, int rarity, const std::string& stem)
+// An item's icon: its kind's picture in the item's own colour on a light card framed in its rarity's
+// colour. MISSING_ICON (the catalogue's icon of items without art of their own, one per folder) is
+// the folder's kind in plain grey: a picture of what the item is, never a placeholder pattern.
+Image ItemIcon(int equipType, int weaponClass, int rarity, const std::string& stem)
 {
+    Picture pic(kSize, kSize);
     const Rgba frame = RarityColour(rarity);
-    const Rgba fill = StemColour(stem);
-    Image image(kSize * kSize, Rgba {30, 30, 36, 255});
+    const bool missing = stem == "MISSING_ICON";
+    pic.FillRoundRect(0, 0, kSize, kSize, 5, Rgba {70, 55, 45, 255});
+    pic.FillRoundRect(1.5f, 1.5f, kSize - 1.5f, kSize - 1.5f, 4, frame);
+    pic.FillGradient(3.5f, 3.5f, kSize - 3.5f, kSize - 3.5f, Rgba {250, 244, 228, 255}, Rgba {222, 206, 178, 255});
+    Rgba fill = missing ? Rgba {160, 160, 168, 255} : StemColour(stem);
+    DrawItemShape(pic, equipType, weaponClass, fill, Rgba {50, 38, 30, 255});
+    Image image(static_cast<size_t>(kSize * kSize));
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            Rgba& p = image[static_cast<size_t>(y * kSize + x)];
-            if (x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2) {
-                p = frame;
-                continue;
-            }
-            const int dx = x - kSize / 2, dy = y - kSize / 2;
-            bool shape = false;
-            switch (equipType) {
-            case EQUIPMENT_TYPE__WEAPON_RIGHT:   // a blade across the icon
-                shape = std::abs(x - (kSize - 1 - y)) <= 2 && x > 5 && x < kSize - 5;
-                break;
-            case EQUIPMENT_TYPE__WEAPON_LEFT:    // a round shield or an orb
-                shape = dx * dx + dy * dy <= 100;
-                break;
-            case EQUIPMENT_TYPE__EQUIP_ACCESSORY:   // a ring
-                shape = dx * dx + dy * dy <= 81 && dx * dx + dy * dy >= 36;
-                break;
-            default:                             // armour: a block narrowing towards the bottom
-                shape = y > 6 && y < kSize - 6 && std::abs(dx) <= 10 - std::max(0, y - 18) / 2;
-                break;
-            }
-            if (shape) {
-                p = fill;
-            }
+            const Rgba c = pic.At(x, y);
+            image[static_cast<size_t>(y * kSize + x)] = {c.r, c.g, c.b, c.a};
         }
     }
     return image;
@@ -199,13 +309,23 @@ bool GenerateEquipmentIcons(const std::string& mediaRoot)
     const std::filesystem::path images = std::filesystem::path(mediaRoot) / "images";
     std::set<std::string> written;
     bool ok = true;
-    auto write = [&](const std::string& imagePath, int equipType, int rarity) {
+    auto write = [&](const std::string& imagePath, int equipType, int weaponClass, int rarity) {
         if (!written.insert(imagePath).second) {
             return;
         }
-        const std::string file = std::filesystem::path(imagePath).filename().string();
+        const std::filesystem::path path(imagePath);
+        const std::string file = path.filename().string();
         const std::string stem = file.substr(0, file.size() - 4);
-        const Image image = stem == "MISSING_ICON" ? MissingIcon() : ItemIcon(equipType, rarity, stem);
+        if (stem == "MISSING_ICON") {
+            // One file serves every item of its folder without art: it shows the folder's kind.
+            const std::string folder = path.parent_path().filename().string();
+            equipType = folder == "armor"       ? kArmourOfAnySlot
+                        : folder == "accessory" ? EQUIPMENT_TYPE__EQUIP_ACCESSORY
+                                                : EQUIPMENT_TYPE__WEAPON_RIGHT;
+            weaponClass = folder == "weapons" ? WEAPON_CLASS__SWORD : WEAPON_CLASS__ARMOR;
+            rarity = 0;
+        }
+        const Image image = ItemIcon(equipType, weaponClass, rarity, stem);
         if (!WriteIcon(images / imagePath, image)) {
             std::cerr << "equipment icons: cannot write " << (images / imagePath).string() << std::endl;
             ok = false;
@@ -215,12 +335,12 @@ bool GenerateEquipmentIcons(const std::string& mediaRoot)
     for (bool own : {true, false}) {
         for (const EquipmentCatalogueEntry& entry : EquipmentCatalogue()) {
             if ((entry.iconStem == nullptr) == own) {
-                write(CatalogueImagePath(entry), entry.equipType, entry.rarity);
+                write(CatalogueImagePath(entry), entry.equipType, entry.weaponClass, entry.rarity);
             }
         }
     }
     for (const ItemDefinitionEntry& entry : OtherItemDefinitions()) {
-        write(entry.equipmentImagePath, entry.equipType, entry.rarity);
+        write(entry.equipmentImagePath, entry.equipType, entry.weaponClass, entry.rarity);
     }
     ItemManager itemTypes;
     itemTypes.RegisterItemTypes();

@@ -1,13 +1,16 @@
 // What worn equipment needs beside its icon: a model and a placement file (".config") for every item
 // file name of the catalogue and the other item definitions, the placement files of the collection's
 // human base armour, and the hairless helmet head of the battle character. Weapons are a blade along
-// +y with their trail from base to tip; helms whose id names a helm hide the hair.
+// +y with their trail from base to tip, their cells the size of the character's own; helms whose id
+// names a helm hide the hair.
 #include "MediaGenerator.h"
 
+#include "battle/ModelConfig.h"
 #include "items/EquipmentCatalogue.h"
 #include "items/ItemEnums.h"
 #include "render/QbtWriter.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,16 +61,22 @@ bool WriteItem(const std::string& root, const std::string& fileName, const std::
     const uint32_t colour = ColourOf(fileName);
     std::vector<QbtNodeDescription> matrices;
     std::string config;
+    // A held item's scale is the world size of its cells: the character's own, or it would be drawn
+    // cells of a whole unit, many times the character's height.
+    char weaponScale[32];
+    std::snprintf(weaponScale, sizeof(weaponScale), "Scale: %g\n", static_cast<double>(kCharacterModelScale));
     switch (equipType) {
     case EQUIPMENT_TYPE__WEAPON_RIGHT:
         matrices = {Box("Weapon", {2, 14, 2}, {-1, 0, -1}, colour)};
-        config = "Pivot: 0.0 0.0 0.0\nScale: 1.0\nTrailPointA: 0.0 2.0 0.0\nTrailPointB: 0.0 14.0 0.0\n"
-                 "TrailColour: 1.0 1.0 1.0\n";
+        config = std::string("Pivot: 0.0 0.0 0.0\n") + weaponScale +
+                 "TrailPointA: 0.0 2.0 0.0\nTrailPointB: 0.0 14.0 0.0\nTrailColour: 1.0 1.0 1.0\n";
         break;
     case EQUIPMENT_TYPE__WEAPON_LEFT:
         matrices = {Box("Item", {6, 8, 2}, {-3, 0, -1}, colour)};
-        config = "Pivot: 0.0 0.0 0.0\nScale: 1.0\nTrailPointA: 0.0 0.0 0.0\nTrailPointB: 0.0 8.0 0.0\n"
-                 "TrailColour: 1.0 1.0 1.0\nAttachPart: Left_Hand\nAttachAngleZ: 0.0\nAttachAngleX: 0.0\n";
+        // No attach part: the item hangs at the left hand's cells. An attach part places it by that part's
+        // pose alone, at the model's origin plus the pivot, which here would be inside the character.
+        config = std::string("Pivot: 0.0 0.0 0.0\n") + weaponScale +
+                 "TrailPointA: 0.0 0.0 0.0\nTrailPointB: 0.0 8.0 0.0\nTrailColour: 1.0 1.0 1.0\n";
         break;
     case EQUIPMENT_TYPE__EQUIP_HEAD: {
         const bool hidesHair = id.find("HELM") != std::string::npos;

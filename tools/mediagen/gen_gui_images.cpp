@@ -375,6 +375,85 @@ Picture Pet(int w, int h, const std::string& key, bool unknown)
     return pic;
 }
 
+// A stat's pictogram on a round badge of its colour: a dumbbell for strength, a lightning bolt for
+// dexterity, a light bulb for intelligence, a four-leaf clover for luck, a shield for armour, a boot
+// for movement and a sword for the weapon proficiency. No letters: the label stands beside it.
+Picture StatIcon(int w, int h, const std::string& stat)
+{
+    Picture pic(w, h);
+    const Rgba c = KeyColour("stat_" + stat);
+    const float cx = w / 2.0f, cy = h / 2.0f, r = std::min(w, h) / 2.0f - 0.5f;
+    pic.FillEllipse(cx, cy, r, r, Shade(c, 0.45f));
+    pic.FillEllipse(cx, cy, r - 1.5f, r - 1.5f, c);
+    const float u = std::min(w, h) / 24.0f;   // the pictograms are drawn on a 24 px grid
+    const Rgba ink = kWhite;
+    if (stat == "strength") {
+        pic.FillRect(cx - 7 * u, cy - 1 * u, cx + 7 * u, cy + 1 * u, ink);
+        pic.FillRoundRect(cx - 8 * u, cy - 5 * u, cx - 4.5f * u, cy + 5 * u, u, ink);
+        pic.FillRoundRect(cx + 4.5f * u, cy - 5 * u, cx + 8 * u, cy + 5 * u, u, ink);
+    } else if (stat == "dexterity") {
+        pic.FillPolygon({cx + 2 * u, cy - 9 * u, cx - 5 * u, cy + 1 * u, cx - 0.5f * u, cy + 1 * u}, ink);
+        pic.FillPolygon({cx + 0.5f * u, cy - 1 * u, cx + 5 * u, cy - 1 * u, cx - 2 * u, cy + 9 * u}, ink);
+        pic.FillRect(cx - 2 * u, cy - 1 * u, cx + 2 * u, cy + 1 * u, ink);
+    } else if (stat == "intelligence") {
+        pic.FillEllipse(cx, cy - 2 * u, 5.5f * u, 5.5f * u, ink);
+        pic.FillRect(cx - 3 * u, cy + 2 * u, cx + 3 * u, cy + 6 * u, ink);
+        pic.FillRect(cx - 2.5f * u, cy + 6.5f * u, cx + 2.5f * u, cy + 8 * u, Shade(c, 0.45f));
+    } else if (stat == "lukc" || stat == "luck") {
+        for (const auto& [dx, dy] : {std::pair {-3.2f, -3.2f}, {3.2f, -3.2f}, {-3.2f, 3.2f}, {3.2f, 3.2f}}) {
+            pic.FillEllipse(cx + dx * u, cy + dy * u - 1 * u, 3.6f * u, 3.6f * u, Rgba {90, 200, 90, 255});
+        }
+        pic.Line(cx, cy + 2 * u, cx + 3 * u, cy + 9 * u, 1.5f * u, Rgba {60, 140, 60, 255});
+    } else if (stat == "armor") {
+        pic.FillPolygon({cx - 7 * u, cy - 7 * u, cx + 7 * u, cy - 7 * u, cx + 6 * u, cy + 2 * u, cx, cy + 9 * u, cx - 6 * u,
+                         cy + 2 * u},
+                        ink);
+        pic.FillPolygon({cx - 1 * u, cy - 5 * u, cx + 5 * u, cy - 5 * u, cx + 4.2f * u, cy + 1.5f * u, cx - 1 * u,
+                         cy + 6.5f * u},
+                        Shade(c, 0.8f));
+    } else if (stat == "movement") {
+        pic.FillRect(cx - 4 * u, cy - 8 * u, cx + 1 * u, cy + 4 * u, ink);
+        pic.FillRoundRect(cx - 4 * u, cy + 1 * u, cx + 8 * u, cy + 7 * u, 2.5f * u, ink);
+        pic.FillRect(cx - 4.5f * u, cy + 6 * u, cx + 8.5f * u, cy + 8 * u, Shade(c, 0.45f));
+    } else {   // weapon
+        pic.Line(cx - 6 * u, cy + 6 * u, cx + 7 * u, cy - 7 * u, 2.5f * u, ink);
+        pic.Line(cx - 7 * u, cy + 1 * u, cx - 1 * u, cy + 7 * u, 2 * u, ink);
+        pic.Line(cx - 7 * u, cy + 7 * u, cx - 4.5f * u, cy + 4.5f * u, 2.5f * u, Shade(c, 0.45f));
+    }
+    return pic;
+}
+
+// A piece of a tab strip. The strips are built from end caps and one middle piece per tab, laid side
+// by side (or, in the inventory's columns, one under the other): every piece has the strip's fill and
+// its outer edge, and only an end cap closes the strip with a rounded corner, so the pieces read as
+// one strip rather than as separate blank stubs.
+Picture TabStripPiece(int w, int h, bool vertical, int end /* -1 start, 1 end, 0 middle */, bool outerLeft)
+{
+    Picture pic(w, h);
+    const Rgba fill = Mix(kParchment, kFrameBrown, 0.35f);
+    const Rgba edge = kFrameBrown;
+    const float t = 3.0f;
+    const float r = end == 0 ? 0.0f : std::min(14.0f, std::min(w, h) / 2.0f);
+    if (!vertical) {
+        // Horizontal: the strip hangs under a panel; its top and bottom edges are framed.
+        // The open sides run past the piece, so neighbouring pieces meet without a seam.
+        const float x0 = end == 1 ? -r - t : end == 0 ? -t : 0.0f;
+        const float x1 = end == -1 ? w + r + t : end == 0 ? w + t : static_cast<float>(w);
+        pic.FillRoundRect(x0, 0, x1, static_cast<float>(h), r, edge);
+        pic.FillRoundRect(x0 + t, t, x1 - t, h - t, std::max(0.0f, r - t), fill);
+        pic.FillRect(0, t, static_cast<float>(w), t + 2, Rgba {255, 255, 255, 60});
+    } else {
+        // Vertical: the strip runs down the inventory's side; its outer side is framed.
+        const float y0 = end == 1 ? -r - t : end == 0 ? -t : 0.0f;
+        const float y1 = end == -1 ? h + r + t : end == 0 ? h + t : static_cast<float>(h);
+        pic.FillRoundRect(0, y0, static_cast<float>(w), y1, r, edge);
+        pic.FillRoundRect(t, y0 + t, w - t, y1 - t, std::max(0.0f, r - t), fill);
+        const float shine = outerLeft ? t : w - t - 2;
+        pic.FillRect(shine, 0, shine + 2, static_cast<float>(h), Rgba {255, 255, 255, 60});
+    }
+    return pic;
+}
+
 Picture Gamepad(int w, int h)
 {
     Picture pic = Panel(w, h, kParchment, kFrameBrown);
@@ -702,6 +781,25 @@ Picture PaintGuiImage(const std::string& file, int w, int h)
         pic.FillEllipse(w / 2.0f, h * 0.85f, w * 0.32f, h * 0.25f, Rgba {240, 230, 215, 255});
         pic.RoundCorners(w / 2.0f);
         return pic;
+    }
+
+    if (folder == "gui/stats_icons" && EndsWith(stem, "_icon")) {
+        return StatIcon(w, h, stem.substr(0, stem.size() - 5));
+    }
+    // The slot panel's table puts equip_left_hand.png on the right-hand (weaponRight) row and
+    // equip_right_hand.png on the left-hand row: each carries the letters of the row it is shown on.
+    if (folder == "equipment" && stem == "equip_left_hand") {
+        return KeyIcon(w, h, "right_hand", false);
+    }
+    if (folder == "equipment" && stem == "equip_right_hand") {
+        return KeyIcon(w, h, "left_hand", false);
+    }
+    if (Contains(stem, "tab_backbound")) {
+        const bool vertical = Contains(stem, "vertical");
+        const int end = Contains(stem, "middle") ? 0
+                        : vertical             ? (Contains(stem, "top") ? -1 : 1)
+                                               : (Contains(stem, "left_end") ? -1 : 1);
+        return TabStripPiece(w, h, vertical, end, Contains(stem, "left"));
     }
 
     // Keyed icons: a badge with a colour and a short text per key.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <string>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -25,10 +26,47 @@ void InitCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body as it arrives; a body that would pass kMaxBodyBytes ends the transfer (a short count makes
+// curl stop with CURLE_WRITE_ERROR), so a server can't fill the memory.
+struct BodySink {
+    std::string text;
+    bool tooLarge = false;
+};
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (bytes > kMaxBodyBytes - sink->text.size()) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->text.append(data, bytes);
+    return bytes;
+}
+
+TransportFailure ClassifyFailure(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return TransportFailure::TimedOut;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return TransportFailure::ConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL: // also a reply without a status line ("HTTP/0.9")
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_TOO_MANY_REDIRECTS:
+        return TransportFailure::BadReply;
+    case CURLE_FILESIZE_EXCEEDED:
+        return TransportFailure::TooLarge;
+    default:
+        return TransportFailure::Unreachable;
+    }
 }
 
 std::string Trim(const std::string& text)
@@ -68,7 +106,8 @@ struct SlistDeleter {
 };
 
 // A body goes out with a POST, or with a GET when post is false.
-Response Perform(const std::string& url, const Header& header, const std::string* body, bool post, long timeoutMs)
+Response Perform(const std::string& url, const Header& header, const std::string* requestBody, bool post,
+                 long timeoutMs)
 {
     InitCurlOnce();
     Response response;
@@ -77,6 +116,7 @@ Response Perform(const std::string& url, const Header& header, const std::string
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         response.error = "curl_easy_init failed";
+        response.failure = TransportFailure::Unreachable;
         return response;
     }
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
@@ -104,14 +144,17 @@ Response Perform(const std::string& url, const Header& header, const std::string
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+    BodySink body;
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.text);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    // A declared length over the cap is refused before any of the body is read.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, WriteHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.header);
-    if (body) {
+    if (requestBody) {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->c_str());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, requestBody->c_str());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody->size()));
         if (!post) {
             curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
         }
@@ -122,11 +165,17 @@ Response Perform(const std::string& url, const Header& header, const std::string
     const CURLcode result = curl_easy_perform(handle);
     if (result == CURLE_OK) {
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status_code);
+        response.text = std::move(body.text);
     } else {
         response.status_code = 0;
         response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
         response.errorCode = static_cast<long>(result);
-        response.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
+        response.failure = body.tooLarge ? TransportFailure::TooLarge : ClassifyFailure(result);
+        if (response.failure == TransportFailure::TooLarge) {
+            response.error = "reply body over " + std::to_string(kMaxBodyBytes / (1024 * 1024)) + " MB refused";
+        } else {
+            response.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
+        }
     }
     return response;
 }

@@ -17,6 +17,18 @@ using Header = std::map<std::string, std::string, CaseInsensitiveLess>;
 
 // Every request is bounded: this is the time-out when the caller names none.
 inline constexpr long kDefaultTimeoutMs = 30000;
+// A reply body longer than this is refused: the transfer ends and the body is dropped.
+inline constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+// Why no usable HTTP answer arrived.
+enum class TransportFailure {
+    None,           // an answer arrived (whatever its status)
+    Unreachable,    // no connection: refused, no route, name not found, TLS refused
+    TimedOut,       // the transfer ran past its time-out
+    ConnectionLost, // the connection broke or closed before a whole answer
+    BadReply,       // the bytes were not an HTTP answer
+    TooLarge,       // the body ran past kMaxBodyBytes
+};
 
 struct Response {
     long status_code = 0;   // 0 when no HTTP answer arrived (transport failure or time-out)
@@ -26,6 +38,7 @@ struct Response {
     std::string error;      // transport failure text; empty when an answer arrived
     long errorCode = 0;     // the transport's failure code; 0 when an answer arrived
     bool timedOut = false;  // the transfer ran past its time-out
+    TransportFailure failure = TransportFailure::None;
 };
 
 // Blocking transfers; the whole transfer (connect, send, receive) is limited to timeoutMs.

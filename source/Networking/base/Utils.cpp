@@ -45,7 +45,20 @@ void LogHttpResponse(const Http::Response& response)
         LOG_INFO(key << ": " << RedactHeaderValue(key, value));
     }
     LOG_INFO("Response body:");
-    LOG_INFO(RedactSecrets(response.text));
+    LOG_INFO(LoggedBody(response.text));
+}
+
+std::string LoggedBody(const std::string& body)
+{
+    if (body.size() <= kLoggedBodyBytes) {
+        return RedactSecrets(body);
+    }
+    size_t cut = kLoggedBodyBytes;
+    while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    // A secret cut short at the end is still redacted: the redaction takes an unended value whole.
+    return RedactSecrets(body.substr(0, cut)) + "... (" + std::to_string(body.size()) + " bytes in all)";
 }
 
 bool CheckHttpResponse(const Http::Response& response)

@@ -51,12 +51,19 @@ std::string FormEncode(const std::string& value);
 LineMap ParseHeaderLines(const std::string& text);
 
 void LogHttpRequest(bool isPost, const std::string& url, const Http::Header& header, const std::string& body);
+// The body is shown as LoggedBody shows it.
 void LogHttpResponse(const Http::Response& response);
 // Logs the response; true for status 200 and 204, otherwise a WARNING and false.
 bool CheckHttpResponse(const Http::Response& response);
 
 // What the logs show instead of a password, token or client secret.
 inline constexpr const char* kRedacted = "<redacted>";
+
+// At most this much of a body reaches a log or the console; the rest is only counted.
+inline constexpr size_t kLoggedBodyBytes = 4096;
+// The body as a log shows it: its first kLoggedBodyBytes (cut at a character boundary) with secrets
+// redacted, and, when it is longer, a note of its whole size. Costs no more than the part shown.
+std::string LoggedBody(const std::string& body);
 
 // True for a field or header name that carries a password, a token or a secret.
 bool IsSecretName(const std::string& name);

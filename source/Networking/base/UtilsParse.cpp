@@ -11,7 +11,8 @@ namespace Networking::Utils {
 
 // The reply is quoted with its secrets hidden, as far as one log line can take it.
 JsonParseException::JsonParseException(const std::string& json)
-    : std::runtime_error("Parse error in json string : " + Printable(RedactSecrets(json)))
+    // Only the start is quoted (Printable keeps a line's worth), so only the start is redacted.
+    : std::runtime_error("Parse error in json string : " + Printable(RedactSecrets(json.substr(0, kLoggedBodyBytes))))
 {
 }
 

@@ -1,6 +1,8 @@
 // The one translation unit that holds Boost.Beast on the client side.
 #include "Networking/base/WebSocket.h"
 
+#include "Networking/ReconnectBackoff.h"
+
 #include <utility> // before asio: Boost 1.74's awaitable.hpp uses std::exchange without it
 
 #include <boost/asio/co_spawn.hpp>
@@ -21,6 +23,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace Networking::Websocket {
@@ -202,8 +205,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     OnMessageCallback m_callback;
     WebSocketTlsOptions m_tls;
     bool m_autoReconnect = true;
-    uint32_t m_minWaitMs = 1;
-    uint32_t m_maxWaitMs = 10000;
+    uint32_t m_minWaitMs = 0;
+    uint32_t m_maxWaitMs = static_cast<uint32_t>(ReconnectBackoff::kMaxSeconds * 1000.0);
+    WebSocketReconnectSeams m_seams;
     std::shared_ptr<asio::io_context> m_ioc;
     std::thread m_thread;
 
@@ -221,6 +225,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     // Why the last TLS handshake refused the server's certificate (empty: it did not).
     std::string m_certificateFailure;
     std::shared_ptr<SessionBase> m_session;
+    std::chrono::steady_clock::time_point m_openedAt; // when the last connection opened
     std::unique_ptr<asio::steady_timer> m_retryTimer;
     std::unique_ptr<tcp::resolver> m_resolver;
 
@@ -232,6 +237,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         bool autoReconnect;
         uint32_t minWaitMs;
         uint32_t maxWaitMs;
+        WebSocketReconnectSeams seams;
     };
 
     static void Emit(const Config& config, WebSocketMessagePtr message)
@@ -272,6 +278,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         co_await ws.async_handshake(response, hostHeader, url.target, use_awaitable);
 
         opened = true;
+        m_openedAt = std::chrono::steady_clock::now();
         session->SetOpen();
         m_state = ReadyState::Open;
         auto open = MakeMessage(WebSocketMessageType::Open);
@@ -356,6 +363,12 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     {
         auto executor = co_await asio::this_coro::executor;
         m_retryTimer = std::make_unique<asio::steady_timer>(executor);
+        std::function<double()> jitter = config.seams.jitter;
+        if (!jitter) {
+            auto random = std::make_shared<std::mt19937>(std::random_device {}());
+            jitter = [random] { return std::uniform_real_distribution<double>(-1.0, 1.0)(*random); };
+        }
+        ReconnectBackoff backoff(jitter);
         int retries = 0;
         while (!m_stopRequested) {
             m_state = ReadyState::Connecting;
@@ -398,6 +411,11 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
                 m_state = ReadyState::Closed;
                 Emit(config, std::move(close));
                 retries = 0;
+                // Only a connection that held counts as a way back: one that broke at once (garbage, a
+                // bad frame, a server that closes every connection) keeps the waits growing.
+                if (std::chrono::steady_clock::now() - m_openedAt >= kHealthyConnection) {
+                    backoff.Reset();
+                }
             } else {
                 m_session.reset();
                 m_state = ReadyState::Closed;
@@ -412,13 +430,14 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             if (m_stopRequested || !config.autoReconnect) {
                 break;
             }
-            // 100 ms after a closed connection, doubling with every failed attempt, kept between the
-            // minimum and the maximum wait.
-            uint64_t waitMs = 100;
-            for (int i = 0; i < retries && waitMs < config.maxWaitMs; ++i) {
-                waitMs *= 2;
-            }
+            uint64_t waitMs = static_cast<uint64_t>(backoff.NextDelaySeconds() * 1000.0 + 0.5);
             waitMs = std::min<uint64_t>(std::max<uint64_t>(waitMs, config.minWaitMs), config.maxWaitMs);
+            if (config.seams.wait) {
+                if (!config.seams.wait(std::chrono::milliseconds(waitMs))) {
+                    break;
+                }
+                continue;
+            }
             m_retryTimer->expires_after(std::chrono::milliseconds(waitMs));
             beast::error_code ignored;
             co_await m_retryTimer->async_wait(asio::redirect_error(use_awaitable, ignored));
@@ -503,14 +522,21 @@ void WebSocket::setMaxWaitBetweenReconnectionRetries(uint32_t milliseconds)
     m_impl->m_maxWaitMs = milliseconds;
 }
 
+void WebSocket::setReconnectSeams(const WebSocketReconnectSeams& seams)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_seams = seams;
+}
+
 void WebSocket::start()
 {
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     if (m_impl->m_thread.joinable()) {
         return;
     }
-    Impl::Config config { m_impl->m_url,      m_impl->m_headers,   m_impl->m_callback, m_impl->m_tls,
-                          m_impl->m_autoReconnect, m_impl->m_minWaitMs, m_impl->m_maxWaitMs };
+    Impl::Config config { m_impl->m_url,           m_impl->m_headers,   m_impl->m_callback,
+                          m_impl->m_tls,           m_impl->m_autoReconnect, m_impl->m_minWaitMs,
+                          m_impl->m_maxWaitMs,     m_impl->m_seams };
     auto ioc = std::make_shared<asio::io_context>(1);
     m_impl->m_ioc = ioc;
     m_impl->m_stopRequested = false;

@@ -2,10 +2,14 @@
 // The websocket client of the lobby: a text-frame client for ws:// and wss:// (TLS through OpenSSL,
 // with the peer's certificate and host name checked) that connects, reads and writes on a thread of
 // its own and hands every event to one callback on that thread. Automatic reconnection is on by
-// default. Boost.Beast stays inside WebSocket.cpp.
+// default: the waits between attempts are those of the match connection (ReconnectBackoff: 1 s, then
+// 1.6 times longer, +/- 20 %, at most 30 s), and they start again from 1 s only after a connection
+// stayed open kHealthyConnection, so a server that accepts and then breaks every connection is not
+// called again and again. Boost.Beast stays inside WebSocket.cpp.
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +51,17 @@ using WebSocketMessagePtr = std::unique_ptr<WebSocketMessage>;
 using OnMessageCallback = std::function<void(const WebSocketMessagePtr&)>;
 using WebSocketHttpHeaders = std::map<std::string, std::string>;
 
+// A connection that stayed open this long was a good one: the next wait starts from the first again.
+inline constexpr std::chrono::seconds kHealthyConnection { 5 };
+
+// The reconnection's randomness and its wait, for tests: jitter gives a value in [-1, 1] (empty: the
+// waits vary by up to 20 % at random); wait takes the place of the timer (it returns false to end the
+// reconnection; empty: the timer, which stop() cuts short).
+struct WebSocketReconnectSeams {
+    std::function<double()> jitter;
+    std::function<bool(std::chrono::milliseconds)> wait;
+};
+
 struct WebSocketTlsOptions {
     std::string caFile; // PEM file of trusted certificates; empty: the system's trust store
 };
@@ -66,8 +81,10 @@ public:
     void setTLSOptions(const WebSocketTlsOptions& options);
     void enableAutomaticReconnection();
     void disableAutomaticReconnection();
+    // Bounds put on the back-off's waits.
     void setMinWaitBetweenReconnectionRetries(uint32_t milliseconds);
     void setMaxWaitBetweenReconnectionRetries(uint32_t milliseconds);
+    void setReconnectSeams(const WebSocketReconnectSeams& seams);
 
     // Connects on the client's own thread and returns at once; a second start while running does nothing.
     void start();

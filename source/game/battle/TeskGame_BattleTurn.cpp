@@ -315,8 +315,18 @@ void BattleTurnSteps::MoveToMovementCharacter()
         if (moved) {
             g.m_stepIssued = true;
             g.m_moveTargetTile = nullptr;
+            // The move is chosen: its range fades out, as the computer's does when its move starts.
+            if (g.m_tileManager) {
+                g.m_tileManager->m_highlightFadeClock = 0.0f;
+                g.m_tileManager->m_highlightFadeUnit = 0.25f;
+                g.m_tileManager->m_highlightsShown = false;
+            }
         }
         return;
+    }
+    // Arrived: the range it was chosen from is gone, as the attack list goes once an action is done.
+    if (g.m_tileManager) {
+        g.m_tileManager->m_movementTiles.clear();
     }
     if (g.m_oncePerTurn) {
         current->m_canMove = false;

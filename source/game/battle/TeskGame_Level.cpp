@@ -1,6 +1,6 @@
 // Level loading: the region, the party, the enemies, the tiles, objects and characters of each new
 // tilezone (from the map's files or built from code), the placement cells, the map camera and the
-// change from exploration to battle.
+// change from exploration to battle, and the level of a game that starts in GameMode Game.
 #include "game/TeskGame.h"
 
 #include "battle/Player.h"
@@ -10,6 +10,8 @@
 #include "party/CharacterManager.h"
 #include "render/InstanceRenderer.h"
 #include "render/ParticleSystem.h"
+#include "scene/DialogBox.h"
+#include "scene/SceneSequencer.h"
 #include "world/MapProgression.h"
 #include "world/ObjectCatalogue.h"
 #include "world/ObjectManager.h"
@@ -591,6 +593,46 @@ void TeskGame::ResetExplorationCamera()
     }
     if (!m_battleHudFade.visible) {
         SetPanelFade(m_battleHudFade, true, 1.5f);
+    }
+}
+
+void TeskGame::StartLevelInGameMode()
+{
+    LoadLevel();
+    const bool exploring = m_gameState == GAME_STATE__EXPLORATION;
+    const bool placing = m_gameState == GAME_STATE__SETUP_BATTLE;
+    // A battle started straight away reads the map's information and, unless the party is still to be
+    // placed, one of its intro dialogs; every tilezone then loads this map.
+    if (!exploring && m_mapFilesEnabled) {
+        if (m_tileManager) {
+            m_tileManager->ImportMapInfo(m_mapName);
+        }
+        if (!placing && m_dialogBox) {
+            const std::string intro = MakeIntroDialogName(m_mapName, m_battleRandom ? m_battleRandom() : RandomUInt32());
+            if (!intro.empty()) {
+                m_dialogBox->Import(intro);
+            }
+        }
+        m_directStart = true;
+    }
+    CreateEmptyMap(exploring);
+    if (placing) {
+        SetupPlacementTiles();
+    }
+    CenterCameraOnMap();
+    StoreCameraInAllModeSlots();
+    if (exploring) {
+        PlayExplorationMusic();
+    } else if (placing) {
+        PlayPlacementMusic();
+    } else {
+        PlayBattleMusic(m_gameZone);
+    }
+    if (exploring) {
+        if (m_tileManager) {
+            m_tileManager->LoadAllMapInfos();
+        }
+        ResetExplorationCamera();
     }
 }
 

@@ -151,6 +151,11 @@ void TeskGame::UpdateTimers(float dt)
         m_tokenRefreshCountdown -= dt;
     }
 
+    // 15b. The next version check after one that got no answer; the online pass sends it at 0.
+    if (m_versionRetryCountdown > 0.0f) {
+        m_versionRetryCountdown = std::max(0.0f, m_versionRetryCountdown - dt);
+    }
+
     // 16. Debug highlight timers.
     for (float& timer : m_debugHighlightTimers) {
         if (timer >= 0.0f) {

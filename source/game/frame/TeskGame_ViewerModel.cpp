@@ -9,6 +9,8 @@
 #include "render/ModelDrawLog.h"
 #include "render/QbtModel.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace {
 
 // The viewer scene's stencil reference, apart from every battle character's index + 2.
@@ -81,6 +83,21 @@ void TeskGame::RenderViewerModel()
     SetPassDepthTest(true);
     m_lumexBuddy->RenderLit(*m_camera, *m_light, s.lightPosition, s.lightTarget, extent, s.shadowMap,
                             kViewerStencilReference);
+    // 5. On the timed walk, the spare part (the slot after the floor tile) at the model's scale: outlined
+    // in black around what is drawn, then lit over it.
+    QbtModel* spare = m_lumexBuddy->m_heldItemModel.get();
+    if (m_lumexBuddyDatabase && m_lumexBuddyDatabase->m_advanceMode == 1 && spare) {
+        const glm::mat4 matrix = glm::scale(m_lumexBuddy->m_modelMatrix, glm::vec3(m_lumexBuddy->m_scale));
+        SetPassStencilFunc(STENCIL_TEST__NOT_EQUAL, kViewerStencilReference, 0xFF);
+        SetPassStencilMask(0x00);
+        SetPassDepthTest(false);
+        spare->RenderOutline(*m_camera, matrix, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), kViewerOutlineRatio);
+        SetPassStencilMask(0xFF);
+        SetPassDepthTest(true);
+        SetPassStencilFunc(STENCIL_TEST__ALWAYS, kViewerStencilReference, 0xFF);
+        spare->RenderLit(*m_camera, *m_light, s.lightPosition, s.lightTarget, extent, matrix, s.shadowMap, false, 0.0f,
+                         false, 1.0f, false, 1.0f);
+    }
 }
 
 void TeskGame::RenderViewerModelMask()

@@ -48,6 +48,7 @@ void TeskGame::RefreshWorldView()
     view.gameState = static_cast<GameState>(m_gameState);
     view.turnState = static_cast<TurnState>(m_turnState);
     view.multiplayerMatch = m_multiplayerMatch;
+    view.secondTeam = m_secondTeam;
     view.mouseControls = m_mouseControls;
     view.mapName = m_mapName;
 }

@@ -136,6 +136,9 @@ bool TeskGame::ConfirmFrontEnd()
             FillLoginPlaceholders(false, false);
             return true;
         }
+        if (m_onlineOnlyBuild && (m_menuCursor == 0 || m_menuCursor == 1)) {
+            return false; // the single-player entries, grey in this build
+        }
         switch (m_menuCursor) {
         case -1:
             EnterMainMenu();

@@ -106,6 +106,8 @@ void TeskGame::UpdateControls(float dt)
 {
     m_walkDirection = glm::vec3(0.0f);
     ProcessHeldKeys(dt);
+    // The confirm and cancel steps have seen this frame's presses (a scene playing lets them pass).
+    TakeLatchedPresses();
     UpdateCameraRotation(dt);
     // Also without a pad: one unplugged while held lets go of what it held.
     UpdateGamepadInput(dt);

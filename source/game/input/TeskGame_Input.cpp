@@ -134,8 +134,8 @@ void TeskGame::OnKeyPress(int key, int mods)
             }
             break;
         case GLFW_KEY_ENTER:
-            if (!m_versionAccepted) {
-                break; // the panel shows the version notice, not the form
+            if (m_versionRefused || m_anotherInstanceRunning) {
+                break; // the panel shows its notice, not the form
             }
             if (!m_loginInProgress) {
                 FillLoginPlaceholders(false, false);
@@ -263,6 +263,10 @@ void TeskGame::OnKeyPress(int key, int mods)
         break;
     case GLFW_KEY_L:
         if (exploring && m_walletFade.alpha <= 0.0f) {
+            // The wallet opens on its details alone: a popup or list left open when it was hidden lost
+            // its buttons with their pages (and the balance request lays the list out again).
+            m_claimPopupOpen = false;
+            m_transactionsOpen = false;
             BuildGuiPage(GUI_PAGE__WALLET_DETAILS);
             if (m_walletAddress.empty()) {
                 DisableGuiButton("POPUP_LUMEX_CLAIM");
@@ -305,12 +309,12 @@ void TeskGame::OnKeyPress(int key, int mods)
         break;
     case GLFW_KEY_ENTER:
         if (arrowsActive) {
-            m_confirmPressed = true;
+            PressConfirmInput();
         }
         break;
     case GLFW_KEY_BACKSPACE:
         if (arrowsActive) {
-            m_cancelPressed = true;
+            PressCancelInput();
         }
         break;
     case GLFW_KEY_LEFT_CONTROL:
@@ -407,12 +411,10 @@ void TeskGame::OnKeyRelease(int key, int mods)
         m_escapeArmed = true;
         break;
     case GLFW_KEY_ENTER:
-        m_confirmPressed = false;
-        m_confirmArmed = true;
+        ReleaseConfirmInput();
         break;
     case GLFW_KEY_BACKSPACE:
-        m_cancelPressed = false;
-        m_cancelArmed = true;
+        ReleaseCancelInput();
         break;
     case GLFW_KEY_LEFT_CONTROL:
         m_keyCtrlHeld = false;
@@ -464,8 +466,7 @@ void TeskGame::OnMouseButton(int button, int action, int mods)
         m_dragMoved = 0;
         m_stepRepeatTimer = 0.0f;
         if (!IsCursorOverGui() && m_mouseControls) {
-            m_confirmPressed = false;
-            m_confirmArmed = true;
+            ReleaseConfirmInput();
         }
     } else if (button == GLFW_MOUSE_BUTTON_RIGHT) {
         if (action == GLFW_PRESS) {
@@ -474,12 +475,59 @@ void TeskGame::OnMouseButton(int button, int action, int mods)
                 m_dragStartY = m_lastDragY = m_windowManager->m_cursorY;
             }
             if (m_mouseControls) {
-                m_cancelPressed = true;
+                PressCancelInput();
             }
         } else if (action == GLFW_RELEASE && m_mouseControls) {
-            m_cancelPressed = false;
-            m_cancelArmed = true;
+            ReleaseCancelInput();
         }
+    }
+}
+
+void TeskGame::PressConfirmInput()
+{
+    m_confirmPressed = true;
+    m_confirmPressUntaken = true;
+    m_confirmReleaseWaiting = false;
+}
+
+void TeskGame::ReleaseConfirmInput()
+{
+    if (m_confirmPressUntaken) {
+        m_confirmReleaseWaiting = true;
+        return;
+    }
+    m_confirmPressed = false;
+    m_confirmArmed = true;
+}
+
+void TeskGame::PressCancelInput()
+{
+    m_cancelPressed = true;
+    m_cancelPressUntaken = true;
+    m_cancelReleaseWaiting = false;
+}
+
+void TeskGame::ReleaseCancelInput()
+{
+    if (m_cancelPressUntaken) {
+        m_cancelReleaseWaiting = true;
+        return;
+    }
+    m_cancelPressed = false;
+    m_cancelArmed = true;
+}
+
+void TeskGame::TakeLatchedPresses()
+{
+    m_confirmPressUntaken = false;
+    if (m_confirmReleaseWaiting) {
+        m_confirmReleaseWaiting = false;
+        ReleaseConfirmInput();
+    }
+    m_cancelPressUntaken = false;
+    if (m_cancelReleaseWaiting) {
+        m_cancelReleaseWaiting = false;
+        ReleaseCancelInput();
     }
 }
 

@@ -423,13 +423,8 @@ void TeskGame::ShowMatchVictory(float reward, int32_t count, const std::vector<s
     m_battleWon = true;
     m_endBattleTimer = 0.0f;
     m_endBattleDelay = 3.0f;
-    if (!m_screenFade.active) {
-        m_screenFade.active = true;
-        m_screenFade.rising = !m_screenFade.rising;
-        m_screenFade.elapsed = 0.0f;
-        m_screenFade.duration = 3.0f;
-        m_screenFade.easing = EaseInQuad;
-    }
+    // The end-of-battle transition covers the screen; the flyover that leaves the battle uncovers it.
+    StartCoveringTransition(m_screenTransition, 3.0f, 0.0f);
     if (m_battleHudFade.visible) {
         SetPanelFade(m_battleHudFade, false, 1.5f);
     }

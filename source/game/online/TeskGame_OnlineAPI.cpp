@@ -34,6 +34,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,36 +46,47 @@ namespace Utils = Networking::Utils;
 namespace {
 
 constexpr float kTokenRefreshInterval = 2700.0f;
+constexpr long kVersionCheckTimeoutMs = 10000;
 const char* const kPlatformUsersPath = "/nft/public/namespaces/Hollowmere/users/";
 const char* const kLoginButtons[] = {"LOGIN_LOGIN", "MULTIPLAYER_1", "MULTIPLAYER_2"};
 
-// What each endpoint prints before its request, and its name in the failure entries.
+// What each endpoint prints before its request, and its name in the failure entries. A status some
+// endpoints answer as an ordinary outcome (a 404 that starts the registration, "no pending claim") is
+// logged as that outcome, not as an error.
 struct Endpoint {
     const char* description;
     const char* name;
+    long ordinaryStatus = 0;
+    const char* ordinaryMeaning = "";
+    // A 401 means the access token was refused: the session is over. Not for the two requests that
+    // carry no token, nor for the account request, whose 401 refuses the account itself.
+    bool sessionEndsOn401 = true;
 };
-const Endpoint kVersionEndpoint {"Checking Orvane version", "Version check"};
-const Endpoint kLoginEndpoint {"Logging in for player.", "Token request"};
-const Endpoint kWalletEndpoint {"Getting wallet information", "Wallet request"};
-const Endpoint kAccountEndpoint {"Getting account information", "Account request"};
+const Endpoint kVersionEndpoint {"Checking Orvane version", "Version check", 0, "", false};
+const Endpoint kLoginEndpoint {"Logging in for player.", "Token request", 0, "", false};
+const Endpoint kWalletEndpoint {"Getting wallet information", "Wallet request", 404, "no wallet yet"};
+const Endpoint kAccountEndpoint {"Getting account information", "Account request", 404,
+                                 "no account yet, it is registered", false};
 const Endpoint kRegisterEndpoint {"Registering a new account", "Account registration"};
 const Endpoint kRecruitOptionsEndpoint {"Getting recruitable characters from the config", "Recruit options request"};
 const Endpoint kUpdateRecruitsEndpoint {"Updating the players recruits based on their selection", "Recruit update"};
 const Endpoint kAccountCharactersEndpoint {"Getting recruited characters for the logged in player",
-                                           "Account characters request"};
-const Endpoint kOwnedKobitsEndpoint {"Getting Kobits for the logged in player", "Owned Kobits request"};
+                                           "Account characters request", 404, "no recruits yet"};
+const Endpoint kOwnedKobitsEndpoint {"Getting Kobits for the logged in player", "Owned Kobits request", 404,
+                                    "no Kobits on the account"};
 const Endpoint kInventoryEndpoint {"Getting inventory equipment for player ", "Inventory request"};
 const Endpoint kGetEquipmentEndpoint {"Getting equipment status for player's kobits", "Equipment request"};
 const Endpoint kSetEquipmentEndpoint {"Getting equipment status for player's kobits", "Equipment update"};
 const Endpoint kLumexBalanceEndpoint {"Getting LUMEX token balance from game back-end.", "Token balance request"};
-const Endpoint kPendingClaimEndpoint {"Getting pending LUMEX tokens claim.", "Pending claim request"};
+const Endpoint kPendingClaimEndpoint {"Getting pending LUMEX tokens claim.", "Pending claim request", 404,
+                                     "no pending claim"};
 const Endpoint kClaimLumexEndpoint {"Claiming LUMEX tokens.", "Token claim"};
 const Endpoint kClassChangeEndpoint {"Changing kobit class.", "Class change"};
 const Endpoint kConsumablesConfigEndpoint {"Getting consumables config.", "Consumables price list request"};
 const Endpoint kBuyConsumableEndpoint {"Buying consumable.", "Consumable purchase"};
 const Endpoint kUseConsumableEndpoint {"Using consumable - ", "Consumable use"};
 const Endpoint kMultiplayerStatsEndpoint {"Getting the mutiplayer stats for player.", "Statistics request"};
-const Endpoint kPlayerRankingEndpoint {"Getting the ranking for player.", "Ranking request"};
+const Endpoint kPlayerRankingEndpoint {"Getting the ranking for player.", "Ranking request", 404, "not ranked yet"};
 const Endpoint kLeaderboardPageEndpoint {"Getting the leaderboard for players around our rank.", "Leaderboard request"};
 const Endpoint kUsersStatsEndpoint {"Getting the mutiplayer stats for users, based on their clientId.",
                                     "Users' statistics request"};
@@ -169,8 +181,10 @@ std::string RedactedErrorText(const std::string& what)
 
 // Takes an arrived reply out of its slot, logs it (an ERROR entry for every failed one) and hands it
 // to the endpoint's handling. The slot is free before the handling runs, so it may send again.
+void EndSession(TeskGame& game);
+
 template <typename Handle>
-void CollectReply(PendingRestResponse& slot, const Endpoint& endpoint, Handle&& handle)
+void CollectReply(TeskGame& game, PendingRestResponse& slot, const Endpoint& endpoint, Handle&& handle)
 {
     if (!slot.IsReady()) {
         return;
@@ -180,11 +194,16 @@ void CollectReply(PendingRestResponse& slot, const Endpoint& endpoint, Handle&& 
     if (response.status_code != 200) {
         if (!response.error.empty()) {
             LOG_ERROR(endpoint.name << " failed: " << response.error);
+        } else if (endpoint.ordinaryStatus != 0 && response.status_code == endpoint.ordinaryStatus) {
+            LOG_INFO(endpoint.name << " answered " << response.status_code << ": " << endpoint.ordinaryMeaning);
         } else {
             LOG_ERROR(endpoint.name << " failed with status " << response.status_code);
         }
     }
     handle(response);
+    if (response.status_code == 401 && endpoint.sessionEndsOn401 && !game.m_accessToken.empty()) {
+        EndSession(game);
+    }
 }
 
 // Parses a status-200 body and applies it. A body that does not parse, a missing member or one of
@@ -235,6 +254,17 @@ private:
     rapidjson::Writer<rapidjson::StringBuffer> m_writer;
 };
 
+bool IsGuiPageOpen(const TeskGame& game, int page)
+{
+    return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
+}
+
+void RebuildGuiPage(TeskGame& game, int page)
+{
+    game.RemoveGuiPage(page);
+    game.BuildGuiPage(page);
+}
+
 void FreeLoginForm(TeskGame& game)
 {
     game.m_loginInProgress = false;
@@ -251,34 +281,161 @@ void FreeStalledLogin(TeskGame& game)
     }
 }
 
+// The player is on the way from the login form to the main menu: the login, loading or recruitment
+// panel shows.
+bool IsOnTheWayIn(const TeskGame& game)
+{
+    return game.m_loginFade.visible || game.m_loadingFade.visible || game.m_recruitmentFade.visible;
+}
+
+// The way in stopped at the server: the login panel comes back (from under the loading or recruitment
+// panel) with one line saying why, and its form takes another try. A later reply of the same chain
+// no longer moves the panels (see ChainStopped).
+void StopTheWayIn(TeskGame& game, int status, long httpStatus)
+{
+    game.m_loginStatus = status;
+    game.m_loginFailureStatus = httpStatus;
+    game.m_loginAfterVersionCheck = false;
+    if (game.m_recruitmentFade.visible) {
+        game.SetRecruitmentPanelVisible(false);
+    }
+    if (game.m_loadingFade.visible) {
+        game.SetLoadingPanelVisible(false);
+    }
+    if (!game.m_loginFade.visible) {
+        game.SetLoginPanelVisible(true);
+    }
+    if (game.m_versionAccepted && !IsGuiPageOpen(game, GUI_PAGE__LOGIN)) {
+        game.BuildGuiPage(GUI_PAGE__LOGIN);
+    }
+    FreeLoginForm(game);
+}
+
+// Set once a reply of this login's chain failed: replies of the same chain still arriving change the
+// party but not the panels. The next login clears the status.
+bool ChainStopped(const TeskGame& game)
+{
+    return IsServerFailureStatus(game.m_loginStatus);
+}
+
+// A reply with the access token refused after a login: the session is over. Its tokens are dropped
+// and, in the front end, the player goes back to the login form with the message. Elsewhere (a battle)
+// the game goes on; the first refused request back in the front end brings the form.
+void EndSession(TeskGame& game)
+{
+    game.m_accessToken.clear();
+    game.m_refreshToken.clear();
+    game.m_tokenRefreshCountdown = kTokenRefreshInterval;
+    if (game.m_gameMode != GAME_MODE__FRONT_END && !IsOnTheWayIn(game)) {
+        return;
+    }
+    if (!IsOnTheWayIn(game)) {
+        // From the main menu or a screen it opened: back to the title with the login form over it.
+        game.SetMultiplayerLobbyPanelVisible(false);
+        game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
+        game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_LOBBY);
+        game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_SEARCH);
+        if (game.m_shopFade.visible) {
+            game.SetShopPanelVisible(false);
+        }
+        if (game.m_walletFade.visible) {
+            SetPanelFade(game.m_walletFade, false, 1.0f);
+        }
+        game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
+        game.RemoveGuiPage(GUI_PAGE__MAIN_MENU);
+        game.m_menuCursor = -1;
+        game.SetMainMenuPanelVisible(true, false);
+    }
+    StopTheWayIn(game, LOGIN_STATUS__SESSION_EXPIRED, 401);
+}
+
+// A failed reply of the chain from the login form to the main menu: the way in stops with the
+// failure's line. A 401 is left to the end of the session (CollectReply). Away from the way in (a
+// refresh after a battle) the entry in the log is all it gets.
+void FailTheWayIn(TeskGame& game, const Response& response)
+{
+    if (response.status_code != 401 && IsOnTheWayIn(game)) {
+        StopTheWayIn(game, GetFailedReplyStatus(response), response.status_code);
+    }
+}
+
+// A status-200 reply of the chain whose body was not the answer it should be.
+void FailTheWayInWithBadReply(TeskGame& game)
+{
+    if (IsOnTheWayIn(game)) {
+        StopTheWayIn(game, LOGIN_STATUS__BAD_REPLY, 200);
+    }
+}
+
 // ---- reply handling ----
 
 void RefuseVersion(TeskGame& game)
 {
     game.m_versionAccepted = false;
+    game.m_versionRefused = true;
+    game.m_versionRetryCountdown = -1.0f;
+    game.m_loginAfterVersionCheck = false;
     game.SetLoginPanelVisible(true);
     game.SetMultiplayerLobbyPanelVisible(false);
+    // The panel shows the notice instead of the form: the form's buttons go with it.
+    game.RemoveGuiPage(GUI_PAGE__LOGIN);
     game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_ARENA_SELECT);
     game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_LOBBY);
     game.RemoveGuiPage(GUI_PAGE__MULTIPLAYER_SEARCH);
     game.m_frontEndMode = FRONT_END_MODE__MAIN_MENU;
 }
 
+void AcceptVersion(TeskGame& game)
+{
+    game.m_versionAccepted = true;
+    game.m_versionRefused = false;
+    game.m_versionRetryCountdown = -1.0f;
+    game.m_versionCheckBackoff.Reset();
+    if (!IsGuiPageOpen(game, GUI_PAGE__LOGIN)) {
+        game.BuildGuiPage(GUI_PAGE__LOGIN);
+    }
+    if (game.m_loginStatus == LOGIN_STATUS__CONNECTING || IsServerFailureStatus(game.m_loginStatus)) {
+        game.m_loginStatus = LOGIN_STATUS__NONE;
+    }
+    // A LOGIN pressed while the server could not be reached goes out now.
+    if (game.m_loginAfterVersionCheck) {
+        game.m_loginAfterVersionCheck = false;
+        game.RequestLogin(false);
+    }
+}
+
+// No version answer: the backend could not be reached, failed, or sent something else. That is no
+// refusal: the form stays, its status line says what happened, and the check is tried again after the
+// back-off's next wait (LOGIN tries at once). A version accepted before stays accepted.
+void MissVersion(TeskGame& game, int status, long httpStatus)
+{
+    if (game.m_versionAccepted || game.m_anotherInstanceRunning) {
+        return;
+    }
+    game.m_loginStatus = status;
+    game.m_loginFailureStatus = httpStatus;
+    game.m_loginAfterVersionCheck = false;
+    game.m_versionRetryCountdown = static_cast<float>(game.m_versionCheckBackoff.NextDelaySeconds());
+    std::cout << "The version check is tried again in " << game.m_versionRetryCountdown << " s." << std::endl;
+}
+
 void ApplyVersionReply(TeskGame& game, const Response& response)
 {
     if (response.status_code != 200) {
-        RefuseVersion(game);
+        MissVersion(game, GetFailedReplyStatus(response), response.status_code);
         return;
     }
-    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+    const bool answered = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
         const std::string version = Utils::GetStringMember(document, "gameVersion");
         if (version == kOrvaneVersion && !game.m_anotherInstanceRunning) {
-            game.m_versionAccepted = true;
-            game.BuildGuiPage(GUI_PAGE__LOGIN);
+            AcceptVersion(game);
         } else {
             RefuseVersion(game);
         }
     });
+    if (!answered) {
+        MissVersion(game, LOGIN_STATUS__BAD_REPLY, 200);
+    }
 }
 
 // Stores the tokens of a token reply and restarts the refresh countdown.
@@ -301,7 +458,8 @@ void StoreTokens(TeskGame& game, const rapidjson::Document& document)
 void ApplyTokenReply(TeskGame& game, const Response& response, bool refresh)
 {
     if (refresh) {
-        // A refresh lands wherever the player is and only renews the tokens.
+        // A refresh lands wherever the player is and only renews the tokens; a refused one leaves the
+        // session to end at its next refused request.
         if (response.status_code == 200) {
             ApplyJsonReply(response, [&game](const rapidjson::Document& document) { StoreTokens(game, document); });
         }
@@ -317,14 +475,14 @@ void ApplyTokenReply(TeskGame& game, const Response& response, bool refresh)
             game.RequestWallet();
         });
         if (!applied) {
-            FreeLoginForm(game);
+            StopTheWayIn(game, LOGIN_STATUS__BAD_REPLY, 200);
         }
     } else if (response.status_code == 400 || response.status_code == 401) {
         game.m_loginStatus = LOGIN_STATUS__INCORRECT_DETAILS;
         FreeLoginForm(game);
     } else {
-        // No answer or a server fault: the player may try again.
-        FreeLoginForm(game);
+        // No answer or a server fault: the status line says which, and the player may try again.
+        StopTheWayIn(game, GetFailedReplyStatus(response), response.status_code);
     }
 }
 
@@ -338,6 +496,7 @@ void ApplyWalletReply(TeskGame& game, const Response& response)
         });
         if (!applied) {
             FreeStalledLogin(game);
+            FailTheWayInWithBadReply(game);
         }
     } else if (response.status_code == 404) {
         // No wallet yet.
@@ -345,6 +504,7 @@ void ApplyWalletReply(TeskGame& game, const Response& response)
         game.RequestAccount();
     } else {
         FreeStalledLogin(game);
+        FailTheWayIn(game, response);
     }
 }
 
@@ -364,16 +524,17 @@ void ApplyAccountReply(TeskGame& game, const Response& response)
         });
         if (!applied) {
             FreeStalledLogin(game);
+            FailTheWayInWithBadReply(game);
         }
     } else if (response.status_code == 404) {
         game.RequestRegisterAccount();
     } else if (response.status_code == 401) {
+        // Asked with a token just issued: the backend refuses this account.
         game.m_loginStatus = LOGIN_STATUS__BANNED;
     } else {
-        game.SetLoginPanelVisible(false);
-        game.SetLoadingPanelVisible(true);
-        game.m_loginInProgress = false;
-        game.RequestOwnedKobits();
+        // Without the account the party can't be loaded: the way in stops with the reason.
+        FreeStalledLogin(game);
+        FailTheWayIn(game, response);
     }
 }
 
@@ -386,9 +547,11 @@ void ApplyRegistrationReply(TeskGame& game, const Response& response)
         });
         if (!applied) {
             FreeStalledLogin(game);
+            FailTheWayInWithBadReply(game);
         }
     } else {
         FreeStalledLogin(game);
+        FailTheWayIn(game, response);
     }
 }
 
@@ -499,6 +662,9 @@ void ApplyAccountCharactersReply(TeskGame& game, const Response& response)
         const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
             const rapidjson::Value& recruits = Utils::GetArrayMember(document, "recruits");
             AddRecruits(game, recruits);
+            if (ChainStopped(game)) {
+                return; // the owned Kobits failed first: the login form stays with its message
+            }
             game.SetLoginPanelVisible(false);
             game.SetLoadingPanelVisible(true);
             game.m_loginInProgress = false;
@@ -508,20 +674,26 @@ void ApplyAccountCharactersReply(TeskGame& game, const Response& response)
         });
         if (!applied) {
             FreeStalledLogin(game);
+            FailTheWayInWithBadReply(game);
         }
     } else if (response.status_code == 404) {
-        ShowRecruitment(game);
+        if (!ChainStopped(game)) {
+            ShowRecruitment(game);
+        }
     } else {
         FreeStalledLogin(game);
+        FailTheWayIn(game, response);
     }
 }
 
 void ApplyRecruitOptionsReply(TeskGame& game, const Response& response)
 {
+    // Without options the recruitment page has nothing to choose: the way in stops with the reason.
     if (response.status_code != 200) {
+        FailTheWayIn(game, response);
         return;
     }
-    ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+    const bool applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
         const rapidjson::Value& recruits = Utils::GetArrayMember(document, "recruits");
         const int offered = static_cast<int>(recruits.Size());
         const int count = std::min(offered, kPartyRecruitOptions);
@@ -550,6 +722,9 @@ void ApplyRecruitOptionsReply(TeskGame& game, const Response& response)
         game.BuildGuiPage(GUI_PAGE__RECRUITMENT_CONFIG);
         game.DisableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
     });
+    if (!applied) {
+        FailTheWayInWithBadReply(game);
+    }
 }
 
 // A recruit update that made no recruits leaves the page open: its buttons come back, so the player
@@ -577,6 +752,9 @@ void ApplyUpdateRecruitsReply(TeskGame& game, const Response& response)
         });
     }
     if (!applied) {
+        // The page stays for another confirm, with the reason in its status line.
+        game.m_loginStatus = response.status_code == 200 ? LOGIN_STATUS__BAD_REPLY : GetFailedReplyStatus(response);
+        game.m_loginFailureStatus = response.status_code;
         ReopenRecruitment(game);
     }
     // Whatever the answer, the party goes on with the owned Kobits.
@@ -628,18 +806,31 @@ void SetOwnedPets(ItemManager& items, const rapidjson::Value& pets)
 void ApplyInventoryReply(TeskGame& game, const Response& response)
 {
     ItemManager* items = game.m_itemManager;
+    bool applied = true;
     if (response.status_code == 200 && items) {
         // Emptied before the body is read: a body that does not parse leaves the open-beta items only.
         items->ClearInventory();
         items->ClearOnlineInventory();
         game.GrantOpenBetaEquipment();
-        ApplyJsonReply(response, [items](const rapidjson::Document& document) {
+        applied = ApplyJsonReply(response, [items](const rapidjson::Document& document) {
             AddInventoryItems(*items, Utils::GetArrayMember(document, "inventory"));
             SetConsumableQuantities(*items, Utils::GetArrayMember(document, "consumables"));
             SetOwnedPets(*items, Utils::GetObjectMember(document, "petsOwned"));
         });
     }
-    // Whatever the answer, the equipment follows.
+    // On the way in, a party without its items would take off the equipment it does not find (and a
+    // later store would save that): the way in stops instead. Elsewhere the equipment follows as ever.
+    const bool failed = !applied || response.status_code != 200;
+    if (failed && IsOnTheWayIn(game)) {
+        if (response.status_code == 200) {
+            FailTheWayInWithBadReply(game);
+        } else {
+            FailTheWayIn(game, response);
+        }
+        if (ChainStopped(game) || response.status_code == 401) {
+            return;
+        }
+    }
     game.RequestGetEquipment();
 }
 
@@ -682,15 +873,27 @@ void ApplyEquipmentList(CharacterManager* manager, const rapidjson::Value* list,
 
 void ApplyGetEquipmentReply(TeskGame& game, const Response& response)
 {
+    bool applied = false;
     if (response.status_code == 200) {
-        ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
+        applied = ApplyJsonReply(response, [&game](const rapidjson::Document& document) {
             const rapidjson::Value* kobits = FindEquipmentList(document, "kobits");
             const rapidjson::Value* recruits = FindEquipmentList(document, "recruits");
             ApplyEquipmentList(game.m_characterManager, kobits, false);
             ApplyEquipmentList(game.m_characterManager, recruits, true);
         });
     }
-    // This reply ends the loading after the login, whatever it says.
+    // On the way in, a party without its equipment would store empty slots over the backend's at the
+    // next store: the way in stops with the reason. Otherwise this reply ends the loading.
+    if (!applied && game.m_loadingFade.visible) {
+        if (response.status_code == 200) {
+            FailTheWayInWithBadReply(game);
+        } else {
+            FailTheWayIn(game, response);
+        }
+        if (ChainStopped(game) || response.status_code == 401) {
+            return;
+        }
+    }
     game.SetLoadingPanelVisible(false);
 }
 
@@ -724,17 +927,6 @@ void WriteEquipmentObject(RestBodyWriter& writer, const Player& character)
 // ---- the token wallet and the consumables ----
 
 constexpr int kConsumableShopQuantity = 100;
-
-bool IsGuiPageOpen(const TeskGame& game, int page)
-{
-    return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
-}
-
-void RebuildGuiPage(TeskGame& game, int page)
-{
-    game.RemoveGuiPage(page);
-    game.BuildGuiPage(page);
-}
 
 // The balance and transactions of the page the wallet shows.
 void RequestShownTransactions(TeskGame& game)
@@ -1013,7 +1205,8 @@ void TeskGame::LogRestResponse(Networking::Http::Response response)
     }
     std::cout << "\n";
     std::cout << "Response body : \n";
-    std::cout << Utils::RedactSecrets(response.text) << "\n";
+    // A long body shows its start: the cost on the main thread is that of a few kB.
+    std::cout << Utils::LoggedBody(response.text) << "\n";
     PrintRule();
     std::cout.flush();
 }
@@ -1022,12 +1215,18 @@ void TeskGame::LogRestResponse(Networking::Http::Response response)
 
 void TeskGame::StartLoginScreen()
 {
-    // A second instance stays offline; its login panel says why.
-    if (!m_anotherInstanceRunning) {
-        if (!m_versionAccepted) {
-            CheckGameVersion();
-        } else {
+    // A second instance stays offline; its login panel says why. Otherwise the form is up while the
+    // version is checked: its LOGIN waits for the check (and tries it again when the server could not
+    // be reached); only a refused version takes the form away.
+    if (!m_anotherInstanceRunning && !m_versionRefused) {
+        if (!IsGuiPageOpen(*this, GUI_PAGE__LOGIN)) {
             BuildGuiPage(GUI_PAGE__LOGIN);
+        }
+        if (!m_versionAccepted) {
+            if (m_loginStatus == LOGIN_STATUS__NONE) {
+                m_loginStatus = LOGIN_STATUS__CONNECTING;
+            }
+            CheckGameVersion();
         }
     }
     SetLoginPanelVisible(true);
@@ -1044,8 +1243,15 @@ void TeskGame::CheckGameVersion()
 
 void TeskGame::RequestLogin(bool refresh)
 {
-    // A backend that refused this version gets no password, token or client credential.
+    // No password, token or client credential goes out before the backend has accepted this version.
     if (!m_versionAccepted) {
+        if (!refresh && !m_versionRefused && !m_anotherInstanceRunning) {
+            // The check could not be answered yet: it is tried now, and the login follows an accepted version.
+            m_loginAfterVersionCheck = true;
+            m_loginStatus = LOGIN_STATUS__CONNECTING;
+            m_versionRetryCountdown = -1.0f;
+            CheckGameVersion();
+        }
         return;
     }
     m_loginInProgress = true;
@@ -1131,6 +1337,9 @@ void TeskGame::RequestRecruitCharacters()
 void TeskGame::RequestUpdateRecruits()
 {
     PrintDescription(kUpdateRecruitsEndpoint);
+    if (IsServerFailureStatus(m_loginStatus)) {
+        m_loginStatus = LOGIN_STATUS__NONE; // the last confirm's failure is answered by this one
+    }
     // The page allows three marks; whatever the marks say, three ids at most go out.
     std::string chosen[kPartyRecruitsPerUpdate];
     int taken = 0;
@@ -1240,7 +1449,7 @@ std::string TeskGame::BuildSetEquipmentBody() const
 void TeskGame::ApplyOwnedKobitsReply(const Response& response)
 {
     if (response.status_code == 200) {
-        ApplyJsonReply(response, [this](const rapidjson::Document& document) {
+        const bool applied = ApplyJsonReply(response, [this](const rapidjson::Document& document) {
             const rapidjson::Value& data = Utils::GetArrayMember(document, "data");
             m_ownedKobitCount = static_cast<int>(data.Size());
             std::bitset<kLumexBuddyCollectionSize> held = HeldKobits(m_characterManager, false);
@@ -1260,12 +1469,18 @@ void TeskGame::ApplyOwnedKobitsReply(const Response& response)
             m_kobitsReceived = true;
             m_inventoryRequested = false;
         });
+        if (!applied) {
+            FailTheWayInWithBadReply(*this); // the loading would wait for ever
+        }
     } else if (response.status_code == 400) {
         std::cout << "ERROR - Getting the users Kobits!" << std::endl;
         RequestInventory();
     } else if (response.status_code == 404) {
         std::cout << "No Kobits on the user account!" << std::endl;
         RequestInventory();
+    } else {
+        // Without this reply the loading would wait for ever: the way in stops with the reason.
+        FailTheWayIn(*this, response);
     }
 }
 
@@ -1504,8 +1719,12 @@ std::shared_ptr<rapidjson::Document> TeskGame::FetchBattleHistoryPage(const std:
 
 void TeskGame::ProcessOnlineResponses()
 {
-    // 1. Version check.
-    CollectReply(m_versionResponse, kVersionEndpoint, [this](const Response& r) { ApplyVersionReply(*this, r); });
+    // 1. Version check, and its next try once the wait after a failed one has run.
+    CollectReply(*this, m_versionResponse, kVersionEndpoint, [this](const Response& r) { ApplyVersionReply(*this, r); });
+    if (m_versionRetryCountdown == 0.0f) {
+        m_versionRetryCountdown = -1.0f;
+        CheckGameVersion();
+    }
 
     // 2. Token refresh: the countdown only runs once a login has brought a refresh token.
     if (m_tokenRefreshCountdown <= 0.0f) {
@@ -1515,20 +1734,20 @@ void TeskGame::ProcessOnlineResponses()
     }
 
     // 3. The login chain: token, wallet, account, registration.
-    CollectReply(m_loginResponse, kLoginEndpoint,
+    CollectReply(*this, m_loginResponse, kLoginEndpoint,
                  [this](const Response& r) { ApplyTokenReply(*this, r, m_tokenRequestIsRefresh); });
-    CollectReply(m_walletResponse, kWalletEndpoint, [this](const Response& r) { ApplyWalletReply(*this, r); });
-    CollectReply(m_accountResponse, kAccountEndpoint, [this](const Response& r) { ApplyAccountReply(*this, r); });
-    CollectReply(m_registerAccountResponse, kRegisterEndpoint,
+    CollectReply(*this, m_walletResponse, kWalletEndpoint, [this](const Response& r) { ApplyWalletReply(*this, r); });
+    CollectReply(*this, m_accountResponse, kAccountEndpoint, [this](const Response& r) { ApplyAccountReply(*this, r); });
+    CollectReply(*this, m_registerAccountResponse, kRegisterEndpoint,
                  [this](const Response& r) { ApplyRegistrationReply(*this, r); });
     // The party: recruit options, recruit update, account characters, owned Kobits.
-    CollectReply(m_recruitCharactersResponse, kRecruitOptionsEndpoint,
+    CollectReply(*this, m_recruitCharactersResponse, kRecruitOptionsEndpoint,
                  [this](const Response& r) { ApplyRecruitOptionsReply(*this, r); });
-    CollectReply(m_updateRecruitsResponse, kUpdateRecruitsEndpoint,
+    CollectReply(*this, m_updateRecruitsResponse, kUpdateRecruitsEndpoint,
                  [this](const Response& r) { ApplyUpdateRecruitsReply(*this, r); });
-    CollectReply(m_accountCharactersResponse, kAccountCharactersEndpoint,
+    CollectReply(*this, m_accountCharactersResponse, kAccountCharactersEndpoint,
                  [this](const Response& r) { ApplyAccountCharactersReply(*this, r); });
-    CollectReply(m_ownedKobitsResponse, kOwnedKobitsEndpoint, [this](const Response& r) { ApplyOwnedKobitsReply(r); });
+    CollectReply(*this, m_ownedKobitsResponse, kOwnedKobitsEndpoint, [this](const Response& r) { ApplyOwnedKobitsReply(r); });
 
     // 4. Loading check: the inventory once every owned Kobit of the last reply has been made.
     const int pendingRoster = m_characterManager ? m_characterManager->GetPendingRosterCount() : 0;
@@ -1540,32 +1759,32 @@ void TeskGame::ProcessOnlineResponses()
     CheckMatchLoadingComplete();
 
     // 5. Inventory and equipment.
-    CollectReply(m_inventoryResponse, kInventoryEndpoint, [this](const Response& r) { ApplyInventoryReply(*this, r); });
-    CollectReply(m_getEquipmentResponse, kGetEquipmentEndpoint,
+    CollectReply(*this, m_inventoryResponse, kInventoryEndpoint, [this](const Response& r) { ApplyInventoryReply(*this, r); });
+    CollectReply(*this, m_getEquipmentResponse, kGetEquipmentEndpoint,
                  [this](const Response& r) { ApplyGetEquipmentReply(*this, r); });
-    CollectReply(m_setEquipmentResponse, kSetEquipmentEndpoint, [](const Response& r) { ApplySetEquipmentReply(r); });
+    CollectReply(*this, m_setEquipmentResponse, kSetEquipmentEndpoint, [](const Response& r) { ApplySetEquipmentReply(r); });
 
     // 6. The token wallet and the consumables.
-    CollectReply(m_lumexBalanceResponse, kLumexBalanceEndpoint, [this](const Response& r) { ApplyLumexBalanceReply(r); });
-    CollectReply(m_pendingClaimResponse, kPendingClaimEndpoint,
+    CollectReply(*this, m_lumexBalanceResponse, kLumexBalanceEndpoint, [this](const Response& r) { ApplyLumexBalanceReply(r); });
+    CollectReply(*this, m_pendingClaimResponse, kPendingClaimEndpoint,
                  [this](const Response& r) { ApplyPendingClaimReply(*this, r); });
-    CollectReply(m_claimLumexResponse, kClaimLumexEndpoint, [this](const Response& r) { ApplyClaimLumexReply(*this, r); });
-    CollectReply(m_classChangeResponse, kClassChangeEndpoint, [](const Response& r) { ApplyUnusedReply(r); });
-    CollectReply(m_consumablesConfigResponse, kConsumablesConfigEndpoint,
+    CollectReply(*this, m_claimLumexResponse, kClaimLumexEndpoint, [this](const Response& r) { ApplyClaimLumexReply(*this, r); });
+    CollectReply(*this, m_classChangeResponse, kClassChangeEndpoint, [](const Response& r) { ApplyUnusedReply(r); });
+    CollectReply(*this, m_consumablesConfigResponse, kConsumablesConfigEndpoint,
                  [this](const Response& r) { ApplyConsumablesConfigReply(*this, r); });
-    CollectReply(m_buyConsumableResponse, kBuyConsumableEndpoint,
+    CollectReply(*this, m_buyConsumableResponse, kBuyConsumableEndpoint,
                  [this](const Response& r) { ApplyBuyConsumableReply(*this, r); });
-    CollectReply(m_useConsumableResponse, kUseConsumableEndpoint, [](const Response& r) { ApplyUnusedReply(r); });
+    CollectReply(*this, m_useConsumableResponse, kUseConsumableEndpoint, [](const Response& r) { ApplyUnusedReply(r); });
 
     // 7. The multiplayer standing.
-    CollectReply(m_multiplayerStatsResponse, kMultiplayerStatsEndpoint,
+    CollectReply(*this, m_multiplayerStatsResponse, kMultiplayerStatsEndpoint,
                  [this](const Response& r) { ApplyMultiplayerStatsReply(*this, r); });
-    CollectReply(m_playerRankingResponse, kPlayerRankingEndpoint,
+    CollectReply(*this, m_playerRankingResponse, kPlayerRankingEndpoint,
                  [this](const Response& r) { ApplyPlayerRankingReply(*this, r); });
-    CollectReply(m_leaderboardPageResponse, kLeaderboardPageEndpoint,
+    CollectReply(*this, m_leaderboardPageResponse, kLeaderboardPageEndpoint,
                  [this](const Response& r) { ApplyLeaderboardPageReply(*this, r); });
-    CollectReply(m_usersStatsResponse, kUsersStatsEndpoint, [this](const Response& r) { ApplyUsersStatsReply(*this, r); });
-    CollectReply(m_playerTimeoutsResponse, kPlayerTimeoutsEndpoint,
+    CollectReply(*this, m_usersStatsResponse, kUsersStatsEndpoint, [this](const Response& r) { ApplyUsersStatsReply(*this, r); });
+    CollectReply(*this, m_playerTimeoutsResponse, kPlayerTimeoutsEndpoint,
                  [this](const Response& r) { ApplyPlayerTimeoutsReply(*this, r); });
 }
 
@@ -1584,6 +1803,16 @@ void TeskGame::InitLoginState(const Settings& settings)
     m_loginStatus = LOGIN_STATUS__NONE;
     m_loginInProgress = false;
     m_versionAccepted = false;
+    m_versionRefused = false;
+    m_loginAfterVersionCheck = false;
+    m_versionRetryCountdown = -1.0f;
+    // The waits between version checks vary by up to 20 % (a generator of their own: the game's
+    // random numbers stay as they were).
+    auto random = std::make_shared<std::mt19937>(std::random_device {}());
+    m_versionCheckBackoff = Networking::ReconnectBackoff(
+        [random] { return std::uniform_real_distribution<double>(-1.0, 1.0)(*random); });
+    // A small document: an answer that takes longer counts as none, and the check is tried again.
+    m_versionResponse.m_timeoutMs = kVersionCheckTimeoutMs;
     m_backendUrl = settings.m_backendUrl;
     while (!m_backendUrl.empty() && m_backendUrl.back() == '/') {
         m_backendUrl.pop_back(); // paths are appended with their own '/'

@@ -63,8 +63,7 @@ void TeskGame::RunDebugMenuEntry(int entry)
             if (m_multiplayerMatch && team == 1 && current && m_tileManager) {
                 int32_t x = 0, y = 0;
                 m_tileManager->NodeToGrid(character->m_currentNode, x, y);
-                SendAttackTurn(current->m_kobitIndex, x, y, 500, current->CalculateHitChance(character), true, true,
-                               true);
+                SendAttackTurn(current->m_kobitIndex, x, y, 500, 100.0f, true, true, true);
             }
         }
         break;

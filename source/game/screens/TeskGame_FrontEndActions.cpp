@@ -304,4 +304,8 @@ void TeskGame::ShowFirstScreen()
     m_backgroundColours[1] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
     m_backgroundColours[2] = glm::vec4(0.1f, 0.2f, 0.3f, 1.0f);
     m_backgroundColours[3] = glm::vec4(0.5f, 0.6f, 0.7f, 1.0f);
+    // A game that starts in GameMode Game goes straight into its level.
+    if (m_gameMode == GAME_MODE__GAME) {
+        StartLevelInGameMode();
+    }
 }

@@ -449,7 +449,7 @@ void TeskGame::OnLeftMousePress()
             m_cameraDragActive = true;
         }
         if (m_mouseControls) {
-            m_confirmPressed = true;
+            PressConfirmInput();
         }
     } else if (m_mouseControls) {
         const glm::vec2 cursor = GuiCursor();

@@ -173,6 +173,7 @@ void TeskGame::RunGuiButtonAction(int action)
         RequestLumexBalance(m_transactionsPerPage, m_transactionsPage * m_transactionsPerPage);
         break;
     case GUI_BUTTON_ACTION__TRANSACTION_HISTORY:
+        KeepMainMenuRow();
         m_claimPopupOpen = false;
         m_transactionsOpen = true;
         if (!m_walletFade.visible) {
@@ -184,6 +185,7 @@ void TeskGame::RunGuiButtonAction(int action)
         RemoveGuiPage(GUI_PAGE__MAIN_MENU);
         break;
     case GUI_BUTTON_ACTION__BUY_CONSUMABLES:
+        KeepMainMenuRow();
         if (!m_shopFade.visible) {
             SetShopPanelVisible(true);
         }
@@ -220,6 +222,7 @@ void TeskGame::RunGuiButtonAction(int action)
         SetShopPanelVisible(false);
         if (m_gameMode == GAME_MODE__FRONT_END) {
             BuildGuiPage(GUI_PAGE__MAIN_MENU);
+            ReturnToMainMenuRow();
         }
         break;
     case GUI_BUTTON_ACTION__SHOP_TAB_SELECT_0:
@@ -563,7 +566,23 @@ void TeskGame::LeaveWalletForMainMenu()
     if (m_gameMode == GAME_MODE__FRONT_END) {
         SetPanelFade(m_walletFade, false, 1.0f);
         BuildGuiPage(GUI_PAGE__MAIN_MENU);
+        ReturnToMainMenuRow();
     }
+}
+
+void TeskGame::KeepMainMenuRow()
+{
+    if (m_gameMode == GAME_MODE__FRONT_END && m_frontEndMode == FRONT_END_MODE__MAIN_MENU && m_menuCursor >= 0) {
+        m_mainMenuReturnRow = m_menuCursor;
+    }
+}
+
+void TeskGame::ReturnToMainMenuRow()
+{
+    if (m_mainMenuReturnRow >= 0 && m_frontEndMode == FRONT_END_MODE__MAIN_MENU) {
+        m_menuCursor = m_mainMenuReturnRow;
+    }
+    m_mainMenuReturnRow = -1;
 }
 
 void TeskGame::OpenOptionsMenuFrom(int page)

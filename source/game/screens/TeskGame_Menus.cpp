@@ -203,7 +203,10 @@ bool TeskGame::IsMenuRowUnavailable(int row) const
         return true;
     }
     if (m_onlineOnlyBuild) {
-        if (m_gameMode == GAME_MODE__FRONT_END && m_frontEndMode == FRONT_END_MODE__MAIN_MENU && row == 1) {
+        // START and BATTLE SELECT, grey and without buttons: the single-player entries (a shop over the
+        // main menu moves the cursor over its own rows).
+        if (m_gameMode == GAME_MODE__FRONT_END && m_frontEndMode == FRONT_END_MODE__MAIN_MENU &&
+            m_shopFade.alpha <= 0.0f && (row == 0 || row == 1)) {
             return true;
         }
         const bool rosterMenu = m_gameMode == GAME_MODE__PARTY_ROSTER && !equipPanels && !m_skillSelectFade.visible &&

@@ -1,6 +1,7 @@
 // The battle log: six past battles per page, each page fetched on a worker thread. The worker only
 // posts its answer; the update takes it and keeps it only when it answers the newest request.
 #include "game/TeskGame.h"
+#include "game/screens/GuiColumnClip.h"
 
 #include "gui/GuiEnums.h"
 #include "world/TileManager.h"
@@ -111,8 +112,13 @@ void TeskGame::RenderBattleHistory()
         if (!battle.IsObject()) {
             continue;
         }
-        DrawShadowedText("memo", 24.0f, 1.0f, HistoryDark(A), HistoryLight(A), l + 28.0f, H - h - 49.0f,
-                         HistoryString(battle, "battleName"), false, false);
+        {
+            // The battle's name runs to the class icons.
+            const char* battleName = HistoryString(battle, "battleName");
+            const GuiColumnClip clip(m_guiCanvas, "memo", 24.0f, battleName, l + 28.0f, l + 146.0f, H);
+            DrawShadowedText("memo", 24.0f, 1.0f, HistoryDark(A), HistoryLight(A), l + 28.0f, H - h - 49.0f,
+                             battleName, false, false);
+        }
         const auto kobitsIt = battle.FindMember("kobits");
         if (kobitsIt != battle.MemberEnd() && kobitsIt->value.IsArray()) {
             int k = 0;
@@ -144,6 +150,8 @@ void TeskGame::RenderBattleHistory()
         const char* mapName = HistoryString(battle, "mapName");
         const MapInfo* info = m_tileManager ? m_tileManager->FindMapInfo(mapName) : nullptr;
         DrawGuiImage(l + 390.0f, h - 24.0f, 64.0f, 78.0f, A, info ? info->selectImage : 0);
+        // The map's name runs to the row's details button.
+        const GuiColumnClip clip(m_guiCanvas, "memo", 24.0f, mapName, l + 476.0f, W / 2.0f + 188.0f, H);
         DrawShadowedText("memo", 24.0f, 1.0f, HistoryDark(A), HistoryLight(A), l + 476.0f, H - h - 49.0f, mapName,
                          false, false);
     }

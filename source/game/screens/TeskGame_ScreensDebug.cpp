@@ -229,15 +229,17 @@ void TeskGame::RenderDebugOverlay()
             put(W - 340.0f, 50.0f, 14.0f, kDebugWhite, line);
         }
 
-        // The render flags; the game keeps no blur switch, so that line is left out.
+        // The render flags. The only blur the frame runs is the box blur of the depth of field, so the
+        // blur line shows that switch.
         const struct {
             const char* format;
             bool on;
             float y;
-        } flags[8] = {{"Deferred Rendering: %s", m_advancedRendering, 30.0f}, {"Reflections: %s", m_waterReflections, 45.0f},
+        } flags[9] = {{"Deferred Rendering: %s", m_advancedRendering, 30.0f}, {"Reflections: %s", m_waterReflections, 45.0f},
                       {"FXAA: %s", m_fxaa, 60.0f},         {"Shadows: %s", m_shadows, 75.0f},
                       {"Lighting: %s", m_lighting, 90.0f}, {"RimLighting: %s", m_rimLighting, 105.0f},
-                      {"Depth Of Field: %s", m_depthOfField, 135.0f}, {"Perspective: %s", m_perspective, 150.0f}};
+                      {"Blur: %s", m_depthOfField, 120.0f}, {"Depth Of Field: %s", m_depthOfField, 135.0f},
+                      {"Perspective: %s", m_perspective, 150.0f}};
         for (const auto& f : flags) {
             std::snprintf(line, sizeof(line), f.format, DebugFlag(f.on));
             put(W - 40.0f, f.y, 14.0f, kDebugWhite, line, true);

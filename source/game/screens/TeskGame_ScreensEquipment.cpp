@@ -1,6 +1,7 @@
 // The equipment panels (slot panel, item card, change list) and the class, skill and ability panels
 // with the class-change popup: drawn every frame by the screens that own them; they only read state.
 #include "game/TeskGame.h"
+#include "game/screens/GuiColumnClip.h"
 #include "game/screens/TopDownText.h"
 
 #include "battle/Player.h"
@@ -136,15 +137,34 @@ void TeskGame::RenderItemCard(std::string name, std::string description, int cou
                                     : m_itemCardBackgrounds[look.background];
     DrawGuiImage(x, y, 412.0f, 50.0f, a, background);
     DrawGuiImage(x + 19.0f, y + 7.0f, 34.0f, 34.0f, a, icon);
-    text.Shadowed("memo", 20.0f, 1.0f, look.name, look.nameShadow, x + 86.0f, y + 23.0f, name.c_str());
+    // The name runs to "(Equipped)", the NFT badge or the count, the description to the count; a
+    // catalogue text longer than that is cut there.
+    const float H = static_cast<float>(m_windowHeight);
+    const std::string shown = showCount ? ItemCardCountText(count, rarity) : std::string();
+    const float countLeft = showCount && m_guiCanvas
+                                ? x + 384.0f - m_guiCanvas->TextAdvance("memo", 32.0f, shown.c_str(), nullptr) / 2.0f
+                                : x + 410.0f;
+    float nameRight = countLeft - 4.0f;
+    if (nft) {
+        nameRight = std::min(nameRight, x + 326.0f);
+    }
+    if (equipped) {
+        nameRight = std::min(nameRight, x + 252.0f);
+    }
+    {
+        const GuiColumnClip clip(m_guiCanvas, "memo", 20.0f, name.c_str(), x + 86.0f, nameRight, H);
+        text.Shadowed("memo", 20.0f, 1.0f, look.name, look.nameShadow, x + 86.0f, y + 23.0f, name.c_str());
+    }
     if (equipped) {
         // "(Equipped)" takes the state's name colour even where the rarity colours the name.
         const ItemCardLook state = GetItemCardLook(RARITY__NONE, highlight, selected, count, a);
         text.Shadowed("memo", 16.0f, 1.0f, state.name, state.nameShadow, x + 256.0f, y + 23.0f, "(Equipped)");
     }
-    text.Plain("memo", 18.0f, EquipTan(a), x + 73.0f, y + 46.0f, description.c_str());
+    {
+        const GuiColumnClip clip(m_guiCanvas, "memo", 18.0f, description.c_str(), x + 73.0f, countLeft - 4.0f, H);
+        text.Plain("memo", 18.0f, EquipTan(a), x + 73.0f, y + 46.0f, description.c_str());
+    }
     if (showCount) {
-        const std::string shown = ItemCardCountText(count, rarity);
         text.Shadowed("memo", 32.0f, 2.0f, look.count, look.countShadow, x + 384.0f, y + 37.0f, shown.c_str(),
                       GUI_TEXT_ALIGN__CENTRE);
     }

@@ -124,7 +124,9 @@ void TeskGame::RenderMultiplayerLobby()
         DrawShadowedText("memo", 25.0f, 2.0f, LobbyBrown(a), LobbySand(a), W / 2.0f, H / 2.0f + 113.0f,
                          "Searching...", true, false);
         DrawShadowedText("memo", 25.0f, 2.0f, LobbyBrown(a), LobbySand(a), W / 2.0f, H / 2.0f + 73.0f,
-                         GetMatchStateText(m_messageHandler.m_status, m_matchFound, m_matchLoading), true, false);
+                         GetMatchStateText(m_messageHandler.m_status, m_matchFound, m_matchLoading,
+                                           m_messageHandler.m_lobbyUnreachable),
+                         true, false);
         if (m_matchFound && !m_matchLoading) {
             if (m_cancelMatchmakingDelay > 0.0f) {
                 std::snprintf(text, sizeof(text), "Waiting for opponent: %.1f", m_cancelMatchmakingDelay);

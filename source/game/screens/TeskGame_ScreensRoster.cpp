@@ -2,6 +2,7 @@
 // the roster menu, the change list's tooltip and the confirm popup, then the selection cursor on the
 // sub-panel that has the focus; and the roster menu and the pets panel with its cards.
 #include "game/TeskGame.h"
+#include "game/screens/GuiColumnClip.h"
 #include "game/screens/TopDownText.h"
 
 #include "battle/Player.h"
@@ -210,7 +211,15 @@ void TeskGame::RenderPetCard(int companion, float x, float y, bool equippedCard,
         DrawGuiImage(x + 20.0f, y - 10.0f, 64.0f, 64.0f, a, image);
     }
     const std::string name = look.hidden ? std::string("???") : GetCompanionName(companion);
-    text.Shadowed("memo", 24.0f, 2.0f, RosterBrown(a), RosterLightShadow(a), x + 94.0f, y + 55.0f, name.c_str());
+    {
+        // The name's column ends at the count (or, without one, at the card's edge).
+        const float countLeft = look.showCount && m_guiCanvas
+                                    ? x + 220.0f - m_guiCanvas->TextAdvance("memo", 30.0f, look.count.c_str(), nullptr)
+                                    : x + 240.0f;
+        const GuiColumnClip clip(m_guiCanvas, "memo", 24.0f, name.c_str(), x + 95.0f, countLeft - 6.0f,
+                                 static_cast<float>(m_windowHeight));
+        text.Shadowed("memo", 24.0f, 2.0f, RosterBrown(a), RosterLightShadow(a), x + 94.0f, y + 55.0f, name.c_str());
+    }
     if (look.showCount) {
         text.Shadowed("memo", 30.0f, 2.0f, RosterBrown(a), RosterLightShadow(a), x + 220.0f, y + 40.0f,
                       look.count.c_str(), GUI_TEXT_ALIGN__RIGHT);

@@ -1,6 +1,7 @@
 // The front end's selectors: the Kobit selector with the character card and the layered Kobit
 // portrait (also drawn by the turn queue and the battle HUD), and the map selector.
 #include "game/TeskGame.h"
+#include "game/screens/GuiColumnClip.h"
 
 #include "battle/Player.h"
 #include "characters/LumexBuddy.h"
@@ -101,8 +102,12 @@ void TeskGame::RenderKobitSelector()
                      i == m_menuCursor ? m_selectKobitPanelSelected : m_selectKobitPanelBackground);
         DrawKobitPortrait(character->m_kobitIndex, a, 56.0f, 1.0f, D + 10.0f, E + 10.0f, character);
         const std::string kind = GetRaceName(record->m_race) + " " + GetGameClassName(record->m_gameClass);
-        DrawShadowedText("memo", 22.0f, 1.0f, SelectorBrown(a), SelectorSand(a), D + 100.0f, H - E - 44.0f,
-                         kind.c_str(), false, false);
+        {
+            // The race and class run to the badge's word (its icon's lower corner stays clear of the line).
+            const GuiColumnClip clip(m_guiCanvas, "memo", 22.0f, kind.c_str(), D + 100.0f, D + 255.0f, H);
+            DrawShadowedText("memo", 22.0f, 1.0f, SelectorBrown(a), SelectorSand(a), D + 100.0f, H - E - 44.0f,
+                             kind.c_str(), false, false);
+        }
         std::string identity = character->m_nameId;
         if (!character->m_isRecruit) {
             identity = "#" + std::to_string(character->m_kobitIndex);

@@ -33,16 +33,27 @@ const char* const kMainMenuRowTexts[6] = {"START", "BATTLE SELECT", "MULTIPLAYER
 const char* const kUserNamePlaceholder = "Enter Username";
 const char* const kPasswordPlaceholder = "Qavim Egtyqnnn";
 
-// The login form's message by status; codes outside the table show no text.
-const char* LoginMessageText(int status)
+// The login form's message by status (a server error with its HTTP status); codes outside the table
+// show no text.
+std::string LoginMessageText(int status, long httpStatus)
 {
-    static const char* const kTexts[6] = {"",
-                                          "Please enter a username",
-                                          "Please enter a password",
-                                          "Incorrect login details",
-                                          "User account is banned!",
-                                          "Invalid login details"};
-    return status >= 0 && status <= 5 ? kTexts[status] : "";
+    static const char* const kTexts[kLoginStatusCount] = {"",
+                                                          "Please enter a username",
+                                                          "Please enter a password",
+                                                          "Incorrect login details",
+                                                          "User account is banned!",
+                                                          "Invalid login details",
+                                                          "Connecting to server...",
+                                                          "Cannot reach the server",
+                                                          "Server did not answer",
+                                                          "Server connection lost",
+                                                          "Bad reply from server",
+                                                          "Server error",
+                                                          "Session expired"};
+    if (status == LOGIN_STATUS__SERVER_ERROR && httpStatus > 0) {
+        return "Server error (" + std::to_string(httpStatus) + ")";
+    }
+    return status >= 0 && status < kLoginStatusCount ? kTexts[status] : "";
 }
 
 constexpr int kMaxRecruits = 12;
@@ -150,8 +161,9 @@ void TeskGame::RenderLoginPanel()
                          line, false, false);
     };
 
-    // The game can't be played: another instance, or the version check did not accept this build.
-    if (m_anotherInstanceRunning || !m_versionAccepted) {
+    // The game can't be played: another instance, or the backend answered with another version. (A check
+    // that got no answer leaves the form up, its status line saying so.)
+    if (m_anotherInstanceRunning || m_versionRefused) {
         const char* first = m_anotherInstanceRunning ? "Game is already running!" : "Version mismatch detected!";
         const char* second = m_anotherInstanceRunning ? "Only one game allowed." : "Please download latest version.";
         DrawGuiImage(px, py, 374.0f, 394.0f, a, m_versionCheckPanelBackground);
@@ -198,9 +210,10 @@ void TeskGame::RenderLoginPanel()
     DrawGuiImage(W / 2.0f + 82.0f, H / 2.0f + 24.0f, 32.0f, 32.0f, a,
                  m_rememberAccount ? m_loginCompletedCheck : m_loginCompletedUncheck);
 
+    const std::string message = LoginMessageText(m_loginStatus, m_loginFailureStatus);
     DrawShadowedText("memo", 24.0f, 2.0f, TitleAlertRed(a), TitleCream(a), W / 2.0f + 25.0f, H / 2.0f - 120.0f,
-                     LoginMessageText(m_loginStatus), true, false);
-    if (m_loginStatus != LOGIN_STATUS__NONE) {
+                     message.c_str(), true, false);
+    if (m_loginStatus != LOGIN_STATUS__NONE && m_loginStatus != LOGIN_STATUS__CONNECTING) {
         DrawGuiImage(W / 2.0f - 140.0f, H / 2.0f + 86.0f, 40.0f, 40.0f, a, m_warningIcon);
     }
     drawVersionLine();
@@ -265,6 +278,12 @@ void TeskGame::RenderRecruitmentPanel()
     for (const auto& t : texts) {
         DrawTextBox("memo", 28.0f, TitlePeach(a), W / 2.0f - 337.0f, t.y, 674.0f, t.text, true);
         DrawTextBox("memo", 28.0f, TitleBrown(a), W / 2.0f - 335.0f, t.y + 2.0f, 674.0f, t.text, true);
+    }
+    // The login form's status line, which the page covers: why the last confirm went nowhere.
+    if (IsServerFailureStatus(m_loginStatus)) {
+        const std::string message = LoginMessageText(m_loginStatus, m_loginFailureStatus);
+        DrawShadowedText("memo", 24.0f, 2.0f, TitleAlertRed(a), TitleCream(a), W / 2.0f, H / 2.0f - 330.0f,
+                         message.c_str(), true, false);
     }
 }
 

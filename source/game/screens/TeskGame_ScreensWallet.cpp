@@ -2,6 +2,7 @@
 // claim popup and the transaction list, eight rows to a page. Everything shown comes from the
 // backend's replies; the screens only read them.
 #include "game/TeskGame.h"
+#include "game/screens/GuiColumnClip.h"
 
 #include "gui/screens/JsonPaging.h"
 #include "gui/screens/WalletRows.h"
@@ -158,16 +159,30 @@ void TeskGame::RenderTransactionRow(float x, float y, float alpha, const std::st
     DrawGuiImage(x + 15.0f, H - y - 25.0f, 770.0f, 50.0f, A, m_transactionPanelBackground);
     DrawShadowedText("memo", 20.0f, 1.0f, WalletDark(A), WalletLight(A), x + 28.0f, y,
                      FormatTransactionDate(date).c_str(), false, false);
-    DrawShadowedText("memo", 20.0f, 1.0f, WalletDark(A), WalletLight(A), x + 28.0f, y - 22.0f,
-                     (look.shortenId ? ShortenTransactionId(id) : id).c_str(), false, false);
+    // The row's columns end at the next column's icon or text: an id, a type or a figure the backend
+    // sends wider than its column is cut there.
+    const std::string secondLine = look.shortenId ? ShortenTransactionId(id) : id;
+    {
+        const GuiColumnClip clip(m_guiCanvas, "memo", 20.0f, secondLine.c_str(), x + 28.0f, x + 256.0f, H);
+        DrawShadowedText("memo", 20.0f, 1.0f, WalletDark(A), WalletLight(A), x + 28.0f, y - 22.0f, secondLine.c_str(),
+                         false, false);
+    }
     DrawGuiImage(x + 260.0f, H - y - 18.0f, 36.0f, 36.0f, A, icon);
-    DrawShadowedText("memo", 24.0f, 1.0f, WalletDark(A), WalletLight(A), x + 306.0f, y - 14.0f, look.text.c_str(),
-                     false, false);
-    DrawShadowedText("memo", 20.0f, 1.0f, amountColour, WalletLight(A), x + 460.0f, y - 10.0f,
-                     FormatTransactionAmount(look.amountForm, amount).c_str(), false, false);
+    {
+        const GuiColumnClip clip(m_guiCanvas, "memo", 24.0f, look.text.c_str(), x + 306.0f, x + 456.0f, H);
+        DrawShadowedText("memo", 24.0f, 1.0f, WalletDark(A), WalletLight(A), x + 306.0f, y - 14.0f, look.text.c_str(),
+                         false, false);
+    }
+    const std::string shownAmount = FormatTransactionAmount(look.amountForm, amount);
+    {
+        const GuiColumnClip clip(m_guiCanvas, "memo", 20.0f, shownAmount.c_str(), x + 460.0f, x + 561.0f, H);
+        DrawShadowedText("memo", 20.0f, 1.0f, amountColour, WalletLight(A), x + 460.0f, y - 10.0f, shownAmount.c_str(),
+                         false, false);
+    }
     DrawGuiImage(x + 565.0f, H - y - 22.0f, 42.0f, 42.0f, A, m_walletLumexToken);
     char balance[64];
     std::snprintf(balance, sizeof(balance), "%.3f", static_cast<double>(endBalance));
+    const GuiColumnClip clip(m_guiCanvas, "memo", 32.0f, balance, x + 620.0f, x + 781.0f, H);
     DrawShadowedText("memo", 32.0f, 2.0f, WalletDark(A), WalletLight(A), x + 620.0f, y - 14.0f, balance, false,
                      false);
 }

@@ -15,7 +15,7 @@ const char* GetLobbyTitle(bool draftArena, bool extremeArena)
     return extremeArena ? "MULTIPLAYER - EXTREME" : "MULTIPLAYER";
 }
 
-const char* GetMatchStateText(int status, bool joiningGame, bool matchLoading)
+const char* GetMatchStateText(int status, bool joiningGame, bool matchLoading, bool lobbyUnreachable)
 {
     if (matchLoading) {
         return "LOADING GAME";
@@ -24,7 +24,10 @@ const char* GetMatchStateText(int status, bool joiningGame, bool matchLoading)
     case Networking::NETWORK_STATUS__NONE:
         return "NONE";
     case Networking::NETWORK_STATUS__MATCHMAKING_IN_PROGRESS:
-        return joiningGame ? "JOINING GAME" : "MATCHMAKING";
+        if (joiningGame) {
+            return "JOINING GAME";
+        }
+        return lobbyUnreachable ? "CANNOT REACH THE LOBBY" : "MATCHMAKING";
     case Networking::NETWORK_STATUS__MATCHMAKING_DONE:
         return "MATCHMAKING DONE";
     case Networking::NETWORK_STATUS__CONNECTED_TO_SERVER:

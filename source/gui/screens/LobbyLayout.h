@@ -14,8 +14,9 @@ constexpr float kMatchLoadingBarFill = 292.0f;
 const char* GetLobbyTitle(bool draftArena, bool extremeArena);
 
 // The search popup's state line for a NetworkStatus value: "LOADING GAME" while the match loads,
-// "JOINING GAME" while a found match is being joined, empty for a state without a text.
-const char* GetMatchStateText(int status, bool joiningGame, bool matchLoading);
+// "JOINING GAME" while a found match is being joined, "CANNOT REACH THE LOBBY" while matchmaking has
+// no lobby connection, empty for a state without a text.
+const char* GetMatchStateText(int status, bool joiningGame, bool matchLoading, bool lobbyUnreachable = false);
 
 // The leaderboard rows to draw: the count held, within 0 to 10.
 int GetLobbyLeaderboardRowCount(int count);
