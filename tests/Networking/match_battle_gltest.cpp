@@ -440,5 +440,5 @@ TEST_F(TwoProcessMatch, AClientKilledMidBattleLosesAfterTheGraceTime)
     const std::string log = testsupport::ReadFile(File("player1.log"));
     EXPECT_NE(log.find("OpponentLeftGameNotification"), std::string::npos);
     EXPECT_NE(log.find("Lumex rewards:12.5"), std::string::npos);
-    EXPECT_NE(ServerLog().find("player2 did not come back within the grace time"), std::string::npos);
+    EXPECT_NE(ServerLog().find("\"player2\" did not come back within the grace time"), std::string::npos);
 }

@@ -61,7 +61,10 @@ TEST_F(InputInGame, InstalledCallbacksSetTheInputFlags)
         game.m_confirmArmed = false;   // the confirm step acted
         key(w, GLFW_KEY_ENTER, 0, GLFW_REPEAT, 0);
         check(!game.m_confirmArmed, "Enter repeat re-armed");
+        // A release before the update has taken the press waits for that update.
         key(w, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+        check(game.m_confirmPressed, "Enter release before the update");
+        game.TakeLatchedPresses();
         check(!game.m_confirmPressed && game.m_confirmArmed, "Enter release");
 
         // Login entry: typed text and repeated Backspace.
