@@ -319,7 +319,7 @@ void DrawFrame(TeskGame& game)
     bool& undrawn = game.m_windowManager->m_minimised;
     const bool kept = undrawn;
     undrawn = false;
-    DrawFrame(game);
+    game.Render();
     undrawn = kept;
 }
 
