@@ -849,8 +849,8 @@ void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
 // tile's top, or with a rise that far above its feet) that change between the frame with it and the same
 // frame without it in the battle list (the GUI hidden, the opponent's selector, likely on the same cell,
 // moved off for both), as "shown=0|1 changed=N of 6144 dx=D": D is how far their mean column lies from the
-// block's middle, so a character drawn a cell away shows; shown=1 when a tenth of the block changed and D
-// is within 12 pixels.
+// block's middle, so a character drawn a cell away shows; shown=1 when a tenth of the square of the cell's
+// width on screen changed and D is within a fifth of that width.
 std::string MatchDriver::State::CharacterShown(TeskGame& game, Player* p, const gametest::Cell& cell, float rise)
 {
     TileManager& tiles = *game.m_tileManager;
@@ -886,8 +886,14 @@ std::string MatchDriver::State::CharacterShown(TeskGame& game, Player* p, const 
         }
     }
     const double dx = changed > 0 ? columns / changed - 47.5 : 0.0;
-    // Drawn there: a tenth of the block at least, and centred within 12 pixels (a cell is some 60 wide).
-    const bool there = changed * 10 >= static_cast<int>(shown.size() / 4) && std::fabs(dx) <= 12.0;
+    // The cell's width on screen (its tile's top against its neighbour's): a character covers some third of
+    // a square of it whatever the window's size (60 pixels across in a 1024 window, 15 in a 256 one).
+    const int nx = cell.first + 1 < tiles.m_gridTilesX ? cell.first + 1 : cell.first - 1;
+    const glm::vec3 a = gametest::CellOnScreen(game, cell.first, cell.second);
+    const glm::vec3 b = gametest::CellOnScreen(game, nx, cell.second);
+    const double cellWidth = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+    // Drawn there: a tenth of that square at least, and centred within a fifth of the cell.
+    const bool there = changed * 10.0 >= cellWidth * cellWidth && std::fabs(dx) <= cellWidth / 5.0;
     return std::string("shown=") + (there ? "1" : "0") + " changed=" + std::to_string(changed) + " of " +
            std::to_string(shown.size() / 4) + " dx=" + Fixed(static_cast<float>(dx), 1);
 }

@@ -54,7 +54,9 @@ struct MenuScreensInGame : GameProgramFixture {
         }
         std::filesystem::create_directories(work.Path() / "media/config");
         for (const auto& entry : std::filesystem::directory_iterator(media / "config")) {
-            std::filesystem::copy(entry.path(), work.Path() / "media/config" / entry.path().filename());
+            // The fixture's own settings and multiplayer files (its addresses) stay.
+            std::filesystem::copy(entry.path(), work.Path() / "media/config" / entry.path().filename(),
+                                  std::filesystem::copy_options::skip_existing);
         }
         ASSERT_TRUE(server.Start());
         testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1920\nWindowHeight=1080\n");

@@ -41,13 +41,13 @@ struct ShippedWindow : GameProgramFixture {
         }
         std::filesystem::create_directories(work.Path() / "media/config");
         for (const auto& entry : std::filesystem::directory_iterator(media / "config")) {
-            std::filesystem::copy(entry.path(), work.Path() / "media/config" / entry.path().filename());
+            // The fixture's own settings and multiplayer files (its addresses) stay.
+            std::filesystem::copy(entry.path(), work.Path() / "media/config" / entry.path().filename(),
+                                  std::filesystem::copy_options::skip_existing);
         }
-        // The shipped window; nothing answers the version check (port 1 is never listened on).
-        testsupport::WriteFile(work.File("media/config/settings.ini"),
-                               "[Graphics]\nWindowWidth=1024\nWindowHeight=1024\n"
-                               "[Online]\nBackendUrl=http://127.0.0.1:1\nSearchServiceUrl=http://127.0.0.1:1\n"
-                               "[Network]\nInternetCheckAddress=127.0.0.1:1\n");
+        // The shipped window; nothing answers the version check (every address at the closed port).
+        testsupport::WriteFile(work.File("media/config/settings.ini"), "[Graphics]\nWindowWidth=1024\nWindowHeight=1024\n");
+        testsupport::PointGameAt(work.Path(), Offline());
     }
 };
 
