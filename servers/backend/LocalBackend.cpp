@@ -96,8 +96,10 @@ int OwnedIndex(int account, int i) { return 1000 + 10 * account + i; }
 
 // The recruits offered, with the class and race of their collection record (the build's collection is
 // generated from a fixed seed): the recruitment page shows the class the recruit will have, and the
-// race picks its class card. Only races whose cards show the class are offered. Account i is offered
-// the i-th six, round the list (the two shipped accounts share none), in ascending index order.
+// race picks its class card. Only races whose cards show the class are offered. The two shipped accounts
+// are offered a six each. An account past them is offered records of its own (3000 + 10 * account + i,
+// shared with no other account) shown with the list's class and race in turn: those records were not
+// read for their class, so the page may show another class than the recruit is made with.
 // Class and race are the numbers the client's character enums give them (the servers include none
 // of the game's headers).
 enum OfferClass : int { Squire = 0, Warrior = 2, Ranger = 3, BlackMage = 4, WhiteMage = 5, Necromancer = 8,
@@ -113,10 +115,16 @@ const RecruitOffer kRecruitOffers[] = {
     {2016, Squire, Human},    {2021, WhiteMage, Human},   {2011, Ninja, Human}, {2023, Necromancer, Fox},
     {2028, Monk, Human},      {2029, Bard, Human},        {2032, Squire, Doge}, {2038, Knight, Human},
 };
-const RecruitOffer& Offer(int account, int i)
+RecruitOffer Offer(int account, int i)
 {
     constexpr int kOfferCount = static_cast<int>(std::size(kRecruitOffers));
-    return kRecruitOffers[(account * kRecruitOptions + i) % kOfferCount];
+    const int n = account * kRecruitOptions + i;
+    if (n < kOfferCount) {
+        return kRecruitOffers[n];
+    }
+    RecruitOffer offer = kRecruitOffers[n % kOfferCount];
+    offer.index = 3000 + 10 * account + i;
+    return offer;
 }
 
 struct Equipment {
@@ -636,7 +644,7 @@ struct LocalBackend::State {
             json.Key("recruits");
             json.StartArray();
             for (int i = 0; i < kRecruitOptions; ++i) {
-                const RecruitOffer& offer = Offer(a.number, i);
+                const RecruitOffer offer = Offer(a.number, i);
                 json.StartObject();
                 json.Key("kobitClass");
                 json.Int(offer.characterClass);

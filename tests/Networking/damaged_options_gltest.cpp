@@ -63,7 +63,8 @@ TEST_F(DamagedOptions, TheReadableValuesSurviveALoginAndItsSave)
     const int code = RunProgram([&](TeskGame& game, int frame) {
         const bool loginPage = std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__LOGIN) !=
                                game.m_openGuiPages.end();
-        if (!loginTried && loginPage) {
+        // The form opens at once; a LOGIN before the version is accepted waits for the check.
+        if (!loginTried && loginPage && game.m_versionAccepted) {
             shadows = game.m_shadows;
             turnOrder = game.m_turnOrderGui;
             alwaysHp = game.m_alwaysShowHp;

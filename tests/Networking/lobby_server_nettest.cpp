@@ -304,6 +304,12 @@ TEST(LobbyServerLog, LinesAreFlushedAndAClientsTextIsQuoted)
     client.setOnMessageCallback([](const Networking::Websocket::WebSocketMessagePtr&) {});
     client.start();
     ASSERT_TRUE(server.WaitForConnections(1, 10s));
+    // The server counts the connection before the client has read its upgrade reply.
+    for (const auto deadline = Clock::now() + 10s;
+         client.getReadyState() != Networking::Websocket::ReadyState::Open && Clock::now() < deadline;
+         std::this_thread::sleep_for(5ms)) {
+    }
+    ASSERT_EQ(client.getReadyState(), Networking::Websocket::ReadyState::Open) << "the client never opened";
     ASSERT_TRUE(client.send("type: \x1b[2J\rgone\a\nid: x\n"));
     ASSERT_TRUE(client.send("type: " + std::string(100000, 'f') + "\n"));
     ASSERT_TRUE(server.WaitForFrame(10s).has_value());

@@ -34,9 +34,9 @@ size_t Count(const std::string& text, const std::string& part)
 TEST(FontFileCheck, CutCopiesOfAShippedFontAreOneLineEachAndTheOtherFontsBake)
 {
     const std::string full = testsupport::ReadFile(testsupport::BuildDir() + "/media/fonts/screenloggercoolot.ttf");
-    ASSERT_EQ(full.size(), 137052u) << "the shipped font changed; pick cuts that fall inside its tables again";
+    ASSERT_EQ(full.size(), 110252u) << "the shipped font changed; pick cuts that fall inside its tables again";
     ScopedTempDir dir;
-    for (size_t cut : {5000u, 20000u, 68526u, 100000u, 2000u}) {
+    for (size_t cut : {5000u, 20000u, 55126u, 100000u, 2000u}) {
         SCOPED_TRACE(cut);
         const std::string path = dir.File("cut" + std::to_string(cut) + ".ttf");
         testsupport::WriteFile(path, full.substr(0, cut));

@@ -18,6 +18,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -168,7 +169,9 @@ TEST_F(ShippedWindow, OptionsLongestLabelEndsBeforeItsSwitch)
             game.SetLoginPanelVisible(false);
             game.RunGuiButtonAction(GUI_BUTTON_ACTION__OPTIONS);
             phase = 1;
-        } else if (phase == 1 && game.m_pauseMenuFade.alpha >= 1.0f) {
+        } else if (phase == 1 && game.m_pauseMenuFade.alpha >= 1.0f && game.m_loginFade.alpha <= 0.0f &&
+                   std::count(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), GUI_PAGE__LOGIN) == 0) {
+            // The login form (kept while the version check waits for a server) has faded out with its page.
             // GAMEPLAY: "ALWAYS SHOW HP BARS", the longest label, on row 2; its switch starts 226 px on.
             game.m_optionsTab = 2;
             game.m_optionsRow = 0;

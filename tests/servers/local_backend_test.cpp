@@ -326,12 +326,19 @@ TEST(LocalBackendParties, NoTwoAccountsShareACharacterOrAName)
     for (int a = 1; a <= accountCount; ++a) {
         const std::string user = "player" + std::to_string(a);
         const std::string token = BackendLogin(backend, user, "local-player-" + std::to_string(a)).access;
-        // The same three option positions for every account.
-        const int first = 2000 + 10 * (a - 1);
+        // The first, third and fourth of the recruits offered to this account.
+        const HttpReply offered =
+            backend.Handle(BackendRequest("GET", "/accounts/get_recruit_characters?userId=" + user, token, ""));
+        rapidjson::Document options;
+        options.Parse(offered.body.c_str());
+        ASSERT_TRUE(options.IsObject() && options.HasMember("recruits") && options["recruits"].IsArray() &&
+                    options["recruits"].Size() == 6u)
+            << user << " " << offered.body;
+        auto id = [&options](int i) { return std::string(options["recruits"][i]["kobitId"].GetString()); };
         const HttpReply chosen = backend.Handle(BackendRequest(
             "POST", "/accounts/update_recruit_characters", token,
-            R"({"userId":")" + user + R"(","recruit1Id":")" + std::to_string(first) + R"(","recruit2Id":")" +
-                std::to_string(first + 2) + R"(","recruit3Id":")" + std::to_string(first + 3) + R"("})"));
+            R"({"userId":")" + user + R"(","recruit1Id":")" + id(0) + R"(","recruit2Id":")" + id(2) +
+                R"(","recruit3Id":")" + id(3) + R"("})"));
         ASSERT_EQ(chosen.status, 200) << user << " " << chosen.body;
         const std::vector<LocalPartyMember> party = backend.Party(user);
         ASSERT_EQ(party.size(), 6u) << user;
