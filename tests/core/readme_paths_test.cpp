@@ -15,24 +15,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Source(const std::string& relative)
+std::string ReadmeSourcePath(const std::string& relative)
 {
     return testsupport::SourceDir() + "/" + relative;
 }
 
-bool Exists(const std::string& relative)
+bool SourcePathExists(const std::string& relative)
 {
-    return fs::exists(Source(relative));
+    return fs::exists(ReadmeSourcePath(relative));
 }
 
-bool FileMentions(const std::string& relative, const std::string& text)
+bool SourceFileMentions(const std::string& relative, const std::string& text)
 {
-    return Exists(relative) && testsupport::ReadFile(Source(relative)).find(text) != std::string::npos;
+    return SourcePathExists(relative) && testsupport::ReadFile(ReadmeSourcePath(relative)).find(text) != std::string::npos;
 }
 
 bool AnyScriptMentions(const std::string& text)
 {
-    for (const auto& entry : fs::directory_iterator(Source("scripts"))) {
+    for (const auto& entry : fs::directory_iterator(ReadmeSourcePath("scripts"))) {
         if (entry.path().extension() == ".sh" &&
             testsupport::ReadFile(entry.path().string()).find(text) != std::string::npos) {
             return true;
@@ -41,7 +41,7 @@ bool AnyScriptMentions(const std::string& text)
     return false;
 }
 
-std::vector<std::string> Split(const std::string& path)
+std::vector<std::string> SplitReadmePath(const std::string& path)
 {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -57,7 +57,7 @@ std::vector<std::string> Split(const std::string& path)
 }
 
 // The paths a text names, without a trailing full stop; placeholders such as build/<kind>/ are left out.
-std::set<std::string> NamedPaths(const std::string& text)
+std::set<std::string> ReadmeNamedPaths(const std::string& text)
 {
     std::set<std::string> paths;
     const std::regex pattern(R"(\b(scripts|build)/[A-Za-z0-9_./<>@-]*)");
@@ -81,14 +81,14 @@ bool MadeByTheBuildTypeSwitch(const std::string& folder)
 }
 
 // Why a path inside a build folder is made, or an empty text when nothing makes it.
-std::string WhatMakes(const std::vector<std::string>& inside)
+std::string WhatMakesBuildPath(const std::vector<std::string>& inside)
 {
     std::string rest;
     for (const std::string& part : inside) {
         rest += (rest.empty() ? "" : "/") + part;
     }
     const std::string& name = inside.back();
-    if (inside.front() == "media" && Exists(rest)) {
+    if (inside.front() == "media" && SourcePathExists(rest)) {
         return "media/ copied by the build";
     }
     if (AnyScriptMentions(name)) {
@@ -98,16 +98,16 @@ std::string WhatMakes(const std::vector<std::string>& inside)
     for (size_t i = 0; i + 1 < inside.size(); ++i) {
         dir += (dir.empty() ? "" : "/") + inside[i];
     }
-    if (!dir.empty() && FileMentions(dir + "/CMakeLists.txt", name)) {
+    if (!dir.empty() && SourceFileMentions(dir + "/CMakeLists.txt", name)) {
         return dir + "/CMakeLists.txt makes " + name;
     }
-    if (!dir.empty() && Exists(dir + "/" + name + ".cmake")) {
+    if (!dir.empty() && SourcePathExists(dir + "/" + name + ".cmake")) {
         return dir + "/" + name + ".cmake makes it";
     }
     // tests/<folder>_tests, _gltests and _nettests are made from the sources of tests/<folder>/.
     static const std::regex testProgram(R"((\w+?)_(tests|gltests|nettests))");
     std::smatch match;
-    if (dir == "tests" && std::regex_match(name, match, testProgram) && fs::is_directory(Source("tests/" + match[1].str()))) {
+    if (dir == "tests" && std::regex_match(name, match, testProgram) && fs::is_directory(ReadmeSourcePath("tests/" + match[1].str()))) {
         return "the test program of tests/" + match[1].str();
     }
     return "";
@@ -115,14 +115,14 @@ std::string WhatMakes(const std::vector<std::string>& inside)
 
 TEST(ReadmePaths, EveryScriptAndBuildPathIsMade)
 {
-    const std::string readme = testsupport::ReadFile(Source("README.md"));
-    const std::set<std::string> paths = NamedPaths(readme);
+    const std::string readme = testsupport::ReadFile(ReadmeSourcePath("README.md"));
+    const std::set<std::string> paths = ReadmeNamedPaths(readme);
     ASSERT_FALSE(paths.empty()) << "no path found in README.md";
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        const std::vector<std::string> parts = Split(path);
+        const std::vector<std::string> parts = SplitReadmePath(path);
         if (parts.front() == "scripts") {
-            EXPECT_TRUE(Exists(path)) << path << " does not exist";
+            EXPECT_TRUE(SourcePathExists(path)) << path << " does not exist";
             continue;
         }
         ASSERT_GE(parts.size(), 2u) << "a build path names its folder";
@@ -133,7 +133,7 @@ TEST(ReadmePaths, EveryScriptAndBuildPathIsMade)
         EXPECT_TRUE(AnyScriptMentions("build/" + folder)) << "no script makes build/" << folder;
         if (parts.size() > 2) {
             const std::vector<std::string> inside(parts.begin() + 2, parts.end());
-            EXPECT_NE(WhatMakes(inside), "") << "nothing makes " << path;
+            EXPECT_NE(WhatMakesBuildPath(inside), "") << "nothing makes " << path;
         }
     }
 }
@@ -150,25 +150,25 @@ TEST(ReadmePaths, MadeUpPathsAreCaught)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(NamedPaths(c.text), c.paths);
+        EXPECT_EQ(ReadmeNamedPaths(c.text), c.paths);
     }
-    EXPECT_NE(WhatMakes({"servers", "local", "orvane_local_servers"}), "");
-    EXPECT_NE(WhatMakes({"tests", "world_tests"}), "");
-    EXPECT_NE(WhatMakes({"fuzz", "qbt_reader"}), "");
-    EXPECT_EQ(WhatMakes({"servers", "local", "orvane_remote_servers"}), "");
-    EXPECT_EQ(WhatMakes({"tests", "nowhere_tests"}), "");
-    EXPECT_EQ(WhatMakes({"media", "config", "nothing.ini"}), "");
+    EXPECT_NE(WhatMakesBuildPath({"servers", "local", "orvane_local_servers"}), "");
+    EXPECT_NE(WhatMakesBuildPath({"tests", "world_tests"}), "");
+    EXPECT_NE(WhatMakesBuildPath({"fuzz", "qbt_reader"}), "");
+    EXPECT_EQ(WhatMakesBuildPath({"servers", "local", "orvane_remote_servers"}), "");
+    EXPECT_EQ(WhatMakesBuildPath({"tests", "nowhere_tests"}), "");
+    EXPECT_EQ(WhatMakesBuildPath({"media", "config", "nothing.ini"}), "");
     EXPECT_FALSE(AnyScriptMentions("build/release-nowhere"));
 }
 
 TEST(ReadmePaths, LinksIntoDocsLeadToFiles)
 {
-    const std::string readme = testsupport::ReadFile(Source("README.md"));
+    const std::string readme = testsupport::ReadFile(ReadmeSourcePath("README.md"));
     const std::regex link(R"(\]\((docs/[^)]+)\))");
     int links = 0;
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link); it != std::sregex_iterator(); ++it) {
         ++links;
-        EXPECT_TRUE(fs::is_regular_file(Source((*it)[1].str()))) << (*it)[1].str();
+        EXPECT_TRUE(fs::is_regular_file(ReadmeSourcePath((*it)[1].str()))) << (*it)[1].str();
     }
     EXPECT_GT(links, 0) << "the README links its docs";
 }
