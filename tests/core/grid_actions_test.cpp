@@ -366,8 +366,10 @@ TEST_F(GridActions, TheWinIsDeclaredOncePerBattleAndOnlyForDefeatAllEnemies)
     EXPECT_TRUE(game.m_battleWon);
     EXPECT_FALSE(game.m_battleLost);
     EXPECT_FLOAT_EQ(game.m_endBattleDelay, 3.0f);
-    EXPECT_TRUE(game.m_screenFade.active);
-    EXPECT_FLOAT_EQ(game.m_screenFade.duration, 3.0f);
+    // The end-of-battle transition (the one the flyover uncovers again), not the black scene fade.
+    EXPECT_TRUE(game.m_screenTransition.active);
+    EXPECT_FLOAT_EQ(game.m_screenTransition.duration, 3.0f);
+    EXPECT_FALSE(game.m_screenFade.active);
     EXPECT_FALSE(game.m_battleHudFade.visible);
 }
 
