@@ -122,7 +122,8 @@ struct LobbyScreenProgram : testing::Test {
         testsupport::KeepGraphicsDriverLoaded();
         GameServerOptions gameOptions;
         gameOptions.quiet = true;
-        gameOptions.accessTokenCheck = MatchTestTokens();
+        // The game logs in as "player1@mail.example" (its user name is the id it joins with).
+        gameOptions.accessTokenCheck = IssuedTokens({{"token-one", "player1@mail.example"}, {"token-two", "player2"}});
         gameServer = std::make_unique<GameServer>(gameOptions);
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(echo.Start());

@@ -929,6 +929,9 @@ std::string MatchDriver::State::DrawnAt(TeskGame& game, const std::string& name)
         *images[i] = kept[i];
     }
     game.m_hideGui = hideGui;
+    // The screens keep their controls and hover from the frame last drawn: one drawn whole again, so the
+    // click meets the screen as the player sees it, not the frame without its GUI.
+    DrawFrame(game);
     game.m_guiOrigin = origin;
     return "drawn=" + std::to_string(gametest::ChangedPixels(shown, hidden)) + " of " + std::to_string(w * h) +
            " by=" + (pictured ? "image" : "gui");
@@ -2603,8 +2606,6 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 void MatchDriver::Step(TeskGame& game, int frame)
 {
     State& s = *m_state;
-    // The loop's own frames go undrawn from here on: every read-back and screenshot draws its frame itself.
-    game.m_windowManager->m_minimised = true;
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
     s.WatchBattleEnd(game);
