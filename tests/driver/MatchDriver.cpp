@@ -982,6 +982,9 @@ void MatchDriver::State::QueueClick(const std::string& name)
             point(game);   // not read there yet (or the window had lost the focus)
             return false;
         }
+        if (game.m_mouseControls && b->state == GUI_ELEMENT_STATE__NORMAL) {
+            return false;   // read there, but the game's next step has yet to hover the control under it
+        }
         // The control as drawn where the click goes: the frame against the same frame without the button's
         // pictures, or, for a control the screen draws itself (no pictures), without the GUI.
         const std::string drawn = DrawnAt(game, name);
@@ -2606,6 +2609,9 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 void MatchDriver::Step(TeskGame& game, int frame)
 {
     State& s = *m_state;
+    // The loop's frames are drawn only while a gesture is under way (the screens take their clicks and
+    // hover while they draw); the others go undrawn, and every read-back and screenshot draws its own.
+    game.m_windowManager->m_minimised = s.gestures.empty();
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
     s.WatchBattleEnd(game);
