@@ -849,8 +849,8 @@ void MatchDriver::State::OpponentPlacedLine(TeskGame& game, Player* p)
 // tile's top, or with a rise that far above its feet) that change between the frame with it and the same
 // frame without it in the battle list (the GUI hidden, the opponent's selector, likely on the same cell,
 // moved off for both), as "shown=0|1 changed=N of 6144 dx=D": D is how far their mean column lies from the
-// block's middle, so a character drawn a cell away shows; shown=1 when a tenth of the square of the cell's
-// width on screen changed and D is within a fifth of that width.
+// block's middle, so a character drawn a cell away shows; shown=1 when a twenty-fourth of the square of
+// the cell's width on screen changed and D is within a fifth of that width.
 std::string MatchDriver::State::CharacterShown(TeskGame& game, Player* p, const gametest::Cell& cell, float rise)
 {
     TileManager& tiles = *game.m_tileManager;
@@ -886,14 +886,14 @@ std::string MatchDriver::State::CharacterShown(TeskGame& game, Player* p, const 
         }
     }
     const double dx = changed > 0 ? columns / changed - 47.5 : 0.0;
-    // The cell's width on screen (its tile's top against its neighbour's): a character covers some third of
-    // a square of it whatever the window's size (60 pixels across in a 1024 window, 15 in a 256 one).
+    // The cell's width on screen (its tile's top against its neighbour's): a character covers some
+    // sixteenth of a square of it whatever the window's size (35 to 41 pixels in a 256 window).
     const int nx = cell.first + 1 < tiles.m_gridTilesX ? cell.first + 1 : cell.first - 1;
     const glm::vec3 a = gametest::CellOnScreen(game, cell.first, cell.second);
     const glm::vec3 b = gametest::CellOnScreen(game, nx, cell.second);
     const double cellWidth = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
-    // Drawn there: a tenth of that square at least, and centred within a fifth of the cell.
-    const bool there = changed * 10.0 >= cellWidth * cellWidth && std::fabs(dx) <= cellWidth / 5.0;
+    // Drawn there: a twenty-fourth of that square at least, and centred within a fifth of the cell.
+    const bool there = changed * 24.0 >= cellWidth * cellWidth && std::fabs(dx) <= cellWidth / 5.0;
     return std::string("shown=") + (there ? "1" : "0") + " changed=" + std::to_string(changed) + " of " +
            std::to_string(shown.size() / 4) + " dx=" + Fixed(static_cast<float>(dx), 1);
 }

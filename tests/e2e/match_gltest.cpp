@@ -374,7 +374,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         EXPECT_EQ(stage.size(), 6u) << diagnostics;
         for (const std::string& line : stage) {
             std::smatch s;
-            // A tenth of the block round its middle changed by the character, centred on its tile.
+            // The character drawn at its tile: as much of the block as its size on screen, centred there.
             EXPECT_TRUE(std::regex_match(line, s, std::regex("roster-stage [0-9]+ [0-9]+,[0-9]+ shown=1 changed=[0-9]+ "
                                                              "of [0-9]+ dx=-?[0-9.]+")))
                 << "not drawn at its tile: " << line;

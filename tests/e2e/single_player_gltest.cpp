@@ -117,7 +117,7 @@ TEST(E2eSinglePlayer, ANewcomerPlaysMap2ToItsEndAndEveryRunPlaysTheSameBattle)
     EXPECT_EQ(shown.size(), needed) << first.diagnostics;
     std::smatch m;
     for (const std::string& line : shown) {
-        // A tenth of the block round the tile changed by the character, centred on the tile.
+        // The character drawn at its tile: as much of the block as its size on screen, centred there.
         EXPECT_TRUE(std::regex_match(line, std::regex("placed-shown -?[0-9]+ shown=1 changed=[0-9]+ of [0-9]+ dx=-?[0-9.]+")))
             << "not drawn at its tile: " << line;
     }
