@@ -888,12 +888,18 @@ std::string MatchDriver::State::CharacterShown(TeskGame& game, Player* p, const 
     const double dx = changed > 0 ? columns / changed - 47.5 : 0.0;
     // The cell's width on screen (its tile's top against its neighbour's): a character covers some
     // sixteenth of a square of it whatever the window's size (35 to 41 pixels in a 256 window).
-    const int nx = cell.first + 1 < tiles.m_gridTilesX ? cell.first + 1 : cell.first - 1;
+    // (A stage holds only some tiles: the first neighbour that has one.)
+    double cellWidth = 0.0;
     const glm::vec3 a = gametest::CellOnScreen(game, cell.first, cell.second);
-    const glm::vec3 b = gametest::CellOnScreen(game, nx, cell.second);
-    const double cellWidth = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+    for (const auto& [ox, oy] : {std::pair {1, 0}, std::pair {-1, 0}, std::pair {0, 1}, std::pair {0, -1}}) {
+        if (tiles.GetTileAt(cell.first + ox, cell.second + oy)) {
+            const glm::vec3 b = gametest::CellOnScreen(game, cell.first + ox, cell.second + oy);
+            cellWidth = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+            break;
+        }
+    }
     // Drawn there: a twenty-fourth of that square at least, and centred within a fifth of the cell.
-    const bool there = changed * 24.0 >= cellWidth * cellWidth && std::fabs(dx) <= cellWidth / 5.0;
+    const bool there = cellWidth > 0.0 && changed * 24.0 >= cellWidth * cellWidth && std::fabs(dx) <= cellWidth / 5.0;
     return std::string("shown=") + (there ? "1" : "0") + " changed=" + std::to_string(changed) + " of " +
            std::to_string(shown.size() / 4) + " dx=" + Fixed(static_cast<float>(dx), 1);
 }
