@@ -132,9 +132,12 @@ struct LobbyScreenProgram : testing::Test {
     void SetUp() override
     {
         testsupport::KeepGraphicsDriverLoaded();
+        // The game plays as the e-mail name it logs in with; its opponent as player2.
+        const servers::AccessTokenCheck tokens =
+            IssuedTokens({{"token-one", "player1@mail.example"}, {"token-two", "player2"}});
         GameServerOptions gameOptions;
         gameOptions.quiet = true;
-        gameOptions.accessTokenCheck = MatchTestTokens();
+        gameOptions.accessTokenCheck = tokens;
         gameServer = std::make_unique<GameServer>(gameOptions);
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(echo.Start());
@@ -142,7 +145,7 @@ struct LobbyScreenProgram : testing::Test {
         AddServerListRoute(http, {{"local", "127.0.0.1", gameServer->Port()}, {"echo", "127.0.0.1", echo.Port()}});
         LobbyServerOptions lobbyOptions;
         lobbyOptions.matchmaking = true;
-        lobbyOptions.accessTokenCheck = MatchTestTokens();
+        lobbyOptions.accessTokenCheck = tokens;
         lobbyOptions.gameServerPort = gameServer->Port();
         lobby = std::make_unique<LobbyServer>(lobbyOptions);
         ASSERT_TRUE(lobby->Start());
