@@ -1,7 +1,7 @@
 // The companion pet and the wings in the running game (under Xvfb): a Kobit with a dog walks three
-// cells of the battle map built from code, the debug overlay shows the path its dog follows, and a
-// second after the walk the dog stands beside it on screen; in the character viewer a winged Kobit's
-// wings beat.
+// cells of the battle map built from code (an enemy stands far off, so the battle goes on), the debug
+// overlay shows the path its dog follows, and a second after the walk the dog stands beside it on
+// screen; in the character viewer a winged Kobit's wings beat.
 #include "game/TeskGame.h"
 #include "battle/Player.h"
 #include "characters/LumexBuddy.h"
@@ -89,6 +89,7 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
     int petPixels = 0;
     int brownPixels = 0;
     bool onScreen = false;
+    bool battleGoesOn = false;
     const int startX = 2;
     const int startY = 4;
 
@@ -108,11 +109,25 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
             if (hero) {
                 manager.m_characters.push_back(hero);   // the manager frees it
             }
-            if (!hero || !hero->m_lumexBuddy || !tiles.GetTileAt(startX, startY)) {
+            // A standing enemy on the map's far corner: without one the battle would be won at once and
+            // the end-of-battle transition would cover the frame the dog is read in.
+            Player* foe =
+                manager.CreateCharacter("player/warrior", "portrait_2", "foe", 1, 0, 0, 2.5f, glm::vec4(1.0f), -1);
+            const int foeX = tiles.m_gridTilesX - 1;
+            const int foeY = tiles.m_gridTilesY - 1;
+            Tile* foeTile = tiles.GetTileAt(foeX, foeY);
+            if (foe) {
+                manager.m_characters.push_back(foe);   // the manager frees it
+            }
+            if (!hero || !hero->m_lumexBuddy || !tiles.GetTileAt(startX, startY) || !foe || !foeTile) {
                 hero = nullptr;
                 game.m_quitRequested = true;
                 return;
             }
+            foe->m_tile = foeTile;
+            foe->m_currentNode = foeX + foeY * tiles.m_gridTilesX;
+            foe->m_position = foe->m_startPosition = foe->m_pathTarget =
+                foeTile->position + glm::vec3(0.0f, 0.225f, 0.0f);
             manager.m_currentCharacter = hero;
             hero->EquipPet("Dog", false);
             Tile* tile = tiles.GetTileAt(startX, startY);
@@ -185,6 +200,7 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
         for (int step = 0; step < 40; ++step) {
             StepWorld(game);
         }
+        battleGoesOn = !game.m_battleWon && !game.m_screenTransition.active;
         const glm::vec3 d = model.m_companionPosition - hero->m_position;
         petDistance = glm::length(glm::vec2(d.x, d.z));
         game.Render();
@@ -215,6 +231,7 @@ TEST_F(CompanionInGame, APetFollowsItsOwnerAlongTheRecordedPath)
     EXPECT_TRUE(linesOnPath);
     EXPECT_TRUE(postShown);
     ASSERT_GE(walkEnded, 0);
+    EXPECT_TRUE(battleGoesOn) << "the battle ended, or a screen transition covers the frame the dog is read in";
     EXPECT_LT(petDistance, 1.5f);
     EXPECT_TRUE(onScreen);
     EXPECT_GT(petPixels, 30);

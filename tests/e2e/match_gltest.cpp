@@ -381,7 +381,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         }
         EXPECT_EQ(m[3].str(), weapon) << equip[0];
         EXPECT_EQ(nettest::OutputLines(player1.results, "roster-left").size(), 1u);
-        EXPECT_GE(nettest::Occurrences(servers.output, "POST /inventory/set_equipment 200"), 1u);
+        EXPECT_GE(nettest::Occurrences(servers.output, "\"POST\" \"/inventory/set_equipment\" 200"), 1u);
         EXPECT_TRUE(std::regex_search(clients[1].output, std::regex("Kobit index: " + kobit + ", left: [^,]*, right: " +
                                                                     weapon + ",")))
             << "player2's log names no " << weapon << " for " << kobit;
@@ -389,9 +389,9 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
                   std::vector<std::string> {"play-weapon kobit=" + kobit + " right=" + weapon});
     }
     // The lobby heard one search from each.
-    EXPECT_EQ(nettest::Occurrences(servers.output, ": startMatchmakingRequest\n"), 2u);
+    EXPECT_EQ(nettest::Occurrences(servers.output, ": \"startMatchmakingRequest\"\n"), 2u);
     // Each newcomer's account was not there before its login.
-    EXPECT_EQ(nettest::Occurrences(servers.output, "GET /accounts/get_account 404"), 2u);
+    EXPECT_EQ(nettest::Occurrences(servers.output, "\"GET\" \"/accounts/get_account\" 404"), 2u);
 
     // Both saw the same turns end, with the same character acting next.
     const std::vector<std::string> turnsWinner = nettest::OutputLines(winner.results, "turn ");

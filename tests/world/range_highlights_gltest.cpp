@@ -147,6 +147,10 @@ TEST_F(HighlightsInGame, SetupBattleShowsTeamOnesStartTilesAndTheSelector)
         cursor = tiles.GetTileAt(info->battleFocusX, info->battleFocusY)->position;
         game.m_camera->LookAt(cursor + glm::vec3(12.0f, 16.0f, 12.0f), cursor, glm::vec3(0.0f, 1.0f, 0.0f));
 
+        // The login form, up while nothing answers the version check, would lie over the scene.
+        game.m_loginFade.visible = false;
+        game.m_loginFade.alpha = 0.0f;
+        game.RemoveGuiPage(GUI_PAGE__LOGIN);
         // The same frame without any grid overlay (they wait during a charged attack), without the
         // selector, and whole.
         game.m_turnState = TURN_STATE__CHARGED_ATTACK;
@@ -227,7 +231,10 @@ TEST_F(HighlightsInGame, SetupBattleShowsTeamOnesStartTilesAndTheSelector)
         EXPECT_EQ(At(noSelector, x, y), At(after, x, y));
     }
     const int cx = static_cast<int>(cursorPixel.x), cy = static_cast<int>(cursorPixel.y);
-    EXPECT_TRUE(Near(At(after, cx, cy), HalfOver(glm::vec3(1.0f), At(plain, cx, cy))));
+    EXPECT_TRUE(Near(At(after, cx, cy), HalfOver(glm::vec3(1.0f), At(plain, cx, cy))))
+        << "cursor tile at pixel " << cx << ", " << cy << ": " << At(after, cx, cy)[0] << " " << At(after, cx, cy)[1]
+        << " " << At(after, cx, cy)[2] << " over " << At(plain, cx, cy)[0] << " " << At(plain, cx, cy)[1] << " "
+        << At(plain, cx, cy)[2];
     EXPECT_EQ(At(noSelector, cx, cy), At(after, cx, cy));
     int selectorPixels = 0, strayPixels = 0;
     for (int y = 0; y < kSize; ++y) {
