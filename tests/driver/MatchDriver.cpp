@@ -2241,10 +2241,12 @@ void MatchDriver::State::CheckLoginForm(TeskGame& game)
 }
 
 // Once the page holds that many marks: the confirm button as drawn, against the same frame with the
-// button drawn disabled and drawn normal (0 changed pixels: that is the image it shows).
+// button drawn disabled and drawn normal (0 changed pixels: that is the image it shows). The button is
+// judged once it reads the same on two frames running: the game's step after a mark sets its state.
 void MatchDriver::State::QueueConfirmReadBack(int marks)
 {
-    gestures.push_back([this, marks](TeskGame& game) {
+    auto previous = std::make_shared<std::vector<unsigned char>>();
+    gestures.push_back([this, marks, previous](TeskGame& game) {
         int marked = 0;
         for (int i = 0; i < game.m_recruitOptionCount && i < 12; ++i) {
             marked += game.m_recruitOptionSelected[i] ? 1 : 0;
@@ -2257,6 +2259,10 @@ void MatchDriver::State::QueueConfirmReadBack(int marks)
         const float y = game.m_guiOrigin.y + b->y;
         DrawFrame(game);
         const std::vector<unsigned char> shown = ReadRect(game, x, y, b->w, b->h);
+        if (shown != *previous) {
+            *previous = shown;
+            return false;
+        }
         const int state = b->state;
         std::array<int, 2> changed {};
         const std::array<int, 2> forced {GUI_ELEMENT_STATE__DISABLED, GUI_ELEMENT_STATE__NORMAL};
@@ -2615,9 +2621,11 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 void MatchDriver::Step(TeskGame& game, int frame)
 {
     State& s = *m_state;
-    // The loop's frames are drawn only while a gesture is under way (the screens take their clicks and
-    // hover while they draw); the others go undrawn, and every read-back and screenshot draws its own.
-    game.m_windowManager->m_minimised = s.gestures.empty();
+    // The loop's frames are drawn while a gesture is under way (the screens take their clicks and hover
+    // while they draw), and one in four of the others: a screen builds its controls as it draws, so one
+    // never drawn would never offer the control the driver waits for. Every read-back and screenshot
+    // draws its own.
+    game.m_windowManager->m_minimised = s.gestures.empty() && frame % 4 != 0;
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
     s.WatchBattleEnd(game);

@@ -176,12 +176,15 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         const std::vector<std::string> options =
             nettest::OutputLines(testsupport::ReadFile(work.File(c.user + "/media/config/options.ini")), "Password=");
         EXPECT_EQ(options, std::vector<std::string> {"Password="});
-        // The login's requests in order after the last try: token, wallet, account (none yet: 404),
-        // registration, the account's characters; the refused try went no further than its token.
-        const size_t lastLogin = c.output.rfind("Logging in for player.");
-        ASSERT_NE(lastLogin, std::string::npos);
-        EXPECT_GT(c.output.find("Getting wallet information"), lastLogin);
-        size_t at = lastLogin;
+        // The login's requests in order: token, wallet, account (none yet: 404), registration, the
+        // account's characters; the refused try went no further than its token. (The token's refresh
+        // later in a long match asks for a token again.)
+        const size_t wallet = c.output.find("Getting wallet information");
+        ASSERT_NE(wallet, std::string::npos) << diagnostics;
+        EXPECT_EQ(nettest::Occurrences(c.output.substr(0, wallet), "Logging in for player."),
+                  c.user == "player1" ? 2u : 1u)
+            << "token requests before the first wallet request";
+        size_t at = wallet;
         for (const char* request : {"Getting wallet information", "Getting account information",
                                     "Account request answered 404", "Registering a new account",
                                     "Getting recruited characters for the logged in player"}) {
