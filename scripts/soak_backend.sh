@@ -17,33 +17,12 @@ if [ -z "$servers" ]; then
   servers=build/release-soak/servers/local/orvane_local_servers
 fi
 
-ini() { # file section key
-  awk -v section="[$2]" -v key="$3" '
-    /^\[/ { inside = ($0 == section); next }
-    inside { split($0, kv, "="); k = kv[1]; gsub(/^[ \t]+|[ \t]+$/, "", k)
-             if (k == key) { v = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", v); print v; exit } }' "$1"
-}
+. scripts/soak_common.sh
 credential=$(ini media/config/settings.ini Online ClientCredential)
 user=$(ini media/config/multiplayer.ini Multiplayer1 UserName)
 password=$(ini media/config/multiplayer.ini Multiplayer1 UserPassword)
 
-out=$(mktemp)
-"$servers" --config media/config --port 0 >"$out" 2>&1 &
-pid=$!
-cleanup() {
-  kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -f "$out"
-}
-trap cleanup EXIT
-
-base=""
-for _ in $(seq 1 100); do
-  base=$(sed -n 's/^Local servers ready: backend \(http[^ ]*\) .*/\1/p' "$out")
-  [ -n "$base" ] && break
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "the local servers did not start:"; cat "$out"; exit 1; }
+start_local_servers "$servers"
 
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"; }
 login() {

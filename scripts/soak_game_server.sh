@@ -14,31 +14,10 @@ cmake --build build/release-soak --target orvane_local_servers orvane_game_serve
 servers=build/release-soak/servers/local/orvane_local_servers
 soak=build/release-soak/tools/game_server_soak/orvane_game_server_soak
 
-ini() { # file section key
-  awk -v section="[$2]" -v key="$3" '
-    /^\[/ { inside = ($0 == section); next }
-    inside { split($0, kv, "="); k = kv[1]; gsub(/^[ \t]+|[ \t]+$/, "", k)
-             if (k == key) { v = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", v); print v; exit } }' "$1"
-}
+. scripts/soak_common.sh
 credential=$(ini media/config/settings.ini Online ClientCredential)
 
-out=$(mktemp)
-"$servers" --config media/config --port 0 >"$out" 2>&1 &
-pid=$!
-cleanup() {
-  kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -f "$out"
-}
-trap cleanup EXIT
-
-for _ in $(seq 1 100); do
-  grep -q '^Local servers ready' "$out" && break
-  sleep 0.1
-done
-base=$(sed -n 's/^Local servers ready: backend \(http[^ ]*\) .*/\1/p' "$out")
-game=$(sed -n 's/^Local servers ready: .* game \([0-9.:]*\).*/\1/p' "$out")
-[ -n "$base" ] && [ -n "$game" ] || { echo "the local servers did not start:"; cat "$out"; exit 1; }
+start_local_servers "$servers"
 
 token() { # section of multiplayer.ini
   curl -s -H "Authorization: $credential" -H 'Content-Type: application/x-www-form-urlencoded' \

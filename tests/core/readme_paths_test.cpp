@@ -73,11 +73,11 @@ std::set<std::string> ReadmeNamedPaths(const std::string& text)
     return paths;
 }
 
-// Folders test.sh makes from its build-type switch (build/test-<type>); the switch is described in the
-// README ahead of the script that takes it, so these are not checked yet.
+// Folders test.sh makes from its build-type switch: build/test-<the type in lower case>.
 bool MadeByTheBuildTypeSwitch(const std::string& folder)
 {
-    return folder == "test-debug" || folder == "test-release" || folder == "test-relwithdebinfo";
+    const bool typeFolder = folder == "test-debug" || folder == "test-release" || folder == "test-relwithdebinfo";
+    return typeFolder && SourceFileMentions("scripts/test.sh", "build=\"build/test-$(");
 }
 
 // Why a path inside a build folder is made, or an empty text when nothing makes it.
