@@ -311,16 +311,11 @@ std::function<std::function<void()>()> HideImage(int& image)
     };
 }
 
-// Draws a frame now, for a read-back or a screenshot. The driver's own frames are not drawn (see
-// MatchDriver::Step): drawing by the software renderer is most of a game's cost, and only the frames read
-// back need it.
+// Draws a frame now, for a read-back or a screenshot. (The loop's own frames are drawn too, one per
+// stepsPerDrawnFrame steps: the roster stage, for one, shows its characters only after frames drawn.)
 void DrawFrame(TeskGame& game)
 {
-    bool& undrawn = game.m_windowManager->m_minimised;
-    const bool kept = undrawn;
-    undrawn = false;
     game.Render();
-    undrawn = kept;
 }
 
 // A drawing layer that draws through the game's own and keeps a record of every call: what a screen drew,
@@ -2621,11 +2616,6 @@ void MatchDriver::State::BattleStep(TeskGame& game)
 void MatchDriver::Step(TeskGame& game, int frame)
 {
     State& s = *m_state;
-    // The loop's frames are drawn while a gesture is under way (the screens take their clicks and hover
-    // while they draw), and one in four of the others: a screen builds its controls as it draws, so one
-    // never drawn would never offer the control the driver waits for. Every read-back and screenshot
-    // draws its own.
-    game.m_windowManager->m_minimised = s.gestures.empty() && frame % 4 != 0;
     const double step = s.settings.frameMs / 1000.0;
     s.simSeconds += step;
     s.WatchBattleEnd(game);

@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,22 +76,33 @@ pid_t PeerPid(xcb_connection_t* connection)
 
 pid_t SpawnWithLog(const std::vector<std::string>& args, const std::string& logPath)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Prepared before the fork: the child of a threaded program may only make plain system calls.
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
     for (std::string& a : copy) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The server ends with the test program, also one stopped by its time limit or a crash.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent || log < 0 || none < 0 || dup2(log, STDOUT_FILENO) < 0 ||
+            dup2(log, STDERR_FILENO) < 0 || dup2(none, STDIN_FILENO) < 0) {
+            _exit(127);
+        }
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    if (log >= 0) {
+        close(log);
+    }
+    if (none >= 0) {
+        close(none);
+    }
     return pid;
 }
 

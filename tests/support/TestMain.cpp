@@ -96,6 +96,10 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
 #if defined(ORVANE_GL_TEST_MAIN)
+    // The program draws on an X server of its own: GL programs that CTest runs side by side on one server
+    // share its pointer, and the game reads the pointer every step, so a test that moves it would move it
+    // under another's menus and clicks. (Without Xvfb the display the program was given is used.)
+    const testsupport::PrivateDisplay own;
     // The display is held for the whole run: between one window's end and the next it never resets.
     testsupport::HoldDisplay();
     struct Held {
