@@ -255,14 +255,17 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
         // Every control clicked is drawn where the click went.
         EXPECT_EQ(nettest::ClicksNotDrawn(c.results), std::vector<std::string> {}) << "clicked where nothing was drawn";
         EXPECT_TRUE(only("failed").empty()) << diagnostics;
-        // Turns played by decisions through the turn menu and tile clicks, none over 60 s of game time.
+        // Turns played by decisions through the turn menu and tile clicks, none of its own over 60 s of
+        // game time. (How long the other side's turns last here follows how fast the other client runs.)
         const std::vector<std::string> turns = only("sp-turn ");
         EXPECT_FALSE(turns.empty()) << diagnostics;
         for (const std::string& line : turns) {
             std::smatch m;
-            ASSERT_TRUE(std::regex_match(line, m, std::regex("sp-turn [0-9]+ actor=[01]:-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+")))
+            ASSERT_TRUE(std::regex_match(line, m, std::regex("sp-turn [0-9]+ actor=([01]):-?[0-9]+ seconds=([0-9.]+) hp=[-0-9,]+")))
                 << line;
-            EXPECT_LE(std::stod(m[1]), 60.0) << line;
+            if (m[1] == "0") {
+                EXPECT_LE(std::stod(m[2]), 60.0) << line;
+            }
         }
         EXPECT_FALSE(only("clicked TURN_MENU_").empty()) << diagnostics;
         // Read back: the login form's panel, both loading bars' backgrounds while the match loads, the own
@@ -412,8 +415,9 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
     }
     EXPECT_EQ(result[0], result[1]);
     EXPECT_EQ(result[0][0], "winner " + winner.user);
-    // The turns as each game began them (its own console lines), and as the game server relayed their ends.
-    EXPECT_EQ(result[0][1], "turns " + std::to_string(nettest::TurnsBegun(winner.output)));
+    // The turns handed on, against the turns each game began (its own console lines): all but the last,
+    // in which the last character of a side fell and the match ended.
+    EXPECT_EQ(result[0][1], "turns " + std::to_string(nettest::TurnsBegun(winner.output) - 1));
     EXPECT_EQ(nettest::TurnsBegun(winner.output), nettest::TurnsBegun(loser.output));
     std::cout << "turns " << nettest::TurnsBegun(winner.output) << ", the game server relayed "
               << nettest::Occurrences(servers.output, " Make_Turn from ") << " turn ends" << std::endl;
