@@ -34,6 +34,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -76,6 +77,19 @@ size_t LiveHeapBytes()
     return static_cast<size_t>(last("<system type=\"current\"") - last("<total type=\"fast\"") -
                                last("<total type=\"rest\"") + last("<total type=\"mmap\""));
 #endif
+}
+
+// The least the heap holds over a fifth of a second: what gRPC's threads still free after a closed stream
+// (its timers and completion queues settle on their own time, slower on a busy machine) is not counted,
+// while anything kept for good is in every reading.
+size_t SettledHeapBytes()
+{
+    size_t least = LiveHeapBytes();
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        least = std::min(least, LiveHeapBytes());
+    }
+    return least;
 }
 
 // What the heap may grow by in the memory test (see LiveHeapBytes).
@@ -914,12 +928,12 @@ TEST_F(GameServerTest, TenThousandPingsAndTwoThousandJoinsOfEndedMatchesLeaveMem
     for (int round = 0; round < 20; ++round) {
         ASSERT_NO_FATAL_FAILURE(playRound(round, 100));
     }
-    const size_t before = LiveHeapBytes();
+    const size_t before = SettledHeapBytes();
     ASSERT_NO_FATAL_FAILURE(playRound(20, 10000));
     for (int round = 21; round < 1020; ++round) {
         ASSERT_NO_FATAL_FAILURE(playRound(round, 0));
     }
-    const size_t after = LiveHeapBytes();
+    const size_t after = SettledHeapBytes();
     const long grown = static_cast<long>(after) - static_cast<long>(before);
     std::cout << "heap before " << before << " after " << after << " bytes" << std::endl; // for the record
     EXPECT_LT(grown, kFlatHeapBytes) << "1,000 matches and 10,000 pings grew the heap by " << grown << " bytes";
