@@ -174,10 +174,12 @@ struct Spawned {
 
 // The "clicked <control> drawn=N of M by=image|gui" lines of a driver's results whose hit box was not drawn:
 // less than a quarter of it changed without the control's pictures, or, for a control the screen draws
-// itself, less than a tenth without the GUI.
+// itself, less than a tenth without the GUI. (A later click on the same control and hit box repeats the
+// first click's reading, marked "(read at its first click)".)
 inline std::vector<std::string> ClicksNotDrawn(const std::string& results)
 {
-    static const std::regex line("clicked ([A-Za-z0-9_]+) drawn=([0-9]+) of ([0-9]+) by=(image|gui)");
+    static const std::regex line("clicked ([A-Za-z0-9_]+) drawn=([0-9]+) of ([0-9]+) by=(image|gui)"
+                                 "( \\(read at its first click\\))?");
     std::vector<std::string> faults;
     for (const std::string& clicked : OutputLines(results, "clicked ")) {
         if (clicked.rfind("clicked tile ", 0) == 0) {

@@ -685,6 +685,9 @@ struct MatchDriver::State {
     }
     void QueueClick(const std::string& name);
     static std::string DrawnAt(TeskGame& game, const std::string& name);
+    // What each control read back as drawn at its first click, by its name and hit box: the turn menu's
+    // buttons are clicked dozens of times in one place, and each reading costs three drawn frames.
+    std::map<std::string, std::string> drawnReadings;
     void QueueType(const std::string& text);
     void QueueTileClick(const gametest::Cell& cell);
     void QueueClickAway();
@@ -987,8 +990,13 @@ void MatchDriver::State::QueueClick(const std::string& name)
             return false;   // read there, but the game's next step has yet to hover the control under it
         }
         // The control as drawn where the click goes: the frame against the same frame without the button's
-        // pictures, or, for a control the screen draws itself (no pictures), without the GUI.
-        const std::string drawn = DrawnAt(game, name);
+        // pictures, or, for a control the screen draws itself (no pictures), without the GUI. Read at the
+        // first click on each control and hit box; a later click there repeats that reading, marked so.
+        const std::string box = name + " " + Fixed(game.m_guiOrigin.x + b->x, 0) + "," +
+                                Fixed(game.m_guiOrigin.y + b->y, 0) + " " + Fixed(b->w, 0) + "x" + Fixed(b->h, 0);
+        const auto known = drawnReadings.find(box);
+        const std::string drawn = known != drawnReadings.end() ? known->second + " (read at its first click)"
+                                                               : drawnReadings[box] = DrawnAt(game, name);
         gametest::LeftButton(game, GLFW_PRESS);
         gametest::LeftButton(game, GLFW_RELEASE);
         Line("clicked " + name + " " + drawn);
