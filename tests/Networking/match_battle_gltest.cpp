@@ -336,8 +336,10 @@ TEST_F(TwoProcessMatch, BothClientsPlayOneBattleAndAgreeAfterEveryTurn)
     ASSERT_TRUE(StartDriver(two, "player2", kPlayer2Script, seconds - 10.0));
     const int codeOne = one.Wait(deadline);
     const int codeTwo = two.Wait(deadline);
-    ASSERT_EQ(codeOne, 0) << Diagnostics("player1") << "\nserver:\n" << ServerLog();
-    ASSERT_EQ(codeTwo, 0) << Diagnostics("player2");
+    // Both clients' diagnostics when either failed: one client stuck is often the other's doing.
+    EXPECT_EQ(codeOne, 0) << Diagnostics("player1") << "\nserver:\n" << ServerLog();
+    EXPECT_EQ(codeTwo, 0) << Diagnostics("player2");
+    ASSERT_TRUE(codeOne == 0 && codeTwo == 0);
 
     const std::vector<std::string> a = Lines(File("player1.results"));
     const std::vector<std::string> b = Lines(File("player2.results"));
