@@ -8,7 +8,7 @@ PACKAGES=(
   rapidjson-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc libgrpc++-dev libcurl4-openssl-dev
   libboost-dev libssl-dev openssl zlib1g-dev libstb-dev libfreetype-dev libsndfile1-dev libsdl2-dev
   libimgui-dev xvfb xauth x11-apps libgl1-mesa-dri fonts-dejavu-core fonts-liberation libgtest-dev libgmock-dev
-  libbenchmark-dev clang
+  libbenchmark-dev clang lld
 )
 
 missing=()

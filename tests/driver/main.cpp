@@ -25,7 +25,8 @@
 // drivers never share a lock, a save or options. --server-list, --lobby and --backend go into its
 // multiplayer.ini (both sections) and settings.ini; every address not given points at a port the driver
 // holds closed, never at the shipped local servers' ports. The window is --window pixels square (256),
-// and unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off. While
+// and unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off and the
+// window has one sample a pixel instead of the game's eight (glfwWindowHint below). While
 // no key is held the game takes --steps-per-frame of its own steps (match, online, update; 10) for each
 // frame of its loop; only the frames the driver reads back or photographs are drawn: drawing is what a
 // software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
@@ -37,6 +38,8 @@
 #include "core/BuildSettings.h"
 #include "core/ProgramEntry.h"
 #include "support/TestSupport.h"
+
+#include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether the game's window asks for its own multisampling (--render full).
+bool g_multisampledWindow = false;
 
 int Usage(const char* program, const std::string& problem)
 {
@@ -151,6 +157,18 @@ bool PrepareClientFolder(const fs::path& client, const fs::path& media, std::str
 
 } // namespace
 
+// The game's window hints pass through here: the driver is linked with --wrap=glfwWindowHint. The
+// software renderer gives the game's eight samples a pixel as four, and those made each drawn frame cost
+// more than twice its single-sampled time (the single-player road: 687 s of CPU against 288 s, the same
+// battle to the same result). The driver's checks read no edge's shading, so unless --render full the
+// window has one sample a pixel. The in-process GL tests keep the game's own window: its outlines are
+// judged there.
+extern "C" void __real_glfwWindowHint(int hint, int value);
+extern "C" void __wrap_glfwWindowHint(int hint, int value)
+{
+    __real_glfwWindowHint(hint, hint == GLFW_SAMPLES && !g_multisampledWindow ? 0 : value);
+}
+
 int main(int argc, char** argv)
 {
     std::map<std::string, std::string> args;
@@ -246,7 +264,8 @@ int main(int argc, char** argv)
     testsupport::WriteFile((config / "settings.ini").string(), settings);
     // The costly passes (shadows, reflections, depth of field, anti-aliasing) stay off unless asked for:
     // two clients under a software renderer share the machine.
-    if (args["render"] != "full") {
+    g_multisampledWindow = args["render"] == "full";
+    if (!g_multisampledWindow) {
         std::string options = testsupport::ReadFile((config / "options.ini").string());
         for (const char* key : {"Shadows", "WaterReflections", "DepthOfField", "FXAA", "AdvancedRendering"}) {
             options = SetIniValue(options, "Graphics", key, "False");
