@@ -9,6 +9,7 @@
 #include "core/ProgramEntry.h"
 #include "party/CharacterManager.h"
 #include "party/CharacterPasses.h"
+#include "support/WindowSamples.h"
 
 #include <GL/glew.h>
 
@@ -60,6 +61,8 @@ outlinetest::OutlineCheck CheckOutline(TeskGame& game, int turnState)
 
 TEST_F(OutlineProgram, TheCurrentCharacterIsOutlinedInBlueInItsMenu)
 {
+    // The outline is a rim thinner than a pixel: the game's own samples draw it.
+    const testsupport::GameWindowSamples gameSamples;
     testsupport::ScopedChdir cd(work.Path());
     outlinetest::OutlineCheck inMenu, doingAction;
     testing::internal::CaptureStdout();

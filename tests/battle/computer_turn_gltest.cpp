@@ -11,6 +11,7 @@
 #include "core/WindowManager.h"
 #include "party/CharacterManager.h"
 #include "party/CharacterPasses.h"
+#include "support/WindowSamples.h"
 #include "scene/DialogBox.h"
 #include "render/FloatingTextManager.h"
 #include "render/PngWriter.h"
@@ -71,6 +72,8 @@ OutlineReadBack ReadOutlineFrame(TeskGame& game, Player& member)
 
 TEST_F(ComputerTurnInGame, TheEnemyWalksHitsAndWinsOnceWhileThePartyWaits)
 {
+    // The outline is a rim thinner than a pixel: the game's own samples draw it.
+    const testsupport::GameWindowSamples gameSamples;
     testsupport::ScopedChdir cd(work.Path());
     std::vector<Player*> party;
     Player* foe = nullptr;

@@ -26,7 +26,7 @@
 // multiplayer.ini (both sections) and settings.ini; every address not given points at a port the driver
 // holds closed, never at the shipped local servers' ports. The window is --window pixels square (256),
 // and unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off and the
-// window has one sample a pixel instead of the game's eight (glfwWindowHint below). While
+// window has one sample a pixel instead of the game's eight (support/WindowSamples.h). While
 // no key is held the game takes --steps-per-frame of its own steps (match, online, update; 10) for each
 // frame of its loop; only the frames the driver reads back or photographs are drawn: drawing is what a
 // software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
@@ -38,8 +38,7 @@
 #include "core/BuildSettings.h"
 #include "core/ProgramEntry.h"
 #include "support/TestSupport.h"
-
-#include <GLFW/glfw3.h>
+#include "support/WindowSamples.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +52,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the game's window asks for its own multisampling (--render full).
-bool g_multisampledWindow = false;
 
 int Usage(const char* program, const std::string& problem)
 {
@@ -157,18 +153,6 @@ bool PrepareClientFolder(const fs::path& client, const fs::path& media, std::str
 
 } // namespace
 
-// The game's window hints pass through here: the driver is linked with --wrap=glfwWindowHint. The
-// software renderer gives the game's eight samples a pixel as four, and those made each drawn frame cost
-// more than twice its single-sampled time (the single-player road: 687 s of CPU against 288 s, the same
-// battle to the same result). The driver's checks read no edge's shading, so unless --render full the
-// window has one sample a pixel. The in-process GL tests keep the game's own window: its outlines are
-// judged there.
-extern "C" void __real_glfwWindowHint(int hint, int value);
-extern "C" void __wrap_glfwWindowHint(int hint, int value)
-{
-    __real_glfwWindowHint(hint, hint == GLFW_SAMPLES && !g_multisampledWindow ? 0 : value);
-}
-
 int main(int argc, char** argv)
 {
     std::map<std::string, std::string> args;
@@ -264,8 +248,8 @@ int main(int argc, char** argv)
     testsupport::WriteFile((config / "settings.ini").string(), settings);
     // The costly passes (shadows, reflections, depth of field, anti-aliasing) stay off unless asked for:
     // two clients under a software renderer share the machine.
-    g_multisampledWindow = args["render"] == "full";
-    if (!g_multisampledWindow) {
+    testsupport::SetGameWindowMultisampled(args["render"] == "full");
+    if (args["render"] != "full") {
         std::string options = testsupport::ReadFile((config / "options.ini").string());
         for (const char* key : {"Shadows", "WaterReflections", "DepthOfField", "FXAA", "AdvancedRendering"}) {
             options = SetIniValue(options, "Graphics", key, "False");
