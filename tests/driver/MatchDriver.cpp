@@ -568,8 +568,10 @@ struct MatchDriver::State {
     int rosterTabClicks = 0;
     int rosterFrames = 0;
     bool searchPopupChecked = false;
-    // The get_equipment replies the game has taken (one asked at the end of the last step, then gone).
+    // The get_equipment replies the game has taken (one asked at the end of the last step, then gone), and
+    // the inventory's: its reply asks for the equipment (see WatchEquipmentReplies).
     bool equipmentAsked = false;
+    bool inventoryAsked = false;
     int equipmentReplies = 0;
     int equipmentRepliesAtEnd = -1;
     int playMenuFrames = 0;
@@ -713,6 +715,7 @@ struct MatchDriver::State {
     void CheckShown(TeskGame& game, const std::string& name, float x, float y, float w, float h,
                     const std::function<std::function<void()>()>& hide);
     void AfterGameStep(TeskGame& game);
+    void UndrawnStep(TeskGame& game);
     static std::vector<unsigned char> ReadRect(const TeskGame& game, float x, float y, float w, float h);
     void OpponentPlacedLine(TeskGame& game, Player* p);
     std::string CharacterShown(TeskGame& game, Player* p, const gametest::Cell& cell, float rise = 0.0f);
@@ -987,7 +990,13 @@ void MatchDriver::State::QueueClick(const std::string& name)
             return false;
         }
         if (game.m_mouseControls && b->state == GUI_ELEMENT_STATE__NORMAL) {
-            return false;   // read there, but the game's next step has yet to hover the control under it
+            // Read there at the end of the last step; the next one hovers the control under it. That step
+            // is taken here undrawn: the frame between would show only the hover to come.
+            UndrawnStep(game);
+            b = game.FindGuiButton(name);
+            if (!b || b->state == GUI_ELEMENT_STATE__NORMAL) {
+                return false;
+            }
         }
         // The control as drawn where the click goes: the frame against the same frame without the button's
         // pictures, or, for a control the screen draws itself (no pictures), without the GUI. Read at the
@@ -1022,6 +1031,9 @@ void MatchDriver::State::QueueType(const std::string& text)
     });
 }
 
+// The most game steps a tile click takes undrawn in one frame while the game has yet to hover the tile.
+constexpr int kUndrawnPointingSteps = 8;
+
 // The pointer onto a tile until the game hovers it, the button down, then up (tests/core/InGameInput.h).
 void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
 {
@@ -1029,8 +1041,13 @@ void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
         if (!pointer->TryAcquire()) {
             return false;
         }
-        if (!tileClick.Step(game, cell)) {
-            return false;
+        // While the game has yet to hover the tile (the pointer read at the end of a step, the camera still
+        // moving) its steps are taken here undrawn, a few a frame: nothing is read back before the click.
+        for (int undrawn = 0; !tileClick.Step(game, cell); ++undrawn) {
+            if (undrawn == kUndrawnPointingSteps || tileClick.phase != gametest::Click::kPointing) {
+                return false;
+            }
+            UndrawnStep(game);
         }
         tileClick = gametest::Click {};
         Line("clicked tile " + std::to_string(cell.first) + "," + std::to_string(cell.second));
@@ -1107,9 +1124,6 @@ bool MatchDriver::State::RunGestures(TeskGame& game)
     }
     if (gestureStartSim < 0.0) {
         gestureStartSim = simSeconds;
-        // The loop's frames go undrawn, and the screens set their GUI origin (a sliding panel's offset)
-        // while they draw: a frame drawn before the gesture's first try puts the controls where they stand.
-        DrawFrame(game);
     }
     if (gestures.front()(game)) {
         gestures.pop_front();
@@ -2317,7 +2331,15 @@ void MatchDriver::State::CheckOpponentPlacements(TeskGame& game)
 void MatchDriver::State::WatchEquipmentReplies(const TeskGame& game)
 {
     const bool asked = !game.m_getEquipmentResponse.IsEmpty();
-    if (equipmentAsked && !asked) {
+    const bool inventory = !game.m_inventoryResponse.IsEmpty();
+    // The inventory's reply asks for the equipment, and the same online step takes that reply once it has
+    // come: on a busy machine the main thread can lose the processor between the two, and a get_equipment
+    // asked and taken within one step never shows as asked. The inventory's reply taken with no equipment
+    // asked after it is that reply (only a way in stopped at the inventory asks for none, and the login's
+    // lines show that stop).
+    const bool askedAndTaken = inventoryAsked && !inventory && !equipmentAsked && !asked;
+    inventoryAsked = inventory;
+    if ((equipmentAsked && !asked) || askedAndTaken) {
         ++equipmentReplies;
         Line("equipment-reply " + std::to_string(equipmentReplies) +
              " loading-panel=" + (game.m_loadingFade.visible ? "shown" : "hidden"));
@@ -2642,16 +2664,25 @@ void MatchDriver::Step(TeskGame& game, int frame)
         steps *= 4;
     }
     for (int i = 1; i < steps && !s.press.down && !s.walk.press.down && !game.m_quitRequested; ++i) {
-        s.AwaitReplies(game);
-        game.PollMatchNotifications();
-        game.ProcessOnlineResponses();
-        game.Update();
-        s.simSeconds += step;
-        s.WatchBattleEnd(game);
-        s.AfterGameStep(game);
+        s.UndrawnStep(game);
     }
     s.AwaitReplies(game);
 }
+
+// One of the frame loop's own steps without its drawing (the window's events are left to the loop).
+void MatchDriver::State::UndrawnStep(TeskGame& game)
+{
+    AwaitReplies(game);
+    game.PollMatchNotifications();
+    game.ProcessOnlineResponses();
+    game.Update();
+    simSeconds += settings.frameMs / 1000.0;
+    WatchBattleEnd(game);
+    AfterGameStep(game);
+}
+
+// The shortest wall time between two frames of a match client while the other side plays its turn.
+constexpr int kFollowingFrameMs = 500;
 
 void MatchDriver::Act(TeskGame& game, int frame)
 {
@@ -2659,9 +2690,13 @@ void MatchDriver::Act(TeskGame& game, int frame)
     if (frame == 0) {
         s.Setup(game);
     }
-    // No faster than a frame every frameMs of wall time.
+    // No faster than a frame every frameMs of wall time. In a match, while the other side plays its turn,
+    // this side only follows what the server sends: a frame every kFollowingFrameMs leaves the processor
+    // to the client that plays (on a small machine two clients drawing flat out halve each other).
     const auto now = std::chrono::steady_clock::now();
-    const auto frameLength = std::chrono::milliseconds(s.settings.frameMs);
+    const bool following = !s.settings.singlePlayer && s.ComputerPlaying(game);
+    const auto frameLength = std::chrono::milliseconds(following ? std::max(s.settings.frameMs, kFollowingFrameMs)
+                                                                 : s.settings.frameMs);
     if (now - s.lastFrame < frameLength) {
         std::this_thread::sleep_for(frameLength - (now - s.lastFrame));
     }
