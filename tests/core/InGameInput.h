@@ -23,12 +23,17 @@ inline Cell CursorCell(const TeskGame& game) { return {game.m_tileManager->m_cur
 inline int Distance(const Cell& a, const Cell& b) { return std::abs(a.first - b.first) + std::abs(a.second - b.second); }
 
 // The window system moves the pointer only for the focused window; GLFW's y runs down from the top.
-inline void PointAt(TeskGame& game, const Cell& cell)
+// True when the game's last read of the pointer (at the end of the last step) found it where it is put now.
+inline bool PointAt(TeskGame& game, const Cell& cell)
 {
     GLFWwindow* w = game.m_windowManager->m_window;
     const glm::vec3 at = CellOnScreen(game, cell.first, cell.second);
+    const double x = at.x;
+    const double y = game.m_windowHeight - at.y;
     glfwFocusWindow(w);
-    glfwSetCursorPos(w, at.x, game.m_windowHeight - at.y);
+    glfwSetCursorPos(w, x, y);
+    const WindowManager& window = *game.m_windowManager;
+    return std::abs(window.m_cursorX - static_cast<int>(x)) <= 1 && std::abs(window.m_cursorY - static_cast<int>(y)) <= 1;
 }
 
 // The game's own input callbacks, as GLFW calls them for a key or a mouse button.
@@ -49,19 +54,25 @@ inline void LeftButton(TeskGame& game, int action)
 }
 
 // A click in two frames: the pointer onto the cell until the game hovers it (the camera at rest), the
-// button down, then up.
+// button down, then up. Called once a game step. The game reads the pointer at the end of a step and
+// hovers from that reading in the next, so a hover is trusted only once the pointer was read on the cell
+// at the two last reads: a hover left from elsewhere (another window's pointer on a shared display, a
+// tile the pointer crossed) would send the press where the game last read the pointer, over a panel or
+// another tile.
 struct Click {
     enum Phase { kPointing, kDown, kDone } phase = kPointing;
+    bool readBefore = false;   // the read before the last one found the pointer on the cell
 
     // True once the click is complete.
     bool Step(TeskGame& game, const Cell& cell)
     {
         if (phase == kPointing) {
-            PointAt(game, cell);
-            if (HoverCell(game) == cell && !game.IsCameraMoving()) {
+            const bool read = PointAt(game, cell);
+            if (read && readBefore && HoverCell(game) == cell && !game.IsCameraMoving()) {
                 LeftButton(game, GLFW_PRESS);
                 phase = kDown;
             }
+            readBefore = read;
             return false;
         }
         if (phase == kDown) {

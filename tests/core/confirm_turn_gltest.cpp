@@ -1,5 +1,6 @@
 // One single-player turn in the running game (under Xvfb), played with the mouse and the keyboard as a
-// player plays it: the battle map built from code, three characters placed by clicks on start tiles, a
+// player plays it: the battle map built from code, three characters placed by clicks on start tiles (the
+// first while the game's hover was left there by a pointer read elsewhere), a
 // click on the own character opens the turn menu (page 15); then, with mouse controls off, Enter on MOVE,
 // the arrow keys to a reachable tile and Enter. After the walk the character stands there, Backspace
 // backs out to choosing on the grid and the drawn frame shows the cursor selector on the new tile.
@@ -38,6 +39,7 @@ struct TurnByMouseAndKeys : gametest::GameWithBuildMedia {};
 // Start tiles of the player's side on the built-in battle map, and where the enemy waits.
 const gametest::Cell kPartyCells[3] = {{2, 1}, {3, 1}, {4, 1}};
 const gametest::Cell kEnemyCell = {3, 6};
+const gametest::Cell kMiddleCell = {3, 4};   // no start tile
 constexpr int kFrameLimit = 4000;
 
 } // namespace
@@ -47,8 +49,8 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
     using gametest::ArrowWalk, gametest::Cell, gametest::Click, gametest::CursorCell, gametest::Distance,
         gametest::HoverCell, gametest::PointAt, gametest::Press;
     testsupport::ScopedChdir cd(work.Path());
-    enum Step { kPlace, kBattle, kAwayFromOwn, kClickOwn, kMove, kArrows, kWalk, kCancel, kRender, kDone };
-    Step step = kPlace;
+    enum Step { kReadElsewhere, kPlace, kBattle, kAwayFromOwn, kClickOwn, kMove, kArrows, kWalk, kCancel, kRender, kDone };
+    Step step = kReadElsewhere;
     std::vector<Player*> party;
     Player* walker = nullptr;
     Click click;
@@ -82,6 +84,16 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
         Player* current = manager.m_currentCharacter;
         const bool idle = !game.IsCameraMoving() && !game.IsCutscenePlaying();
         switch (step) {
+        case kReadElsewhere:
+            // The pointer read on a cell that is no start tile, then the hover left on the first start
+            // tile, as another window's pointer on the same display leaves it: the click must wait for the
+            // game to read the pointer where it puts it, or its press goes where the game last read it.
+            if (!PointAt(game, kMiddleCell) || HoverCell(game) != kMiddleCell) {
+                return;
+            }
+            tiles.SetHoverGridPosition(kPartyCells[0].first, kPartyCells[0].second);
+            step = kPlace;
+            [[fallthrough]];
         case kPlace:
             // Each start tile clicked in turn; the placement after the third starts the battle
             // (the button comes up even when the third placement has started the battle).
@@ -205,7 +217,7 @@ TEST_F(TurnByMouseAndKeys, PlaceByClicksMoveByArrowsAndSeeTheSelectorOnTheNewTil
     const std::string tail = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
 
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(placedCounts, (std::vector<int> {1, 2, 3})) << tail;
+    EXPECT_EQ(placedCounts, (std::vector<int> {1, 2, 3})) << "a click placed nobody (1, 2, 3 after each):\n" << tail;
     ASSERT_NE(walker, nullptr) << "no party turn within " << framesRun << " frames:\n" << tail;
     EXPECT_EQ(turnStateAfterOwn, TURN_STATE__MENU_SELECT);
     EXPECT_TRUE(turnMenuPage);
