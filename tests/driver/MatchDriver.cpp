@@ -615,6 +615,15 @@ struct MatchDriver::State {
                !current->IsOnPlayerSide() && gestures.empty();
     }
 
+    // The own side's action plays out in an undecided battle (a walk, an attack, the camera after it): the
+    // player can give no input until it rests, and no gesture waits.
+    bool OwnActionPlaying(const TeskGame& game) const
+    {
+        const Player* current = game.m_characterManager ? game.m_characterManager->m_currentCharacter : nullptr;
+        return game.m_gameState == GAME_STATE__BATTLE && !game.m_battleWon && !game.m_battleLost && current &&
+               current->IsOnPlayerSide() && gestures.empty() && !Resting(game);
+    }
+
     // The enemies of the character's side still standing.
     static std::vector<Player*> Enemies(const TeskGame& game, const Player& of)
     {
@@ -2659,8 +2668,8 @@ void MatchDriver::Step(TeskGame& game, int frame)
         // A gesture under way waits for the game to read the pointer and its controls: a step a frame, so
         // its frames add no game time of their own (at 16 steps a click cost some 1.5 s of it).
         steps = 1;
-    } else if ((s.settings.singlePlayer || s.Newcomer()) && s.ComputerPlaying(game)) {
-        // The other side plays its turn: nothing to click or read.
+    } else if ((s.settings.singlePlayer || s.Newcomer()) && (s.ComputerPlaying(game) || s.OwnActionPlaying(game))) {
+        // The other side plays its turn, or the own side's action plays out: nothing to click or read.
         steps *= 4;
     }
     for (int i = 1; i < steps && !s.press.down && !s.walk.press.down && !game.m_quitRequested; ++i) {
