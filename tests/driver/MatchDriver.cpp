@@ -516,6 +516,9 @@ struct MatchDriver::State {
     std::unique_ptr<PointerLock> pointer;
     std::deque<std::function<bool(TeskGame&)>> gestures;
     double gestureStartSim = -1.0;   // the game time at which the gesture in front began to be tried
+    // Set by a gesture that ends with an undrawn game step of its own: the next one follows at once, as a
+    // frame drawn between would show nothing that is read.
+    bool gestureStepped = false;
     int frontStep = 0;
     gametest::Click tileClick;
     int quitWait = 0;
@@ -954,7 +957,8 @@ std::string MatchDriver::State::DrawnAt(TeskGame& game, const std::string& name)
 }
 
 // The pointer onto the middle of a control (which must lie inside the window), then, once the game has
-// read it there, the button down and up; the pointer is kept one frame more for the action's updates.
+// read it there, the button down and up; the pointer is kept one game step more for the action's updates.
+// The steps between are taken undrawn: a click costs one drawn frame.
 void MatchDriver::State::QueueClick(const std::string& name)
 {
     auto middle = [](const TeskGame& game, const GuiButton& b) {
@@ -984,6 +988,9 @@ void MatchDriver::State::QueueClick(const std::string& name)
             return true;
         }
         point(game);
+        // The game reads the pointer at the end of a step.
+        UndrawnStep(game);
+        gestureStepped = true;
         return true;
     });
     gestures.push_back([this, name, middle, point](TeskGame& game) {
@@ -1018,9 +1025,7 @@ void MatchDriver::State::QueueClick(const std::string& name)
         gametest::LeftButton(game, GLFW_PRESS);
         gametest::LeftButton(game, GLFW_RELEASE);
         Line("clicked " + name + " " + drawn);
-        return true;
-    });
-    gestures.push_back([this](TeskGame&) {
+        UndrawnStep(game);
         pointer->Release();
         return true;
     });
@@ -1043,7 +1048,8 @@ void MatchDriver::State::QueueType(const std::string& text)
 // The most game steps a tile click takes undrawn in one frame while the game has yet to hover the tile.
 constexpr int kUndrawnPointingSteps = 8;
 
-// The pointer onto a tile until the game hovers it, the button down, then up (tests/core/InGameInput.h).
+// The pointer onto a tile until the game hovers it, the button down, then up (tests/core/InGameInput.h);
+// the pointer is kept one game step more for the click's updates.
 void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
 {
     gestures.push_back([this, cell](TeskGame& game) {
@@ -1051,7 +1057,8 @@ void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
             return false;
         }
         // While the game has yet to hover the tile (the pointer read at the end of a step, the camera still
-        // moving) its steps are taken here undrawn, a few a frame: nothing is read back before the click.
+        // moving) its steps are taken here undrawn, a few a frame; so are the steps that take the button
+        // down and up: nothing is read back before the click, nor between its press and release.
         for (int undrawn = 0; !tileClick.Step(game, cell); ++undrawn) {
             if (undrawn == kUndrawnPointingSteps || tileClick.phase != gametest::Click::kPointing) {
                 return false;
@@ -1069,7 +1076,7 @@ void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
 }
 
 // A left click where no control lies (the dialog's way on with mouse controls): the pointer onto the
-// first of a few places the game does not count as its GUI, the button down, a frame, then up.
+// first of a few places the game does not count as its GUI, the button down, a step, then up.
 void MatchDriver::State::QueueClickAway()
 {
     auto spot = std::make_shared<int>(0);
@@ -1085,9 +1092,11 @@ void MatchDriver::State::QueueClickAway()
             return false;
         }
         point(game);
+        UndrawnStep(game);   // read at the end of the step
+        gestureStepped = true;
         return true;
     });
-    gestures.push_back([spot, point](TeskGame& game) {
+    gestures.push_back([this, spot, point](TeskGame& game) {
         double x = 0.0;
         double y = 0.0;
         glfwGetCursorPos(game.m_windowManager->m_window, &x, &y);
@@ -1101,14 +1110,11 @@ void MatchDriver::State::QueueClickAway()
             point(game);
             return false;
         }
+        // Down, a step, up, a step: undrawn, nothing is read between.
         gametest::LeftButton(game, GLFW_PRESS);
-        return true;
-    });
-    gestures.push_back([](TeskGame& game) {
+        UndrawnStep(game);
         gametest::LeftButton(game, GLFW_RELEASE);
-        return true;
-    });
-    gestures.push_back([this](TeskGame&) {
+        UndrawnStep(game);
         pointer->Release();
         return true;
     });
@@ -1134,10 +1140,17 @@ bool MatchDriver::State::RunGestures(TeskGame& game)
     if (gestureStartSim < 0.0) {
         gestureStartSim = simSeconds;
     }
-    if (gestures.front()(game)) {
+    gestureStepped = false;
+    while (gestures.front()(game)) {
         gestures.pop_front();
         gestureStartSim = -1.0;
-    } else if (simSeconds - gestureStartSim > kGestureSeconds) {
+        if (!gestureStepped || gestures.empty()) {
+            return true;
+        }
+        gestureStepped = false;
+        gestureStartSim = simSeconds;
+    }
+    if (simSeconds - gestureStartSim > kGestureSeconds) {
         pointer->Release();
         gestures.clear();
         gestureStartSim = -1.0;
@@ -1732,21 +1745,16 @@ bool MatchDriver::State::ActionStep(TeskGame& game, Player& current, const TurnA
     }
 }
 
-// A right click (the game's way back): the button down, a frame, then up.
+// A right click (the game's way back): the button down, an undrawn step, then up.
 void MatchDriver::State::QueueRightClick()
 {
-    auto button = [](TeskGame& game, int action) {
+    gestures.push_back([this](TeskGame& game) {
         GLFWwindow* w = game.m_windowManager->m_window;
         const GLFWmousebuttonfun callback = glfwSetMouseButtonCallback(w, nullptr);
         glfwSetMouseButtonCallback(w, callback);
-        callback(w, GLFW_MOUSE_BUTTON_RIGHT, action, 0);
-    };
-    gestures.push_back([button](TeskGame& game) {
-        button(game, GLFW_PRESS);
-        return true;
-    });
-    gestures.push_back([this, button](TeskGame& game) {
-        button(game, GLFW_RELEASE);
+        callback(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+        UndrawnStep(game);
+        callback(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
         Line("right-clicked");
         return true;
     });
