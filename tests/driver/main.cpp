@@ -28,9 +28,11 @@
 // and unless --render full the shadow, reflection, depth-of-field and anti-aliasing passes are off and the
 // window has one sample a pixel instead of the game's eight (support/WindowSamples.h). While
 // no key is held the game takes --steps-per-frame of its own steps (match, online, update; 10) for each
-// frame of its loop, the one it draws; a click's wait for the game to hover its control or tile is taken
-// in undrawn steps, and in a match, while the other side plays its turn, a frame comes at most every
-// 500 ms. Besides those only the frames the driver reads back or photographs are drawn: drawing is what
+// frame of its loop, the one it draws (four times as many while the other side plays its turn or the own
+// side's action plays out); a click's wait for the game to hover its control or tile is taken in undrawn
+// steps, as are the steps between the press, the release and the pointer's freeing of a click on a
+// control or away from one, and in a match, while the other side plays its turn, a frame comes at most
+// every 500 ms. Besides those only the frames the driver reads back or photographs are drawn: drawing is what
 // a software renderer spends its time on. Exit code: 0 after the match ended, 1 when the
 // window could not be made, 2 for a bad command line or script, 3 at the frame limit, 4 at the wall-clock
 // limit, 5 when a newcomer's control lay outside the window or a gesture never took.
