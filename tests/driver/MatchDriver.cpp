@@ -1049,7 +1049,8 @@ void MatchDriver::State::QueueType(const std::string& text)
 constexpr int kUndrawnPointingSteps = 8;
 
 // The pointer onto a tile until the game hovers it, the button down, then up (tests/core/InGameInput.h);
-// the pointer is kept one game step more for the click's updates.
+// the pointer is kept one frame more. The press and the release each get a drawn step of their own: a
+// collection character placed by the press is carried to its tile by the update after a drawing.
 void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
 {
     gestures.push_back([this, cell](TeskGame& game) {
@@ -1057,8 +1058,7 @@ void MatchDriver::State::QueueTileClick(const gametest::Cell& cell)
             return false;
         }
         // While the game has yet to hover the tile (the pointer read at the end of a step, the camera still
-        // moving) its steps are taken here undrawn, a few a frame; so are the steps that take the button
-        // down and up: nothing is read back before the click, nor between its press and release.
+        // moving) its steps are taken here undrawn, a few a frame: nothing is read back before the click.
         for (int undrawn = 0; !tileClick.Step(game, cell); ++undrawn) {
             if (undrawn == kUndrawnPointingSteps || tileClick.phase != gametest::Click::kPointing) {
                 return false;
