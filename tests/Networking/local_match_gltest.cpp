@@ -39,7 +39,9 @@ bool SanitizerReported(const std::string& output)
 
 struct LocalMatch : testing::Test {
     testsupport::ScopedTempDir work;
-    const testsupport::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
+    // Each client draws on an X server of its own, out of other tests' way, with a pointer of its own as two
+    // players have: on one display a client's game hovers wherever the other left the pointer.
+    std::array<std::unique_ptr<testsupport::PrivateDisplay>, 2> displays;
     std::unique_ptr<nettest::Spawned> servers;
     nettest::ReadyPorts ports;
 
@@ -60,8 +62,10 @@ struct LocalMatch : testing::Test {
         }
     }
 
-    std::unique_ptr<nettest::Spawned> StartNewcomer(const std::string& user, const std::string& password, double seconds)
+    std::unique_ptr<nettest::Spawned> StartNewcomer(size_t index, const std::string& user, const std::string& password,
+                                                    double seconds)
     {
+        displays[index] = std::make_unique<testsupport::PrivateDisplay>();   // DISPLAY names it while it lives
         const std::string backend = "http://127.0.0.1:" + std::to_string(ports.backend);
         testsupport::WriteFile(work.File(user + ".script"), "place\nplace\nplace\nready\nquit\n");
         return std::make_unique<nettest::Spawned>(std::vector<std::string> {
@@ -79,8 +83,8 @@ TEST_F(LocalMatch, TwoNewcomersArePairedPlaceTheirPartiesAndReachTheBattle)
     const double seconds = nettest::TestSecondsLeft(30.0);
     const auto deadline = nettest::Clock::now() + std::chrono::seconds(static_cast<int>(seconds) + 10);
     const std::array<std::string, 2> users {"player1", "player2"};
-    std::array<std::unique_ptr<nettest::Spawned>, 2> clients {StartNewcomer(users[0], "local-player-1", seconds),
-                                                               StartNewcomer(users[1], "local-player-2", seconds)};
+    std::array<std::unique_ptr<nettest::Spawned>, 2> clients {StartNewcomer(0, users[0], "local-player-1", seconds),
+                                                               StartNewcomer(1, users[1], "local-player-2", seconds)};
     std::array<int, 2> codes {-2, -2};
     // Both read as they go (a full pipe would stop a client); a client that ends early ends the wait.
     while (nettest::Clock::now() < deadline && (codes[0] == -2 || codes[1] == -2)) {

@@ -60,7 +60,9 @@ struct MatchRoadClient {
 TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainMenu)
 {
     testsupport::ScopedTempDir work;
-    const testsupport::PrivateDisplay display;   // the two clients' pointer, out of other tests' way
+    // Each client draws on an X server of its own, out of other tests' way, with a pointer of its own as two
+    // players have: on one display a client's game hovers wherever the other left the pointer.
+    std::array<std::unique_ptr<testsupport::PrivateDisplay>, 2> displays;
     const std::string shots = testsupport::BuildDir() + "/e2e/match";
     fs::remove_all(shots);
     const double seconds = nettest::TestSecondsLeft(60.0);
@@ -98,6 +100,7 @@ TEST(E2eMatch, TwoNewcomersPlayAMatchToItsEndAgreeOnItsResultAndQuitFromTheMainM
             // The most game steps a drawn frame allows: a match takes some fifty turns.
             "--steps-per-frame", "16"};
         args.insert(args.end(), extra.begin(), extra.end());
+        displays[i] = std::make_unique<testsupport::PrivateDisplay>();   // DISPLAY names it while it lives
         c.process = std::make_unique<nettest::Spawned>(args);
     }
     // All three read as they go (a full pipe would stop a program); a client that fails ends the wait.
