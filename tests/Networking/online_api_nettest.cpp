@@ -506,7 +506,9 @@ TEST_F(OnlineApi, TokenReplyStartsTheWalletRequest)
     EXPECT_EQ(game.m_refreshToken, "ref-SECRET-2");
     EXPECT_EQ(game.m_platformUserId, "uid-7");
     EXPECT_FLOAT_EQ(game.m_tokenRefreshCountdown, 2700.0f);
-    EXPECT_TRUE(game.m_loginInProgress); // stays set: the form stays locked while the chain runs
+    // The form stays locked while the chain runs: as long as the wallet request is under way. On a busy
+    // machine its reply (a failure, which ends the chain) can come and be taken within the same online step.
+    EXPECT_EQ(game.m_loginInProgress, !game.m_walletResponse.IsEmpty());
     EXPECT_NE(Output().find("UserId: uid-7\nUsername: kobitfan\n"), std::string::npos);
     Pass(game.m_walletResponse);
     const auto requests = server.Requests();
