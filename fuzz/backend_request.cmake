@@ -4,5 +4,5 @@ orvane_fuzz_target(backend_request
           ${CMAKE_SOURCE_DIR}/servers/http/ServerList.cpp ${CMAKE_SOURCE_DIR}/servers/common/LogText.cpp
   INCLUDES ${CMAKE_SOURCE_DIR}/servers/backend ${CMAKE_SOURCE_DIR}/servers/http ${CMAKE_SOURCE_DIR}/servers/common
            ${RAPIDJSON_INCLUDE_DIRS}
-  LIBS Threads::Threads)
-target_compile_definitions(backend_request PRIVATE ORVANE_VERSION="${PROJECT_VERSION}")
+  LIBS Threads::Threads
+  DEFINITIONS ORVANE_VERSION="${PROJECT_VERSION}")
