@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "gui/RecordingGuiCanvas.h"
 #include "render/FloatingTextManager.h"
+#include "render/QbtModel.h"
 #include "skills/Skill.h"
 #include "skills/SkillDatabase.h"
 #include "world/Tile.h"
@@ -319,17 +320,18 @@ void DrawFrame(TeskGame& game)
 }
 
 // A drawing layer that draws through the game's own and keeps a record of every call: what a screen drew,
-// read from the frame itself.
+// read from the frame itself. Built with `draw` false it only records: the frame has no GUI on it, and the
+// fonts still measure as the game's own, so the screens lay out alike.
 class TeeGuiCanvas : public GuiCanvas {
 public:
-    explicit TeeGuiCanvas(GuiCanvas& real) : m_real(real) {}
+    explicit TeeGuiCanvas(GuiCanvas& real, bool draw = true) : m_real(real), m_out(draw ? real : m_dropped) {}
 
     void BeginFrame(float width, float height) override
     {
         m_record.BeginFrame(width, height);
-        m_real.BeginFrame(width, height);
+        m_out.BeginFrame(width, height);
     }
-    void EndFrame() override { m_real.EndFrame(); }
+    void EndFrame() override { m_out.EndFrame(); }
     bool HasFont(const char* font) const override { return m_real.HasFont(font); }
     float LineHeight(const char* font, float size) const override { return m_real.LineHeight(font, size); }
     float TextAdvance(const char* font, float size, const char* begin, const char* end) const override
@@ -340,43 +342,45 @@ public:
               const char* end, GuiTextAlign align) override
     {
         m_record.Text(font, size, colour, x, y, begin, end, align);
-        m_real.Text(font, size, colour, x, y, begin, end, align);
+        m_out.Text(font, size, colour, x, y, begin, end, align);
     }
     void Image(int image, float x, float y, float w, float h, float alpha) override
     {
         m_record.Image(image, x, y, w, h, alpha);
-        m_real.Image(image, x, y, w, h, alpha);
+        m_out.Image(image, x, y, w, h, alpha);
     }
     void FillRect(float x, float y, float w, float h, const GuiColour& colour) override
     {
         m_record.FillRect(x, y, w, h, colour);
-        m_real.FillRect(x, y, w, h, colour);
+        m_out.FillRect(x, y, w, h, colour);
     }
     void FillConvexPolygon(const float* xy, int count, const GuiColour& colour) override
     {
         m_record.FillConvexPolygon(xy, count, colour);
-        m_real.FillConvexPolygon(xy, count, colour);
+        m_out.FillConvexPolygon(xy, count, colour);
     }
     void StrokePolyline(const float* xy, int count, float width, const GuiColour& colour) override
     {
         m_record.StrokePolyline(xy, count, width, colour);
-        m_real.StrokePolyline(xy, count, width, colour);
+        m_out.StrokePolyline(xy, count, width, colour);
     }
     void Scissor(float x, float y, float w, float h) override
     {
         m_record.Scissor(x, y, w, h);
-        m_real.Scissor(x, y, w, h);
+        m_out.Scissor(x, y, w, h);
     }
     void ResetScissor() override
     {
         m_record.ResetScissor();
-        m_real.ResetScissor();
+        m_out.ResetScissor();
     }
 
     const std::vector<GuiDrawCall>& Calls() const { return m_record.m_calls; }
 
 private:
     GuiCanvas& m_real;
+    RecordingGuiCanvas m_dropped;   // what is not drawn
+    GuiCanvas& m_out;
     RecordingGuiCanvas m_record;
 };
 
@@ -393,6 +397,21 @@ std::vector<GuiDrawCall> DrawnGuiCalls(TeskGame& game)
     DrawFrame(game);
     game.m_guiCanvas = real;
     return tee.Calls();
+}
+
+// One frame drawn now without the GUI, the grid's selectors and highlights still on it (the game's hidden
+// GUI takes those along).
+void DrawFrameWithoutGui(TeskGame& game)
+{
+    if (!game.m_guiCanvas) {
+        DrawFrame(game);
+        return;
+    }
+    GuiCanvas* real = game.m_guiCanvas;
+    TeeGuiCanvas none(*real, false);
+    game.m_guiCanvas = &none;
+    DrawFrame(game);
+    game.m_guiCanvas = real;
 }
 
 // The reward rows the won screen's panel drew: each item card's picture (412 x 50 at W/2 - 205, one row
@@ -820,18 +839,51 @@ void MatchDriver::State::CheckSelector(TeskGame& game, int frame)
 {
     TileManager& tiles = *game.m_tileManager;
     const gametest::Cell cell {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
-    // The selector drawn, then the same frame with it moved off to the far corner.
-    DrawFrame(game);
-    const std::vector<unsigned char> shown = gametest::ReadBackBlock(gametest::CellOnScreen(game, cell.first, cell.second));
     const int farX = cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0;
     const int farY = cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0;
+    // This client's own selector goes off to the far corner for both frames, unknown to the server. Both
+    // cursors start at the battle focus, and the opponent's may be there or have come by this client's
+    // when it first rests; the own selector, drawn first at the same height, hides the opponent's on a
+    // shared cell whenever that one's pulse is the smaller.
+    const int own[4] = {tiles.m_cursorGridX, tiles.m_cursorGridY, tiles.m_hoverGridX, tiles.m_hoverGridY};
+    const auto placeOwn = [&tiles](int x, int y, int hoverX, int hoverY) {
+        tiles.m_cursorGridX = x;
+        tiles.m_cursorGridY = y;
+        tiles.m_hoverGridX = hoverX;
+        tiles.m_hoverGridY = hoverY;
+        tiles.m_cachedCursorTile = nullptr;
+        tiles.m_cachedHoverTile = nullptr;
+    };
+    placeOwn(farX, farY, farX, farY);
+    // The opponent's cursor drawn (its cell's highlight and the selector model over it), then the same
+    // frame without the model, and with the whole cursor moved off to the far corner too. All without
+    // the GUI: in the small window the set-up panels lie over the cursor's first cell and, once they have
+    // faded in, hide it whatever it does.
+    const glm::vec3 at = gametest::CellOnScreen(game, cell.first, cell.second);
+    DrawFrameWithoutGui(game);
+    const std::vector<unsigned char> shown = gametest::ReadBackBlock(at);
+    std::unique_ptr<QbtModel> model = std::move(tiles.m_team2SelectorModel);
+    DrawFrameWithoutGui(game);
+    const std::vector<unsigned char> noModel = gametest::ReadBackBlock(at);
+    tiles.m_team2SelectorModel = std::move(model);
     tiles.SetOpponentCursorGridPosition(farX, farY);
-    DrawFrame(game);
-    const std::vector<unsigned char> hidden = gametest::ReadBackBlock(gametest::CellOnScreen(game, cell.first, cell.second));
+    DrawFrameWithoutGui(game);
+    const std::vector<unsigned char> hidden = gametest::ReadBackBlock(at);
     tiles.SetOpponentCursorGridPosition(cell.first, cell.second);
     const int changed = gametest::ChangedPixels(shown, hidden);
-    Line("selector " + std::to_string(cell.first) + "," + std::to_string(cell.second) +
-         " shown=" + (changed > 20 ? "1" : "0") + " changed=" + std::to_string(changed));
+    const int modelChanged = gametest::ChangedPixels(shown, noModel);
+    const bool drawn = changed > 20 && modelChanged > 20;
+    Line("selector " + std::to_string(cell.first) + "," + std::to_string(cell.second) + " shown=" +
+         (drawn ? "1" : "0") + " changed=" + std::to_string(changed) + " model=" + std::to_string(modelChanged));
+    if (!drawn && !settings.screenshotDir.empty()) {
+        // Both frames kept for a look: the one with the selector moved off is still on the back buffer.
+        const std::string prefix = settings.screenshotDir + "/selector-";
+        gametest::SaveFrameScreenshot(prefix + "moved-" + settings.user + ".png", game.m_windowWidth, game.m_windowHeight);
+        DrawFrameWithoutGui(game);
+        gametest::SaveFrameScreenshot(prefix + settings.user + ".png", game.m_windowWidth, game.m_windowHeight);
+        Line("screenshot " + prefix + settings.user + ".png");
+    }
+    placeOwn(own[0], own[1], own[2], own[3]);
     selectorChecked = true;
     // The opponent reads this client's cursor back too: it keeps still a while longer.
     walkAllowedFrame = frame + 40;
