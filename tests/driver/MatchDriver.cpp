@@ -841,7 +841,7 @@ void MatchDriver::State::CheckSelector(TeskGame& game, int frame)
     const gametest::Cell cell {tiles.m_opponentCursorGridX, tiles.m_opponentCursorGridY};
     const int farX = cell.first < tiles.m_gridTilesX / 2 ? tiles.m_gridTilesX - 1 : 0;
     const int farY = cell.second < tiles.m_gridTilesY / 2 ? tiles.m_gridTilesY - 1 : 0;
-    // This client's own selector goes off to the far corner for both frames, unknown to the server. Both
+    // This client's own selector goes off to the far corner for the whole read, unknown to the server. Both
     // cursors start at the battle focus, and the opponent's may be there or have come by this client's
     // when it first rests; the own selector, drawn first at the same height, hides the opponent's on a
     // shared cell whenever that one's pulse is the smaller.
@@ -876,7 +876,7 @@ void MatchDriver::State::CheckSelector(TeskGame& game, int frame)
     Line("selector " + std::to_string(cell.first) + "," + std::to_string(cell.second) + " shown=" +
          (drawn ? "1" : "0") + " changed=" + std::to_string(changed) + " model=" + std::to_string(modelChanged));
     if (!drawn && !settings.screenshotDir.empty()) {
-        // Both frames kept for a look: the one with the selector moved off is still on the back buffer.
+        // The frames with and without the cursor kept for a look; the one without is still on the back buffer.
         const std::string prefix = settings.screenshotDir + "/selector-";
         gametest::SaveFrameScreenshot(prefix + "moved-" + settings.user + ".png", game.m_windowWidth, game.m_windowHeight);
         DrawFrameWithoutGui(game);
