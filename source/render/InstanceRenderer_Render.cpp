@@ -15,7 +15,7 @@
 namespace {
 
 // Position, colour and normal (attributes 0 to 2) read from the mesh's interleaved vertex buffer; a
-// vec4 attribute fed three floats gets 1 as its fourth, as the per-vertex arrays of the Part hold.
+// vec4 attribute fed three floats gets 1 as its fourth, as in the single model's own vertex arrays.
 void BindMeshAttributes(GLuint vertexBuffer, bool positionOnly)
 {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
