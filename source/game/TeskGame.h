@@ -1354,6 +1354,9 @@ public:
     bool IsTurnMenuActive() const;
     // Whether the row of the active menu can't be chosen now (skipped by the cursor).
     bool IsMenuRowUnavailable(int row) const;
+    // The pointer is on START or BATTLE SELECT of the online-only build's main menu: rows drawn dark and
+    // without buttons, where a click is no click beside the menu (that would confirm the highlighted row).
+    bool IsCursorOnDarkMainMenuRow() const;
     void RestartMainMenuHighlight();
     bool m_optionsValueEditing = false;
     int m_menuSkipDepth = 0;   // skips taken by the current cursor step

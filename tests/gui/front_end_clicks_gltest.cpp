@@ -1,10 +1,14 @@
 // The running game (under Xvfb): a loopback backend that accepts the version brings up the login form;
 // driven by simulated mouse clicks from the main menu, BATTLE SELECT opens the map selector with the
 // shipped map's row, its close button brings the menu back with row 1 highlighted, START opens the Kobit
-// selector, its close button goes back, and QUIT ends the program with exit code 0.
+// selector, its close button goes back, and QUIT ends the program with exit code 0. In the online-only
+// build those two rows are dark: a click on them does nothing.
 #include "GuiTestSupport.h"
 #include "HttpServer.h"
 #include "game/TeskGame.h"
+#include "AudioManager/SoundEvent.h"
+#include "AudioManager/SoundEventEnums.h"
+#include "core/GameSoundSink.h"
 #include "core/GameVersion.h"
 #include "core/ProgramEntry.h"
 #include "core/WindowManager.h"
@@ -317,4 +321,131 @@ TEST_F(ClickedFrontEnd, TheAcceptedVersionShowsTheLoginForm)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(formShown);
     loginPanel.Expect("login form");
+}
+
+namespace {
+
+// Counts the confirm cues and passes every sound on to the game's own sink.
+struct MenuPressCounter : GameSoundSink {
+    GameSoundSink* next = nullptr;
+    int presses = 0;
+    void PlaySound(const SoundEvent& event) override
+    {
+        presses += event.type == SOUND_EVENT_TYPE__MENU_PRESS ? 1 : 0;
+        if (next) {
+            next->PlaySound(event);
+        }
+    }
+};
+
+} // namespace
+
+// The online-only build draws START and BATTLE SELECT dark, without buttons. A click on either, with
+// each live row highlighted before, opens no page, leaves the highlight where it was and plays no
+// confirm cue (a click beside the menu would confirm the highlighted row).
+TEST_F(ClickedFrontEnd, AClickOnADarkRowOfTheOnlineOnlyMenuDoesNothing)
+{
+    ScopedChdir cd(work.Path());
+    MenuPressCounter cues;
+    struct Step {
+        const char* highlighted;   // the row's button, hovered first
+        int row;
+        int darkRow;
+    };
+    std::vector<Step> steps;
+    for (const auto& [name, row] : std::vector<std::pair<const char*, int>> {
+             {"MAIN_MENU_MULTIPLAYER", 2}, {"MAIN_MENU_PARTYROSTER", 3}, {"MAIN_MENU_OPTIONS", 4}, {"MAIN_MENU_QUIT", 5}}) {
+        for (int dark : {0, 1}) {
+            steps.push_back({name, row, dark});
+        }
+    }
+    struct Seen {
+        int cursorBefore = -2, cursorAfter = -2, frontEndMode = -1, gameMode = -1, presses = -1;
+        bool optionsOpen = true, quit = true;
+        std::vector<int> pagesBefore, pagesAfter;
+    };
+    std::vector<Seen> seen;
+    int64_t ticks = 0;
+    bool loginHidden = false;
+    bool clicked = false;
+    int pressesBefore = 0;
+
+    testing::internal::CaptureStdout();
+    const int code = testsupport::RunGame([&](TeskGame& game, int frame) {
+        if (frame == 0) {
+            StartFrontEndRun(game, ticks);
+            game.m_onlineOnlyBuild = true;
+            cues.next = game.m_gameSounds;
+            game.m_gameSounds = &cues;
+            return;
+        }
+        if (frame > 1500 || (!clicked && seen.size() == steps.size())) {
+            game.m_quitRequested = true; // done, or a step never came
+            return;
+        }
+        if (!loginHidden) {
+            if (game.m_versionResponse.IsEmpty()) {
+                game.SetLoginPanelVisible(false);
+                loginHidden = true;
+            }
+            return;
+        }
+        const int H = game.m_windowHeight;
+        if (clicked) {
+            // One update later: a confirm the click had pressed would have acted in it.
+            Seen& s = seen.back();
+            s.cursorAfter = game.m_menuCursor;
+            s.frontEndMode = game.m_frontEndMode;
+            s.gameMode = game.m_gameMode;
+            s.optionsOpen = game.m_optionsMenuOpen;
+            s.quit = game.m_quitRequested;
+            s.presses = cues.presses - pressesBefore;
+            s.pagesAfter = game.m_openGuiPages;
+            game.m_quitRequested = false;
+            game.m_windowManager->m_cursorX = 400;
+            game.m_windowManager->m_cursorY = 20;
+            clicked = false;
+            return;
+        }
+        const bool menuReady = game.m_mainMenuFade.alpha >= 1.0f && game.FindGuiButton("MAIN_MENU_QUIT") &&
+                               game.m_menuCursor != -1 && game.m_frontEndMode == FRONT_END_MODE__MAIN_MENU;
+        if (!menuReady) {
+            return;
+        }
+        ASSERT_EQ(game.FindGuiButton("MAIN_MENU_START"), nullptr);
+        const Step& step = steps[seen.size()];
+        const GuiButton* row = game.FindGuiButton(step.highlighted);
+        ASSERT_NE(row, nullptr) << step.highlighted;
+        game.m_windowManager->m_cursorX = static_cast<int>(game.m_guiOrigin.x + row->x + row->w / 2);
+        game.m_windowManager->m_cursorY = static_cast<int>(game.m_guiOrigin.y + row->y + row->h / 2);
+        game.UpdateGuiHover();
+        Seen s;
+        s.cursorBefore = game.m_menuCursor;
+        s.pagesBefore = game.m_openGuiPages;
+        seen.push_back(s);
+        // The dark row's middle, where the single-player build has its button; the pointer stays there
+        // through the next update, as a player's would.
+        game.m_windowManager->m_cursorX = static_cast<int>(game.m_guiOrigin.x + 5 + 160);
+        game.m_windowManager->m_cursorY = static_cast<int>(game.m_guiOrigin.y + H - 450 + 50 * step.darkRow + 25);
+        game.UpdateGuiHover();
+        pressesBefore = cues.presses;
+        game.OnMouseButton(0, 1, 0);
+        game.OnMouseButton(0, 0, 0);
+        clicked = true;
+    });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen.size(), steps.size()) << "the main menu never came back for every click";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(std::string(steps[i].highlighted) + " highlighted, a click on " +
+                     (steps[i].darkRow == 0 ? "START" : "BATTLE SELECT"));
+        EXPECT_EQ(seen[i].cursorBefore, steps[i].row);
+        EXPECT_EQ(seen[i].cursorAfter, steps[i].row);
+        EXPECT_EQ(seen[i].frontEndMode, FRONT_END_MODE__MAIN_MENU);
+        EXPECT_EQ(seen[i].gameMode, GAME_MODE__FRONT_END);
+        EXPECT_FALSE(seen[i].optionsOpen);
+        EXPECT_FALSE(seen[i].quit);
+        EXPECT_EQ(seen[i].presses, 0);
+        EXPECT_EQ(seen[i].pagesAfter, seen[i].pagesBefore);
+    }
 }

@@ -448,7 +448,7 @@ void TeskGame::OnLeftMousePress()
             }
             m_cameraDragActive = true;
         }
-        if (m_mouseControls) {
+        if (m_mouseControls && !IsCursorOnDarkMainMenuRow()) {
             PressConfirmInput();
         }
     } else if (m_mouseControls) {

@@ -21,7 +21,29 @@ constexpr int kShopRows = 6;
 constexpr int kSelectorRows = 5;
 constexpr int kBattleHistoryRowsPerPage = 6;
 
+// The main menu's six rows, 50 px apart from the top of row 0 at H - 450.
+constexpr float kMainMenuRowX = 5.0f;
+constexpr float kMainMenuRowWidth = 320.0f;
+constexpr float kMainMenuRowHeight = 50.0f;
+float MainMenuRowTop(float H, int row) { return H - 450.0f + kMainMenuRowHeight * static_cast<float>(row); }
+
 } // namespace
+
+bool TeskGame::IsCursorOnDarkMainMenuRow() const
+{
+    if (!m_onlineOnlyBuild || m_gameMode != GAME_MODE__FRONT_END || m_frontEndMode != FRONT_END_MODE__MAIN_MENU ||
+        !m_mainMenuFade.visible || m_menuCursor < 0 || m_loginFade.visible || m_shopFade.alpha > 0.0f) {
+        return false;
+    }
+    const glm::vec2 cursor = GuiCursor();
+    const float H = static_cast<float>(m_windowHeight);
+    for (int k : {0, 1}) {
+        if (GuiContains(kMainMenuRowX, MainMenuRowTop(H, k), kMainMenuRowWidth, kMainMenuRowHeight, cursor)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void TeskGame::LayOutFrontEndPage(int page)
 {
@@ -133,14 +155,17 @@ void TeskGame::LayOutFrontEndPage(int page)
     }
     case GUI_PAGE__MAIN_MENU: {
         GuiPageLayout l(*this, page, m_mainMenuFade);
+        const auto row = [&](const char* name, int k, int action) {
+            l.Button(name, kMainMenuRowX, MainMenuRowTop(H, k), kMainMenuRowWidth, kMainMenuRowHeight, k, action);
+        };
         if (!m_onlineOnlyBuild) {
-            l.Button("MAIN_MENU_START", 5.0f, H - 450.0f, 320.0f, 50.0f, 0, GUI_BUTTON_ACTION__START_GAME);
-            l.Button("MAIN_MENU_BATTLESTART", 5.0f, H - 400.0f, 320.0f, 50.0f, 1, GUI_BUTTON_ACTION__BATTLE_SELECT);
+            row("MAIN_MENU_START", 0, GUI_BUTTON_ACTION__START_GAME);
+            row("MAIN_MENU_BATTLESTART", 1, GUI_BUTTON_ACTION__BATTLE_SELECT);
         }
-        l.Button("MAIN_MENU_MULTIPLAYER", 5.0f, H - 350.0f, 320.0f, 50.0f, 2, GUI_BUTTON_ACTION__MULTIPLAYER);
-        l.Button("MAIN_MENU_PARTYROSTER", 5.0f, H - 300.0f, 320.0f, 50.0f, 3, GUI_BUTTON_ACTION__PARTY_ROSTER);
-        l.Button("MAIN_MENU_OPTIONS", 5.0f, H - 250.0f, 320.0f, 50.0f, 4, GUI_BUTTON_ACTION__OPTIONS);
-        l.Button("MAIN_MENU_QUIT", 5.0f, H - 200.0f, 320.0f, 50.0f, 5, GUI_BUTTON_ACTION__QUIT);
+        row("MAIN_MENU_MULTIPLAYER", 2, GUI_BUTTON_ACTION__MULTIPLAYER);
+        row("MAIN_MENU_PARTYROSTER", 3, GUI_BUTTON_ACTION__PARTY_ROSTER);
+        row("MAIN_MENU_OPTIONS", 4, GUI_BUTTON_ACTION__OPTIONS);
+        row("MAIN_MENU_QUIT", 5, GUI_BUTTON_ACTION__QUIT);
         l.Button("TRANSACTION_HISTORY", W - 235.0f, H - 300.0f, 210.0f, 72.0f, m_lumexsButton, -1,
                  GUI_BUTTON_ACTION__TRANSACTION_HISTORY);
         l.Button("BUY_CONSUMABLED", W - 235.0f, H - 200.0f, 210.0f, 72.0f, m_shopButton, -1,
