@@ -1106,3 +1106,70 @@ TEST_F(OnlineParty, A401AfterTheLoginEndsTheSessionBackAtTheLoginPanelWithAMessa
     EXPECT_EQ(game.m_loginStatus, LOGIN_STATUS__BANNED);
     EXPECT_EQ(game.m_accessToken, "acc-3");
 }
+
+// A session that ends on the recruitment page (its confirm refused with 401) and a new login: the page
+// opens with no row marked and CONFIRM disabled until three are marked again.
+TEST_F(OnlineParty, TheRecruitmentPageOfANewLoginStartsWithNoRowMarked)
+{
+    server.SetReply("POST", "/iam/oauth/token",
+                    PartyReply(200, R"({"access_token": "acc-1", "refresh_token": "ref-1", "user_id": "uid-7"})"));
+    server.SetReply("GET", kPartyWalletPath, PartyReply(200, R"({"address": "0xW"})"));
+    server.SetReply("GET", "/accounts/get_account", PartyReply(200, R"({"walletId": "0xW"})"));
+    server.SetReply("GET", "/accounts/get_account_characters", PartyReply(404, ""));
+    server.SetReply("GET", kPartyOwnedPath, PartyReply(200, R"({"data": []})"));
+    QuietInventory();
+    std::string options;
+    for (int i = 0; i < 6; ++i) {
+        options += (i ? "," : "") + std::string(R"({"kobitClass": )") + std::to_string(i) +
+                   R"(, "kobitRace": 1, "kobitId": "opt-)" + std::to_string(i) + "\"}";
+    }
+    server.SetReply("GET", "/accounts/get_recruit_characters", PartyReply(200, "{\"recruits\": [" + options + "]}"));
+    const auto marked = [this] {
+        std::vector<int> rows;
+        for (int i = 0; i < game.m_recruitOptionCount; ++i) {
+            if (game.m_recruitOptionSelected[i]) {
+                rows.push_back(i);
+            }
+        }
+        return rows;
+    };
+    const auto confirmState = [this] {
+        const GuiButton* confirm = game.FindGuiButton("RECRUITMENT_CONFIG_CONFIRM");
+        return confirm ? confirm->state : -1;
+    };
+    const auto markThree = [this] {
+        for (int i : {0, 2, 4}) {
+            game.m_menuCursor = i;
+            game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_SELECT_CHARACTER);
+        }
+    };
+    game.m_gameMode = GAME_MODE__FRONT_END;
+    game.m_menuCursor = -1;
+    game.RequestLogin(false);
+    Settle();
+    ASSERT_TRUE(game.m_recruitmentFade.visible);
+    ASSERT_EQ(game.m_recruitOptionCount, 6);
+    markThree();
+    ASSERT_EQ(marked(), (std::vector<int> {0, 2, 4}));
+    ASSERT_EQ(confirmState(), GUI_ELEMENT_STATE__NORMAL);
+
+    // The servers restarted meanwhile: the confirm's update is refused and the session ends.
+    server.SetReply("POST", "/accounts/update_recruit_characters", PartyReply(401, "Unauthorized"));
+    server.SetReply("GET", kPartyOwnedPath, PartyReply(401, "Unauthorized"));
+    game.RunGuiButtonAction(GUI_BUTTON_ACTION__RECRUITMENT_CONFIRM);
+    Settle();
+    ASSERT_EQ(game.m_loginStatus, LOGIN_STATUS__SESSION_EXPIRED);
+    ASSERT_TRUE(game.m_loginFade.visible);
+    ASSERT_FALSE(game.m_recruitmentFade.visible);
+
+    server.SetReply("GET", kPartyOwnedPath, PartyReply(200, R"({"data": []})"));
+    game.RequestLogin(false);
+    Settle();
+    ASSERT_TRUE(game.m_recruitmentFade.visible);
+    ASSERT_EQ(game.m_recruitOptionCount, 6);
+    EXPECT_EQ(marked(), std::vector<int> {});
+    EXPECT_EQ(confirmState(), GUI_ELEMENT_STATE__DISABLED);
+    markThree();
+    EXPECT_EQ(marked(), (std::vector<int> {0, 2, 4}));
+    EXPECT_EQ(confirmState(), GUI_ELEMENT_STATE__NORMAL);
+}

@@ -650,6 +650,9 @@ void AddRecruits(TeskGame& game, const rapidjson::Value& recruits)
 
 void ShowRecruitment(TeskGame& game)
 {
+    // Marks of an earlier opening (a session that expired on this page) are not this login's choice.
+    std::fill(std::begin(game.m_recruitOptionSelected), std::end(game.m_recruitOptionSelected), false);
+    game.DisableGuiButton("RECRUITMENT_CONFIG_CONFIRM");
     game.RequestRecruitCharacters();
     game.SetRecruitmentPanelVisible(true);
     // The recruitment page takes over from the login form.
