@@ -2,6 +2,8 @@
 
 #include "Networking/base/HttpClient.h"
 
+#include <string>
+
 using Networking::Http::TransportFailure;
 
 LoginStatus GetFailedReplyStatus(const Networking::Http::Response& response)
@@ -26,4 +28,25 @@ LoginStatus GetFailedReplyStatus(const Networking::Http::Response& response)
 bool IsServerFailureStatus(int status)
 {
     return status >= LOGIN_STATUS__UNREACHABLE && status < kLoginStatusCount;
+}
+
+std::string GetLoginStatusText(int status, long httpStatus)
+{
+    static const char* const kTexts[kLoginStatusCount] = {"",
+                                                          "Please enter a username",
+                                                          "Please enter a password",
+                                                          "Incorrect login details",
+                                                          "User account is banned!",
+                                                          "Invalid login details",
+                                                          "Connecting to server...",
+                                                          "Cannot reach the server",
+                                                          "Server did not answer",
+                                                          "Server connection lost",
+                                                          "Bad reply from server",
+                                                          "Server error",
+                                                          "Session expired"};
+    if (status == LOGIN_STATUS__SERVER_ERROR && httpStatus > 0) {
+        return "Server error (" + std::to_string(httpStatus) + ")";
+    }
+    return status >= 0 && status < kLoginStatusCount ? kTexts[status] : "";
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The message state of the login form; the login panel shows the text of the current value. Values
 // from 6 on tell why the way in stopped at the server: the status line says it in one line, and the
-// recruitment page shows the same line while it covers the form.
+// recruitment page shows the same line while it covers the form. The wallet and the shop say why their
+// balance request failed with the same lines.
+
+#include <string>
 
 namespace Networking::Http {
 struct Response;
@@ -32,3 +35,7 @@ LoginStatus GetFailedReplyStatus(const Networking::Http::Response& response);
 
 // True for the values that tell of a failed exchange with the server (6 and up but CONNECTING).
 bool IsServerFailureStatus(int status);
+
+// The line a status shows (a server error with its HTTP status when there is one); values outside the
+// table show no text.
+std::string GetLoginStatusText(int status, long httpStatus);

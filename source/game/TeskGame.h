@@ -575,6 +575,13 @@ public:
     bool m_leftMouseHeld = false;
     bool m_cameraDragActive = false;
     float m_lumexBalance = 0.0f;
+    bool m_lumexBalanceKnown = false;    // a balance reply came this session: m_lumexBalance is the account's
+    // Why the last balance request failed (a LoginStatus, with the HTTP status of a server error);
+    // LOGIN_STATUS__NONE once one succeeds. The wallet and the shop show its line.
+    int m_lumexBalanceFailure = LOGIN_STATUS__NONE;
+    long m_lumexBalanceFailureStatus = 0;
+    // That line ("Cannot reach the server", "Server error (500)", ...), empty while nothing failed.
+    std::string LumexBalanceFailureText() const;
 
     // What the online pages are laid out from; the replies that fill them come with the online actions.
     int m_recruitOptionCount = 0;                                   // recruits of the last recruits reply

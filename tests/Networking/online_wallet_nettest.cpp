@@ -4,6 +4,7 @@
 // class change.
 #include "OnlineServicesFixture.h"
 
+#include "gui/RecordingGuiCanvas.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "items/ItemType.h"
@@ -11,6 +12,8 @@
 #include "skills/SkillEnums.h"
 
 #include <GLFW/glfw3.h>
+
+#include <set>
 
 using nettest::BodyMembers;
 using nettest::ParseBody;
@@ -28,6 +31,28 @@ struct OnlineWallet : nettest::OnlineServicesFixture {
     }
 
     int Quantity(const char* id) { return game.m_itemManager->FindItemTypeById(id)->m_quantity; }
+
+    // The texts the wallet panel (or the shop) draws now, each once.
+    std::set<std::string> DrawnTexts(bool shop)
+    {
+        RecordingGuiCanvas canvas;
+        canvas.BeginFrame(1920.0f, 1080.0f);
+        game.m_guiCanvas = &canvas;
+        if (shop) {
+            game.RenderShopPanel(494.0f, 265.0f, 1.0f);
+        } else {
+            game.m_walletFade.alpha = 1.0f;
+            game.RenderWalletDetails();
+        }
+        game.m_guiCanvas = nullptr;
+        std::set<std::string> texts;
+        for (const GuiDrawCall& call : canvas.m_calls) {
+            if (call.kind == GUI_DRAW_KIND__TEXT) {
+                texts.insert(call.text);
+            }
+        }
+        return texts;
+    }
 
     Equipment* Offer(int type, const char* id, float cost)
     {
@@ -226,6 +251,62 @@ TEST_F(OnlineWallet, TheBalanceReplyIsParsedOnceKeptWholeAndAlwaysAsksForThePend
         Pass();
         EXPECT_EQ(Sent("GET", "/lumexs/pending_claim").size() - pendingBefore, 1u);
     }
+}
+
+// The wallet opened by its key against a backend that can't be reached, and one that fails: the wallet
+// and the shop say why in the login form's words instead of showing a balance of 0, and the claim stays
+// unavailable. A balance read before stays shown beside the line, and the claim with it.
+TEST_F(OnlineWallet, AFailedBalanceRequestSaysWhyAndShowsNoBalanceOfZero)
+{
+    testsupport::ClosedPort closed;
+    const struct {
+        const char* name;
+        std::string backend;
+        const char* line;
+    } cases[] = {
+        {"refused connection", closed.Url(), "Cannot reach the server"},
+        {"server fault", server.BaseUrl(), "Server error (500)"},
+    };
+    server.SetReply("GET", "/lumexs/lumex_balance", Reply(500, ""));
+    server.SetReply("GET", "/lumexs/pending_claim", Reply(404, ""));
+    game.m_walletAddress = "0xW";
+    game.m_gameMode = GAME_MODE__GAME;
+    game.SetGameState(GAME_STATE__EXPLORATION);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.m_backendUrl = c.backend;
+        game.OnKeyPress(GLFW_KEY_L, 0);
+        ASSERT_TRUE(game.m_walletFade.visible);
+        Settle();
+        for (bool shop : {false, true}) {
+            const std::set<std::string> texts = DrawnTexts(shop);
+            EXPECT_EQ(texts.count(c.line), 1u) << (shop ? "shop" : "wallet");
+            for (const std::string& text : texts) {
+                EXPECT_EQ(text.find("0.000"), std::string::npos) << (shop ? "shop: " : "wallet: ") << text;
+            }
+        }
+        // The pending claim's answer (none pending, a wallet linked) does not offer a claim of nothing.
+        EXPECT_EQ(ButtonState("POPUP_LUMEX_CLAIM"), GUI_ELEMENT_STATE__DISABLED);
+        game.OnKeyPress(GLFW_KEY_L, 0);   // hides the wallet
+        game.m_walletFade.alpha = 0.0f;
+    }
+
+    game.m_backendUrl = server.BaseUrl();
+    server.SetReply("GET", "/lumexs/lumex_balance", Reply(200, R"({"lumexBalance": 30})"));
+    game.OnKeyPress(GLFW_KEY_L, 0);
+    Settle();
+    EXPECT_EQ(DrawnTexts(false).count("Server error (500)"), 0u);
+    EXPECT_EQ(ButtonState("POPUP_LUMEX_CLAIM"), GUI_ELEMENT_STATE__NORMAL);
+    server.SetReply("GET", "/lumexs/lumex_balance", Reply(500, ""));
+    game.RequestLumexBalance(8, 0);
+    Settle();
+    const std::set<std::string> wallet = DrawnTexts(false);
+    EXPECT_EQ(wallet.count("Server error (500)"), 1u);
+    EXPECT_EQ(wallet.count("30.000 LUMEXS"), 1u);
+    const std::set<std::string> shop = DrawnTexts(true);
+    EXPECT_EQ(shop.count("Server error (500)"), 1u);
+    EXPECT_EQ(shop.count("30.000"), 1u);
+    EXPECT_EQ(ButtonState("POPUP_LUMEX_CLAIM"), GUI_ELEMENT_STATE__NORMAL);
 }
 
 TEST_F(OnlineWallet, TheClaimButtonFollowsTheWalletAndThePendingClaim)

@@ -268,7 +268,7 @@ void TeskGame::OnKeyPress(int key, int mods)
             m_claimPopupOpen = false;
             m_transactionsOpen = false;
             BuildGuiPage(GUI_PAGE__WALLET_DETAILS);
-            if (m_walletAddress.empty()) {
+            if (m_walletAddress.empty() || !m_lumexBalanceKnown) {
                 DisableGuiButton("POPUP_LUMEX_CLAIM");
             }
             m_tokenClaimPercent = 0;

@@ -326,6 +326,10 @@ void EndSession(TeskGame& game)
     game.m_accessToken.clear();
     game.m_refreshToken.clear();
     game.m_tokenRefreshCountdown = kTokenRefreshInterval;
+    // The next login may be another account's: its balance is unknown until its own reply.
+    game.m_lumexBalance = 0.0f;
+    game.m_lumexBalanceKnown = false;
+    game.m_lumexBalanceFailure = LOGIN_STATUS__NONE;
     if (game.m_gameMode != GAME_MODE__FRONT_END && !IsOnTheWayIn(game)) {
         return;
     }
@@ -950,7 +954,8 @@ void ApplyPendingClaimReply(TeskGame& game, const Response& response)
     } else {
         game.m_hasPendingClaim = false;
         game.m_pendingClaimAmount = 0.0f;
-        if (!game.m_walletAddress.empty()) {
+        // No claim of a balance the wallet could not read (the balance request failed first).
+        if (!game.m_walletAddress.empty() && game.m_lumexBalanceKnown) {
             game.EnableGuiButton("POPUP_LUMEX_CLAIM");
         }
     }
@@ -1589,11 +1594,16 @@ void TeskGame::RequestUseConsumable(const std::string& consumableId)
 
 void TeskGame::ApplyLumexBalanceReply(const Response& response)
 {
+    // A failure is shown as its cause beside the last balance received, never as a balance of 0.
+    m_lumexBalanceFailure = response.status_code == 200 ? LOGIN_STATUS__BAD_REPLY : GetFailedReplyStatus(response);
+    m_lumexBalanceFailureStatus = response.status_code;
     if (response.status_code == 200) {
         try {
             // Parsed once: the wallet's transactions page keeps this document.
             auto document = std::make_shared<rapidjson::Document>(Utils::ParseJson(response.text));
             m_lumexBalance = static_cast<float>(Utils::GetNumberMember(*document, "lumexBalance"));
+            m_lumexBalanceKnown = true;
+            m_lumexBalanceFailure = LOGIN_STATUS__NONE;
             m_transactionsDocument = std::move(document);
             // The details page is laid out only while the wallet shows it: hidden, its claim button
             // would still take clicks.
@@ -1824,6 +1834,9 @@ void TeskGame::InitLoginState(const Settings& settings)
 
     // The wallet, the shop and the multiplayer standing start empty.
     m_lumexBalance = 0.0f;
+    m_lumexBalanceKnown = false;
+    m_lumexBalanceFailure = LOGIN_STATUS__NONE;
+    m_lumexBalanceFailureStatus = 0;
     m_hasPendingClaim = false;
     m_pendingClaimAmount = 0.0f;
     m_transactionsPage = 0;

@@ -24,6 +24,7 @@ GuiColour ShopGrey(float a) { return MakeGuiColour(0.63f, 0.63f, 0.63f, a); }
 GuiColour ShopTan(float a) { return MakeGuiColour(0.667f, 0.498f, 0.431f, a); }
 GuiColour ShopLight(float a) { return MakeGuiColour(0.878f, 0.737f, 0.651f, a); }
 GuiColour ShopRed(float a) { return MakeGuiColour(1.0f, 0.2f, 0.3f, a); }
+GuiColour ShopAlertRed(float a) { return MakeGuiColour(0.75f, 0.1f, 0.05f, a); }
 
 constexpr int kShopVisibleRows = 6;
 constexpr int kIdentifyRows = 5;
@@ -106,10 +107,17 @@ void TeskGame::RenderShopPanel(float x, float y, float alpha)
     }
     const TopDownText text(*this);
     DrawGuiImage(x, y, 472.0f, 518.0f, a, m_shopBuyBackground);
-    char balance[64];
-    std::snprintf(balance, sizeof(balance), "%.3f", static_cast<double>(m_lumexBalance));
-    text.Shadowed("memo", 32.0f, 2.0f, ShopBrown(a), ShopLight(a), x + 392.0f, y + 92.0f, balance,
-                  GUI_TEXT_ALIGN__RIGHT);
+    // The wallet's balance request: its failure is said, and the last balance received stays.
+    const std::string failure = LumexBalanceFailureText();
+    if (failure.empty() || m_lumexBalanceKnown) {
+        char balance[64];
+        std::snprintf(balance, sizeof(balance), "%.3f", static_cast<double>(m_lumexBalance));
+        text.Shadowed("memo", 32.0f, 2.0f, ShopBrown(a), ShopLight(a), x + 392.0f, y + 92.0f, balance,
+                      GUI_TEXT_ALIGN__RIGHT);
+    }
+    if (!failure.empty()) {
+        text.Shadowed("memo", 20.0f, 2.0f, ShopAlertRed(a), ShopLight(a), x + 36.0f, y + 92.0f, failure.c_str());
+    }
 
     // Tab strip: the two tabs between their end caps, the chosen one highlighted.
     for (int k = 0; k < 2; ++k) {

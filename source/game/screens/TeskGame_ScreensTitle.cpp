@@ -33,29 +33,6 @@ const char* const kMainMenuRowTexts[6] = {"START", "BATTLE SELECT", "MULTIPLAYER
 const char* const kUserNamePlaceholder = "Enter Username";
 const char* const kPasswordPlaceholder = "Qavim Egtyqnnn";
 
-// The login form's message by status (a server error with its HTTP status); codes outside the table
-// show no text.
-std::string LoginMessageText(int status, long httpStatus)
-{
-    static const char* const kTexts[kLoginStatusCount] = {"",
-                                                          "Please enter a username",
-                                                          "Please enter a password",
-                                                          "Incorrect login details",
-                                                          "User account is banned!",
-                                                          "Invalid login details",
-                                                          "Connecting to server...",
-                                                          "Cannot reach the server",
-                                                          "Server did not answer",
-                                                          "Server connection lost",
-                                                          "Bad reply from server",
-                                                          "Server error",
-                                                          "Session expired"};
-    if (status == LOGIN_STATUS__SERVER_ERROR && httpStatus > 0) {
-        return "Server error (" + std::to_string(httpStatus) + ")";
-    }
-    return status >= 0 && status < kLoginStatusCount ? kTexts[status] : "";
-}
-
 constexpr int kMaxRecruits = 12;
 
 } // namespace
@@ -210,7 +187,7 @@ void TeskGame::RenderLoginPanel()
     DrawGuiImage(W / 2.0f + 82.0f, H / 2.0f + 24.0f, 32.0f, 32.0f, a,
                  m_rememberAccount ? m_loginCompletedCheck : m_loginCompletedUncheck);
 
-    const std::string message = LoginMessageText(m_loginStatus, m_loginFailureStatus);
+    const std::string message = GetLoginStatusText(m_loginStatus, m_loginFailureStatus);
     DrawShadowedText("memo", 24.0f, 2.0f, TitleAlertRed(a), TitleCream(a), W / 2.0f + 25.0f, H / 2.0f - 120.0f,
                      message.c_str(), true, false);
     if (m_loginStatus != LOGIN_STATUS__NONE && m_loginStatus != LOGIN_STATUS__CONNECTING) {
@@ -281,7 +258,7 @@ void TeskGame::RenderRecruitmentPanel()
     }
     // The login form's status line, which the page covers: why the last confirm went nowhere.
     if (IsServerFailureStatus(m_loginStatus)) {
-        const std::string message = LoginMessageText(m_loginStatus, m_loginFailureStatus);
+        const std::string message = GetLoginStatusText(m_loginStatus, m_loginFailureStatus);
         DrawShadowedText("memo", 24.0f, 2.0f, TitleAlertRed(a), TitleCream(a), W / 2.0f, H / 2.0f - 330.0f,
                          message.c_str(), true, false);
     }

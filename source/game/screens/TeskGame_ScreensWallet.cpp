@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,13 @@ const char* WalletAddressText(const std::string& address)
 }
 
 } // namespace
+
+std::string TeskGame::LumexBalanceFailureText() const
+{
+    return IsServerFailureStatus(m_lumexBalanceFailure)
+               ? GetLoginStatusText(m_lumexBalanceFailure, m_lumexBalanceFailureStatus)
+               : std::string();
+}
 
 void TeskGame::RenderWalletBadge()
 {
@@ -60,8 +68,16 @@ void TeskGame::RenderWalletDetails()
     DrawShadowedText("memo", 18.0f, 1.0f, WalletBrown(A), WalletCream(A), W - 390.0f, H - 87.0f,
                      WalletAddressText(m_walletAddress), false, false);
     DrawGuiImage(W - 448.0f, 125.0f, 32.0f, 32.0f, A, m_walletLumexToken);
-    std::snprintf(line, sizeof(line), "%.3f LUMEXS", static_cast<double>(m_lumexBalance));
-    DrawShadowedText("memo", 30.0f, 2.0f, WalletDark(A), WalletLight(A), W - 402.0f, H - 157.0f, line, false, false);
+    const std::string failure = LumexBalanceFailureText();
+    if (failure.empty() || m_lumexBalanceKnown) {
+        std::snprintf(line, sizeof(line), "%.3f LUMEXS", static_cast<double>(m_lumexBalance));
+        DrawShadowedText("memo", 30.0f, 2.0f, WalletDark(A), WalletLight(A), W - 402.0f, H - 157.0f, line, false,
+                         false);
+    }
+    if (!failure.empty()) {
+        DrawShadowedText("memo", 18.0f, 2.0f, WalletRed(A), WalletLight(A), W - 390.0f, H - 108.0f, failure.c_str(),
+                         false, false);
+    }
     if (m_hasPendingClaim) {
         std::snprintf(line, sizeof(line), "-%.3f pending", static_cast<double>(m_pendingClaimAmount));
         DrawShadowedText("memo", 18.0f, 2.0f, WalletRed(A), WalletLight(A), W - 376.0f, H - 172.0f, line, false,
