@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Soak of the local backend as orvane_local_servers runs it: the program's resident memory before and
 # after a run of password logins and a run of claims of "0x1p-1074" (a hex float), and the bytes its log
-# grows by for ten requests whose path is 8 MB. A backend that keeps something per request shows it as
-# memory that does not come back; one that logs client bytes raw, as megabytes of log.
+# grows by for ten requests whose path is 8 MB (answered 431 at the HTTP server's 32 KiB head cap, so
+# they should add nothing). A backend that keeps something per request shows it as memory that does
+# not come back; one that logs client bytes raw, as megabytes of log.
 #   scripts/soak_backend.sh [requests per run (50000)] [path to orvane_local_servers]
 # Without a path it builds a Release copy (no sanitizers, whose quarantine would hide the figure) in
 # build/release-soak. The accounts and the client credential are those of media/config. Needs curl.
@@ -75,6 +76,6 @@ log1=$(stat -c %s "$out")
 kill -0 "$pid" 2>/dev/null || { echo "the local servers died:"; tail -c 2000 "$out"; exit 1; }
 echo "RSS: ${rss0} kB after start and one login, ${rss1} kB after $requests logins, ${rss2} kB after $requests hex-float claims"
 echo "balance after the claims: $balance"
-echo "log: ten requests with an 8 MB path wrote $((log1 - log0)) bytes in ${elapsed} s; the last line, 160 bytes of it:"
+echo "log: ten requests with an 8 MB path wrote $((log1 - log0)) bytes in ${elapsed} s; the log's last line, 160 bytes of it:"
 tail -n 1 "$out" | head -c 160 | cat -v
 echo

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -337,6 +338,16 @@ size_t BodyCap(const std::string& method, const std::string& path)
     return lists ? kListBodyBytes : kFieldsBodyBytes;
 }
 
+// Checked on the declared length before the body is read, and on the body itself in Handle (which is
+// also called without a socket).
+std::optional<Reply> BodyRefusal(const HttpRequestRecord& request, size_t bodyBytes)
+{
+    if (bodyBytes > BodyCap(request.method, request.path)) {
+        return Message(400, "The body is larger than this route takes");
+    }
+    return std::nullopt;
+}
+
 // A JSON body read without recursion, so no depth of nesting can run the stack out.
 bool ParseBody(const std::string& text, rapidjson::Document& document)
 {
@@ -402,6 +413,24 @@ struct LocalBackend::State {
     std::mutex logMutex;
 
     Clock::time_point Now() const { return options.clock ? options.clock() : Clock::now(); }
+
+    // The reply as the server sends it, after its log line.
+    HttpReply Answer(const HttpRequestRecord& request, Reply reply)
+    {
+        if (options.log) {
+            // The path only: queries and bodies may hold a user's data, headers a secret. The line is
+            // written whole, so the other servers' lines on the same stream never split it.
+            const std::string line = "backend: " + servers::QuoteForLog(request.method) + " " +
+                                     servers::QuoteForLog(request.path) + " " + std::to_string(reply.status) + "\n";
+            std::lock_guard<std::mutex> lock(logMutex);
+            *options.log << line << std::flush;
+        }
+        HttpReply out;
+        out.status = reply.status;
+        out.headers = {{"Content-Type", "application/json"}};
+        out.body = std::move(reply.body);
+        return out;
+    }
 
     // The types are the client's wallet table's; a withdrawal or purchase is sent as the amount spent
     // (the client puts the minus sign before it), its balances as they moved.
@@ -1190,8 +1219,8 @@ struct LocalBackend::State {
         const auto query = Fields(q == std::string::npos ? "" : request.target.substr(q + 1));
         const bool get = request.method == "GET";
         const bool post = request.method == "POST";
-        if (request.body.size() > BodyCap(request.method, path)) {
-            return Message(400, "The body is larger than this route takes");
+        if (std::optional<Reply> refusal = BodyRefusal(request, request.body.size())) {
+            return *refusal;
         }
         if (get && path == "/orvane_version") {
             return Object([](Json& json) { Str(json, "gameVersion", ORVANE_VERSION); });
@@ -1261,6 +1290,10 @@ LocalBackend::LocalBackend(LocalBackendOptions options) : m_state(std::make_uniq
     m_state->server.SetRecordRequests(false); // nothing reads them back, and local play may run for hours
     m_state->server.SetReadLimit(m_state->options.readLimit);
     m_state->server.SetHandler([this](const HttpRequestRecord& request) { return Handle(request); });
+    m_state->server.SetHeadCheck([state = m_state.get()](const HttpRequestRecord& head, size_t bodyBytes) {
+        std::optional<Reply> refusal = BodyRefusal(head, bodyBytes);
+        return refusal ? std::optional<HttpReply>(state->Answer(head, std::move(*refusal))) : std::nullopt;
+    });
 }
 
 LocalBackend::~LocalBackend()
@@ -1295,19 +1328,7 @@ HttpReply LocalBackend::Handle(const HttpRequestRecord& request)
         std::lock_guard<std::mutex> lock(m_state->mutex);
         reply = m_state->Route(request);
     }
-    if (m_state->options.log) {
-        // The path only: queries and bodies may hold a user's data, headers a secret. The line is
-        // written whole, so the other servers' lines on the same stream never split it.
-        const std::string line = "backend: " + servers::QuoteForLog(request.method) + " " +
-                                 servers::QuoteForLog(request.path) + " " + std::to_string(reply.status) + "\n";
-        std::lock_guard<std::mutex> lock(m_state->logMutex);
-        *m_state->options.log << line << std::flush;
-    }
-    HttpReply out;
-    out.status = reply.status;
-    out.headers = {{"Content-Type", "application/json"}};
-    out.body = std::move(reply.body);
-    return out;
+    return m_state->Answer(request, std::move(reply));
 }
 
 std::optional<std::string> LocalBackend::AccessTokenOwner(const std::string& accessToken) const

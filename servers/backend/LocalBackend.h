@@ -10,7 +10,8 @@
 // An access token is good for its lifetime (the reply's "expires_in", an hour), until a refresh with
 // its refresh token replaces it, or until its account has logged in 16 times since; an account that
 // fails five password logins within a second gets 429 for the rest of that second. Each route takes a
-// body of a few kilobytes (64 KB for lists); JSON is parsed without recursion. The balance is held in
+// body of a few kilobytes (64 KB for lists): a longer declared one gets 400 before it is read, and a
+// request head past 32 KiB gets 431. JSON is parsed without recursion. The balance is held in
 // thousandths, the smallest step of a claim, and each account keeps its newest 1000 transactions.
 
 #include "ServerList.h"

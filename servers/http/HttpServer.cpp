@@ -11,6 +11,7 @@
 #include <chrono>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -20,7 +21,8 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr std::chrono::milliseconds kDefaultReadLimit = std::chrono::seconds(10);
 constexpr auto kWriteTimeout = std::chrono::seconds(10);
-constexpr size_t kMaxRequestBytes = 8 * 1024 * 1024;
+// Without a head check; a check may take less.
+constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
 // Connections served at once; more wait in the listen queue until one ends.
 constexpr size_t kMaxConnections = 256;
 
@@ -51,9 +53,26 @@ const char* ReasonPhrase(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+std::string ReplyText(const HttpReply& reply)
+{
+    std::ostringstream out;
+    out << "HTTP/1.1 " << reply.status << " " << ReasonPhrase(reply.status) << "\r\n";
+    bool hasType = false;
+    for (const auto& [key, value] : reply.headers) {
+        out << key << ": " << value << "\r\n";
+        hasType = hasType || Lower(key) == "content-type";
+    }
+    if (!hasType && !reply.body.empty()) {
+        out << "Content-Type: application/json\r\n";
+    }
+    out << "Content-Length: " << reply.body.size() << "\r\nConnection: close\r\n\r\n" << reply.body;
+    return out.str();
 }
 
 } // namespace
@@ -81,7 +100,7 @@ bool ParseHttpRequestHead(std::string_view head, HttpRequestRecord& request, siz
             return false;
         }
         contentLength = std::stoul(text);
-        if (contentLength > kMaxRequestBytes) {
+        if (contentLength > kMaxBodyBytes) {
             return false;
         }
     }
@@ -92,6 +111,7 @@ struct HttpServer::Impl {
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, HttpReply> routes;
     std::function<HttpReply(const HttpRequestRecord&)> handler;
+    std::function<std::optional<HttpReply>(const HttpRequestRecord&, size_t)> headCheck;
     std::vector<HttpRequestRecord> requests;
 
     bool recordRequests = true;
@@ -131,38 +151,79 @@ struct HttpServer::Impl {
         return false;
     }
 
-    // Reads one request; false when the client went away, sent garbage or took longer than the read
-    // limit for the whole of it (a client that sends half a request and then waits is dropped then).
-    bool ReadRequest(int fd, HttpRequestRecord& request, std::chrono::milliseconds readLimit)
+    enum class Read { Whole, Dropped, Refused };
+
+    // Reads one request. Dropped: the client went away, sent garbage or passed the deadline (a client
+    // that sends half a request and then waits is dropped then). Refused: a head past the cap, or one
+    // the head check turned down; refusal holds the answer and the body is left unread.
+    Read ReadRequest(int fd, HttpRequestRecord& request, HttpReply& refusal,
+                     std::chrono::steady_clock::time_point deadline)
     {
-        std::string data;
-        const auto deadline = std::chrono::steady_clock::now() + readLimit;
-        size_t headerEnd = std::string::npos;
+        // The cap and the blank line after it, allocated once: a head never grows it.
+        std::vector<char> head(kMaxHttpHeadBytes + 4);
+        size_t filled = 0;
+        size_t headEnd = std::string_view::npos;
+        while (headEnd == std::string_view::npos) {
+            if (filled == head.size()) {
+                refusal.status = 431;
+                return Read::Refused;
+            }
+            if (!WaitReadable(fd, deadline)) {
+                return Read::Dropped;
+            }
+            const ssize_t got = ::recv(fd, head.data() + filled, head.size() - filled, 0);
+            if (got <= 0) {
+                return Read::Dropped;
+            }
+            const size_t searchFrom = filled < 3 ? 0 : filled - 3;
+            filled += static_cast<size_t>(got);
+            headEnd = std::string_view(head.data(), filled).find("\r\n\r\n", searchFrom);
+        }
         size_t contentLength = 0;
-        size_t searched = 0; // the header end is looked for only in bytes not searched yet
-        for (;;) {
-            if (headerEnd == std::string::npos) {
-                headerEnd = data.find("\r\n\r\n", searched);
-                searched = data.size() < 3 ? 0 : data.size() - 3;
-                if (headerEnd != std::string::npos &&
-                    !ParseHttpRequestHead(std::string_view(data).substr(0, headerEnd), request, contentLength)) {
-                    return false;
+        if (!ParseHttpRequestHead(std::string_view(head.data(), headEnd), request, contentLength) ||
+            request.method.empty()) {
+            return Read::Dropped;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (headCheck) {
+                if (std::optional<HttpReply> answer = headCheck(request, contentLength)) {
+                    refusal = std::move(*answer);
+                    return Read::Refused;
                 }
             }
-            if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) {
-                request.body = data.substr(headerEnd + 4, contentLength);
-                return !request.method.empty();
-            }
-            if (data.size() > kMaxRequestBytes || !WaitReadable(fd, deadline)) {
-                return false;
-            }
-            char buffer[4096];
-            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
-            if (got <= 0) {
-                return false;
-            }
-            data.append(buffer, static_cast<size_t>(got));
         }
+        const size_t bodyStart = headEnd + 4;
+        request.body.reserve(contentLength);
+        request.body.assign(head.data() + bodyStart, std::min(filled - bodyStart, contentLength));
+        char buffer[16 * 1024];
+        while (request.body.size() < contentLength) {
+            if (!WaitReadable(fd, deadline)) {
+                return Read::Dropped;
+            }
+            const ssize_t got = ::recv(fd, buffer, std::min(sizeof(buffer), contentLength - request.body.size()), 0);
+            if (got <= 0) {
+                return Read::Dropped;
+            }
+            request.body.append(buffer, static_cast<size_t>(got));
+        }
+        return Read::Whole;
+    }
+
+    // For an answer given while the client may still be sending: closing with its bytes unread would
+    // reset the connection, and the reset can reach the client before it has read the answer. So the
+    // rest is read and dropped until the client closes or the deadline passes.
+    void LingeringClose(int fd, std::chrono::steady_clock::time_point deadline)
+    {
+        ::shutdown(fd, SHUT_WR);
+        char discard[16 * 1024];
+        while (WaitReadable(fd, deadline)) {
+            const ssize_t got = ::recv(fd, discard, sizeof(discard), 0);
+            if (got == 0 || (got < 0 && errno != EINTR)) {
+                break;
+            }
+        }
+        ::close(fd);
     }
 
     // Gives up when the client stops reading for kWriteTimeout, or at Stop().
@@ -198,7 +259,15 @@ struct HttpServer::Impl {
             std::lock_guard<std::mutex> lock(mutex);
             limit = readLimit;
         }
-        if (ReadRequest(fd, request, limit)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        HttpReply refusal;
+        const Read read = ReadRequest(fd, request, refusal, deadline);
+        if (read == Read::Refused) {
+            SendAll(fd, ReplyText(refusal));
+            LingeringClose(fd, deadline);
+            return;
+        }
+        if (read == Read::Whole) {
             HttpReply reply;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -222,18 +291,7 @@ struct HttpServer::Impl {
                     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
                 }
             } else {
-                std::ostringstream out;
-                out << "HTTP/1.1 " << reply.status << " " << ReasonPhrase(reply.status) << "\r\n";
-                bool hasType = false;
-                for (const auto& [key, value] : reply.headers) {
-                    out << key << ": " << value << "\r\n";
-                    hasType = hasType || Lower(key) == "content-type";
-                }
-                if (!hasType && !reply.body.empty()) {
-                    out << "Content-Type: application/json\r\n";
-                }
-                out << "Content-Length: " << reply.body.size() << "\r\nConnection: close\r\n\r\n" << reply.body;
-                SendAll(fd, out.str());
+                SendAll(fd, ReplyText(reply));
             }
         }
         ::shutdown(fd, SHUT_RDWR);
@@ -358,6 +416,12 @@ void HttpServer::SetHandler(std::function<HttpReply(const HttpRequestRecord&)> h
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->handler = std::move(handler);
+}
+
+void HttpServer::SetHeadCheck(std::function<std::optional<HttpReply>(const HttpRequestRecord&, size_t)> check)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->headCheck = std::move(check);
 }
 
 void HttpServer::SetRecordRequests(bool record)
