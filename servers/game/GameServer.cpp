@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -27,6 +28,8 @@ using Lumex::Response;
 
 // A rejoin takes over a player whose stream has ended; one still closing gets this long to finish.
 constexpr auto kRejoinStreamWait = std::chrono::seconds(2);
+// How often the sweep looks for matches that both players left: a drop comes at most this late.
+constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 
 // A client's text as a log line shows it: quoted, printable, cut to a few hundred bytes.
 std::string Q(const std::string& text)
@@ -130,6 +133,7 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
     int nextMatchId = 1;
     uint64_t nextStreamId = 1;
     std::mt19937 random{std::random_device{}()};
+    std::thread sweeper; // runs Sweep between Start and Stop
 
     std::mutex logMutex;
 
@@ -841,6 +845,46 @@ struct GameServer::Impl final : public Lumex::Playing::Service {
         DropEndedPlayers(match); // the one gone; this player's stream is open, so it and the match stay
     }
 
+    // With the mutex held: a match under way that every player left and none came back to within the
+    // grace time has nobody to tell or reward; it goes with its players, so they can join again.
+    void DropAbandonedMatches()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<Match*> abandoned;
+        for (const auto& m : matches) {
+            if (m->phase == MATCH_PHASE__WAITING || m->phase == MATCH_PHASE__ENDED || m->players.empty()) {
+                continue;
+            }
+            const bool allGone = std::all_of(m->players.begin(), m->players.end(), [&](const Player* p) {
+                return p->left && !p->streamOpen && now >= p->leftAt + options.rejoinGrace;
+            });
+            if (allGone) {
+                abandoned.push_back(m.get());
+            }
+        }
+        for (Match* match : abandoned) {
+            Log("Match ", match->id,
+                ": both players left and neither came back within the grace time; dropped without a winner");
+            std::vector<std::string> userIds;
+            for (const Player* p : match->players) {
+                userIds.push_back(p->userId);
+            }
+            for (const std::string& userId : userIds) {
+                RemovePlayer(userId); // the last one takes the match with it
+            }
+        }
+    }
+
+    // The sweep thread's loop: no stream is left to notice that a match's players are all gone.
+    void Sweep()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stopping) {
+            DropAbandonedMatches();
+            wake.wait_for(lock, kSweepInterval, [this] { return stopping; });
+        }
+    }
+
     // The stream's player was removed, or a newer stream of the same user has replaced this one.
     bool PlayerGone(const std::string& userId, Player* player, uint64_t generation)
     {
@@ -905,6 +949,7 @@ bool GameServer::Start()
         return false;
     }
     m_impl->Log("Listening on 127.0.0.1:", m_impl->port);
+    m_impl->sweeper = std::thread([impl = m_impl.get()] { impl->Sweep(); });
     if (m_impl->probeResponder.Start(m_impl->port)) {
         m_impl->Log("Answering latency probes on UDP 127.0.0.1:", m_impl->port);
     } else {
@@ -923,6 +968,7 @@ void GameServer::Stop()
         m_impl->stopping = true;
         m_impl->wake.notify_all();
     }
+    m_impl->sweeper.join();
     // Streams notice the flag within one wait; the deadline cancels whatever is still running.
     m_impl->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(3));
     m_impl->server->Wait();

@@ -3,10 +3,12 @@
 // clients into a match (by their match attribute), drives the set-up (init, both teams, loading,
 // start, placement, battle start), relays every match request to both players as its notification
 // with the sender's user name, ends the match on a valid Win and tells a player when the opponent's
-// stream has gone (and, after a grace time without a rejoin, that it has won). A join is accepted only
-// with an access token the backend issued to the account it names (the access-token check); a rejoin
-// only where it can be that player's own client (GameServer.cpp says how). Ended matches and their
-// players are dropped once their streams have closed, and client text is logged quoted and cut short.
+// stream has gone (and, after a grace time without a rejoin, that it has won). A match that both
+// players have left ends with no winner once both have been gone for the grace time: a sweep thread
+// drops it with its players, so both can join again. A join is accepted only with an access token the
+// backend issued to the account it names (the access-token check); a rejoin only where it can be that
+// player's own client (GameServer.cpp says how). Ended matches and their players are dropped once their
+// streams have closed, and client text is logged quoted and cut short.
 // It listens on 127.0.0.1 only. gRPC stays inside GameServer.cpp. Tests can end a user's stream, hold
 // answers, answer with a wrong id or refuse a join, restart it on its port, and read back every request
 // and subscription (when they ask for them to be kept).
@@ -43,7 +45,8 @@ struct GameServerOptions {
     std::string mapName = "Arena";     // MapName of every match's InitNotification
     GameServerTeamSource teamSource;   // empty: DefaultGameServerTeam
     // A stream closed during placement or battle and not opened again within this time loses the
-    // match: the opponent gets End_Match naming itself.
+    // match: the opponent gets End_Match naming itself. Once both players' streams have been closed this
+    // long (from loading on), the match is dropped with no winner and no End_Match.
     std::chrono::milliseconds rejoinGrace {10000};
     float lumexReward = 10.0f;         // token reward announced with End_Match
     std::vector<std::string> itemRewards; // item ids announced with End_Match

@@ -940,3 +940,67 @@ TEST_F(GameServerTest, TenThousandPingsAndTwoThousandJoinsOfEndedMatchesLeaveMem
     EXPECT_TRUE(m_server->Requests().empty());
     EXPECT_TRUE(m_server->Subscriptions().empty());
 }
+
+// Both clients killed during placement: the match never ended, so each account was refused at its next
+// join as already joined until the server restarted. Now, once both have been gone for the grace time
+// (counted from the later leave), the match goes without a winner and both can join and play again.
+TEST_F(GameServerTest, AMatchBothPlayersLeftIsDroppedWithoutAWinnerOnceBothAreGoneForTheGraceTime)
+{
+    const auto grace = std::chrono::milliseconds(1000);
+    const auto stagger = std::chrono::milliseconds(400); // Bob leaves this much after Alice, well within the grace
+    GameServerOptions options;
+    options.rejoinGrace = grace;
+    ASSERT_NO_FATAL_FAILURE(Restart(options));
+    Lumex::InitNotification aliceInit;
+    Lumex::InitNotification bobInit;
+    ASSERT_NO_FATAL_FAILURE(JoinBoth(aliceInit, bobInit));
+    m_alice->SendOk(LoadingComplete(*m_alice));
+    m_bob->SendOk(LoadingComplete(*m_bob));
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        ASSERT_EQ(client->NextCases(1), (std::vector<int>{100}));
+    }
+
+    m_alice->CloseStream();
+    ASSERT_EQ(m_bob->NextCases(1), (std::vector<int>{160})) << "waited for Bob to hear that Alice left";
+    std::this_thread::sleep_for(stagger);
+    const auto bobLeft = std::chrono::steady_clock::now();
+    m_server->EndStream("bob");
+    for (TestClient* client : {m_alice.get(), m_bob.get()}) {
+        SCOPED_TRACE(client->User());
+        ASSERT_TRUE(client->StreamStatus().has_value()) << "waited for the end of the stream";
+        EXPECT_EQ(client->Waiting(), 0u) << "nothing after the start of the game but Bob's news that Alice left";
+    }
+
+    // Until both have been gone for the grace time the match holds them; then Alice's join is taken.
+    for (;;) {
+        const int code = m_alice->Join("match-2");
+        const long sinceBobLeft =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - bobLeft).count();
+        if (code == Lumex::JoinGameResponse::SUCCESS) {
+            EXPECT_GE(sinceBobLeft, grace.count()) << "the match went before both had been gone for the grace time";
+            break;
+        }
+        ASSERT_EQ(code, Lumex::JoinGameResponse::ERROR_THIS_USER_ALREADY_JOINED);
+        ASSERT_LT(sinceBobLeft, (grace + kWait) / std::chrono::milliseconds(1))
+            << "waited for Alice's join to be accepted after the grace time";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(m_bob->Join("match-2"), Lumex::JoinGameResponse::SUCCESS);
+
+    // They are paired again, and a new stream starts with the new match's init, not the old match's end.
+    m_alice->Subscribe();
+    m_bob->Subscribe();
+    std::vector<Lumex::Notification> a;
+    std::vector<Lumex::Notification> b;
+    ASSERT_EQ(m_alice->NextCases(3, &a), (std::vector<int>{101, 102, 102}));
+    ASSERT_EQ(m_bob->NextCases(3, &b), (std::vector<int>{101, 102, 102}));
+    EXPECT_EQ(a[0].init().opponent_user_id(), "bob");
+    EXPECT_EQ(b[0].init().opponent_user_id(), "alice");
+
+    m_server->Stop();
+    const std::string log = m_log.str();
+    EXPECT_NE(log.find("Match 1: both players left and neither came back within the grace time; dropped without a winner"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("won by"), std::string::npos) << log;
+}
