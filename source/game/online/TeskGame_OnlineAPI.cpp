@@ -327,7 +327,6 @@ void EndSession(TeskGame& game)
     game.m_refreshToken.clear();
     game.m_tokenRefreshCountdown = kTokenRefreshInterval;
     // The next login may be another account's: its balance is unknown until its own reply.
-    game.m_lumexBalance = 0.0f;
     game.m_lumexBalanceKnown = false;
     game.m_lumexBalanceFailure = LOGIN_STATUS__NONE;
     if (game.m_gameMode != GAME_MODE__FRONT_END && !IsOnTheWayIn(game)) {
