@@ -3,6 +3,7 @@
 // recruitment page, the inventory, both equipment bodies and the equipment reply, the places in the game
 // that send them, and the login form given back, with one line saying why, when the chain stops or the
 // session ends.
+#include "DrawnTexts.h"
 #include "HttpServer.h"
 #include "LogCapture.h"
 #include "OwnConfigMedia.h"
@@ -14,7 +15,6 @@
 #include "characters/LumexBuddyRecord.h"
 #include "core/Settings.h"
 #include "gui/GuiEnums.h"
-#include "gui/RecordingGuiCanvas.h"
 #include "gui/screens/ScreenLayout.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
@@ -59,20 +59,9 @@ bool PartyPageOpen(const TeskGame& game, int page)
 // The texts a title panel draws now, each once.
 std::set<std::string> TitleTexts(TeskGame& game, void (TeskGame::*render)())
 {
-    RecordingGuiCanvas canvas;
-    canvas.BeginFrame(1024.0f, 1024.0f);
-    game.m_guiCanvas = &canvas;
     game.m_windowWidth = 1024;
     game.m_windowHeight = 1024;
-    (game.*render)();
-    game.m_guiCanvas = nullptr;
-    std::set<std::string> texts;
-    for (const GuiDrawCall& call : canvas.m_calls) {
-        if (call.kind == GUI_DRAW_KIND__TEXT) {
-            texts.insert(call.text);
-        }
-    }
-    return texts;
+    return nettest::DrawnTexts(game, [&game, render] { (game.*render)(); });
 }
 
 // The member names of a JSON object in their order.

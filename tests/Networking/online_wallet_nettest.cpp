@@ -2,9 +2,9 @@
 // the transaction pages, the balance reply and the claim button, the shop's price list and its rows, the
 // buy that credits what it asked for, the use of a consumable in battle (only the player's own), and the
 // class change.
+#include "DrawnTexts.h"
 #include "OnlineServicesFixture.h"
 
-#include "gui/RecordingGuiCanvas.h"
 #include "items/Equipment.h"
 #include "items/ItemEnums.h"
 #include "items/ItemType.h"
@@ -35,23 +35,14 @@ struct OnlineWallet : nettest::OnlineServicesFixture {
     // The texts the wallet panel (or the shop) draws now, each once.
     std::set<std::string> DrawnTexts(bool shop)
     {
-        RecordingGuiCanvas canvas;
-        canvas.BeginFrame(1920.0f, 1080.0f);
-        game.m_guiCanvas = &canvas;
-        if (shop) {
-            game.RenderShopPanel(494.0f, 265.0f, 1.0f);
-        } else {
-            game.m_walletFade.alpha = 1.0f;
-            game.RenderWalletDetails();
-        }
-        game.m_guiCanvas = nullptr;
-        std::set<std::string> texts;
-        for (const GuiDrawCall& call : canvas.m_calls) {
-            if (call.kind == GUI_DRAW_KIND__TEXT) {
-                texts.insert(call.text);
+        return nettest::DrawnTexts(game, [this, shop] {
+            if (shop) {
+                game.RenderShopPanel(494.0f, 265.0f, 1.0f);
+            } else {
+                game.m_walletFade.alpha = 1.0f;
+                game.RenderWalletDetails();
             }
-        }
-        return texts;
+        });
     }
 
     Equipment* Offer(int type, const char* id, float cost)
