@@ -334,6 +334,12 @@ protected:
     {
         ASSERT_EQ(m_alice->Join("match-1"), Lumex::JoinGameResponse::SUCCESS);
         ASSERT_EQ(m_bob->Join("match-1"), Lumex::JoinGameResponse::SUCCESS);
+        SubscribeBoth(aliceInit, bobInit);
+    }
+
+    // Both, joined, open their streams and get the match's init and both teams.
+    void SubscribeBoth(Lumex::InitNotification& aliceInit, Lumex::InitNotification& bobInit)
+    {
         m_alice->Subscribe();
         m_bob->Subscribe();
         std::vector<Lumex::Notification> a;
@@ -988,14 +994,9 @@ TEST_F(GameServerTest, AMatchBothPlayersLeftIsDroppedWithoutAWinnerOnceBothAreGo
     ASSERT_EQ(m_bob->Join("match-2"), Lumex::JoinGameResponse::SUCCESS);
 
     // They are paired again, and a new stream starts with the new match's init, not the old match's end.
-    m_alice->Subscribe();
-    m_bob->Subscribe();
-    std::vector<Lumex::Notification> a;
-    std::vector<Lumex::Notification> b;
-    ASSERT_EQ(m_alice->NextCases(3, &a), (std::vector<int>{101, 102, 102}));
-    ASSERT_EQ(m_bob->NextCases(3, &b), (std::vector<int>{101, 102, 102}));
-    EXPECT_EQ(a[0].init().opponent_user_id(), "bob");
-    EXPECT_EQ(b[0].init().opponent_user_id(), "alice");
+    ASSERT_NO_FATAL_FAILURE(SubscribeBoth(aliceInit, bobInit));
+    EXPECT_EQ(aliceInit.opponent_user_id(), "bob");
+    EXPECT_EQ(bobInit.opponent_user_id(), "alice");
 
     m_server->Stop();
     const std::string log = m_log.str();

@@ -102,6 +102,17 @@ bool IsPageOpen(const TeskGame& game, int page)
     return std::find(game.m_openGuiPages.begin(), game.m_openGuiPages.end(), page) != game.m_openGuiPages.end();
 }
 
+// The refused version leaves the login panel with its message; the test hides it once the check is
+// over. True from then on.
+bool HideLoginOnceRefused(TeskGame& game, bool& hidden)
+{
+    if (!hidden && game.m_versionResponse.IsEmpty()) {
+        game.SetLoginPanelVisible(false);
+        hidden = true;
+    }
+    return hidden;
+}
+
 } // namespace
 
 TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
@@ -172,12 +183,7 @@ TEST_F(ClickedFrontEnd, MenuSelectorsAndQuitFollowTheClicks)
             game.m_quitRequested = true; // a step never came
             return;
         }
-        if (!loginHidden) {
-            // The refused version leaves the login panel with its message; the test hides it.
-            if (game.m_versionResponse.IsEmpty()) {
-                game.SetLoginPanelVisible(false);
-                loginHidden = true;
-            }
+        if (!HideLoginOnceRefused(game, loginHidden)) {
             return;
         }
         const bool menuReady = game.m_mainMenuFade.alpha >= 1.0f && game.FindGuiButton("MAIN_MENU_QUIT");
@@ -383,11 +389,7 @@ TEST_F(ClickedFrontEnd, AClickOnADarkRowOfTheOnlineOnlyMenuDoesNothing)
             game.m_quitRequested = true; // done, or a step never came
             return;
         }
-        if (!loginHidden) {
-            if (game.m_versionResponse.IsEmpty()) {
-                game.SetLoginPanelVisible(false);
-                loginHidden = true;
-            }
+        if (!HideLoginOnceRefused(game, loginHidden)) {
             return;
         }
         const int H = game.m_windowHeight;
